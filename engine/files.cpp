@@ -1,0 +1,135 @@
+#include "engine/files.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/stacks.h"
+#include "engine/validate.h"
+
+namespace korvanne {
+
+namespace {
+
+constexpr std::size_t kMaxFileName = 79;
+
+bool HasExtension(std::string_view name) {
+    std::size_t slash = name.find_last_of("/\\");
+    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    return base.find('.') != std::string_view::npos;
+}
+
+// Reads a file into the start of a zero-filled block.  A file shorter than
+// what the game writes is refused; a longer one is read only up to the block.
+FileResult ReadBlock(FileStore& files, std::string_view name, void* block, std::size_t blockSize,
+                     std::size_t minimum) {
+    std::vector<u8> bytes;
+    std::string error;
+    if (!files.Read(name, bytes, error)) return {false, std::string(name) + " " + error + "."};
+    if (bytes.size() < minimum)
+        return {false, std::string(name) + " is too short: " + std::to_string(bytes.size()) +
+                           " bytes where " + std::to_string(minimum) + " are needed."};
+    std::memset(block, 0, blockSize);
+    std::memcpy(block, bytes.data(), std::min(bytes.size(), blockSize));
+    return {};
+}
+
+FileResult Refused(std::string_view file, const ValidationError& e) {
+    return {false, std::string(file) + " is damaged: " + e.Text() + "."};
+}
+
+FileResult WriteFile(FileStore& files, std::string_view name, const void* data, std::size_t n) {
+    std::string error;
+    if (!files.Write(name, data, n, error)) return {false, std::string(name) + " " + error + "."};
+    return {};
+}
+
+}  // namespace
+
+void PrepareStateForWrite(Game& g) {
+    g.header().Flag81 = 0;
+    for (int s = 1; s <= kSides; ++s) side(g, s).SavedHost = 0;
+    if (g.vars.LocalSide == kFrance || g.vars.LocalSide == kPrussia)
+        side(g, g.vars.LocalSide).SavedHost = g.vars.IsHost;
+}
+
+std::string SaveStem(std::string_view chosenName) {
+    std::string name(chosenName.substr(0, kMaxFileName));
+    if (HasExtension(name)) name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+    return name;
+}
+
+std::string MapFileFor(std::string_view stateFileName) {
+    std::string name(stateFileName.substr(0, kMaxFileName));
+    name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+    return name + "KSM";
+}
+
+FileResult WriteGameFiles(Game& g, std::string_view stem) {
+    const std::string base(stem);
+    if (auto r = WriteFile(*g.files, base + ".KSD", &g.state, kStateBytes); !r) return r;
+    if (auto r = WriteFile(*g.files, base + ".KSM", &g.map, kMapBytes); !r) return r;
+    return WriteFile(*g.files, kConnectionFile, &g.connections, kConnectionFileBytes);
+}
+
+FileResult WriteAutosave(Game& g) {
+    PrepareStateForWrite(g);
+    return WriteGameFiles(g, kAutosaveStem);
+}
+
+FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
+                         std::string_view connectionFile) {
+    auto state = std::make_unique<TGameState>();
+    auto map = std::make_unique<TMapGrid>();
+    auto connections = std::make_unique<TConnectionTable>();
+    if (auto r = ReadBlock(*g.files, stateFile, state.get(), kStateBytes, kStateBytes); !r) return r;
+    if (auto r = ReadBlock(*g.files, mapFile, map.get(), kMapBytes, kMapBytes); !r) return r;
+    if (auto r = ReadBlock(*g.files, connectionFile, connections.get(), kConnectionBytes,
+                           kConnectionFileBytes);
+        !r)
+        return r;
+    if (auto e = ValidateState(*state)) return Refused(stateFile, *e);
+    if (auto e = ValidateMap(*map)) return Refused(mapFile, *e);
+    if (auto e = ValidateConnections(*connections)) return Refused(connectionFile, *e);
+    std::memcpy(&g.state, state.get(), kStateBytes);
+    std::memcpy(&g.map, map.get(), kMapBytes);
+    std::memcpy(&g.connections, connections.get(), kConnectionBytes);
+    return {};
+}
+
+FileResult LoadScenarioFiles(Game& g, std::string_view stem) {
+    const std::string base(stem);
+    return ReadGameFiles(g, base + ".KSD", base + ".KSM", kConnectionFile);
+}
+
+void SaveGameBtnClick(Game& g) {
+    auto chosen = g.frontend->AskSaveFileName();
+    if (!chosen) {
+        g.frontend->Repaint();
+        return;
+    }
+    PrepareStateForWrite(g);
+    if (auto r = WriteGameFiles(g, SaveStem(*chosen)); !r) {
+        g.frontend->ShowGameMessage("The game was not saved: " + r.message);
+        g.frontend->Repaint();
+        return;
+    }
+    if (!g.header().Networked && g.hooks.SaveHistory) g.hooks.SaveHistory(g);
+    g.frontend->Repaint();
+}
+
+void LoadGameBtnClick(Game& g) {
+    auto chosen = g.frontend->AskOpenFileName();
+    if (!chosen) return;
+    const std::string name = chosen->substr(0, kMaxFileName);
+    if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile); !r) {
+        g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
+        return;
+    }
+    if (g.hooks.LoadHistory) g.hooks.LoadHistory(g);
+    RebuildHexStacks(g);
+    g.frontend->Repaint();
+    g.frontend->ProcessPendingEvents();
+}
+
+}  // namespace korvanne

@@ -1,0 +1,51 @@
+// Scenario, saved-game and autosave files: three raw images (the state
+// block, the map grid and the connection table).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+inline constexpr const char* kConnectionFile = "cnxn.KSC";
+inline constexpr const char* kAutosaveStem = "Autosave";
+
+struct FileResult {
+    bool ok = true;
+    std::string message;   // what went wrong, naming the file
+    explicit operator bool() const { return ok; }
+};
+
+// Before every save and autosave: Flag81 := 0; SavedHost := 0 in both side
+// records, then the local side's SavedHost := IsHost.
+void PrepareStateForWrite(Game& g);
+
+// The stem a chosen save name gives: cut to 79 characters, and with an
+// extension the name less its last four characters.
+std::string SaveStem(std::string_view chosenName);
+// The map file of a chosen state file: its name less the last three
+// characters, followed by "KSM".
+std::string MapFileFor(std::string_view stateFileName);
+
+// Writes stem.KSD, stem.KSM and the shared connection file.  Each file is
+// written to a temporary name and renamed over the old one; a failure is
+// reported and leaves the old file whole.
+FileResult WriteGameFiles(Game& g, std::string_view stem);
+// Prepares the state and writes the three autosave files.
+FileResult WriteAutosave(Game& g);
+
+// Reads the three files into fresh buffers, checks their lengths and every
+// record, and only then takes them over.  On failure the running game is
+// left exactly as it was.
+FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
+                         std::string_view connectionFile = kConnectionFile);
+// A scenario's or an edited game's files: stem.KSD, stem.KSM, cnxn.KSC.
+FileResult LoadScenarioFiles(Game& g, std::string_view stem);
+
+// The toolbar's "Save Game" and "Load Game" buttons of the Orders Phase.
+void SaveGameBtnClick(Game& g);
+void LoadGameBtnClick(Game& g);
+
+}  // namespace korvanne

@@ -1,0 +1,40 @@
+#include "engine/game.h"
+
+#include <string>
+
+namespace korvanne {
+
+void ThrowIndexError(const char* what, int index, int count) {
+    throw RecordIndexError(std::string(what) + " " + std::to_string(index) + " is outside 1.." +
+                           std::to_string(count));
+}
+
+static void CheckHex(int x, int y) {
+    if (!InGrid(x, y))
+        throw RecordIndexError("hex (" + std::to_string(x) + ", " + std::to_string(y) +
+                               ") is outside the map");
+}
+
+TMapCell& cell(TMapGrid& m, int x, int y) {
+    CheckHex(x, y);
+    return m.Cells[x - 1][y - 1];
+}
+const TMapCell& cell(const TMapGrid& m, int x, int y) {
+    CheckHex(x, y);
+    return m.Cells[x - 1][y - 1];
+}
+TMapCell& cell(Game& g, int x, int y) { return cell(g.map, x, y); }
+const TMapCell& cell(const Game& g, int x, int y) { return cell(g.map, x, y); }
+
+std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files) {
+    auto g = std::make_unique<Game>();
+    g->ownedFrontend = std::make_unique<HeadlessFrontend>();
+    g->ownedScheduler = std::make_unique<HeadlessScheduler>(g->dispatcher);
+    g->ownedFiles = files ? std::move(files) : std::make_unique<MemoryFileStore>();
+    g->frontend = g->ownedFrontend.get();
+    g->scheduler = g->ownedScheduler.get();
+    g->files = g->ownedFiles.get();
+    return g;
+}
+
+}  // namespace korvanne

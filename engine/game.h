@@ -1,0 +1,149 @@
+// The context of one campaign.  Everything a campaign is lives here (the
+// state block, the map grid, the connection table, the game variables held in
+// memory and the generator), so that two campaigns (a network host and its
+// guest, say) can live side by side in one process.  Rules are free functions
+// over a Game&.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/filestore.h"
+#include "engine/frontend.h"
+#include "engine/hooks.h"
+#include "engine/random.h"
+#include "engine/records.h"
+#include "engine/scheduler.h"
+
+namespace korvanne {
+
+// Raised by the record accessors for index 0 or an index beyond the array:
+// no rule may read record 0 ("none") or outside a table.
+class RecordIndexError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// The game variables held in memory, outside the state block.
+struct GameVars {
+    u16 LocalSide = 0;     // side played on this machine; 0 when both are computer-run
+    u16 OtherSide = 0;     // the peer's side in a network game
+    u8 IsHost = 0;
+    u16 Phase = kPhaseNone;   // GamePhase
+    u16 MovementTick = 0;
+    u8 OrdersRequested = 0;
+    u8 DeploymentPhase = 0;
+    u8 HousekeepingActive = 0;
+    u8 SideReady[3] = {};  // 1-based by side
+    u8 AutoSave = 1;
+    std::string TimeText, DateText, EndDateText;
+    std::string ScenarioFileBase;
+
+    // Selection on the map and in the panes.
+    u16 SelectedArmy = 0, SelectedCorps = 0, SelectedDivision = 0, SelectedTown = 0,
+        SelectedSupplyTrain = 0;
+    u8 ArmySelected = 0, CorpsSelected = 0, DivisionSelected = 0, CanGiveOrders = 0;
+    u16 ClickHexX = 0, ClickHexY = 0;
+    u16 ViewCol = 0, ViewRow = 0, ViewCols = 0, ViewRows = 0;
+
+    // Hex stepping.
+    u16 HexCursorX = 0, HexCursorY = 0;
+
+    // Order writers.
+    u16 NewMessenger = 0;
+    u16 DialogMessenger = 0;
+
+    // Battles of the current Combat Phase.
+    u16 CurrentBattle = 0;
+    u16 BattleHexX = 0, BattleHexY = 0;
+    u16 BattleSideA = 0, BattleSideB = 0;
+    u16 FirstPathDirection = 0;
+};
+
+struct Game {
+    TGameState state{};
+    TMapGrid map{};
+    TConnectionTable connections{};
+    GameVars vars;
+    Generator rng;
+    // The in-memory battle table; entry 0 holds no battle.
+    TBattleRec BattleTable[kBattles + 1]{};
+
+    RuleHooks hooks;
+
+    // The window, the tickers and the files.  A Game made by MakeHeadlessGame
+    // owns headless ones; a program with a window points these at its own.
+    Frontend* frontend = nullptr;
+    Scheduler* scheduler = nullptr;
+    FileStore* files = nullptr;
+    Dispatcher dispatcher;
+
+    // Owned services of a headless game (empty otherwise).
+    std::unique_ptr<HeadlessFrontend> ownedFrontend;
+    std::unique_ptr<HeadlessScheduler> ownedScheduler;
+    std::unique_ptr<FileStore> ownedFiles;
+
+    TGameHeader& header() { return state.Header; }
+    const TGameHeader& header() const { return state.Header; }
+    TScoreTail& tail() { return state.Tail; }
+    const TScoreTail& tail() const { return state.Tail; }
+};
+
+// A campaign with a headless front end and scheduler and the given files
+// (an in-memory store when none is given).  Allocated on the heap: the
+// blocks are large.
+std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files = nullptr);
+
+// The generator's next number 0..n-1.
+inline u32 Random(Game& g, u32 n) { return g.rng.Random(n); }
+
+[[noreturn]] void ThrowIndexError(const char* what, int index, int count);
+
+template <typename T, int N>
+inline T& At1(T (&arr)[N], int i, const char* what) {
+    if (i < 1 || i > N) ThrowIndexError(what, i, N);
+    return arr[i - 1];
+}
+template <typename T, int N>
+inline const T& At1(const T (&arr)[N], int i, const char* what) {
+    if (i < 1 || i > N) ThrowIndexError(what, i, N);
+    return arr[i - 1];
+}
+
+// 1-based record accessors; index 0 ("none") and indices beyond the array
+// raise RecordIndexError.
+#define KORVANNE_ACCESSOR(fn, Type, member, what)                                   \
+    inline Type& fn(Game& g, int i) { return At1(g.state.member, i, what); }       \
+    inline const Type& fn(const Game& g, int i) { return At1(g.state.member, i, what); } \
+    inline Type& fn(TGameState& s, int i) { return At1(s.member, i, what); }       \
+    inline const Type& fn(const TGameState& s, int i) { return At1(s.member, i, what); }
+KORVANNE_ACCESSOR(side, TSideRec, Sides, "side")
+KORVANNE_ACCESSOR(town, TTownRec, Towns, "town")
+KORVANNE_ACCESSOR(leader, TLeaderRec, Leaders, "leader")
+KORVANNE_ACCESSOR(army, TArmyRec, Armies, "army")
+KORVANNE_ACCESSOR(corps, TCorpsRec, Corps, "corps")
+KORVANNE_ACCESSOR(division, TDivisionRec, Divisions, "division")
+KORVANNE_ACCESSOR(supplyTrain, TSupplyTrainRec, SupplyTrains, "supply train")
+KORVANNE_ACCESSOR(messenger, TMessengerRec, Messengers, "messenger")
+KORVANNE_ACCESSOR(corpsReport, TCorpsReportRec, CorpsReports, "corps report")
+KORVANNE_ACCESSOR(battleReport, TBattleReportRec, BattleReports, "battle report")
+KORVANNE_ACCESSOR(sighting, TSightingRec, Sightings, "sighting")
+KORVANNE_ACCESSOR(townReport, TTownReportRec, TownReports, "town report")
+#undef KORVANNE_ACCESSOR
+
+inline TBattleRec& battle(Game& g, int i) {
+    if (i < 1 || i > kBattles) ThrowIndexError("battle", i, kBattles);
+    return g.BattleTable[i];
+}
+
+// The map cell (x, y), 1-based; a hex outside 1..43 by 1..32 raises.
+inline bool InGrid(int x, int y) { return x >= 1 && x <= kMapCols && y >= 1 && y <= kMapRows; }
+TMapCell& cell(Game& g, int x, int y);
+const TMapCell& cell(const Game& g, int x, int y);
+TMapCell& cell(TMapGrid& m, int x, int y);
+const TMapCell& cell(const TMapGrid& m, int x, int y);
+
+inline TConnectionRec& connection(Game& g, int i) { return At1(g.connections.Entries, i, "connection"); }
+
+}  // namespace korvanne

@@ -1,0 +1,70 @@
+// The places where the turn engine calls the rules of the other subsystems
+// (orders and movement, supply, combat, the computer opponent, the network
+// and the windows).  A hook left empty does nothing; each subsystem fills in
+// its own hooks with an Install function, and a program installs every
+// subsystem it links.  The engine's own rules that the phase driver calls
+// through a hook are filled in the same way, so the driver's order of calls
+// stands on its own.
+#pragma once
+
+namespace korvanne {
+
+struct Game;
+
+struct RuleHooks {
+    using Rule = void (*)(Game&);
+    using DivisionRule = void (*)(Game&, int division);
+    using HexRule = void (*)(Game&, int x, int y);
+    using AreaRule = void (*)(Game&, int x1, int y1, int x2, int y2);
+    using Test = bool (*)(Game&);
+
+    // Computer opponent.
+    Rule SaveHistory = nullptr;              // the history files of a solitaire game
+    Rule LoadHistory = nullptr;
+    Rule ComputerPlanningPass = nullptr;     // one pass per computer-run side, France first
+    Rule MoveArmyHeadquarters = nullptr;
+    Rule LearnFromGame = nullptr;            // at the end of the scenario
+
+    // Orders and movement.
+    Rule MarchToTheGuns = nullptr;
+    Rule CorpsCommand = nullptr;
+    Rule ContactAndSpotting = nullptr;
+    DivisionRule MoveDivision = nullptr;     // one division's decision and step in a tick
+    HexRule Captures = nullptr;              // captures at a hex
+    Rule OverrunLoneDivisions = nullptr;
+    Rule NightMarch = nullptr;
+    Rule MoveMessengers = nullptr;
+    Rule MoveCouriers = nullptr;
+    Rule MoveCorpsHeadquarters = nullptr;
+    Rule CountLocalReports = nullptr;        // counts the local army's pending reports
+
+    // Supply.
+    Rule SupplyPhase = nullptr;              // consumption (at Night) and replenishment
+    Rule MoveSupplyTrains = nullptr;
+
+    // Daily rules of the turn engine.
+    Rule ArriveReinforcements = nullptr;
+    Rule DailyUpkeep = nullptr;
+    AreaRule UpdateTownControl = nullptr;    // over the rectangle spanned by two hexes
+    Rule ComputeVictoryPoints = nullptr;
+    Test CheckScenarioEnd = nullptr;         // true when the scenario has ended
+
+    // Combat.
+    Rule CheckCorpsShattering = nullptr;
+    Test DetectBattles = nullptr;            // find, merge, refresh; true when a battle remains
+    Rule BattleTickerTimer = nullptr;        // one battle of the Combat Phase
+
+    // Windows.
+    Rule ShowVictoryScreen = nullptr;
+    Rule OpenReportsViewer = nullptr;
+    Rule GameSettingsDialog = nullptr;
+
+    // Network.
+    Rule SendTickStatus = nullptr;
+    DivisionRule SendDivisionPosition = nullptr;
+    Rule SendOrdersSide = nullptr;
+    Rule SendOrdersRequested = nullptr;
+    Rule SendComputeChecksums = nullptr;
+};
+
+}  // namespace korvanne

@@ -1,0 +1,49 @@
+// Checks of loaded records: every reference between records, every hex, the
+// length byte of every short string and every enumeration.  A block that
+// fails is never taken over; the message names the record, its index and
+// the field.  Each record can be checked on its own, as a record received
+// from the network peer is.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/records.h"
+
+namespace korvanne {
+
+struct ValidationError {
+    std::string record;   // "division", "header", "map cell", ...
+    int index = 0;        // 1-based record index; 0 for the header and the tail
+    std::string field;
+    std::string problem;  // e.g. "is 40, must be 0..18"
+
+    // "division 12: Corps is 40, must be 0..18"
+    std::string Text() const;
+};
+
+using Validation = std::optional<ValidationError>;
+
+Validation ValidateHeader(const TGameHeader& h);
+Validation ValidateSide(const TSideRec& r, int index);
+Validation ValidateTown(const TTownRec& r, int index);
+Validation ValidateLeader(const TLeaderRec& r, int index);
+Validation ValidateArmy(const TArmyRec& r, int index);
+Validation ValidateCorps(const TCorpsRec& r, int index);
+Validation ValidateDivision(const TDivisionRec& r, int index);
+Validation ValidateSupplyTrain(const TSupplyTrainRec& r, int index);
+Validation ValidateMessenger(const TMessengerRec& r, int index);
+Validation ValidateCorpsReport(const TCorpsReportRec& r, int index);
+Validation ValidateBattleReport(const TBattleReportRec& r, int index);
+Validation ValidateSighting(const TSightingRec& r, int index);
+Validation ValidateTownReport(const TTownReportRec& r, int index);
+Validation ValidateTail(const TScoreTail& t);
+
+// The whole state block, record by record in file order.
+Validation ValidateState(const TGameState& s);
+// Every map cell (index = (x - 1) * 32 + y).
+Validation ValidateMapCell(const TMapCell& c, int x, int y);
+Validation ValidateMap(const TMapGrid& m);
+Validation ValidateConnections(const TConnectionTable& t);
+
+}  // namespace korvanne

@@ -1,0 +1,261 @@
+// Saving, autosaving and loading the three files, and refusing bad ones.
+#include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/files.h"
+#include "tests/support/fixtures.h"
+
+namespace korvanne {
+namespace {
+
+MemoryFileStore& Files(Game& g) { return *static_cast<MemoryFileStore*>(g.files); }
+HeadlessFrontend& Front(Game& g) { return *static_cast<HeadlessFrontend*>(g.frontend); }
+
+struct SaveNameCase {
+    const char* chosen;
+    const char* ksd;
+    const char* ksm;
+};
+
+TEST(SaveGame, NamesOfTheThreeFiles) {
+    const SaveNameCase cases[] = {
+        {"Game1.KSD", "Game1.KSD", "Game1.KSM"},
+        {"Game1", "Game1.KSD", "Game1.KSM"},
+        {"Game1.sav", "Game1.KSD", "Game1.KSM"},
+        {"saves/Game1.ksd", "saves/Game1.KSD", "saves/Game1.KSM"},
+    };
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        Front(*g).answers = {c.chosen};
+        SaveGameBtnClick(*g);
+        auto names = Files(*g).Names();
+        EXPECT_EQ(names.size(), 3u) << c.chosen;
+        ASSERT_NE(Files(*g).Get(c.ksd), nullptr) << c.chosen;
+        ASSERT_NE(Files(*g).Get(c.ksm), nullptr) << c.chosen;
+        ASSERT_NE(Files(*g).Get("cnxn.ksc"), nullptr) << c.chosen;
+        EXPECT_EQ(Files(*g).Get(c.ksd)->size(), 158702u);
+        EXPECT_EQ(Files(*g).Get(c.ksm)->size(), 68800u);
+        EXPECT_EQ(Files(*g).Get("cnxn.KSC")->size(), 11999u);
+        EXPECT_TRUE(Front(*g).Lines("message:").empty());
+    }
+}
+
+TEST(SaveGame, LongNamesAreCutTo79) {
+    std::string name(100, 'a');
+    EXPECT_EQ(SaveStem(name), std::string(79, 'a'));
+    EXPECT_EQ(MapFileFor("Game1.KSD"), "Game1.KSM");
+}
+
+TEST(SaveGame, TwoSavesLeaveOneConnectionFileFromTheLater) {
+    auto g = testing::MakeFixtureGame();
+    connection(*g, 1).TownA = 3;
+    Front(*g).answers = {"First.KSD"};
+    SaveGameBtnClick(*g);
+    connection(*g, 1).TownA = 4;
+    Front(*g).answers = {"Second.KSD"};
+    SaveGameBtnClick(*g);
+    int connectionFiles = 0;
+    for (const auto& n : Files(*g).Names()) connectionFiles += LowerCase(n) == "cnxn.ksc";
+    EXPECT_EQ(connectionFiles, 1);
+    EXPECT_EQ((*Files(*g).Get("cnxn.KSC"))[0], 4);
+}
+
+TEST(SaveGame, CancelledDialogWritesNothing) {
+    auto g = testing::MakeFixtureGame();
+    SaveGameBtnClick(*g);
+    EXPECT_TRUE(Files(*g).Names().empty());
+    EXPECT_EQ(Front(*g).repaints, 1);
+}
+
+TEST(SaveGame, FailedWriteIsReportedNotShownAsSuccess) {
+    auto g = testing::MakeFixtureGame();
+    Files(*g).failWritesOf = ".KSM";
+    bool historySaved = false;
+    static bool* flag;
+    flag = &historySaved;
+    g->hooks.SaveHistory = [](Game&) { *flag = true; };
+    Front(*g).answers = {"Game1.KSD"};
+    SaveGameBtnClick(*g);
+    auto msgs = Front(*g).Lines("message:");
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_NE(msgs[0].find("Game1.KSM"), std::string::npos) << msgs[0];
+    EXPECT_FALSE(historySaved);
+}
+
+TEST(SaveGame, SolitaireSaveAlsoSavesTheHistory) {
+    auto g = testing::MakeFixtureGame();
+    static int saved;
+    saved = 0;
+    g->hooks.SaveHistory = [](Game&) { ++saved; };
+    Front(*g).answers = {"Game1.KSD"};
+    SaveGameBtnClick(*g);
+    EXPECT_EQ(saved, 1);
+}
+
+TEST(Autosave, PreparesFlagAndSavedHost) {
+    struct Case {
+        u16 localSide;
+        u8 isHost;
+        u8 saved1, saved2;
+    };
+    const Case cases[] = {
+        {kFrance, 1, 1, 0},    // the host of a network game
+        {kPrussia, 0, 0, 0},   // the other machine
+        {0, 0, 0, 0},          // both sides run by the computer
+    };
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        g->header().Flag81 = 9;
+        side(*g, 1).SavedHost = 7;
+        side(*g, 2).SavedHost = 7;
+        g->vars.LocalSide = c.localSide;
+        g->vars.IsHost = c.isHost;
+        ASSERT_TRUE(WriteAutosave(*g));
+        const auto* ksd = Files(*g).Get("Autosave.KSD");
+        ASSERT_NE(ksd, nullptr);
+        EXPECT_EQ((*ksd)[81], 0);
+        EXPECT_EQ((*ksd)[139 + 5], c.saved1);
+        EXPECT_EQ((*ksd)[139 + 18 + 5], c.saved2);
+        EXPECT_NE(Files(*g).Get("Autosave.KSM"), nullptr);
+        EXPECT_NE(Files(*g).Get("cnxn.KSC"), nullptr);
+    }
+}
+
+// A good set of files in a store, from a fixture with a few records filled.
+std::unique_ptr<Game> SavedFixture() {
+    auto g = testing::MakeFixtureGame();
+    division(*g, 1).Active = 1;
+    division(*g, 1).Side = 1;
+    division(*g, 1).Corps = 3;
+    division(*g, 1).BaseStrength = 20;
+    town(*g, 5).Name.Set("Weimar");
+    EXPECT_TRUE(WriteGameFiles(*g, "Game1"));
+    return g;
+}
+
+TEST(LoadGame, ReadsTheMapBesideTheChosenStateFile) {
+    auto src = SavedFixture();
+    auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+    static int historyLoads;
+    historyLoads = 0;
+    g->hooks.LoadHistory = [](Game&) { ++historyLoads; };
+    Front(*g).answers = {"game1.ksd"};   // names match without regard to case
+    LoadGameBtnClick(*g);
+    EXPECT_TRUE(Front(*g).Lines("message:").empty());
+    EXPECT_EQ(town(*g, 5).Name.Str(), "Weimar");
+    EXPECT_EQ(cell(*g, 10, 10).Terrain, kClear);
+    EXPECT_EQ(historyLoads, 1);
+    EXPECT_GE(Front(*g).repaints, 1);
+}
+
+struct BadFile {
+    const char* what;
+    void (*spoil)(MemoryFileStore&);
+    const char* expected;   // text the refusal must contain
+};
+
+TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
+    const BadFile cases[] = {
+        {"truncated state file",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b.resize(1000);
+             f.Put("Game1.KSD", b);
+         },
+         "Game1.KSD is too short: 1000 bytes"},
+        {"missing map file", [](MemoryFileStore& f) { f.Remove("Game1.KSM"); },
+         "Game1.KSM not found"},
+        {"short connection file",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("cnxn.KSC");
+             b.resize(11000);
+             f.Put("cnxn.KSC", b);
+         },
+         "cnxn.KSC is too short"},
+        {"division whose corps is 40",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b[11840 + 37] = 40;
+             f.Put("Game1.KSD", b);
+         },
+         "division 1: Corps is 40, must be 0..18"},
+        {"name length byte of 200",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b[175 + 91 * 4] = 200;
+             f.Put("Game1.KSD", b);
+         },
+         "town 5: Name has length byte 200"},
+        {"terrain 9 in the map",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSM");
+             b[2] = 9;
+             f.Put("Game1.KSM", b);
+         },
+         "map cell (1, 1): Terrain is 9"},
+    };
+    for (const auto& c : cases) {
+        auto src = SavedFixture();
+        auto store = std::make_unique<MemoryFileStore>(Files(*src));
+        c.spoil(*store);
+        auto g = testing::MakeFixtureGame();
+        g->files = store.get();
+        town(*g, 7).Name.Set("Running game");
+        cell(*g, 1, 1).Terrain = kWoods;
+        auto before = std::make_unique<TGameState>(g->state);
+        auto beforeMap = std::make_unique<TMapGrid>(g->map);
+        Front(*g).answers = {"Game1.KSD"};
+        LoadGameBtnClick(*g);
+        auto msgs = Front(*g).Lines("message:");
+        ASSERT_EQ(msgs.size(), 1u) << c.what;
+        EXPECT_NE(msgs[0].find(c.expected), std::string::npos) << c.what << ": " << msgs[0];
+        EXPECT_EQ(std::memcmp(before.get(), &g->state, kStateBytes), 0) << c.what;
+        EXPECT_EQ(std::memcmp(beforeMap.get(), &g->map, kMapBytes), 0) << c.what;
+    }
+}
+
+TEST(LoadGame, LongerFileIsReadOnlyUpToItsBlock) {
+    auto src = SavedFixture();
+    auto b = *Files(*src).Get("Game1.KSD");
+    b.resize(kStateBytes + 100, 0xEE);
+    Files(*src).Put("Game1.KSD", b);
+    auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+    ASSERT_TRUE(LoadScenarioFiles(*g, "Game1"));
+    EXPECT_EQ(std::memcmp(&g->state, b.data(), kStateBytes), 0);
+}
+
+TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("korvanne-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        DirectoryFileStore files(dir.string());
+        std::string err;
+        const char a[] = "first";
+        ASSERT_TRUE(files.Write("cnxn.KSC", a, sizeof a, err)) << err;
+        const char b[] = "second";
+        ASSERT_TRUE(files.Write("CNXN.ksc", b, sizeof b, err)) << err;
+        int count = 0;
+        for (auto& e : fs::directory_iterator(dir)) {
+            ++count;
+            EXPECT_EQ(e.path().filename(), "cnxn.KSC");
+        }
+        EXPECT_EQ(count, 1);
+        std::vector<u8> got;
+        ASSERT_TRUE(files.Read("Cnxn.Ksc", got, err));
+        EXPECT_EQ(std::string(got.begin(), got.end() - 1), "second");
+        EXPECT_FALSE(files.Read("missing.KSD", got, err));
+        EXPECT_EQ(err, "not found");
+        // A write into a directory that does not exist fails and says so.
+        EXPECT_FALSE(files.Write("nowhere/Game1.KSD", a, sizeof a, err));
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korvanne
