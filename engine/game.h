@@ -11,9 +11,11 @@
 
 #include "engine/filestore.h"
 #include "engine/frontend.h"
+#include "engine/history_buffer.h"
 #include "engine/hooks.h"
 #include "engine/random.h"
 #include "engine/records.h"
+#include "engine/route_state.h"
 #include "engine/scheduler.h"
 
 namespace korvanne {
@@ -69,6 +71,10 @@ struct Game {
     Generator rng;
     // The in-memory battle table; entry 0 holds no battle.
     TBattleRec BattleTable[kBattles + 1]{};
+    // The route search's shared results.
+    RouteVars route;
+    // The computer opponent's learning memory (while a game runs).
+    std::unique_ptr<THistoryBuffer> history;
 
     RuleHooks hooks;
 

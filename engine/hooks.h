@@ -51,6 +51,8 @@ struct RuleHooks {
 
     // Combat.
     Rule CheckCorpsShattering = nullptr;
+    DivisionRule MoraleTest = nullptr;       // morale loss from a division's pending hits
+    DivisionRule RetreatDivision = nullptr;  // walks the retreat hexes a division owes
     Test DetectBattles = nullptr;            // find, merge, refresh; true when a battle remains
     Rule BattleTickerTimer = nullptr;        // one battle of the Combat Phase
 

@@ -1,0 +1,56 @@
+// The route search, its route kinds and the stepping of units along a path.
+// Every kind takes a start hex, a goal hex and a side (some kinds ignore the
+// side) and returns a length; afterwards g.route.PathBuffer holds the route
+// start first, g.route.RouteLength the length and g.route.RouteFound 1 or 0.
+#pragma once
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+// The search engine and its building blocks.
+void BeginRouteSearch(Game& g);
+void EndRouteSearch(Game& g);
+void MarkCrossCountryHexes(Game& g);
+void MarkLandHexes(Game& g);
+void MarkRoadNetwork(Game& g);
+void BlockEnemyControlledHexes(Game& g, int side);
+void BlockEnemyOccupiedHexes(Game& g, int side);
+bool TryStep(Game& g, int& x, int& y, int d);
+u16 StepCost(const Game& g, int fromX, int fromY, int toX, int toY, int d);
+void RelaxNeighbours(Game& g, int x, int y);
+void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY);
+void ExtractRoute(Game& g, int startX, int startY, int goalX, int goalY);
+
+// The route kinds.
+u16 CommunicationRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 RoadRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 DetourRoadRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 RoadRouteAvoidingEnemyUnits(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 DivisionRoadRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 HeadquartersRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 CrossCountryRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 CourierCrossCountryRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+u16 DivisionCrossCountryRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+// Messengers and couriers.
+u16 CourierRoute(Game& g, int sx, int sy, int gx, int gy, int side);
+// Supply trains and the supply rules.
+u16 ChooseRoadOrCrossCountry(Game& g, int sx, int sy, int gx, int gy, int side);
+
+// Stepping and the division planners.
+u16 StackingCapacity(int terrain);
+// Steps the hex cursor along g.route.PathBuffer entry 1.  Modes 1, 2 and 4:
+// the caller moves its unit to the cursor; mode 3: the division moves here.
+bool StepAlongPath(Game& g, int side, int division, int mode, bool mayEnterEnemy);
+struct HexResult {
+    bool found = false;
+    int x = 0;
+    int y = 0;
+};
+HexResult NearestRoadHex(const Game& g, int x, int y, int radius);
+HexResult NearestFriendlyRoadHex(const Game& g, int x, int y, int radius, int division);
+void PlanDivisionRoute(Game& g, int division, int sx, int sy, int gx, int gy, int side);
+void PlanSafeDivisionRoute(Game& g, int division, int sx, int sy, int gx, int gy, int side);
+void PlanDetour(Game& g, int division, int x, int y, int side);
+
+}  // namespace korvanne
