@@ -1,0 +1,29 @@
+// The couriers' records: finding a free slot, freeing one, and the shared
+// composer of corps reports.  Couriers carry what a headquarters learns
+// under full fog of war back to its army.
+#pragma once
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+// The date stamp: the current year (u16), month and day as one 32-bit value.
+i32 DateStamp(const Game& g);
+
+// First free slot in index order, 0 when none is free (nothing is sent then).
+int FindFreeCorpsReport(const Game& g);    // free while Corps is 0
+int FindFreeBattleReport(const Game& g);   // free while Corps is 0
+int FindFreeSighting(const Game& g);       // free while Corps and Town are 0
+int FindFreeTownReport(const Game& g);     // free while Corps and Town are 0
+
+void ClearCorpsReport(Game& g, int report);
+void ClearSighting(Game& g, int sighting);
+void ClearTownReport(Game& g, int report);
+
+// Fills corps report slot `report` for corps k: its strengths, supplies,
+// order, hex and its active divisions (at most 12, in index order), bound for
+// its army's headquarters.  The postures of the divisions are written only
+// where the composing rule says so.
+void ComposeCorpsReport(Game& g, int report, int k, bool withPostures);
+
+}  // namespace korvanne
