@@ -39,8 +39,14 @@ struct RuleHooks {
     Rule CountLocalReports = nullptr;        // counts the local army's pending reports
 
     // Supply.
-    Rule SupplyPhase = nullptr;              // consumption (at Night) and replenishment
+    Rule RollTownRequisitions = nullptr;     // at the set-up of a new game
+    Rule ConsumeDivisionSupply = nullptr;    // does nothing but at Night
+    Rule ReplenishCorpsSupplies = nullptr;
     Rule MoveSupplyTrains = nullptr;
+    // A captured town's stocks go to a corps of the captor: true when taken,
+    // with the corps and the town's stocks and reserve as they stood before.
+    bool (*CaptureTownStocks)(Game&, int town, int& corps, int& supplies,
+                              int& requisition) = nullptr;
 
     // Daily rules of the turn engine.
     Rule ArriveReinforcements = nullptr;
