@@ -20,7 +20,8 @@ struct RuleHooks {
 
     // Computer opponent.
     Rule SaveHistory = nullptr;              // the history files of a solitaire game
-    Rule LoadHistory = nullptr;
+    Rule LoadHistory = nullptr;              // a resumed or loaded game continues in its HistorySlot
+    Rule BeginNewHistoryGame = nullptr;      // a new solitaire game: after LoadHistory, starts its slot
     Rule ComputerPlanningPass = nullptr;     // one pass per computer-run side, France first
     Rule MoveArmyHeadquarters = nullptr;
     Rule LearnFromGame = nullptr;            // at the end of the scenario
@@ -73,6 +74,7 @@ struct RuleHooks {
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;
+    void (*SendUnitMoved)(Game&, int kind, int index) = nullptr;   // kind 2 corps, 3 army headquarters
 };
 
 }  // namespace korvanne

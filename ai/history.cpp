@@ -1,0 +1,414 @@
+#include "ai/history.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvanne {
+
+namespace {
+
+bool ComputerRun(const Game& g, int s) { return side(g, s).Human == 0; }
+
+void CheckSlot(int s) {
+    if (s < 1 || s > kHistorySlots) ThrowIndexError("history slot", s, kHistorySlots);
+}
+void CheckTurn(int t) {
+    if (t < 1 || t > kHistoryTurns) ThrowIndexError("history turn", t, kHistoryTurns);
+}
+void CheckPlan(int p) {
+    if (p < 1 || p > kHistoryPlans) ThrowIndexError("plan", p, kHistoryPlans);
+}
+void CheckStage(int l) {
+    if (l < 1 || l > kPlanStages) ThrowIndexError("stage", l, kPlanStages);
+}
+void CheckRule(int side, int k) {
+    if (k < 0 || k >= RuleCount(side)) ThrowIndexError("rule", k, RuleCount(side) - 1);
+}
+
+template <typename T>
+T Clamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Every row field of both sides, brought into range.
+template <typename Row, int K>
+void ValidateRow(Row& r) {
+    if (r.Stage > kPlanStages) r.Stage = 0;
+    for (int l = 0; l < kPlanStages; ++l) {
+        for (int k = 0; k < K; ++k) {
+            i32 c = r.Counters[k][l];
+            r.Counters[k][l] = Clamp<i32>(c, kRuleCounterMin, kRuleCounterMax);
+        }
+        u16 w = r.AttackWeight[l];
+        r.AttackWeight[l] = std::min<u16>(w, kMaxWeight);
+        w = r.ReinforceWeight[l];
+        r.ReinforceWeight[l] = std::min<u16>(w, kMaxWeight);
+        w = r.HoldWeight[l];
+        r.HoldWeight[l] = std::min<u16>(w, kMaxWeight);
+        w = r.StrikeWeight[l];
+        r.StrikeWeight[l] = std::min<u16>(w, kMaxWeight);
+        i32 sc = r.StageScore[l];
+        r.StageScore[l] = Clamp<i32>(sc, kStageScoreMin, kStageScoreMax);
+    }
+}
+
+}  // namespace
+
+std::string HistoryFileName(const Game& g, int s) {
+    return g.header().ScenarioName.Str() + (s == kFrance ? "F.his" : "C.his");
+}
+
+// ---------------------------------------------------------------- views
+
+THistorySlotHeader& historySlot(THistoryBuffer& h, int s) {
+    CheckSlot(s);
+    return h.Slots[s - 1];
+}
+u16 historyMatchCount(const THistoryBuffer& h, int s, int t) {
+    CheckSlot(s);
+    CheckTurn(t);
+    return h.MatchCount[s - 1][t - 1];
+}
+void setHistoryMatchCount(THistoryBuffer& h, int s, int t, u16 v) {
+    CheckSlot(s);
+    CheckTurn(t);
+    h.MatchCount[s - 1][t - 1] = v;
+}
+THistoryTownEntry& historyEntry(THistoryBuffer& h, int s, int t, int i) {
+    CheckSlot(s);
+    CheckTurn(t);
+    if (i < 1 || i > kHistoryTowns) ThrowIndexError("history town", i, kHistoryTowns);
+    return h.Snapshots[s - 1][t - 1][i - 1];
+}
+
+int CurrentHistorySlot(const Game& g) {
+    if (!g.history) return 0;
+    int s = g.history->CurrentSlot;
+    return s >= 1 && s <= kHistorySlots ? s : 0;
+}
+
+// ---------------------------------------------------------------- rows
+
+int RuleCount(int s) { return s == kFrance ? kFrenchRules : kPrussianRules; }
+
+#define KORVANNE_ROW_GET(expr)                                    \
+    if (s == kFrance) {                                           \
+        const TPlanRowFrance& r = h.PlansFrance[plan - 1];        \
+        return expr;                                              \
+    }                                                             \
+    const TPlanRowPrussia& r = h.PlansPrussia[plan - 1];          \
+    return expr;
+#define KORVANNE_ROW_SET(stmt)                                    \
+    if (s == kFrance) {                                           \
+        TPlanRowFrance& r = h.PlansFrance[plan - 1];              \
+        stmt;                                                     \
+        return;                                                   \
+    }                                                             \
+    TPlanRowPrussia& r = h.PlansPrussia[plan - 1];                \
+    stmt;
+
+int PlanStage(const THistoryBuffer& h, int s, int plan) {
+    CheckPlan(plan);
+    KORVANNE_ROW_GET(static_cast<int>(r.Stage))
+}
+void SetPlanStage(THistoryBuffer& h, int s, int plan, int stage) {
+    CheckPlan(plan);
+    KORVANNE_ROW_SET(r.Stage = static_cast<u16>(stage))
+}
+bool RuleFlag(const THistoryBuffer& h, int s, int plan, int l, int k) {
+    CheckPlan(plan);
+    CheckStage(l);
+    CheckRule(s, k);
+    KORVANNE_ROW_GET(r.Flags[k][l - 1] != 0)
+}
+void SetRuleFlag(THistoryBuffer& h, int s, int plan, int l, int k, bool set) {
+    CheckPlan(plan);
+    CheckStage(l);
+    CheckRule(s, k);
+    KORVANNE_ROW_SET(r.Flags[k][l - 1] = set ? 1 : 0)
+}
+i32 RuleCounter(const THistoryBuffer& h, int s, int plan, int l, int k) {
+    CheckPlan(plan);
+    CheckStage(l);
+    CheckRule(s, k);
+    KORVANNE_ROW_GET(static_cast<i32>(r.Counters[k][l - 1]))
+}
+void SetRuleCounter(THistoryBuffer& h, int s, int plan, int l, int k, i32 v) {
+    CheckPlan(plan);
+    CheckStage(l);
+    CheckRule(s, k);
+    v = Clamp<i32>(v, kRuleCounterMin, kRuleCounterMax);
+    KORVANNE_ROW_SET(r.Counters[k][l - 1] = v)
+}
+int PlanWeight(const THistoryBuffer& h, int s, int plan, int l, Weight w) {
+    CheckPlan(plan);
+    CheckStage(l);
+    switch (w) {
+        case Weight::Attack: { KORVANNE_ROW_GET(static_cast<int>(r.AttackWeight[l - 1])) }
+        case Weight::Reinforce: { KORVANNE_ROW_GET(static_cast<int>(r.ReinforceWeight[l - 1])) }
+        case Weight::Hold: { KORVANNE_ROW_GET(static_cast<int>(r.HoldWeight[l - 1])) }
+        case Weight::Strike: { KORVANNE_ROW_GET(static_cast<int>(r.StrikeWeight[l - 1])) }
+    }
+    return 0;
+}
+void SetPlanWeight(THistoryBuffer& h, int s, int plan, int l, Weight w, int v) {
+    CheckPlan(plan);
+    CheckStage(l);
+    const u16 x = static_cast<u16>(Clamp(v, 0, kMaxWeight));
+    switch (w) {
+        case Weight::Attack: { KORVANNE_ROW_SET(r.AttackWeight[l - 1] = x) return; }
+        case Weight::Reinforce: { KORVANNE_ROW_SET(r.ReinforceWeight[l - 1] = x) return; }
+        case Weight::Hold: { KORVANNE_ROW_SET(r.HoldWeight[l - 1] = x) return; }
+        case Weight::Strike: { KORVANNE_ROW_SET(r.StrikeWeight[l - 1] = x) return; }
+    }
+}
+int ShatterLimit(const THistoryBuffer& h, int s, int plan, int l) {
+    CheckPlan(plan);
+    CheckStage(l);
+    KORVANNE_ROW_GET(static_cast<int>(r.ShatterLimit[l - 1]))
+}
+void SetShatterLimit(THistoryBuffer& h, int s, int plan, int l, int v) {
+    CheckPlan(plan);
+    CheckStage(l);
+    KORVANNE_ROW_SET(r.ShatterLimit[l - 1] = static_cast<u16>(v))
+}
+i32 StageScore(const THistoryBuffer& h, int s, int plan, int l) {
+    CheckPlan(plan);
+    CheckStage(l);
+    KORVANNE_ROW_GET(static_cast<i32>(r.StageScore[l - 1]))
+}
+void SetStageScore(THistoryBuffer& h, int s, int plan, int l, i32 v) {
+    CheckPlan(plan);
+    CheckStage(l);
+    v = Clamp<i32>(v, kStageScoreMin, kStageScoreMax);
+    KORVANNE_ROW_SET(r.StageScore[l - 1] = v)
+}
+
+#undef KORVANNE_ROW_GET
+#undef KORVANNE_ROW_SET
+
+int CurrentPlan(Game& g) {
+    const int s = CurrentHistorySlot(g);
+    if (s == 0) return 0;
+    THistorySlotHeader& hdr = historySlot(*g.history, s);
+    int plan = hdr.Plan;
+    if (plan == 0) {
+        plan = static_cast<int>(Random(g, 3)) + 1;
+        hdr.Plan = static_cast<u16>(plan);
+    }
+    return plan;
+}
+
+// ---------------------------------------------------------------- files
+
+void ValidateHistory(THistoryBuffer& h) {
+    // A slot number out of range is no slot; the loader picks one.
+    if (h.CurrentSlot > kHistorySlots) h.CurrentSlot = 0;
+    for (int s = 1; s <= kHistorySlots; ++s) {
+        THistorySlotHeader& hdr = h.Slots[s - 1];
+        if (hdr.Flag > 1) hdr.Flag = 1;
+        if (hdr.Plan > kHistoryPlans) hdr.Plan = 0;   // not chosen: drawn afresh
+        if (hdr.BestTurn > kHistoryTurns) hdr.BestTurn = 0;
+        for (int t = 1; t <= kHistoryTurns; ++t) {
+            u16 m = h.MatchCount[s - 1][t - 1];
+            if (m > kHistoryTowns) h.MatchCount[s - 1][t - 1] = kHistoryTowns;
+        }
+    }
+    for (int p = 0; p < kHistoryPlans; ++p) {
+        ValidateRow<TPlanRowFrance, kFrenchRules>(h.PlansFrance[p]);
+        ValidateRow<TPlanRowPrussia, kPrussianRules>(h.PlansPrussia[p]);
+    }
+}
+
+std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes) {
+    auto h = std::make_unique<THistoryBuffer>();
+    std::memset(h.get(), 0, sizeof(THistoryBuffer));
+    std::memcpy(h.get(), bytes.data(), std::min(bytes.size(), sizeof(THistoryBuffer)));
+    ValidateHistory(*h);
+    return h;
+}
+
+void LoadHistory(Game& g) {
+    std::unique_ptr<THistoryBuffer> block;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        if (!ComputerRun(g, s)) continue;
+        std::vector<u8> bytes;
+        std::string error;
+        if (g.files == nullptr || !g.files->Read(HistoryFileName(g, s), bytes, error)) bytes.clear();
+        block = HistoryFromBytes(bytes);
+    }
+    if (!block) {
+        g.history.reset();
+        return;
+    }
+    g.history = std::move(block);
+    g.history->CurrentSlot = static_cast<u16>(UsableHistorySlot(*g.history));
+}
+
+void SaveHistory(Game& g) {
+    if (!g.history || g.files == nullptr) return;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        if (!ComputerRun(g, s)) continue;
+        std::string error;
+        const std::string name = HistoryFileName(g, s);
+        if (!g.files->Write(name, g.history.get(), sizeof(THistoryBuffer), error) && g.frontend)
+            g.frontend->SetLabel(Label::MessageText, name + ": " + error);
+    }
+}
+
+void FreeHistory(Game& g) { g.history.reset(); }
+
+void LoadHistoryForGame(Game& g) {
+    LoadHistory(g);
+    if (!g.history) return;
+    const int s = g.header().HistorySlot;
+    if (s >= 1 && s <= kHistorySlots) g.history->CurrentSlot = static_cast<u16>(s);
+    g.header().HistorySlot = g.history->CurrentSlot;
+}
+
+void BeginNewHistoryGame(Game& g) {
+    if (!g.history) return;
+    THistoryBuffer& h = *g.history;
+    h.CurrentSlot = static_cast<u16>(UsableHistorySlot(h));
+    if (historySlot(h, h.CurrentSlot).TurnsRecorded != 0) {
+        int next = h.CurrentSlot + 1;
+        if (next > kHistorySlots) next = UsableHistorySlot(h);
+        h.CurrentSlot = static_cast<u16>(next);
+    }
+    StartHistoryGame(g);
+}
+
+// ---------------------------------------------------------------- slots
+
+int LeastUsedHistorySlot(const THistoryBuffer& h) {
+    int best = 0;
+    int fewest = 100;
+    for (int s = 1; s <= kHistorySlots; ++s) {
+        const int n = h.Slots[s - 1].TurnsRecorded;
+        if (n < fewest) {
+            fewest = n;
+            best = s;
+        }
+    }
+    return best;
+}
+
+int UsableHistorySlot(const THistoryBuffer& h) {
+    const int s = LeastUsedHistorySlot(h);
+    if (s != 0) return s;
+    // Every slot is full: the games take the slots in turn, so the one
+    // after the last game's slot is the one used longest ago.
+    const int cur = h.CurrentSlot;
+    return cur >= 1 && cur < kHistorySlots ? cur + 1 : 1;
+}
+
+void ClearHistoryTurn(THistoryBuffer& h, int s, int t) {
+    for (int i = 1; i <= kHistoryTowns; ++i) historyEntry(h, s, t, i) = THistoryTownEntry{};
+}
+void ClearHistoryMatchCount(THistoryBuffer& h, int s, int t) { setHistoryMatchCount(h, s, t, 0); }
+void ClearHistorySlotHeader(THistoryBuffer& h, int s) { historySlot(h, s) = THistorySlotHeader{}; }
+void ClearHistorySlot(THistoryBuffer& h, int s) {
+    for (int t = 1; t <= kHistoryTurns; ++t) {
+        ClearHistoryTurn(h, s, t);
+        ClearHistoryMatchCount(h, s, t);
+    }
+    ClearHistorySlotHeader(h, s);
+}
+
+void StartHistoryGame(Game& g) {
+    if (!g.history) return;
+    THistoryBuffer& h = *g.history;
+    if (CurrentHistorySlot(g) == 0) h.CurrentSlot = static_cast<u16>(UsableHistorySlot(h));
+    const int s = h.CurrentSlot;
+    ClearHistorySlot(h, s);
+    const int kind = g.header().ScenarioKind;
+    if (ComputerRun(g, kFrance))
+        historySlot(h, s).Plan = static_cast<u16>(kind == 1 ? 1 : static_cast<int>(Random(g, 2)) + 2);
+    if (ComputerRun(g, kPrussia))
+        historySlot(h, s).Plan = static_cast<u16>(kind == 1 ? 1 : (kind == 3 ? 3 : 2));
+    g.header().HistorySlot = static_cast<u16>(s);
+}
+
+// ---------------------------------------------------------------- turns
+
+void StoreHistorySnapshot(Game& g, int s, int t) {
+    for (int i = 1; i <= kTowns; ++i) {
+        const TTownRec& tw = town(g, i);
+        THistoryTownEntry& e = historyEntry(*g.history, s, t, i);
+        e.Owner = tw.Owner;
+        e.EnemyNear = tw.EnemyNear;
+        e.OwnNear = tw.OwnNear;
+    }
+}
+
+void RecordHistoryTurn(Game& g) {
+    const int s = CurrentHistorySlot(g);
+    if (s == 0) return;
+    int t = g.header().AITurn;
+    if (t == 0) t = 1;
+    if (t <= kHistoryTurns) StoreHistorySnapshot(g, s, t);
+    THistorySlotHeader& hdr = historySlot(*g.history, s);
+    const u16 n = hdr.TurnsRecorded;
+    if (n < 0xFFFF) hdr.TurnsRecorded = static_cast<u16>(n + 1);
+}
+
+void CountHistoryMatches(Game& g, int s, int t) {
+    int n = 0;
+    for (int i = 1; i <= kTowns; ++i)
+        if (historyEntry(*g.history, s, t, i).Owner == town(g, i).Owner) ++n;
+    setHistoryMatchCount(*g.history, s, t, static_cast<u16>(n));
+}
+
+int FindBestHistoryMatch(Game& g) {
+    if (!g.history) return 0;
+    THistoryBuffer& h = *g.history;
+    const int cur = CurrentHistorySlot(g);
+    const int dayCount = g.header().DayCount;
+    int bestSlot = 0;
+    int bestTurnOfBest = -1;
+    for (int s = 1; s <= kHistorySlots; ++s) {
+        THistorySlotHeader& hdr = historySlot(h, s);
+        if (hdr.TurnsRecorded == 0 || s == cur) continue;
+        hdr.BestTurn = 0;
+        int best = 0;
+        int most = -1;
+        for (int t = 1; t <= kHistoryTurns; ++t) {
+            // Turns 1 and 2 count only early in the game.
+            if (!(t >= 3 || dayCount <= t + 2)) continue;
+            CountHistoryMatches(g, s, t);
+            const int m = historyMatchCount(h, s, t);
+            if (m >= most) {   // a later turn wins ties
+                most = m;
+                best = t;
+            }
+        }
+        hdr.BestTurn = static_cast<u16>(best);
+        if (best > bestTurnOfBest) {   // the lowest-numbered slot stays on ties
+            bestTurnOfBest = best;
+            bestSlot = s;
+        }
+    }
+    return bestSlot;
+}
+
+void PredictEnemyStrength(Game& g, int /*side*/, int s) {
+    for (int i = 1; i <= kTowns; ++i) town(g, i).PredictedEnemy = 0;
+    if (!g.history || s < 1 || s > kHistorySlots) return;
+    THistoryBuffer& h = *g.history;
+    const int c = historySlot(h, s).BestTurn;
+    if (c < 1 || c > kHistoryTurns) return;
+    const int similarity = historyMatchCount(h, s, c) * 100 / kHistoryTowns;
+    for (int i = 1; i <= kTowns; ++i) {
+        TTownRec& tw = town(g, i);
+        tw.FutureEnemy = 0;
+        tw.PredictedEnemy = historyEntry(h, s, c, i).EnemyNear;
+        tw.Similarity = static_cast<u16>(similarity);
+        for (int j = 1; j <= 3 && c + j <= kHistoryTurns; ++j) {
+            const int e = historyEntry(h, s, c + j, i).EnemyNear;
+            if (e != 0) {
+                const u16 f = tw.FutureEnemy;
+                tw.FutureEnemy = static_cast<u16>(f + e * similarity / 100);
+            }
+        }
+    }
+}
+
+}  // namespace korvanne

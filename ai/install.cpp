@@ -1,0 +1,18 @@
+#include "ai/install.h"
+
+#include "ai/history.h"
+#include "ai/learning.h"
+#include "ai/planning.h"
+
+namespace korvanne {
+
+void InstallComputerRules(RuleHooks& hooks) {
+    hooks.SaveHistory = &SaveHistory;
+    hooks.LoadHistory = &LoadHistoryForGame;
+    hooks.BeginNewHistoryGame = &BeginNewHistoryGame;
+    hooks.ComputerPlanningPass = &RunComputerOpponent;
+    hooks.MoveArmyHeadquarters = &MoveArmyHeadquarters;
+    hooks.LearnFromGame = &LearnFromGame;
+}
+
+}  // namespace korvanne

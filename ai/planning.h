@@ -1,0 +1,55 @@
+// The computer opponent's planning pass: the situation facts it gathers,
+// the town priorities of its weighted rules, the missions it gives its
+// corps, the orders that carry them, and its army headquarters' movement.
+#pragma once
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+// The whole planning pass for every computer-run side, France first.
+void RunComputerOpponent(Game& g);
+
+// Situation facts.
+void ClearAIFacts(Game& g);
+void UpdateBaseFacts(Game& g, int side);
+void MarkThreatenedTowns(Game& g);
+void MarkEndangeredTowns(Game& g);
+void CheckLinesOfCommunication(Game& g, int side);
+void ClearBrokenFormationFacts(Game& g);
+void MarkArmiesInTrouble(Game& g);
+bool TownsConnectedKind1(const Game& g, int a, int b);
+bool TownsConnectedKind2(const Game& g, int a, int b);
+
+// Town priorities.
+void ApplyPrussianHoldRules(Game& g, int side);
+void SetDefendValues(Game& g, int side);
+void SetAttackValues(Game& g, int side);
+void SetReinforceValues(Game& g, int side);
+void SetStrikeValues(Game& g, int side);
+void SelectArmyObjective(Game& g, int side);
+
+// Rule tests of one town for the planning side.
+bool EnemyCorpsNearLinkedTown(const Game& g, int side, int t);
+bool EnemyStrengthNearTown(const Game& g, int side, int t);
+bool PredictedEnemyAtTown(const Game& g, int side, int t);
+bool FutureEnemyAtEnemyTown(const Game& g, int side, int t);
+
+// Missions.
+void AssignCutOffMissions(Game& g, int side);
+void ChooseDefenceTown(Game& g, int side);
+void AssignAttackMissions(Game& g, int side);
+void AssignMissionsByPriority(Game& g, int side);
+void SetRequiredStrength(Game& g, int side);
+void AssignSupportMissions(Game& g, int side);
+
+// Orders.
+void WriteAIOrders(Game& g, int side);
+
+// One step of each army headquarters.
+void MoveArmyHeadquarters(Game& g);
+
+// The strength of a corps: its active divisions' Strength, 32 bits wide.
+int CorpsStrength(const Game& g, int c);
+
+}  // namespace korvanne
