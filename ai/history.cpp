@@ -221,7 +221,7 @@ void ValidateHistory(THistoryBuffer& h) {
 std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes) {
     auto h = std::make_unique<THistoryBuffer>();
     std::memset(h.get(), 0, sizeof(THistoryBuffer));
-    std::memcpy(h.get(), bytes.data(), std::min(bytes.size(), sizeof(THistoryBuffer)));
+    if (!bytes.empty()) std::memcpy(h.get(), bytes.data(), std::min(bytes.size(), sizeof(THistoryBuffer)));
     ValidateHistory(*h);
     return h;
 }
