@@ -1,0 +1,151 @@
+#include "ai/planning.h"
+#include "tests/ai/ai_fixtures.h"
+
+namespace korvanne {
+namespace {
+
+using namespace korvanne::testing;
+
+TEST(Facts, StrengthNearTownsAndSuperiority) {
+    auto g = MakeFixtureGame();
+    PlaceTown(*g, 1, 10, 10, 2);
+    PlaceTown(*g, 2, 30, 30, 2);
+    PlaceCorps(*g, 1, 1, 11, 10);   // French, 1 hex away
+    PlaceDivision(*g, 1, 1, 20).Spotted = 1;
+    PlaceDivision(*g, 2, 1, 7);
+    PlaceCorps(*g, 2, 2, 10, 13);   // Prussian, 3 hexes away
+    PlaceDivision(*g, 3, 2, 8);
+    PlaceCorps(*g, 3, 2, 10, 14);   // 4 hexes away: not counted
+    PlaceDivision(*g, 4, 3, 50);
+    ClearAIFacts(*g);
+    UpdateBaseFacts(*g, 2);
+    const TTownRec& t = town(*g, 1);
+    EXPECT_EQ(+t.EnemyNear, 27);
+    EXPECT_EQ(+t.SpottedEnemyNear, 20);
+    EXPECT_EQ(+t.OwnNear, 8);
+    EXPECT_EQ(+t.EnemySuperiority, 19);   // 8 * 3 / 2 = 12 < 27 and 10 < 27
+    EXPECT_EQ(+t.OwnedFact, 1);
+    EXPECT_EQ(+town(*g, 2).EnemyNear, 0);
+    EXPECT_EQ(+town(*g, 2).OwnNear, 0);
+    EXPECT_EQ(+town(*g, 2).EnemySuperiority, 0);
+    EXPECT_EQ(+corps(*g, 1).AIOther, 1);
+    EXPECT_EQ(+corps(*g, 2).AIOwn, 1);
+}
+
+TEST(Facts, NearestTownTiesGoToTheHighestNumber) {
+    auto g = MakeFixtureGame();
+    PlaceTown(*g, 3, 10, 8, 1);
+    PlaceTown(*g, 7, 10, 12, 1);
+    PlaceCorps(*g, 1, 1, 10, 10);
+    ClearAIFacts(*g);
+    UpdateBaseFacts(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).AINearestTown, 7);
+}
+
+TEST(Facts, ThreatenedAndEndangeredTowns) {
+    auto g = MakeFixtureGame();
+    PlaceTown(*g, 1, 10, 10, 2);   // linked to an enemy town
+    PlaceTown(*g, 2, 20, 10, 1);
+    PlaceTown(*g, 3, 5, 25, 2);    // enemy corps nearer than own
+    PlaceTown(*g, 4, 30, 25, 2);   // safe
+    g->connections.Entries[0] = TConnectionRec{2, 1, {0, 0}, 1};
+    PlaceCorps(*g, 1, 1, 5, 27);
+    PlaceCorps(*g, 2, 2, 30, 26);
+    ClearAIFacts(*g);
+    UpdateBaseFacts(*g, 2);
+    town(*g, 2).SpottedEnemyNear = 5;
+    MarkThreatenedTowns(*g);
+    MarkEndangeredTowns(*g);
+    EXPECT_EQ(+town(*g, 1).Threatened, 1);
+    EXPECT_EQ(+town(*g, 1).Endangered, 1) << "threatened, linked to an enemy town with strength near";
+    EXPECT_EQ(+town(*g, 2).Threatened, 0) << "not own: safe";
+    EXPECT_EQ(+town(*g, 3).Threatened, 1);
+    EXPECT_EQ(+town(*g, 3).Endangered, 0);
+    EXPECT_EQ(+town(*g, 4).Threatened, 0);
+    EXPECT_TRUE(TownsConnectedKind1(*g, 1, 2));
+    EXPECT_FALSE(TownsConnectedKind2(*g, 1, 2));
+}
+
+TEST(Facts, AnArmyWithoutCorpsIsInTrouble) {
+    auto g = MakeFixtureGame();
+    PlaceArmy(*g, 2, 10, 10);
+    ClearAIFacts(*g);
+    UpdateBaseFacts(*g, 2);
+    MarkArmiesInTrouble(*g);
+    EXPECT_EQ(+army(*g, 2).AIInTrouble, 1);
+    PlaceCorps(*g, 1, 2, 10, 11);
+    PlaceCorps(*g, 2, 2, 10, 12);
+    PlaceCorps(*g, 3, 2, 10, 13).Stance = 0;
+    MarkArmiesInTrouble(*g);
+    EXPECT_EQ(+army(*g, 2).AIInTrouble, 0) << "one of three shattered";
+    corps(*g, 2).Stance = 0;
+    MarkArmiesInTrouble(*g);
+    EXPECT_EQ(+army(*g, 2).AIInTrouble, 1);
+}
+
+TEST(Facts, ClearingKeepsTheFutureAndTheMissions) {
+    auto g = MakeFixtureGame();
+    TTownRec& t = town(*g, 4);
+    t.FutureEnemy = 9;
+    t.AttackPriority = 3;
+    t.SupplyDemand = 12;
+    t.Reserved65[0] = 1;
+    corps(*g, 2).Mission = 5;
+    corps(*g, 2).RequiredStrength = 7;
+    army(*g, 1).AIDefenceTown = 4;
+    army(*g, 1).AIObjective = 4;
+    ClearAIFacts(*g);
+    EXPECT_EQ(+t.FutureEnemy, 9);
+    EXPECT_EQ(+t.AttackPriority, 0);
+    EXPECT_EQ(+t.SupplyDemand, 12);
+    EXPECT_EQ(+t.Reserved65[0], 1);
+    EXPECT_EQ(+corps(*g, 2).Mission, 5);
+    EXPECT_EQ(+corps(*g, 2).RequiredStrength, 0);
+    EXPECT_EQ(+army(*g, 1).AIDefenceTown, 4);
+    EXPECT_EQ(+army(*g, 1).AIObjective, 0);
+}
+
+TEST(PlanningPass, BothSidesHumanDoNothing) {
+    auto g = MakeFixtureGame();
+    side(*g, 1).Human = side(*g, 2).Human = 1;
+    g->header().AITurn = 4;
+    RunComputerOpponent(*g);
+    EXPECT_EQ(+g->header().AITurn, 4);
+}
+
+TEST(PlanningPass, EachComputerSideCountsAPassAndRecordsIt) {
+    auto g = MakeFixtureGame();
+    GiveMemory(*g, 1);
+    side(*g, 1).Human = side(*g, 2).Human = 0;
+    PlaceTown(*g, 1, 10, 10, 1);
+    PlaceArmy(*g, 1, 5, 5);
+    PlaceArmy(*g, 2, 30, 20);
+    PlaceCorps(*g, 1, 1, 6, 6);
+    PlaceDivision(*g, 1, 1, 10);
+    PlaceCorps(*g, 2, 2, 29, 20);
+    PlaceDivision(*g, 2, 2, 10);
+    RunComputerOpponent(*g);
+    EXPECT_EQ(+g->header().AITurn, 2);
+    EXPECT_EQ(+historySlot(*g->history, 1).TurnsRecorded, 2);
+    // Prussia planned last: its view of town 1 is the one recorded at turn 2.
+    EXPECT_EQ(+town(*g, 1).NotOwnedFact, 1);
+    EXPECT_EQ(+historyEntry(*g->history, 1, 2, 1).Owner, 1);
+}
+
+TEST(PlanningPass, FullFogSeesOnlyWhatPastGamesPredict) {
+    auto g = MakeFixtureGame();
+    GiveMemory(*g, 1);
+    side(*g, 1).Human = 1;
+    side(*g, 2).Human = 0;
+    side(*g, 2).FogLevel = kFogFull;
+    PlaceTown(*g, 1, 10, 10, 2);
+    PlaceCorps(*g, 1, 1, 10, 11);
+    PlaceDivision(*g, 1, 1, 40).Spotted = 1;
+    RunComputerOpponent(*g);
+    EXPECT_EQ(+town(*g, 1).EnemyNear, 40);
+    EXPECT_EQ(+town(*g, 1).SpottedEnemyNear, 0);
+    EXPECT_EQ(+town(*g, 1).Endangered, 0);
+}
+
+}  // namespace
+}  // namespace korvanne
