@@ -1,0 +1,158 @@
+#include "ai/planning.h"
+#include "tests/ai/ai_fixtures.h"
+
+namespace korvanne {
+namespace {
+
+using namespace korvanne::testing;
+
+class Missions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = MakeFixtureGame();
+        PlaceArmy(*g, 1, 5, 5);
+        PlaceArmy(*g, 2, 35, 25);
+    }
+    void Facts(int s) {
+        ClearAIFacts(*g);
+        UpdateBaseFacts(*g, s);
+    }
+    std::unique_ptr<Game> g;
+};
+
+TEST_F(Missions, AttackNeedCountsACorpsAgainInEveryLargerRange) {
+    PlaceTown(*g, 1, 20, 10, 2);
+    PlaceCorps(*g, 1, 1, 20, 11);   // adjacent to the objective
+    PlaceDivision(*g, 1, 1, 6);
+    PlaceCorps(*g, 2, 1, 20, 18);   // 8 hexes away: never in range
+    PlaceDivision(*g, 2, 2, 50);
+    Facts(1);
+    town(*g, 1).SpottedEnemyNear = 8;   // need 10
+    army(*g, 1).AIObjective = 1;
+    AssignAttackMissions(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).Mission, 5);
+    EXPECT_EQ(+corps(*g, 1).MissionTown, 1);
+    EXPECT_EQ(+corps(*g, 1).AIInBeing, 0);
+    EXPECT_EQ(+corps(*g, 2).Mission, 0);
+    EXPECT_EQ(+town(*g, 1).StrikePriority, 0);
+}
+
+TEST_F(Missions, AttackTooStrongIsCalledOffAndStruck) {
+    PlaceTown(*g, 1, 20, 10, 2);
+    PlaceCorps(*g, 1, 1, 20, 11);
+    PlaceDivision(*g, 1, 1, 6);
+    Facts(1);
+    town(*g, 1).SpottedEnemyNear = 40;   // need 50: six ranges give 30
+    town(*g, 1).StrikePriority = 7;
+    army(*g, 1).AIObjective = 1;
+    AssignAttackMissions(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).Mission, 0);
+    EXPECT_EQ(+corps(*g, 1).MissionTown, 0);
+    EXPECT_EQ(+corps(*g, 1).AIInBeing, 1);
+    EXPECT_EQ(+town(*g, 1).StrikePriority, 21);
+}
+
+TEST_F(Missions, CutOffCorpsMarchOnTheirCentre) {
+    struct Case {
+        int side;
+        int supplies;
+        int mission;
+    };
+    const Case cases[] = {{2, 50, 7}, {2, 0, 7}, {1, 50, 0}, {1, 0, 7}};
+    for (const Case& c : cases) {
+        SetUp();
+        PlaceTown(*g, 4, 10, 10, c.side);
+        army(*g, c.side).Centre = 4;
+        TCorpsRec& r = PlaceCorps(*g, 1, c.side, 15, 15);
+        r.Supplies = static_cast<u16>(c.supplies);
+        PlaceCorps(*g, 2, c.side, 16, 15);
+        Facts(c.side);
+        corps(*g, 1).AICutOff = 1;
+        corps(*g, 1).Mission = 3;
+        AssignCutOffMissions(*g, c.side);
+        EXPECT_EQ(+corps(*g, 1).Mission, c.mission) << c.side << " " << c.supplies;
+        if (c.mission == 7) EXPECT_EQ(+corps(*g, 1).MissionTown, 4);
+        // France sends the nearest free corps along as an escort.
+        const bool escorted = c.side == 1 && c.mission == 7;
+        EXPECT_EQ(+corps(*g, 2).Mission, escorted ? 7 : 0);
+        if (escorted) {
+            EXPECT_EQ(+corps(*g, 2).MissionParam, 1);
+            EXPECT_EQ(+corps(*g, 2).MissionTown, 4);
+        }
+    }
+}
+
+TEST_F(Missions, PrioritiesServeTheLowerTownFirstAndOnlyMatchingArmies) {
+    PlaceTown(*g, 3, 10, 10, 2);
+    PlaceTown(*g, 6, 12, 10, 2);
+    PlaceTown(*g, 8, 30, 10, 1);
+    PlaceCorps(*g, 1, 1, 11, 12);
+    PlaceDivision(*g, 1, 1, 3);
+    Facts(1);
+    town(*g, 3).AttackPriority = 9;
+    town(*g, 6).AttackPriority = 9;
+    town(*g, 8).DefendValue = 18;   // halved to 9: only armies in trouble take it
+    AssignMissionsByPriority(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).Mission, 7);
+    EXPECT_EQ(+corps(*g, 1).MissionTown, 3);
+    EXPECT_EQ(+town(*g, 8).DefendValue, 9);
+}
+
+TEST_F(Missions, ObjectiveTakesCorpsUntilItsStrengthIsCovered) {
+    PlaceTown(*g, 3, 10, 10, 2);
+    PlaceCorps(*g, 1, 1, 11, 12);
+    PlaceDivision(*g, 1, 1, 5);
+    PlaceCorps(*g, 2, 1, 14, 12);
+    PlaceDivision(*g, 2, 2, 5);
+    PlaceCorps(*g, 3, 1, 18, 12);
+    PlaceDivision(*g, 3, 3, 5);
+    Facts(1);
+    town(*g, 3).AttackPriority = 9;
+    town(*g, 3).SpottedEnemyNear = 9;
+    army(*g, 1).AIObjective = 3;
+    AssignMissionsByPriority(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).MissionTown, 3);
+    EXPECT_EQ(+corps(*g, 2).MissionTown, 3);
+    EXPECT_EQ(+corps(*g, 3).MissionTown, 0);
+}
+
+TEST_F(Missions, EngagedCorpsAlwaysGetsOneSupporter) {
+    PlaceTown(*g, 3, 10, 10, 1);
+    PlaceCorps(*g, 1, 1, 10, 11);
+    PlaceDivision(*g, 1, 1, 50).InContact = 1;
+    PlaceCorps(*g, 2, 1, 14, 12);
+    PlaceDivision(*g, 2, 2, 5);
+    PlaceCorps(*g, 3, 1, 18, 12);
+    PlaceDivision(*g, 3, 3, 5);
+    Facts(1);
+    corps(*g, 1).AIInBeing = 0;
+    corps(*g, 1).Mission = 2;
+    corps(*g, 1).MissionTown = 3;
+    SetRequiredStrength(*g, 1);
+    AssignSupportMissions(*g, 1);
+    EXPECT_EQ(+corps(*g, 2).Mission, 6);
+    EXPECT_EQ(+corps(*g, 2).MissionParam, 1);
+    EXPECT_EQ(+corps(*g, 2).MissionTown, 3);
+    EXPECT_EQ(+corps(*g, 3).Mission, 0);
+}
+
+TEST_F(Missions, ArmyInTroubleFallsBackOnItsDefenceTown) {
+    army(*g, 1).BaseX = 5;
+    army(*g, 1).BaseY = 5;
+    PlaceTown(*g, 2, 6, 6, 1);
+    PlaceTown(*g, 5, 30, 30, 1);
+    PlaceCorps(*g, 1, 1, 20, 20);
+    Facts(1);
+    town(*g, 2).DefendValue = 4;
+    town(*g, 5).DefendValue = 4;
+    army(*g, 1).AIInTrouble = 1;
+    ChooseDefenceTown(*g, 1);
+    // Town 2: (4 + 10 - 0) / 3 + ...: (14 + 0) / 3 = 4; town 5 far from base.
+    EXPECT_EQ(+army(*g, 1).AIDefenceTown, 2);
+    EXPECT_EQ(+army(*g, 1).AIObjective, 2);
+    EXPECT_EQ(+corps(*g, 1).Mission, 1);
+    EXPECT_EQ(+corps(*g, 1).AIInBeing, 1);
+}
+
+}  // namespace
+}  // namespace korvanne
