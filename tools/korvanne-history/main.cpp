@@ -1,0 +1,43 @@
+// korvanne-history SOURCE OUTDIR: compiles one scenario's starting plan rows
+// (SOURCE is NAME.plans) into the history files NAMEF.his and NAMEC.his in
+// OUTDIR.  Both files hold the same block: empty slots and the rows of both
+// sides.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "ai/history_source.h"
+#include "engine/filestore.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: korvanne-history SOURCE.plans OUTDIR\n";
+        return 2;
+    }
+    const std::filesystem::path source = argv[1];
+    std::ifstream in(source);
+    if (!in) {
+        std::cerr << source.string() << ": cannot be read\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto block = std::make_unique<korvanne::THistoryBuffer>();
+    std::string error;
+    if (!korvanne::CompileHistorySource(text.str(), *block, error)) {
+        std::cerr << source.string() << ": " << error << "\n";
+        return 1;
+    }
+    korvanne::DirectoryFileStore out(argv[2]);
+    const std::string stem = source.stem().string();
+    for (const char* suffix : {"F.his", "C.his"}) {
+        if (!out.Write(stem + suffix, block.get(), sizeof *block, error)) {
+            std::cerr << stem << suffix << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
