@@ -123,11 +123,10 @@ void UpdateBaseFacts(Game& g, int s) {
                 own += r.Strength;
             }
         }
-        t.EnemyNear = static_cast<u16>(enemy);
-        t.SpottedEnemyNear = static_cast<u16>(spotted);
-        t.OwnNear = static_cast<u16>(own);
-        t.EnemySuperiority =
-            (own * 3 / 2 < enemy && own + 2 < enemy) ? static_cast<u16>(enemy - own) : 0;
+        t.EnemyNear = Saturate16(enemy);
+        t.SpottedEnemyNear = Saturate16(spotted);
+        t.OwnNear = Saturate16(own);
+        t.EnemySuperiority = (own * 3 / 2 < enemy && own + 2 < enemy) ? Saturate16(enemy - own) : 0;
     }
     for (int i = 1; i <= kCorps; ++i) corps(g, i).AIInBeing = corps(g, i).Active ? 1 : 0;
     for (int d = 1; d <= kDivisions; ++d) {

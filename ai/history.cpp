@@ -405,7 +405,8 @@ void PredictEnemyStrength(Game& g, int /*side*/, int s) {
             const int e = historyEntry(h, s, c + j, i).EnemyNear;
             if (e != 0) {
                 const u16 f = tw.FutureEnemy;
-                tw.FutureEnemy = static_cast<u16>(f + e * similarity / 100);
+                const long sum = f + e * similarity / 100;
+                tw.FutureEnemy = static_cast<u16>(sum > 0xFFFF ? 0xFFFF : sum);
             }
         }
     }

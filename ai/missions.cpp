@@ -119,7 +119,7 @@ void AssignAttackMissions(Game& g, int /*s*/) {
                 r.MissionTown = 0;
             }
             TTownRec& t = town(g, obj);
-            t.StrikePriority = static_cast<u16>(t.StrikePriority * 3);
+            t.StrikePriority = Saturate16(long(t.StrikePriority) * 3);
         }
     }
 }
@@ -180,7 +180,7 @@ void SetRequiredStrength(Game& g, int /*s*/) {
         TCorpsRec& r = corps(g, c);
         if (!OwnActive(r) || !ValidTown(r.MissionTown)) continue;
         const TTownRec& tw = town(g, r.MissionTown);
-        r.RequiredStrength = static_cast<u16>(tw.SpottedEnemyNear + tw.FutureEnemy + tw.PredictedEnemy);
+        r.RequiredStrength = Saturate16(long(tw.SpottedEnemyNear) + tw.FutureEnemy + tw.PredictedEnemy);
     }
 }
 

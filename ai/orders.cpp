@@ -36,7 +36,7 @@ void WriteAIOrders(Game& g, int s) {
         if (!r.Active || r.Side != s) continue;
         const int a1 = static_cast<int>(Random(g, 6));
         const int a2 = static_cast<int>(Random(g, 6));
-        const u16 load = static_cast<u16>(r.CommandHits / 3 + r.AvgFatigue + r.Stragglers);
+        const u16 load = Saturate16(long(r.CommandHits / 3) + r.AvgFatigue + r.Stragglers);
         const bool rest = a1 + a2 + 10 < load;
         const int depot = DepotTown(g, r);
 

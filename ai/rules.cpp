@@ -38,7 +38,7 @@ Row CurrentRow(Game& g, int s) {
     return r;
 }
 
-u16 U16(long v) { return static_cast<u16>(v); }
+u16 U16(long v) { return Saturate16(v); }
 
 // Distance from the town to the nearest active enemy division closer than
 // 50 hexes; 50 when there is none.
@@ -412,8 +412,13 @@ void SetStrikeValues(Game& g, int s) {
             const TCorpsRec& r = corps(g, k);
             if (!r.Active || r.Side != s || r.Supplies == 0 || r.CommandHits >= r.BreakThreshold / 2)
                 continue;
-            const int m = s == kPrussia ? CommunicationRoute(g, cx, cy, r.X, r.Y, s)
-                                        : HexDistance(cx, cy, r.X, r.Y);
+            int m;
+            if (s == kPrussia) {
+                m = CommunicationRoute(g, cx, cy, r.X, r.Y, s);
+                if (!g.route.RouteFound) continue;   // only a route that was found counts
+            } else {
+                m = HexDistance(cx, cy, r.X, r.Y);
+            }
             if (m < e) e = m;
         }
         TTownRec& ct = town(g, c);

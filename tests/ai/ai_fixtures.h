@@ -57,6 +57,16 @@ inline TArmyRec& PlaceArmy(Game& g, int a, int x, int y) {
     return r;
 }
 
+// Roads everywhere, leaving every hex in all six directions.
+inline void AllRoads(Game& g) {
+    for (int x = 1; x <= kMapCols; ++x)
+        for (int y = 1; y <= kMapRows; ++y) {
+            TMapCell& c = cell(g, x, y);
+            c.RoadClass = 1;
+            for (int d = 0; d < 6; ++d) c.Road[d] = 1;
+        }
+}
+
 // A memory whose current slot plays plan 1 at the given stage for both sides.
 inline void GiveMemory(Game& g, int stage) {
     g.history = std::make_unique<THistoryBuffer>();

@@ -38,8 +38,7 @@ std::unique_ptr<Game> SmallCampaign(MemoryFileStore*& store) {
     g->header().ScenarioName.Set("1806");
     g->header().ScenarioKind = 2;
     side(*g, 1).Human = side(*g, 2).Human = 0;
-    for (int x = 1; x <= kMapCols; ++x)
-        for (int y = 1; y <= kMapRows; ++y) cell(*g, x, y).RoadClass = 1;
+    AllRoads(*g);
     // Towns in a grid, west French, east Prussian; the Elbe at column 30.
     int t = 1;
     for (int x = 4; x <= 40; x += 6)

@@ -32,6 +32,18 @@ TEST(Facts, StrengthNearTownsAndSuperiority) {
     EXPECT_EQ(+corps(*g, 2).AIOwn, 1);
 }
 
+TEST(Facts, StrengthSumsStopAtTheTopOfTheirField) {
+    auto g = MakeFixtureGame();
+    PlaceTown(*g, 1, 10, 10, 2);
+    PlaceCorps(*g, 1, 1, 11, 10);
+    for (int d = 1; d <= 3; ++d) PlaceDivision(*g, d, 1, 30000).Spotted = 1;
+    ClearAIFacts(*g);
+    UpdateBaseFacts(*g, 2);
+    EXPECT_EQ(+town(*g, 1).EnemyNear, 65535);
+    EXPECT_EQ(+town(*g, 1).SpottedEnemyNear, 65535);
+    EXPECT_EQ(+town(*g, 1).EnemySuperiority, 65535);
+}
+
 TEST(Facts, NearestTownTiesGoToTheHighestNumber) {
     auto g = MakeFixtureGame();
     PlaceTown(*g, 3, 10, 8, 1);

@@ -98,6 +98,34 @@ TEST_F(Missions, PrioritiesServeTheLowerTownFirstAndOnlyMatchingArmies) {
     EXPECT_EQ(+town(*g, 8).DefendValue, 9);
 }
 
+TEST_F(Missions, OnlyCorpsWithARouteFoundAreChosen) {
+    PlaceTown(*g, 3, 43, 32, 2);
+    PlaceCorps(*g, 1, 1, 1, 1);   // no route reaches that far
+    Facts(1);
+    town(*g, 3).AttackPriority = 9;
+    AssignMissionsByPriority(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).Mission, 0);
+    EXPECT_EQ(+corps(*g, 1).AIInBeing, 1);
+}
+
+TEST_F(Missions, RequiredStrengthIsWhatTheTownFaces) {
+    PlaceTown(*g, 3, 10, 10, 2);
+    PlaceCorps(*g, 1, 1, 11, 12);
+    PlaceCorps(*g, 2, 1, 12, 12);
+    Facts(1);
+    TTownRec& t = town(*g, 3);
+    t.SpottedEnemyNear = 30000;
+    t.FutureEnemy = 30000;
+    t.PredictedEnemy = 10;
+    corps(*g, 1).MissionTown = 3;
+    SetRequiredStrength(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).RequiredStrength, 60010);
+    EXPECT_EQ(+corps(*g, 2).RequiredStrength, 0);
+    t.PredictedEnemy = 10000;
+    SetRequiredStrength(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).RequiredStrength, 65535) << "stops at the top of its field";
+}
+
 TEST_F(Missions, ObjectiveTakesCorpsUntilItsStrengthIsCovered) {
     PlaceTown(*g, 3, 10, 10, 2);
     PlaceCorps(*g, 1, 1, 11, 12);

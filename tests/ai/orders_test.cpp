@@ -244,6 +244,7 @@ TEST(ArmyHeadquarters, HumanStepTowardTheEnemy) {
     };
     for (const Case& c : cases) {
         auto g = MakeFixtureGame();
+        AllRoads(*g);
         side(*g, 1).Human = 1;
         TArmyRec& a = PlaceArmy(*g, 1, 10, 10);
         a.DestX = 10;
@@ -261,6 +262,7 @@ TEST(ArmyHeadquarters, HumanStepTowardTheEnemy) {
 
 TEST(ArmyHeadquarters, HumanFollowsItsAttachedCorps) {
     auto g = MakeFixtureGame();
+    AllRoads(*g);
     side(*g, 1).Human = 1;
     TArmyRec& a = PlaceArmy(*g, 1, 10, 10);
     PlaceCorps(*g, 3, 1, 10, 14);
