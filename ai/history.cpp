@@ -259,6 +259,12 @@ void FreeHistory(Game& g) { g.history.reset(); }
 void LoadHistoryForGame(Game& g) {
     LoadHistory(g);
     if (!g.history) return;
+    const TGameHeader& hdr = g.header();
+    const bool atStartUp = g.vars.Phase != kPhaseOrders;
+    if (atStartUp && hdr.StartPeriod == hdr.Period && hdr.StartDay == hdr.Day) {
+        BeginNewHistoryGame(g);
+        return;
+    }
     const int s = g.header().HistorySlot;
     if (s >= 1 && s <= kHistorySlots) g.history->CurrentSlot = static_cast<u16>(s);
     g.header().HistorySlot = g.history->CurrentSlot;

@@ -39,8 +39,11 @@ void ValidateHistory(THistoryBuffer& h);
 void SaveHistory(Game& g);
 void FreeHistory(Game& g);
 
-// The installed hook: reads the memory and, when the state names a valid
-// history slot (a resumed or a loaded game), continues in that slot.
+// The installed hook, called when the main window is made and after a game
+// is loaded in the Orders Phase: reads the memory; a new game (at start-up,
+// its current day and period those it started on) then starts the next
+// slot, any other continues in the state's HistorySlot when that is a valid
+// slot, and in the least used one otherwise.
 void LoadHistoryForGame(Game& g);
 // A new game: the least used slot, moved on by one when it already holds
 // recorded turns, is cleared, given the sides' plans and recorded in the

@@ -9,7 +9,6 @@ namespace korvanne {
 void InstallComputerRules(RuleHooks& hooks) {
     hooks.SaveHistory = &SaveHistory;
     hooks.LoadHistory = &LoadHistoryForGame;
-    hooks.BeginNewHistoryGame = &BeginNewHistoryGame;
     hooks.ComputerPlanningPass = &RunComputerOpponent;
     hooks.MoveArmyHeadquarters = &MoveArmyHeadquarters;
     hooks.LearnFromGame = &LearnFromGame;

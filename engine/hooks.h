@@ -20,8 +20,7 @@ struct RuleHooks {
 
     // Computer opponent.
     Rule SaveHistory = nullptr;              // the history files of a solitaire game
-    Rule LoadHistory = nullptr;              // a resumed or loaded game continues in its HistorySlot
-    Rule BeginNewHistoryGame = nullptr;      // a new solitaire game: after LoadHistory, starts its slot
+    Rule LoadHistory = nullptr;
     Rule ComputerPlanningPass = nullptr;     // one pass per computer-run side, France first
     Rule MoveArmyHeadquarters = nullptr;
     Rule LearnFromGame = nullptr;            // at the end of the scenario

@@ -159,11 +159,9 @@ TEST(HistoryFiles, MissingShortAndOutOfRangeFiles) {
     std::vector<u8> bytes(reinterpret_cast<u8*>(bad.get()), reinterpret_cast<u8*>(bad.get()) + kHistoryBytes);
     bytes.resize(kHistoryBytes + 500, 0xFF);   // a longer file is read up to the block's size
     store->Put("FixtureC.his", bytes);
-    g->header().HistorySlot = 17;
-    LoadHistoryForGame(*g);
+    LoadHistory(*g);
     THistoryBuffer& h = *g->history;
     EXPECT_EQ(+h.CurrentSlot, 1);
-    EXPECT_EQ(+g->header().HistorySlot, 1);
     EXPECT_EQ(+h.Slots[3].Plan, 0);
     EXPECT_EQ(+h.Slots[3].BestTurn, 0);
     EXPECT_EQ(+h.Slots[3].Flag, 1);
@@ -175,12 +173,36 @@ TEST(HistoryFiles, MissingShortAndOutOfRangeFiles) {
     EXPECT_EQ(StageScore(h, 1, 1, 1), kStageScoreMin);
 }
 
-TEST(HistoryFiles, ALoadedGameContinuesInItsValidSlot) {
-    MemoryFileStore* store;
-    auto g = GameWithStore(store);
-    g->header().HistorySlot = 9;
-    LoadHistoryForGame(*g);
-    EXPECT_EQ(+g->history->CurrentSlot, 9);
+TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {
+    struct Case {
+        const char* what;
+        bool resumed;           // the date has moved on from the start
+        u16 phase;
+        u16 headerSlot;
+        int slot;
+    };
+    // Slot 1 holds recorded turns, the others none: a new game takes slot
+    // 2 (the least used holds none, so it is not moved on).
+    const Case cases[] = {
+        {"resumed at start-up", true, kPhaseNone, 9, 9},
+        {"resumed with slot 17", true, kPhaseNone, 17, 2},
+        {"loaded in the Orders Phase at its start date", false, kPhaseOrders, 5, 5},
+        {"new game", false, kPhaseNone, 5, 2},
+    };
+    for (const Case& c : cases) {
+        MemoryFileStore* store;
+        auto g = GameWithStore(store);
+        std::vector<u8> bytes(kHistoryBytes, 0);
+        bytes[2 + 3] = 4;   // slot 1: 4 turns
+        store->Put("FixtureC.his", bytes);
+        if (c.resumed) g->header().Day = 9;
+        g->vars.Phase = c.phase;
+        g->header().HistorySlot = c.headerSlot;
+        LoadHistoryForGame(*g);
+        EXPECT_EQ(+g->history->CurrentSlot, c.slot) << c.what;
+        EXPECT_EQ(+g->header().HistorySlot, c.slot) << c.what;
+        if (!c.resumed && c.phase == kPhaseNone) EXPECT_EQ(+historySlot(*g->history, 2).Plan, 2);
+    }
 }
 
 TEST(HistoryFiles, AFailedWriteIsShownAndKeepsTheOldFile) {
