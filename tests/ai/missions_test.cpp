@@ -37,6 +37,22 @@ TEST_F(Missions, AttackNeedCountsACorpsAgainInEveryLargerRange) {
     EXPECT_EQ(+town(*g, 1).StrikePriority, 0);
 }
 
+TEST_F(Missions, AttackTakesCorpsOnlyWhileTheNeedLasts) {
+    PlaceTown(*g, 1, 20, 10, 2);
+    for (int c = 1; c <= 3; ++c) {
+        PlaceCorps(*g, c, 1, 20, 11);
+        PlaceDivision(*g, c, c, 6);
+    }
+    Facts(1);
+    town(*g, 1).SpottedEnemyNear = 8;   // need 10: two corps of 6 cover it
+    army(*g, 1).AIObjective = 1;
+    AssignAttackMissions(*g, 1);
+    EXPECT_EQ(+corps(*g, 1).Mission, 5);
+    EXPECT_EQ(+corps(*g, 2).Mission, 5);
+    EXPECT_EQ(+corps(*g, 3).Mission, 0);
+    EXPECT_EQ(+corps(*g, 3).AIInBeing, 1) << "left free for the other towns";
+}
+
 TEST_F(Missions, AttackTooStrongIsCalledOffAndStruck) {
     PlaceTown(*g, 1, 20, 10, 2);
     PlaceCorps(*g, 1, 1, 20, 11);
