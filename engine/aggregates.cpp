@@ -6,6 +6,12 @@
 
 namespace korvanne {
 
+namespace {
+
+u16 Saturated(long v) { return static_cast<u16>(v > 0xFFFF ? 0xFFFF : v); }
+
+}  // namespace
+
 void UpdateAggregates(Game& g) {
     for (int a = 1; a <= kArmies; ++a) {
         TArmyRec& army = korvanne::army(g, a);
@@ -16,7 +22,7 @@ void UpdateAggregates(Game& g) {
         for (int k = 1; k <= kCorps; ++k) {
             TCorpsRec& c = corps(g, k);
             if (!c.Active || c.Army != a || c.Side != armySide) continue;
-            int infantry = 0, cavalry = 0, artillery = 0, stragglers = 0, wounded = 0;
+            long infantry = 0, cavalry = 0, artillery = 0, stragglers = 0, wounded = 0;
             int count = 0;
             long fatigue = 0, morale = 0;
             for (int d = 1; d <= kDivisions; ++d) {
@@ -33,12 +39,13 @@ void UpdateAggregates(Game& g) {
                 fatigue += v.Fatigue;
                 morale += v.Morale;
             }
-            // The totals are 16-bit fields, as the records hold them.
-            c.Infantry = static_cast<u16>(infantry);
-            c.Cavalry = static_cast<u16>(cavalry);
-            c.Artillery = static_cast<u16>(artillery);
-            c.Stragglers = static_cast<u16>(stragglers);
-            c.Wounded = static_cast<u16>(wounded);
+            // The totals are 16-bit fields: a total beyond them stays at
+            // the largest they hold rather than wrapping round to a few men.
+            c.Infantry = Saturated(infantry);
+            c.Cavalry = Saturated(cavalry);
+            c.Artillery = Saturated(artillery);
+            c.Stragglers = Saturated(stragglers);
+            c.Wounded = Saturated(wounded);
             c.AvgFatigue = 0;
             c.DivisionCount = static_cast<u16>(count);
             // The drafted order lasts one Orders Phase.
