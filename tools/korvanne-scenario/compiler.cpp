@@ -846,6 +846,7 @@ void Compiler::ReadForces() {
         c.BreakThreshold = static_cast<u16>(breakAt.value_or(0));
         origins_.Note("corps", index, "", r.Where());
         origins_.Note("corps", index, "Group", r.WhereKey("group"));
+        origins_.Note("corps", index, "DivisionCount", r.Where());
         origins_.Note("corps", index, "BreakThreshold", r.WhereKey("break_threshold"));
     });
     if (corpsSrc_.size() != kCorps)
