@@ -57,8 +57,9 @@ TEST(HistorySource, FaultsNameTheirLine) {
 }
 
 // The shipped rows: every stage of every plan of both sides is filled, with
-// weights in range, and the rules each scenario's learning forces already
-// stand at their forced values.
+// weights in range; in "Jena" the rules its learning forces already stand
+// at their forced values ("Scharn" starts Prussia on both banks of the Elbe
+// and leaves the fall-back to learning, keeping only k5 as forced).
 TEST(HistorySource, ShippedRowsAreCompleteAndKeepTheForcedRules) {
     struct Scenario {
         const char* name;
@@ -83,11 +84,7 @@ TEST(HistorySource, ShippedRowsAreCompleteAndKeepTheForcedRules) {
                         for (int k : {5, 6}) EXPECT_TRUE(s != 2 || !RuleFlag(*h, s, p, l, k));
                         for (int k : {4, 10}) EXPECT_TRUE(s != 1 || !RuleFlag(*h, s, p, l, k));
                     }
-                    if (sc.kind == 3 && s == 2) {
-                        EXPECT_FALSE(RuleFlag(*h, s, p, l, 4));
-                        EXPECT_TRUE(RuleFlag(*h, s, p, l, 5));
-                        EXPECT_FALSE(RuleFlag(*h, s, p, l, 9));
-                    }
+                    if (sc.kind == 3 && s == 2) EXPECT_TRUE(RuleFlag(*h, s, p, l, 5));
                     if (s == 1) EXPECT_EQ(PlanWeight(*h, s, p, l, Weight::Hold), 0) << "France holds nothing";
                 }
     }
