@@ -1071,6 +1071,7 @@ void Compiler::BuildScenario(const std::string& file) {
         tr.Hospital = static_cast<u16>(hospital.value_or(0));
         o.Note("town", n, "Owner", r.WhereKey("owner"));
         o.Note("town", n, "Hospital", r.WhereKey("hospital"));
+        o.Note("town", n, "Supplies", r.WhereKey("supplies"));
     });
     for (int i = 1; i <= kTowns; ++i)
         if (!given[i] && !towns_[i - 1].name.empty())
