@@ -376,7 +376,6 @@ struct DivisionSrc {
     Location at;
 };
 
-const char* kSideNames[] = {"none", "France", "Prussia"};
 
 std::optional<int> SideOf(Reader& r, const std::string& key, bool allowNone, std::optional<int> dflt) {
     const toml::node* n = r.Node(key, !dflt.has_value());
