@@ -26,12 +26,16 @@ std::string Location::Text() const {
     return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
+// A finding shared by the three scenarios (the geography, the order of
+// battle) is reported once.
 void Diagnostics::Error(const Location& at, const std::string& message) {
-    errors.push_back(at.Text() + ": " + message);
+    std::string e = at.Text() + ": " + message;
+    if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
 }
 
 void Diagnostics::Warn(const Location& at, const std::string& message) {
-    warnings.push_back(at.Text() + ": warning: " + message);
+    std::string w = at.Text() + ": warning: " + message;
+    if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(std::move(w));
 }
 
 void Origins::Note(const std::string& record, int index, const std::string& field,
