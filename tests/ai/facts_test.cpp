@@ -161,3 +161,42 @@ TEST(PlanningPass, FullFogSeesOnlyWhatPastGamesPredict) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+using namespace korvanne::testing;
+
+// References out of range (as a state read without checks might hold) are
+// not followed: the pass, the orders and the headquarters' steps complete.
+TEST(PlanningPass, ReferencesOutOfRangeAreNotFollowed) {
+    auto g = MakeFixtureGame();
+    FillPattern(*g);
+    GiveMemory(*g, 2);
+    side(*g, 1).Human = side(*g, 2).Human = 0;
+    for (int c = 1; c <= kCorps; ++c) {
+        TCorpsRec& r = PlaceCorps(*g, c, 1 + c % 2, 1 + c * 2, 1 + c);
+        r.Army = static_cast<u8>(c % 4);   // 0 and 3 are no army
+        r.MissionParam = static_cast<u16>(c * 40);
+        r.Mission = static_cast<u16>(c % 9);
+        r.MissionTown = static_cast<u16>(c * 30);
+    }
+    for (int a = 1; a <= 2; ++a) {
+        TArmyRec& r = PlaceArmy(*g, a, 5 * a, 5 * a);
+        r.Centre = 200;
+        r.AttachedCorps = 40;
+        r.AIDefenceTown = 300;
+        r.AIObjective = 400;
+    }
+    g->connections.Entries[0] = TConnectionRec{1, 999, {0, 0}, 1};
+    g->connections.Entries[1] = TConnectionRec{0, 5, {0, 0}, 2};
+    town(*g, 31).X = 0;
+    division(*g, 7).Corps = 99;
+    for (int day = 0; day < 3; ++day) {
+        ASSERT_NO_THROW(RunComputerOpponent(*g));
+        ASSERT_NO_THROW(MoveArmyHeadquarters(*g));
+    }
+}
+
+}  // namespace
+}  // namespace korvanne
