@@ -70,6 +70,7 @@ struct RuleHooks {
     // Network.
     Rule SendTickStatus = nullptr;
     DivisionRule SendDivisionPosition = nullptr;
+    void (*SendUnitMoved)(Game&, int kind, int index) = nullptr;   // a headquarters' new hex (kind 2 corps)
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;
