@@ -287,6 +287,7 @@ struct HeadquartersTest : ::testing::Test {
         TCorpsRec& c = testing::PlaceCorps(*g, 1, kFrance, 10, 10);
         c.DestX[0] = 10;
         c.DestY[0] = 20;
+        testing::RoadDown(*g, 10, 2, 30);   // headquarters keep to the roads
     }
 };
 
