@@ -246,7 +246,9 @@ TEST_F(DivisionDeliveryTest, ArmyOrderDetachesAndAnnouncesOnlyAtMinimalFog) {
         EXPECT_EQ(+division(*g, 9).Detached, c.army != 0 ? 1 : 0);
         const auto lines = g->ownedFrontend->Lines("orders: ");
         ASSERT_EQ(lines.size(), c.announced ? 1u : 0u);
-        if (c.announced) EXPECT_EQ(lines[0], "orders: Friant's Divisi has received new orders.");
+        if (c.announced) {
+            EXPECT_EQ(lines[0], "orders: Friant's Divisi has received new orders.");
+        }
     }
 }
 

@@ -244,7 +244,9 @@ TEST_F(TownOrderTest, BurnTheDepotShownAtFogOneAndTwoOnly) {
         MoveMessengers(*g);
         EXPECT_EQ(+town(*g, 5).Supplies, 0);
         EXPECT_EQ(Messages().size(), fog < 3 ? 1u : 0u);
-        if (fog < 3) EXPECT_EQ(Messages()[0], "message: Naumburg (depot) burnt.");
+        if (fog < 3) {
+            EXPECT_EQ(Messages()[0], "message: Naumburg (depot) burnt.");
+        }
     }
 }
 

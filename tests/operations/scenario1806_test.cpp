@@ -84,7 +84,9 @@ TEST(Campaign1806, RunsToItsEndWithOrdersByScript) {
     // none of the tables has filled up.
     for (int m = 1; m <= kMessengers; ++m) {
         const TMessengerRec& r = messenger(g, m);
-        if (r.Active) EXPECT_LE(+r.Age, 36) << "messenger " << m;
+        if (r.Active) {
+            EXPECT_LE(+r.Age, 36) << "messenger " << m;
+        }
     }
     int reports = 0, sightings = 0;
     for (int i = 1; i <= kCorpsReports; ++i) {
