@@ -1,5 +1,7 @@
 // Orders given in code travel by messenger, are taken, pass down to the
 // divisions, and the divisions march through the ticks and the night.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/phase.h"
@@ -14,6 +16,7 @@ namespace {
 struct NightWatch {
     int nights = 0;
     int stepsByNight = 0;
+    int fatigueAfterNight = 0;   // the most any division carried after a night march
 };
 
 TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
@@ -59,7 +62,10 @@ TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
         for (int d = 1; d <= 2; ++d) before[d] = division(game, d).Y;
         NightMoveDivisions(game);
         ++watch.nights;
-        for (int d = 1; d <= 2; ++d) watch.stepsByNight += division(game, d).Y != before[d] ? 1 : 0;
+        for (int d = 1; d <= 2; ++d) {
+            watch.stepsByNight += division(game, d).Y != before[d] ? 1 : 0;
+            watch.fatigueAfterNight = std::max<int>(watch.fatigueAfterNight, division(game, d).Fatigue);
+        }
     };
 
     // The first Movement Phase: the messenger rides and the order is offered.
@@ -75,6 +81,7 @@ TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
     EXPECT_EQ(orders[0], "orders: Lannes has received new orders.");
     EXPECT_EQ(watch.nights, 3);
     EXPECT_GT(watch.stepsByNight, 0);
+    EXPECT_GE(watch.fatigueAfterNight, 2);
     for (int d = 1; d <= 2; ++d) {
         const TDivisionRec& v = division(g, d);
         EXPECT_EQ(+v.ObjectiveX, 5) << d;
@@ -82,7 +89,6 @@ TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
         EXPECT_EQ(v.Posture, 3) << d;
         EXPECT_EQ(+v.X, 5) << d;
         EXPECT_EQ(+v.Y, 20) << d;
-        EXPECT_GT(+v.Stragglers + v.Strength, 0);
         EXPECT_GT(+v.Stragglers, 0) << d;
     }
     EXPECT_EQ(+c.Y, 20);

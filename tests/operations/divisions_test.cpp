@@ -202,6 +202,43 @@ TEST_F(DivisionTest, DayMarchStepFatigueDelayAndStraggling) {
     EXPECT_EQ(+v->Stragglers, 1);
 }
 
+TEST_F(DivisionTest, RefusedDayStepOnlyMarksTheDivisionResting) {
+    // A falling-back division may not squeeze into a crowded hex: two
+    // divisions of another corps, 60 and 70 strong, fill the Clear hex.
+    v->Posture = 1;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    testing::PlaceDiv(*g, 2, kFrance, 10, 11, 3, kInfantry, 60);
+    testing::PlaceDiv(*g, 3, kFrance, 10, 11, 3, kInfantry, 70);
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 10);
+    EXPECT_EQ(+v->Action, kRest);
+    EXPECT_EQ(+v->Fatigue, 0);
+    EXPECT_EQ(v->MoveDelay, 0);
+    EXPECT_EQ(v->Path[0], 4);
+}
+
+TEST_F(DivisionTest, FallbackDivisionWithTheEnemyInItsHexFleesToItsRetreatTarget) {
+    testing::PlaceArmy(*g, 1, kFrance, 2, 2).Centre = 4;
+    testing::PlaceTown(*g, 4, kFrance, 10, 4);
+    v->Posture = 1;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 10);
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    dice.Add(3, 0);
+    dice.Add(6, 5);
+    dice.Add(6, 5);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 9);   // north, away from the objective
+    EXPECT_EQ(v->Path[0], 1);
+}
+
 TEST_F(DivisionTest, MarchToBattleHasNoDelayAndStrengthOneNeverStraggles) {
     v->ObjectiveX = 10;
     v->ObjectiveY = 15;
