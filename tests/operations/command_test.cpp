@@ -62,6 +62,19 @@ TEST_F(CommandTest, ObjectiveQueueAdvances) {
     }
 }
 
+TEST_F(CommandTest, ShatteredCorpsFallsBackOnItsRetreatTownAndRalliesWithoutHits) {
+    testing::PlaceTown(*g, 5, kFrance, 4, 4);
+    C().RetreatTown = 5;
+    C().Stance = 0;
+    Queue({{20, 20}, {21, 21}, {22, 22}});
+    RunCorpsCommand(*g);
+    EXPECT_EQ(+C().DestX[0], 4);
+    EXPECT_EQ(+C().DestY[0], 4);
+    EXPECT_EQ(+C().DestX[1], 0);
+    EXPECT_EQ(+C().DestX[2], 0);
+    EXPECT_EQ(C().Stance, 1);   // no command hits left: it rallies at once
+}
+
 TEST_F(CommandTest, ComputerCorpsPicksTheNearestSafeTownOnTheWayToBase) {
     side(*g, kFrance).Human = 0;
     army(*g, 1).BaseX = 10;

@@ -174,6 +174,53 @@ TEST_F(DivisionTest, StragglersDieOnlyInContact) {
     EXPECT_TRUE(dice.Done());
 }
 
+TEST_F(DivisionTest, ArtilleryWaitsForItsCorpsUnlessItMovesAhead) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 10);
+    struct Case {
+        bool escort;     // corps infantry on its hex
+        bool ahead;      // corps infantry on the next hex of its path
+        int action;
+    } cases[] = {{false, false, kMarch}, {true, false, kRest}, {true, true, kMarch}};
+    for (const Case& c : cases) {
+        TDivisionRec& a = testing::PlaceDiv(*g, 1, kFrance, 10, 10, 1, kArtillery);
+        a.Morale = 4;
+        a.ObjectiveX = 10;
+        a.ObjectiveY = 15;
+        a.Path[0] = 4;
+        division(*g, 2).Active = 0;
+        division(*g, 3).Active = 0;
+        if (c.escort) testing::PlaceDiv(*g, 2, kFrance, 10, 10, 1);
+        if (c.ahead) testing::PlaceDiv(*g, 3, kFrance, 10, 11, 1);
+        Dice dice(*g);
+        MarchDecision(dice, 0, 3);   // march 5 against rest 3
+        EXPECT_EQ(ChooseDivisionAction(*g, 1), c.action) << c.escort << c.ahead;
+    }
+}
+
+TEST_F(DivisionTest, CorpsKeepsItsDivisionsOnALeash) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 4);
+    for (bool detached : {false, true}) {
+        v->Corps = 1;
+        v->Detached = detached ? 1 : 0;
+        v->Fatigue = 1;
+        v->ObjectiveX = 10;
+        v->ObjectiveY = 15;
+        for (auto& p : v->Path) p = 0;
+        // march 5 - 1 against rest 4 + 2; doubled on the leash.
+        Dice dice(*g);
+        MarchDecision(dice, 0, 4);
+        const int action = ChooseDivisionAction(*g, 1);
+        EXPECT_EQ(+v->ObjectiveY, detached ? 15 : 4);
+        if (detached) {
+            EXPECT_EQ(action, kRest);
+        } else {
+            EXPECT_NE(action, kNoAction);
+            EXPECT_NE(action, kAttack);
+        }
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
 TEST_F(DivisionTest, FriendlyQualityInHex) {
     EXPECT_EQ(FriendlyQualityInHex(*g, 10, 10, kFrance), 4 + 1 - 0 + 1);
     testing::PlaceDiv(*g, 2, kFrance, 10, 10).Fatigue = 2;   // 3 + 1 - 2
