@@ -109,6 +109,14 @@ TEST_F(FullFogContact, FirstSightingSendsSightingAndCorpsReportOnce) {
     EXPECT_TRUE(dice.Done());
 }
 
+TEST_F(FullFogContact, EstimatedStrengthIsCappedNotWrapped) {
+    side(*g, kFrance).FogLevel = kFogFull;
+    division(*g, 2).Strength = 65534;
+    testing::Dice dice(*g, {{6, 5}});
+    ScoutAndContact(*g);
+    EXPECT_EQ(+sighting(*g, 1).EstStrength, 65535);
+}
+
 TEST_F(FullFogContact, NoCourierBelowFullFog) {
     for (int fog : {1, 2}) {
         side(*g, kFrance).FogLevel = static_cast<u16>(fog);

@@ -286,6 +286,21 @@ TEST_F(DivisionTest, FallbackDivisionWithTheEnemyInItsHexFleesToItsRetreatTarget
     EXPECT_EQ(v->Path[0], 1);
 }
 
+TEST_F(DivisionTest, StragglersAreCappedNotWrapped) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    v->Stragglers = 65535;
+    v->OutOfSupply = 10;
+    v->Urgency = 9;
+    // Decision with stragglers: the straggler die 0 (below urgency) adds
+    // its march die; then the step, the delay and a straggler.
+    Dice dice(*g, {{6, 0}, {5, 0}, {10, 0}, {10, 0}, {3, 0}, {6, 0}, {6, 0}});
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Stragglers, 65535);
+    EXPECT_EQ(+v->Strength, 9);
+}
+
 TEST_F(DivisionTest, MarchToBattleHasNoDelayAndStrengthOneNeverStraggles) {
     v->ObjectiveX = 10;
     v->ObjectiveY = 15;
