@@ -111,7 +111,8 @@ std::string VictoryVerdict(const Game& g, i32 vp, bool gameOver) {
 VictoryScreenContent ComposeVictoryScreen(Game& g) {
     ComputeVictoryPoints(g);
     TScoreTail& t = g.tail();
-    const i32 vp = std::clamp<i32>(t.VictoryPoints, kVictoryGaugeMin, kVictoryGaugeMax);
+    const i32 counted = t.VictoryPoints;
+    const i32 vp = std::clamp<i32>(counted, kVictoryGaugeMin, kVictoryGaugeMax);
     t.VictoryPoints = vp;
 
     VictoryScreenContent s;
