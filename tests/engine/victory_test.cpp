@@ -1,7 +1,15 @@
 // Victory points, the end of the scenario and the texts of the victory
 // screen.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
 #include <gtest/gtest.h>
 
+#include "engine/filestore.h"
+#include "engine/install.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
 #include "engine/victory.h"
 #include "tests/support/fixtures.h"
 
@@ -271,6 +279,69 @@ TEST(VictoryScreen, ClosingAFinishedGameShowsEverything) {
     CloseVictoryScreen(*g);
     EXPECT_EQ(+side(*g, kFrance).FogLevel, kFogMinimal);
     EXPECT_EQ(+side(*g, kPrussia).FogLevel, kFogMinimal);
+}
+
+// "1806" played headless from its first Morning with the daily rules in
+// (the armies stand still without the orders and movement rules): it runs to
+// its end date, 30 October, and the end of the scenario gives a verdict.
+TEST(Campaign, Scenario1806RunsToItsEndWithAVerdict) {
+    namespace fs = std::filesystem;
+    const fs::path data = KORVANNE_DATA_DIR;
+    if (!fs::exists(data / "1806.KSD")) GTEST_SKIP() << "the scenario files are not built";
+    // A copy of the files, so that nothing the run writes reaches the build's own.
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "victory_test_1806";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"1806.KSD", "1806.KSM", "cnxn.KSC"}) fs::copy_file(data / f, dir / f);
+
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
+    Game& g = *game;
+    g.ownedFrontend->recordDisplay = false;
+    InstallPhaseDriver(g);
+    InstallEngineRules(g.hooks);
+    const bool ready = RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn4Click();   // "Solitaire Game : France"
+        d.SetFrenchFogBtn1Click();
+        d.SetPrussianFogBtn1Click();
+        d.NextScenBtnClick();
+    });
+    ASSERT_TRUE(ready);
+    MainWindowCreated(g);
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+
+    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, HeadlessPlay{});
+    EXPECT_EQ(stop, HeadlessStop::GameOver) << HeadlessStopName(stop);
+    const TGameHeader& h = g.header();
+    EXPECT_EQ(+h.GameOver, 1);
+    EXPECT_EQ(+h.Year, 1806);
+    EXPECT_EQ(+h.Month, 10);
+    EXPECT_EQ(+h.Day, 30);
+    EXPECT_EQ(+h.Period, kMorning);
+
+    const VictoryScreenContent s = ComposeVictoryScreen(g);
+    const std::vector<std::string> verdicts = {
+        "The campaign is still in doubt",
+        "France has won a decisive victory!",
+        "France has won the campaign!",
+        "France has won a marginal victory.",
+        "The Fourth Coalition has won a decisive victory!",
+        "The Fourth Coalition has won the campaign!",
+        "The Fourth Coalition has won a marginal victory.",
+    };
+    EXPECT_NE(std::find(verdicts.begin(), verdicts.end(), s.VictoryText19), verdicts.end());
+    EXPECT_EQ(s.VictoryText1, "Scenario ends : October 30, 1806");
+    EXPECT_GE(s.GaugeValue, kVictoryGaugeMin);
+    EXPECT_LE(s.GaugeValue, kVictoryGaugeMax);
+    std::cout << "1806: vp=" << s.GaugeValue << " verdict=\"" << s.VictoryText19 << "\"\n"
+              << "      " << s.VictoryText6 << " | " << s.VictoryText2 << " | " << s.VictoryText7
+              << " | " << s.VictoryText8 << "\n";
+    int trains = 0;
+    for (int t = 1; t <= kSupplyTrains; ++t) trains += supplyTrain(g, t).Active;
+    std::cout << "      daily trains sent: " << trains << ", messages shown: "
+              << g.ownedFrontend->Lines("message: ").size() << "\n";
+    fs::remove_all(dir);
 }
 
 }  // namespace
