@@ -78,7 +78,6 @@ struct RuleHooks {
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;
-    void (*SendUnitMoved)(Game&, int kind, int index) = nullptr;   // kind 2 corps, 3 army headquarters
 };
 
 }  // namespace korvanne
