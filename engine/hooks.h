@@ -54,6 +54,7 @@ struct RuleHooks {
     AreaRule UpdateTownControl = nullptr;    // over the rectangle spanned by two hexes
     Rule ComputeVictoryPoints = nullptr;
     Test CheckScenarioEnd = nullptr;         // true when the scenario has ended
+    Rule PeriodContinuation = nullptr;       // the next Orders or Movement Phase, after the Combat Phase
 
     // Combat.
     Rule CheckCorpsShattering = nullptr;
@@ -66,6 +67,15 @@ struct RuleHooks {
     Rule ShowVictoryScreen = nullptr;
     Rule OpenReportsViewer = nullptr;
     Rule GameSettingsDialog = nullptr;
+    HexRule ScrollToCell = nullptr;          // brings a hex into the map view
+    void (*SetBottomPanelMode)(Game&, int mode) = nullptr;  // 0 none .. 6 battle, 7 cavalry battle
+    // Binds the battle panel to the current battle (combat/battle_panel.h);
+    // left empty there is no player to ask, and every battle is fought at once.
+    Rule OpenBattlePanel = nullptr;
+    // Shows the cavalry battle panel: the local side's strength, hits taken,
+    // quality, morale and fatigue, then the other side's, and the winner.
+    void (*ShowCavalryBattle)(Game&, const int values[10], int winner) = nullptr;
+    void (*Pause)(Game&, int ms) = nullptr;  // a pause that lets the window repaint
 
     // Network.
     Rule SendTickStatus = nullptr;
