@@ -345,6 +345,8 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
 
+void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
+
 void BattlePanel::EndOfBattleBtnClick() {
     Game& g = g_;
     ApplyLosses(g);

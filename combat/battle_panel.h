@@ -42,6 +42,9 @@ public:
     void StrategyChargeBtnClick();       // "Cavalry Charge"
     void ResolveBattleRoundBtnClick();   // "Resolve Round"
     void EndOfBattleBtnClick();          // "Continue"
+    // In a network game the host shows "Select Intensity" once the other
+    // player's strategy has arrived.
+    void OtherPlayerStrategyArrived();
 
     // What the panel shows.  Index 0 is the local side (labels ending in 1),
     // index 1 the other side (labels ending in 2).
