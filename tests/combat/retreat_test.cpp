@@ -91,6 +91,24 @@ TEST(RetreatDivision, TheTownOnItsOwnHexSendsItToTheCentre) {
     EXPECT_EQ(+r.Y, 11);
 }
 
+TEST(PostBattleRetreats, ANullDivisionWithMenLeftFallsBackThreeHexes) {
+    auto g = testing::MakeFixtureGame();
+    PlaceTown(*g, 1, 10, 16, kFrance);
+    PlaceCorps(*g, 1, kFrance, 10, 10).RetreatTown = 1;
+    TDivisionRec& r = PlaceDivision(*g, 1, {.strength = 0, .corps = 1, .morale = 2});
+    r.Wounded = 2;
+    r.Stragglers = 3;
+    TDivisionRec& whole = PlaceDivision(*g, 2, {.strength = 5, .corps = 1});
+    whole.RetreatOwed = 6;
+    testing::MakeBattle(*g, 1, 10, 10);
+    PostBattleRetreats(*g);
+    EXPECT_EQ(+r.Y, 13);
+    EXPECT_EQ(+r.Morale, 0);
+    EXPECT_EQ(+r.Active, 1);
+    EXPECT_EQ(+whole.Y, 12) << "a division with strength walks at most 2";
+    EXPECT_EQ(+g->tail().DivisionsShattered[0], 0);
+}
+
 TEST(ImmediateWithdrawal, TheOutnumberedSideFallsBack) {
     auto g = testing::MakeFixtureGame();
     g->vars.Phase = kPhaseCombat;
