@@ -64,6 +64,7 @@ struct RuleHooks {
     Rule BattleTickerTimer = nullptr;        // one battle of the Combat Phase
 
     // Windows.
+    Rule CloseMainWindow = nullptr;          // the window's own closing, once the handler has returned
     Rule ShowVictoryScreen = nullptr;
     Rule OpenReportsViewer = nullptr;
     Rule GameSettingsDialog = nullptr;
@@ -78,6 +79,8 @@ struct RuleHooks {
     void (*Pause)(Game&, int ms) = nullptr;  // a pause that lets the window repaint
 
     // Network.
+    Test RunConnectionDialog = nullptr;      // the start-up's connection dialog: true when connected
+    Rule CreateChatWindow = nullptr;         // once a network game is connected
     Rule SendTickStatus = nullptr;
     DivisionRule SendDivisionPosition = nullptr;
     Rule SendOrdersSide = nullptr;
