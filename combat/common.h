@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/game.h"
+#include "engine/phase.h"   // LocalFogLevel: with no local side, as at fog level 1
 
 namespace korvanne {
 
@@ -52,14 +53,6 @@ inline bool OnHex(const TDivisionRec& r, int x, int y) {
 }
 // An active division standing on the hex.
 inline bool ActiveOnHex(const TDivisionRec& r, int x, int y) { return r.Active && OnHex(r, x, y); }
-
-// The fog level the local player sees the battles at.  With no local side
-// (both sides run by the computer) what the window would show is shown as at
-// fog level 1.
-inline int LocalFogLevel(const Game& g) {
-    int s = g.vars.LocalSide;
-    return IsSide(s) ? static_cast<int>(side(g, s).FogLevel) : kFogMinimal;
-}
 
 // The entry being fought.
 TBattleRec& CurrentBattleRec(Game& g);
