@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "combat/battle_table.h"
 #include "combat/combat_phase.h"
 #include "combat/install.h"
 #include "engine/phase.h"
