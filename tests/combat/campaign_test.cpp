@@ -124,7 +124,7 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     const bool ready = RunStartUp(g, [](StartUpDialog& d) {
         d.ScenBtn2Click();
         d.SetSideBtn4Click();        // Solitaire Game : France
-        d.SetFrenchFogBtn2Click();
+        d.SetFrenchFogBtn3Click();   // Full fog: battle reports for the player
         d.SetPrussianFogBtn2Click();
         d.NextScenBtnClick();
     });
