@@ -65,7 +65,7 @@ struct CombatWatch {
     int phasesBegun = 0;      // detections that found a battle
     int phasesOver = 0;
     int battlesSettled = 0;
-    int retreatsLeftOwing = 0;   // divisions of a fought hex still owing with a path to walk
+    int retreatsLeftOwing = 0;   // divisions of a fought hex owing more, with a path still to walk
     int stuckEvents = 0;      // events after which the ticker was off with no panel to wait for
 };
 CombatWatch watch;
@@ -77,10 +77,11 @@ bool WatchedDetectBattles(Game& g) {
 }
 
 void WatchedBattleTicker(Game& g) {
-    int beforeX[kDivisions + 1], beforeY[kDivisions + 1];
+    int beforeX[kDivisions + 1], beforeY[kDivisions + 1], owedBefore[kDivisions + 1];
     for (int d = 1; d <= kDivisions; ++d) {
         beforeX[d] = division(g, d).X;
         beforeY[d] = division(g, d).Y;
+        owedBefore[d] = division(g, d).RetreatOwed;
     }
     const CombatStep step = CombatPhaseStep(g);
     if (step == CombatStep::PhaseOver) {
@@ -98,7 +99,9 @@ void WatchedBattleTicker(Game& g) {
     for (int d = 1; d <= kDivisions; ++d) {
         const TDivisionRec& r = division(g, d);
         if (!r.Active || beforeX[d] != b.X || beforeY[d] != b.Y) continue;
-        if (r.RetreatOwed > 0 && r.Path[0] != 0) ++watch.retreatsLeftOwing;
+        // What the battle made a division owe is walked at once, as far as
+        // its route leads; what a shattering left owing waits for its turn.
+        if (r.RetreatOwed > 0 && r.RetreatOwed > owedBefore[d] && r.Path[0] != 0) ++watch.retreatsLeftOwing;
     }
 }
 
@@ -147,9 +150,33 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     EXPECT_EQ(watch.retreatsLeftOwing, 0) << "every owed retreat was walked while a route lay ahead";
     const TScoreTail& t = g.tail();
     EXPECT_GT(t.BattleVictories[0] + t.BattleVictories[1] + t.DivisionsShattered[0] + t.DivisionsShattered[1], 0);
-    int reports = 0;
-    for (int i = 1; i <= kBattleReports; ++i) reports += battleReport(g, i).Corps != 0 ? 1 : 0;
-    EXPECT_LT(reports, kBattleReports) << "the battle reports never fill up";
+    if (g.hooks.ComputeVictoryPoints) {
+        // The victory points carry the battles: without the victories and
+        // the shattered divisions they would differ by exactly their worth.
+        TScoreTail& tail = g.tail();
+        g.hooks.ComputeVictoryPoints(g);
+        const long withBattles = tail.VictoryPoints;
+        const long v1 = tail.BattleVictories[0], v2 = tail.BattleVictories[1];
+        const long s1 = tail.DivisionsShattered[0], s2 = tail.DivisionsShattered[1];
+        tail.BattleVictories[0] = tail.BattleVictories[1] = 0;
+        tail.DivisionsShattered[0] = tail.DivisionsShattered[1] = 0;
+        g.hooks.ComputeVictoryPoints(g);
+        const long without = tail.VictoryPoints;
+        const long worth = (v1 - v2) * tail.PointsPerVictory + (s2 - s1) * tail.PointsPerShattered;
+        EXPECT_EQ(withBattles - without, worth);
+        tail.BattleVictories[0] = static_cast<u16>(v1);
+        tail.BattleVictories[1] = static_cast<u16>(v2);
+        tail.DivisionsShattered[0] = static_cast<u16>(s1);
+        tail.DivisionsShattered[1] = static_cast<u16>(s2);
+        g.hooks.ComputeVictoryPoints(g);
+    }
+    int reports[3] = {};
+    for (int i = 1; i <= kBattleReports; ++i) {
+        const TBattleReportRec& r = battleReport(g, i);
+        if (r.Corps != 0) ++reports[r.Side == kPrussia ? 2 : 1];
+    }
+    EXPECT_GT(reports[1], 0) << "the French player under Full fog hears of his battles";
+    EXPECT_EQ(reports[2], 0) << "the computer is sent no battle reports";
     std::fprintf(stderr, "1806: %d Combat Phases, %d battles, victories %d/%d, shattered %d/%d, vp %d\n",
                  watch.phasesBegun, watch.battlesSettled, t.BattleVictories[0], t.BattleVictories[1],
                  t.DivisionsShattered[0], t.DivisionsShattered[1], static_cast<int>(t.VictoryPoints));
