@@ -102,6 +102,33 @@ TEST(CombatPhase, HeadlessPitchedBattlesAreFoughtAtOnce) {
     }
 }
 
+TEST(CombatPhase, BothWithdrawingInTheAutomaticRoundWalkAway) {
+    auto g = CombatGame();
+    for (int t : {1, 2}) {
+        TTownRec& r = town(*g, t);
+        r.Exists = 1;
+        r.Owner = static_cast<u8>(t);
+        r.X = 10;
+        r.Y = static_cast<u16>(t == 1 ? 5 : 15);
+    }
+    PlaceCorps(*g, 1, kFrance, 10, 10).RetreatTown = 1;
+    PlaceCorps(*g, 2, kPrussia, 10, 10).RetreatTown = 2;
+    // Falling back already, both sides choose to withdraw.
+    PlaceDivision(*g, 1, {.side = kFrance, .strength = 30, .corps = 1, .posture = 1});
+    PlaceDivision(*g, 2, {.side = kPrussia, .strength = 30, .corps = 2, .posture = 1});
+    ASSERT_TRUE(DetectBattles(*g));
+    g->vars.CurrentBattle = 0;
+    EXPECT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
+    const TBattleRec& b = battle(*g, 1);
+    EXPECT_EQ(+b.BattleType, kWithdrawal);
+    EXPECT_EQ(+b.WithdrawingSide, 0);
+    EXPECT_EQ(+b.RoundWinner, 0);
+    EXPECT_EQ(+division(*g, 1).Y, 8) << "two hexes toward its retreat town";
+    EXPECT_EQ(+division(*g, 2).Y, 12);
+    EXPECT_EQ(+division(*g, 1).RetreatOwed, 0);
+    EXPECT_EQ(+g->tail().BattleVictories[0] + g->tail().BattleVictories[1], 0);
+}
+
 TEST(CommandLevel, ArmyHeadquartersNearTheBattleCommands) {
     auto g = testing::MakeFixtureGame();
     side(*g, kFrance).FogLevel = kFogFull;
@@ -246,6 +273,56 @@ TEST(BattlePanel, BothWithdrawingSkipsTheRound) {
     EXPECT_FALSE(panel.resolveRoundShown);
     EXPECT_EQ(+battle(*g, 1).RoundWinner, 0);
     EXPECT_EQ(+division(*g, 1).RetreatOwed, 2) << "one from the resolution, one more for the withdrawal";
+}
+
+TEST(BattlePanel, TheRoundsWinnerAndLoser) {
+    auto g = PanelGame();
+    // Prussia's divisions have no morale left to fire with: France wins.
+    division(*g, 3).Morale = 0;
+    division(*g, 4).Morale = 0;
+    PlaceCorps(*g, 3, kPrussia, 10, 10).Stance = 0;   // shattered already
+    PlaceDivision(*g, 5, {.side = kPrussia, .strength = 5, .corps = 3, .morale = 0});
+    corps(*g, 2).Stance = 3;
+    corps(*g, 1).CommandHits = 8;
+    ASSERT_TRUE(DetectBattles(*g));
+    g->vars.CurrentBattle = 0;
+    ASSERT_EQ(CombatPhaseStep(*g), CombatStep::NeedsPlayer);
+    BattlePanel panel(*g);
+    TBattleRec& b = battle(*g, 1);
+    b.Strategy[1] = kPitchedBattle;
+    b.Initiative[1] = 0;
+    b.Initiative[0] = 50;
+    panel.SelectStrategyBtnClick();
+    panel.StrategyPitchedBtnClick();
+    panel.ResolveBattleRoundBtnClick();
+    ASSERT_EQ(+b.RoundWinner, kFrance);
+    EXPECT_EQ(+g->tail().BattleVictories[0], 1);
+    EXPECT_EQ(+corps(*g, 2).Stance, 1) << "the beaten corps falls back";
+    EXPECT_EQ(+corps(*g, 3).Stance, 0) << "a shattered corps stays shattered";
+    EXPECT_EQ(+division(*g, 3).Posture, kPostureFallback);
+    EXPECT_EQ(+corps(*g, 1).CommandHits, 6) << "the winner keeps three quarters";
+}
+
+TEST(BattlePanel, OnlyCavalryOnTheHexCharges) {
+    auto g = PanelGame(20);
+    PlaceDivision(*g, 6, {.side = kFrance, .x = 11, .arm = kCavalry, .strength = 10, .corps = 1});
+    ASSERT_EQ(CombatPhaseStep(*g), CombatStep::NeedsPlayer);
+    BattlePanel panel(*g);
+    TBattleRec& b = battle(*g, 1);
+    b.Strategy[1] = kHolding;
+    b.Initiative[0] = 50;
+    panel.SelectStrategyBtnClick();
+    ASSERT_TRUE(panel.chargeShown);
+    panel.StrategyChargeBtnClick();
+    ASSERT_EQ(+b.BattleType, kCavalryCharge);
+    const std::size_t before = panel.memo.size();
+    panel.ResolveBattleRoundBtnClick();
+    ASSERT_EQ(panel.memo.size(), before + 2) << "only the cavalry on the hex charges, on both sides";
+    EXPECT_EQ(panel.memo[before].rfind("Division 2 ", 0), 0u) << panel.memo[before];
+    EXPECT_EQ(panel.memo[before + 1].rfind("Division 4 ", 0), 0u) << panel.memo[before + 1];
+    for (int d : {3, 4}) {
+        EXPECT_EQ(+division(*g, d).PendingHits, 0) << "a charge drives the defender back";
+    }
 }
 
 TEST(BattleReports, OnlyForAPersonUnderFullFog) {
