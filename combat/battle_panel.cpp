@@ -134,7 +134,10 @@ bool CallBtlOrderUnitDisplay(Game& g) {
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {
     BattleView();
-    if (!g.header().Networked) selectStrategyShown = true;
+    if (!NetworkGame(g))
+        selectStrategyShown = true;
+    else if (PeerFogLevel(g) != kFogFull && g.hooks.SendBattleStart)
+        g.hooks.SendBattleStart(g);
     const TBattleRec& b = CurrentBattleRec(g);
     memo.clear();
     memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
@@ -208,7 +211,10 @@ void BattlePanel::ChooseStrategy(int strategy) {
     strategyPanelShown = false;
     // On the guest machine of a network game the choice goes to the host,
     // which resolves the battle.
-    if (!g_.header().Networked || g_.vars.IsHost) UpdateBattleStrategy();
+    if (!NetworkGame(g_) || g_.vars.IsHost)
+        UpdateBattleStrategy();
+    else if (g_.hooks.SendBattleStrategy)
+        g_.hooks.SendBattleStrategy(g_, strategy);
 }
 
 void BattlePanel::StrategyWithdrawBtnClick() { ChooseStrategy(kWithdrawal); }
@@ -252,6 +258,7 @@ void BattlePanel::FireTheUnit(int d) {
     if (g.frontend) g.frontend->ProcessPendingEvents();
     AddFatigue(g, d, CurrentBattleRec(g).FireMode);
     memo.push_back(line);
+    if (NetworkGame(g) && g.hooks.SendBattleLogLine) g.hooks.SendBattleLogLine(g, line.c_str());
 }
 
 void BattlePanel::ResolveBattleRoundBtnClick() {
@@ -341,6 +348,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             }
         }
     }
+    if (NetworkGame(g) && g.hooks.SendBattleEntry) g.hooks.SendBattleEntry(g);
     endOfBattleShown = true;
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
@@ -349,6 +357,7 @@ void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
 
 void BattlePanel::EndOfBattleBtnClick() {
     Game& g = g_;
+    if (NetworkGame(g) && g.hooks.SendBattleEnded) g.hooks.SendBattleEnded(g);
     ApplyLosses(g);
     PostBattleRetreats(g);
     SetMessageText(g, "Battle completed");

@@ -131,6 +131,11 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         winner = kPrussia;
     else
         winner = Random(g, 6) < 3 ? kFrance : kPrussia;
+    const int la = SideIdx(g.vars.BattleSideA == kPrussia ? kPrussia : kFrance), lo = 1 - la;
+    const int values[10] = {cs[la].strength, cs[la].hitsTaken, cs[la].quality, cs[la].morale, cs[la].fatigue,
+                            cs[lo].strength, cs[lo].hitsTaken, cs[lo].quality, cs[lo].morale, cs[lo].fatigue};
+    if (NetworkGame(g) && PeerFogLevel(g) != kFogFull && g.hooks.SendCavalryBattle)
+        g.hooks.SendCavalryBattle(g, values, winner);
     const int loser = EnemyOf(winner);
     CavalryLosses(g, kFrance, cs[0].hitsTaken, loser);
     CavalryLosses(g, kPrussia, cs[1].hitsTaken, loser);
@@ -142,10 +147,6 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         CloseCavalryBattle(g);
         return false;
     }
-    const int a = SideIdx(g.vars.BattleSideA == kPrussia ? kPrussia : kFrance);
-    const int o = 1 - a;
-    const int values[10] = {cs[a].strength, cs[a].hitsTaken, cs[a].quality, cs[a].morale, cs[a].fatigue,
-                            cs[o].strength, cs[o].hitsTaken, cs[o].quality, cs[o].morale, cs[o].fatigue};
     SetBottomPanel(g, 7);
     g.hooks.ShowCavalryBattle(g, values, winner);
     return true;

@@ -79,6 +79,8 @@ bool ImmediateWithdrawal(Game& g, int s) {
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull)
             ShowMessage(g, Cut(r.Name.Str() + " is withdrawing.", 31));
+        if (r.Active && NetworkGame(g) && PeerFogLevel(g) < kFogFull && g.hooks.SendDivisionWithdrawing)
+            g.hooks.SendDivisionWithdrawing(g, d);
     }
     return any;
 }
@@ -125,6 +127,7 @@ bool Skirmish(Game& g, int pursued) {
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
+        if (NetworkGame(g) && g.hooks.SendDivisionWithdrawing) g.hooks.SendDivisionWithdrawing(g, d);
     }
     return true;
 }
@@ -149,6 +152,7 @@ CombatStep CombatPhaseStep(Game& g) {
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));
         switch (b.Class) {
             case kClassPitched:
+                if (NetworkGame(g) && g.hooks.SendBattleLocation) g.hooks.SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
                 SetBottomPanel(g, 3);

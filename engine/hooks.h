@@ -87,6 +87,18 @@ struct RuleHooks {
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;
+    // The battles, sent by the host (the guest sends its strategy).
+    void (*SendCorpsShattered)(Game&, int corps) = nullptr;   // 80
+    Rule SendBattleEntry = nullptr;                           // 81, the current battle after a round
+    Rule SendBattleStart = nullptr;                           // 82, the current battle at its set-up
+    void (*SendBattleStrategy)(Game&, int strategy) = nullptr;   // 83
+    HexRule SendBattleLocation = nullptr;                     // 84
+    // 85: the two sides' strength, hits taken, quality, morale and fatigue, and the winner.
+    void (*SendCavalryBattle)(Game&, const int values[10], int winner) = nullptr;
+    DivisionRule SendDivisionWithdrawing = nullptr;           // 86
+    void (*SendBattleLogLine)(Game&, const char* line) = nullptr;   // 101
+    Rule SendBattleEnded = nullptr;                           // 103
+    DivisionRule SendDivisionSurrendered = nullptr;           // 104
 };
 
 }  // namespace korvanne

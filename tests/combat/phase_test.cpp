@@ -6,6 +6,7 @@
 #include "combat/battle_table.h"
 #include "combat/combat_phase.h"
 #include "combat/install.h"
+#include "combat/losses.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace korvanne {
@@ -347,6 +348,47 @@ TEST(BattleReports, OnlyForAPersonUnderFullFog) {
             EXPECT_EQ(+r.BattleX, 10);
             EXPECT_EQ(+r.OwnStrength[0], 30);
             EXPECT_EQ(+r.Active, 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+std::vector<std::string> sent;
+
+TEST(NetworkMessages, TheHostTellsThePeer) {
+    for (int networked : {0, 1}) {
+        sent.clear();
+        auto g = CombatGame();
+        g->header().Networked = static_cast<u8>(networked);
+        g->vars.LocalSide = kFrance;
+        g->vars.OtherSide = kPrussia;
+        g->vars.IsHost = 1;
+        g->hooks.SendCorpsShattered = [](Game&, int k) { sent.push_back("80 corps " + std::to_string(k)); };
+        g->hooks.SendBattleLocation = [](Game&, int x, int y) {
+            sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
+        };
+        g->hooks.SendDivisionWithdrawing = [](Game&, int d) { sent.push_back("86 division " + std::to_string(d)); };
+        TCorpsRec& k = PlaceCorps(*g, 4, kPrussia, 10, 10);
+        k.CommandHits = k.BreakThreshold;
+        CheckCorpsShattering(*g);
+        town(*g, 1).Exists = 1;
+        town(*g, 1).Owner = kPrussia;
+        town(*g, 1).X = 20;
+        town(*g, 1).Y = 24;
+        PlaceDivision(*g, 1, {.side = kFrance, .x = 20, .y = 20, .strength = 80});
+        PlaceDivision(*g, 2, {.side = kPrussia, .x = 20, .y = 20, .arm = kCavalry, .strength = 10});
+        testing::MakeBattle(*g, 1, 20, 20).Class = kClassPrussiaOutnumbered;
+        g->vars.CurrentBattle = 0;
+        CombatPhaseStep(*g);
+        if (networked) {
+            EXPECT_EQ(sent, (std::vector<std::string>{"80 corps 4", "86 division 2"}));
+        } else {
+            EXPECT_TRUE(sent.empty()) << "nothing goes out in a solitaire game";
         }
     }
 }
