@@ -64,6 +64,22 @@ TEST(RetreatDivision, FatigueAndDelayAlongARoad) {
     EXPECT_EQ(+r.Fatigue, 13) << "below 12 it gains 2";
 }
 
+TEST(RetreatDivision, ARefusedStepSpendsTheOwedHex) {
+    auto g = testing::MakeFixtureGame();
+    PlaceTown(*g, 1, 10, 13, kFrance);
+    PlaceCorps(*g, 1, kFrance, 10, 10).RetreatTown = 1;
+    TDivisionRec& r = PlaceDivision(*g, 1, {.corps = 1});
+    PlaceDivision(*g, 2, {.side = kPrussia, .y = 11});
+    r.RetreatOwed = 2;
+    g->vars.FirstPathDirection = 3;   // the last step some other unit took
+    RetreatDivision(*g, 1);
+    EXPECT_EQ(+r.Y, 10) << "the enemy bars the way: the division stays";
+    EXPECT_EQ(+r.X, 10);
+    EXPECT_EQ(+r.RetreatOwed, 0) << "each refused step spends an owed hex";
+    EXPECT_EQ(+r.Path[0], 4) << "the refused step stays in the path";
+    EXPECT_EQ(+g->vars.FirstPathDirection, 0);
+}
+
 TEST(RetreatDivision, ANearOwnTownWhenTheArmyNamesNone) {
     auto g = testing::MakeFixtureGame();
     PlaceTown(*g, 1, 30, 30, kFrance);   // too far
