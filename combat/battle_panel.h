@@ -2,6 +2,14 @@
 // computer's strategies, the commanders) and the battle panel's flow as a
 // model without a window.  The window binds its labels, buttons and memo to
 // BattlePanel and forwards its clicks; the model never draws.
+//
+// How a window uses it: its hook OpenBattlePanel (filled by the window) is
+// called when the local player commands a pitched battle; there it makes a
+// BattlePanel for the game, shows it, and passes on "Select Intensity", the
+// four strategy buttons, "Resolve Round" and "Continue".  "Continue" switches
+// the battle ticker on again.  With the hook left empty no battle waits for a
+// player: the computer chooses for both sides and the round is fought at
+// once.
 #pragma once
 
 #include <string>
