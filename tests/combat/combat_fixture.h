@@ -8,7 +8,7 @@
 
 namespace korvanne::testing {
 
-struct DivisionSpec {
+struct DivisionSetup {
     int side = kFrance;
     int x = 10, y = 10;
     int arm = kInfantry;
@@ -23,7 +23,7 @@ struct DivisionSpec {
     bool inContact = true;
 };
 
-inline TDivisionRec& PlaceDivision(Game& g, int d, const DivisionSpec& s) {
+inline TDivisionRec& PlaceDivision(Game& g, int d, const DivisionSetup& s) {
     TDivisionRec& r = division(g, d);
     r = {};
     r.Name.Set("Division " + std::to_string(d));

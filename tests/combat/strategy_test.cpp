@@ -8,7 +8,7 @@
 namespace korvanne {
 namespace {
 
-using testing::DivisionSpec;
+using testing::DivisionSetup;
 using testing::PlaceDivision;
 using testing::ScriptedDice;
 
