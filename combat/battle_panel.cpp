@@ -30,6 +30,7 @@ void ChooseBattleCommanders(Game& g) {
         long bestStrength = 0;
         const int n = BattleCorpsCount(b, s);
         for (int j = 0; j < n; ++j) {
+            // Corps 0 (divisions without a corps) never commands.
             const int k = BattleCorps(b, s, j);
             if (!IsCorps(k) || !corps(g, k).Active || corps(g, k).Side != s) continue;
             long total = 0;
@@ -276,6 +277,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             for (int d = 1; d <= kDivisions; ++d) {
                 const TDivisionRec& r = division(g, d);
                 if (!ActiveOnHex(r, x, y) || r.Side != s || r.Strength == 0) continue;
+                // Every firing set is the side's divisions on the battle hex.
                 const bool fires = mode == 1 && type == kCavalryCharge ? r.Arm == kCavalry && r.Morale > 2
                                    : mode == 2 || type == kPinning ? r.Morale != 0
                                                                    : false;

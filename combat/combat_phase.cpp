@@ -25,6 +25,8 @@ void ScrollUnlessFullFog(Game& g, int x, int y) {
 void PursuitReports(Game& g, int pursued) {
     const TBattleRec& b = CurrentBattleRec(g);
     for (int s = kFrance; s <= kPrussia; ++s) {
+        // Only a side a person plays reads its reports; the computer's would
+        // never be released.
         if (!IsSide(s) || side(g, s).FogLevel != kFogFull || !side(g, s).Human) continue;
         const int n = BattleCorpsCount(b, s);
         for (int j = 0; j < n; ++j) {
@@ -147,6 +149,8 @@ CombatStep CombatPhaseStep(Game& g) {
             ++g.vars.CurrentBattle;
             continue;
         }
+        // With no local side (both sides run by the computer) France is
+        // side A and Prussia side B, and the computer chooses for both.
         const int local = g.vars.LocalSide;
         g.vars.BattleSideA = static_cast<u16>(IsSide(local) ? local : kFrance);
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));

@@ -393,6 +393,7 @@ void AutomaticRound(Game& g) {
         CarrySurplusHits(g, kFrance);
         CarrySurplusHits(g, kPrussia);
     } else if (mode == 2) {
+        // Full fire: the divisions of each side that stand on the battle hex.
         for (int s = kFrance; s <= kPrussia; ++s) {
             for (int d = 1; d <= kDivisions; ++d) {
                 const TDivisionRec& r = division(g, d);
@@ -413,6 +414,10 @@ void AutomaticRound(Game& g) {
         for (int d = 1; d <= kDivisions; ++d) {
             TDivisionRec& r = division(g, d);
             if (!ActiveOnHex(r, x, y)) continue;
+            // The round fought without the panel has its own readiness
+            // rule: a gain of 1 within the leader's combat rating, 2 within
+            // half of it, none beyond.  In a pitched battle the first die is
+            // thrown and then replaced by a second.
             int roll = static_cast<int>(Random(g, 10));
             if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
             const int k = r.Corps;
