@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/install.h"
+#include "combat/install.h"
 #include "engine/victory.h"
 #include "operations/install.h"
 
@@ -12,6 +13,7 @@ void InstallAllRules(Game& g) {
     // Each subsystem fills its own hooks of the phase driver.
     InstallEngineRules(g.hooks);
     InstallOperationsRules(g.hooks);
+    InstallCombatRules(g.hooks);
 }
 
 std::string CampaignVerdict(Game& g) {
