@@ -21,6 +21,16 @@ u16 StepCost(const Game& g, int fromX, int fromY, int toX, int toY, int d);
 void RelaxNeighbours(Game& g, int x, int y);
 void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY);
 void ExtractRoute(Game& g, int startX, int startY, int goalX, int goalY);
+// The work grid's view of hex (x, y) in the search under way, or after the
+// last one (for tests and tools); a hex outside the play rectangle reads as
+// an empty cell.
+TRouteCell RouteCellAt(const Game& g, int x, int y);
+
+// Sets which hexes the search under way may enter, as the route kinds do
+// in place of their marking passes (RoutePassRule, RouteBlockRule of
+// route_state.h; the side for the blocking rules).  A road rule also sets
+// RoadOnlySearch.  Call right after BeginRouteSearch.
+void SetRoutePassRule(Game& g, u8 pass, u8 block, int side);
 
 // The route kinds.
 u16 CommunicationRoute(Game& g, int sx, int sy, int gx, int gy, int side);

@@ -1,0 +1,90 @@
+#include "engine/hex.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace korvanne {
+
+namespace {
+
+// Column and row offsets of the six neighbours, for odd and for even
+// columns: in an odd column the two side neighbours toward the north lie one
+// row up, in an even column they lie on the same row.
+constexpr int kOddDx[7] = {0, 0, 1, 1, 0, -1, -1};
+constexpr int kOddDy[7] = {0, -1, -1, 0, 1, 0, -1};
+constexpr int kEvenDx[7] = {0, 0, 1, 1, 0, -1, -1};
+constexpr int kEvenDy[7] = {0, -1, 0, 1, 1, 1, 0};
+
+}  // namespace
+
+void Neighbour(int x, int y, int d, int& nx, int& ny) {
+    if (d < 1 || d > 6) {
+        nx = x;
+        ny = y;
+        return;
+    }
+    if (x & 1) {
+        nx = x + kOddDx[d];
+        ny = y + kOddDy[d];
+    } else {
+        nx = x + kEvenDx[d];
+        ny = y + kEvenDy[d];
+    }
+}
+
+u16 HexDistance(int x1, int y1, int x2, int y2) {
+    const int dx = std::abs(x1 - x2);
+    const int dy = std::abs(y1 - y2);
+    if (dx == 0 || dy == 0) return static_cast<u16>(dx + dy);
+    // Moving across dx columns climbs or drops dx div 2 rows for free; an odd
+    // dx gives one more row toward the north from an odd column and toward
+    // the south from an even one.
+    int a = dx / 2;
+    if ((dx & 1) && (((x1 & 1) && y2 < y1) || (!(x1 & 1) && y2 > y1))) ++a;
+    return static_cast<u16>(dx + std::max(0, dy - a));
+}
+
+u8 HexDirection(int x1, int y1, int x2, int y2) {
+    // A rough heading with no correction for the column's parity.
+    const int east = x2 > x1 ? 1 : (x1 > x2 ? -1 : 0);
+    const bool north = y1 > y2;
+    const int dx = std::abs(x1 - x2);
+    const int dy = std::abs(y1 - y2);
+    if (dy > dx) return north ? 1 : 4;
+    if (east > 0) return north ? 2 : 3;
+    if (east < 0) return north ? 6 : 5;
+    return 0;
+}
+
+void StepCursor(Game& g, int direction) {
+    const int maxX = std::min<int>(kMapCols, g.header().PlayMaxX);
+    const int maxY = std::min<int>(kMapRows, g.header().PlayMaxY);
+    const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+    if (x == 0 || x > maxX || y == 0 || y > maxY) return;
+    if (direction < 1 || direction > 6) return;
+    // The new hex is not tested: a step off the edge leaves the cursor on
+    // row or column 0, or one beyond the last; callers test it.
+    int nx, ny;
+    Neighbour(x, y, direction, nx, ny);
+    g.vars.HexCursorX = static_cast<u16>(nx);
+    g.vars.HexCursorY = static_cast<u16>(ny);
+}
+
+NearestTownResult NearestTown(const Game& g, int x, int y) {
+    NearestTownResult r;
+    for (int t = 1; t <= kTowns; ++t) {
+        const TTownRec& tr = town(g, t);
+        if (tr.Exists == 0) continue;
+        const int d = HexDistance(tr.X, tr.Y, x, y);
+        // Strictly nearer only: of two towns at the same distance the
+        // lower-numbered one stays.
+        if (d < r.distance) {
+            r.found = true;
+            r.town = t;
+            r.distance = d;
+        }
+    }
+    return r;
+}
+
+}  // namespace korvanne

@@ -1,0 +1,464 @@
+// The route search: a work grid over the play rectangle, marking passes that
+// decide which hexes may be entered, a flood from the start in order of cost,
+// and the extraction of at most 50 steps into the shared path buffer.
+//
+// The flood expands, for each cost level 1..100 in turn, every reached and
+// passable hex whose cost is exactly that level, column by column and in
+// each column row by row, offering its six neighbours in the order of the
+// directions; a neighbour takes a new way only when it is strictly cheaper,
+// and the flood stops after the first complete level at whose end the goal
+// has been reached.  Rather than scanning the whole map once per level, the
+// flood keeps a list of the hexes that took each cost and expands a level's
+// list in map order, which visits the same hexes in the same order.
+//
+// The work grid is kept with the campaign rather than made and freed for
+// each search; nothing outside the search can tell the difference.  Each
+// search starts a new generation, and a hex takes its fresh state (not
+// reached, passable by the search's rule) the first time the search looks
+// at it, so a search costs what it reaches rather than the whole map.
+#include <algorithm>
+
+#include "engine/hex.h"
+#include "engine/route.h"
+
+namespace korvanne {
+
+namespace {
+
+// Cost of entering a hex by its terrain: Clear 9, Broken 13, Woods 11,
+// Marsh 15, Rough 17; Sea, Town and Impassable 1.
+constexpr u8 kTerrainCost[8] = {1, 9, 13, 11, 15, 17, 1, 1};
+inline int TerrainCost(int terrain) {
+    return terrain >= 0 && terrain < 8 ? kTerrainCost[terrain] : 1;
+}
+
+inline int Place(int x, int y) { return x * kRouteGridRows + y; }
+inline int PlaceX(int p) { return p / kRouteGridRows; }
+inline int PlaceY(int p) { return p % kRouteGridRows; }
+
+// Place offsets of the neighbours in directions 1..6, odd and even columns.
+constexpr int kOddStep[7] = {0, -1, kRouteGridRows - 1, kRouteGridRows, 1, -kRouteGridRows,
+                             -kRouteGridRows - 1};
+constexpr int kEvenStep[7] = {0, -1, kRouteGridRows, kRouteGridRows + 1, 1, -kRouteGridRows + 1,
+                              -kRouteGridRows};
+
+inline const TMapCell& MapAt(const Game& g, int x, int y) { return g.map.Cells[x - 1][y - 1]; }
+
+void LoadPlayRect(const Game& g, RouteWork& w) {
+    const TGameHeader& h = g.header();
+    w.minX = std::max<int>(1, h.PlayMinX);
+    w.minY = std::max<int>(1, h.PlayMinY);
+    w.maxX = std::min<int>(kMapCols, h.PlayMaxX);
+    w.maxY = std::min<int>(kMapRows, h.PlayMaxY);
+}
+
+inline bool InRect(const RouteWork& w, int x, int y) {
+    return x >= w.minX && x <= w.maxX && y >= w.minY && y <= w.maxY;
+}
+
+bool AnyRoadFlag(const TMapCell& c) {
+    return (c.Road[0] | c.Road[1] | c.Road[2] | c.Road[3] | c.Road[4] | c.Road[5]) != 0;
+}
+
+bool CrossCountryTerrain(const TMapCell& c) {
+    const int t = c.Terrain, rc = c.RoadClass;
+    return t == kClear || t == kBroken || t == kWoods || t == kTown || rc == 1 || rc == 2;
+}
+
+bool LandTerrain(const TMapCell& c) { return c.Terrain >= 1 && c.Terrain <= 6; }
+
+// Whether the search's rule lets it enter the place.
+u8 RulePassable(const Game& g, const RouteWork& w, int p) {
+    const int x = PlaceX(p), y = PlaceY(p);
+    if (!InRect(w, x, y)) return 0;
+    const TMapCell& c = MapAt(g, x, y);
+    bool ok;
+    switch (w.pass) {
+        case kPassCrossCountry: ok = CrossCountryTerrain(c); break;
+        case kPassLand: ok = LandTerrain(c); break;
+        case kPassRoad: ok = AnyRoadFlag(c); break;
+        default: ok = false; break;   // a fresh grid, or one marked hex by hex
+    }
+    if (!ok) return 0;
+    if (w.block != kBlockNone) {
+        const int control = c.Control;
+        if (control != 0 && control != w.side) {
+            if (w.block == kBlockControlled) return 0;
+            const u8 occ = w.occupiedStamp[p] == w.generation ? w.occupied[p] : 0;
+            if ((occ & 2) && !(occ & 1)) return 0;
+        }
+    }
+    return 1;
+}
+
+inline RouteWorkPlace& Touch(const Game& g, RouteWork& w, int p) {
+    RouteWorkPlace& c = w.places[p];
+    if (c.Stamp != w.generation) {
+        c.Stamp = w.generation;
+        c.Passable = RulePassable(g, w, p);
+        c.Reached = 0;
+        c.Cost = 0;
+        c.Direction = 0;
+        c.Prev = 0;
+    }
+    return c;
+}
+
+void NewGeneration(RouteWork& w) {
+    if (++w.generation == 0) {
+        for (auto& c : w.places) c.Stamp = 0;
+        w.occupiedStamp.fill(0);
+        w.generation = 1;
+    }
+}
+
+// Which divisions stand in each hex, for the searching side: bit 1 a
+// division of that side, bit 2 a division of another.  Counted once per
+// search rather than once per hex.
+void CountOccupants(const Game& g, RouteWork& w, int side) {
+    for (int i = 0; i < kDivisions; ++i) {
+        const TDivisionRec& d = g.state.Divisions[i];
+        if (!d.Active) continue;
+        const int x = d.X, y = d.Y;
+        if (!InGrid(x, y)) continue;
+        const int p = Place(x, y);
+        if (w.occupiedStamp[p] != w.generation) {
+            w.occupiedStamp[p] = w.generation;
+            w.occupied[p] = 0;
+        }
+        const int s = d.Side;
+        w.occupied[p] |= (s == side) ? 1 : 2;
+    }
+}
+
+// The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
+// rectangle.  For such a hex the map-edge rules of a step refuse exactly the
+// neighbours outside the rectangle, which are never passable here.
+void Relax(const Game& g, RouteWork& w, bool roadOnly, int p) {
+    const int x = PlaceX(p), y = PlaceY(p);
+    const TMapCell& from = MapAt(g, x, y);
+    const int c0 = w.places[p].Cost;
+    const int* step = (x & 1) ? kOddStep : kEvenStep;
+    for (int d = 1; d <= 6; ++d) {
+        const int q = p + step[d];
+        RouteWorkPlace& n = Touch(g, w, q);
+        if (!n.Passable) continue;
+        const TMapCell& to = MapAt(g, PlaceX(q), PlaceY(q));
+        int feature;
+        if (d <= 3) {
+            feature = from.Hexside[d - 1];
+            if (roadOnly) {
+                if (!from.Road[d - 1]) continue;
+            } else if (feature == kRiverHexside && !from.Road[d - 1]) {
+                continue;
+            }
+        } else {
+            feature = to.Hexside[d - 4];
+            if (roadOnly) {
+                if (!from.Road[d - 1]) continue;
+            } else if (feature == kRiverHexside && !to.Road[d - 4]) {
+                continue;
+            }
+        }
+        int s = TerrainCost(to.Terrain);
+        if (feature != 0) s += 100;
+        if (to.Road[OppositeDirection(d) - 1]) s = 1;
+        const u16 nc = static_cast<u16>(c0 + s);
+        if (!n.Reached || n.Cost > nc) {
+            n.Reached = 1;
+            n.Cost = nc;
+            n.Direction = static_cast<u16>(d);
+            n.Prev = static_cast<u16>(p);
+            if (nc <= kRouteMaxLevel) w.levels[nc].push_back(static_cast<u16>(q));
+        }
+    }
+}
+
+void SortPlaces(std::vector<u16>& v) {
+    if (v.size() <= 24) {
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            const u16 k = v[i];
+            std::size_t j = i;
+            while (j > 0 && v[j - 1] > k) {
+                v[j] = v[j - 1];
+                --j;
+            }
+            v[j] = k;
+        }
+    } else {
+        std::sort(v.begin(), v.end());
+    }
+}
+
+// Applies one marking pass hex by hex over the play rectangle.  Each hex is
+// first given its state under the rule so far, so passes can follow one
+// another in any order.
+template <typename Fn>
+void ApplyPass(Game& g, Fn&& fn) {
+    RouteWork& w = g.route.RouteGrid;
+    LoadPlayRect(g, w);
+    for (int x = w.minX; x <= w.maxX; ++x)
+        for (int y = w.minY; y <= w.maxY; ++y) {
+            RouteWorkPlace& c = Touch(g, w, Place(x, y));
+            fn(MapAt(g, x, y), c, x, y);
+        }
+    w.pass = kPassExplicit;
+    w.block = kBlockNone;
+}
+
+u16 StartCost(const Game& g, int x, int y) {
+    const TMapCell& c = MapAt(g, x, y);
+    return static_cast<u16>(c.RoadClass != 0 ? 1 : TerrainCost(c.Terrain));
+}
+
+}  // namespace
+
+// Fixes the passable rule of the search under way: the marking passes of a
+// route kind, applied to each hex as the flood reaches it.  Used by the route
+// kinds right after BeginRouteSearch.
+void SetRoutePassRule(Game& g, u8 pass, u8 block, int side) {
+    RouteWork& w = g.route.RouteGrid;
+    w.pass = pass;
+    w.block = block;
+    w.side = side;
+    if (pass == kPassRoad) g.route.RoadOnlySearch = 1;
+    if (block == kBlockOccupied) CountOccupants(g, w, side);
+}
+
+void BeginRouteSearch(Game& g) {
+    RouteVars& r = g.route;
+    r.RoadOnlySearch = 0;
+    for (int i = 1; i <= 20; ++i) r.PathBuffer[i] = 0;
+    RouteWork& w = r.RouteGrid;
+    NewGeneration(w);
+    LoadPlayRect(g, w);
+    w.pass = kPassNone;
+    w.block = kBlockNone;
+    w.side = 0;
+    w.anyReached = false;
+}
+
+void EndRouteSearch(Game&) {
+    // The work grid stays with the campaign for the next search.
+}
+
+void MarkCrossCountryHexes(Game& g) {
+    ApplyPass(g, [](const TMapCell& m, RouteWorkPlace& c, int, int) {
+        c.Passable = CrossCountryTerrain(m) ? 1 : 0;
+    });
+}
+
+void MarkLandHexes(Game& g) {
+    ApplyPass(g, [](const TMapCell& m, RouteWorkPlace& c, int, int) {
+        c.Passable = LandTerrain(m) ? 1 : 0;
+    });
+}
+
+void MarkRoadNetwork(Game& g) {
+    g.route.RoadOnlySearch = 1;
+    ApplyPass(g, [](const TMapCell& m, RouteWorkPlace& c, int, int) {
+        c.Passable = AnyRoadFlag(m) ? 1 : 0;
+    });
+}
+
+void BlockEnemyControlledHexes(Game& g, int side) {
+    ApplyPass(g, [side](const TMapCell& m, RouteWorkPlace& c, int, int) {
+        const int control = m.Control;
+        if (control != 0 && control != side) c.Passable = 0;
+    });
+}
+
+void BlockEnemyOccupiedHexes(Game& g, int side) {
+    // Occupants counted once for the whole pass.
+    std::array<u8, kRouteGridPlaces> occ{};
+    for (int i = 0; i < kDivisions; ++i) {
+        const TDivisionRec& d = g.state.Divisions[i];
+        if (!d.Active) continue;
+        const int x = d.X, y = d.Y;
+        if (!InGrid(x, y)) continue;
+        const int s = d.Side;
+        occ[Place(x, y)] |= (s == side) ? 1 : 2;
+    }
+    ApplyPass(g, [side, &occ](const TMapCell& m, RouteWorkPlace& c, int x, int y) {
+        const int control = m.Control;
+        if (control == 0 || control == side) return;
+        const u8 o = occ[Place(x, y)];
+        if ((o & 2) && !(o & 1)) c.Passable = 0;
+    });
+}
+
+bool TryStep(Game& g, int& x, int& y, int d) {
+    const TGameHeader& h = g.header();
+    const int maxX = std::min<int>(kMapCols, h.PlayMaxX);
+    const int maxY = std::min<int>(kMapRows, h.PlayMaxY);
+    if (x < h.PlayMinX || y < h.PlayMinY) return false;
+    if (!InGrid(x, y)) return false;   // no cell to read the step from
+    switch (d) {
+        case 1: if (y == 1) return false; break;
+        case 2: if (x == maxX || ((x & 1) && y == 1)) return false; break;
+        case 3: if (x == maxX || (!(x & 1) && y == maxY)) return false; break;
+        case 4: if (y == maxY) return false; break;
+        case 5: if (x <= 1 || (!(x & 1) && y >= maxY)) return false; break;
+        case 6: if (x <= 1 || ((x & 1) && y <= 1)) return false; break;
+        default: return true;   // moves nothing
+    }
+    int nx, ny;
+    Neighbour(x, y, d, nx, ny);
+    const TMapCell& from = MapAt(g, x, y);
+    if (g.route.RoadOnlySearch == 1) {
+        if (!from.Road[d - 1]) return false;
+    } else if (d <= 3) {
+        if (from.Hexside[d - 1] == kRiverHexside && !from.Road[d - 1]) return false;
+    } else {
+        // The far side of a south, south-west or north-west hexside is the
+        // neighbour's; a hex beyond the map has none to read.
+        if (!InGrid(nx, ny)) return false;
+        const TMapCell& to = MapAt(g, nx, ny);
+        if (to.Hexside[d - 4] == kRiverHexside && !to.Road[d - 4]) return false;
+    }
+    x = nx;
+    y = ny;
+    return true;
+}
+
+u16 StepCost(const Game& g, int fromX, int fromY, int toX, int toY, int d) {
+    const TMapCell& to = cell(g, toX, toY);
+    int s = TerrainCost(to.Terrain);
+    if (d == 0) return static_cast<u16>(to.RoadClass != 0 ? 1 : s);
+    if (d < 1 || d > 6) return static_cast<u16>(s);
+    const int feature = d <= 3 ? cell(g, fromX, fromY).Hexside[d - 1] : to.Hexside[d - 4];
+    if (feature != 0) s += 100;
+    if (to.Road[OppositeDirection(d) - 1]) s = 1;
+    return static_cast<u16>(s);
+}
+
+void RelaxNeighbours(Game& g, int x, int y) {
+    if (!InGrid(x, y)) return;
+    RouteWork& w = g.route.RouteGrid;
+    LoadPlayRect(g, w);
+    const int c0 = Touch(g, w, Place(x, y)).Cost;
+    for (int d = 1; d <= 6; ++d) {
+        int nx = x, ny = y;
+        if (!TryStep(g, nx, ny, d)) continue;
+        if (!InRect(w, nx, ny)) continue;
+        RouteWorkPlace& n = Touch(g, w, Place(nx, ny));
+        if (!n.Passable) continue;
+        const u16 nc = static_cast<u16>(c0 + StepCost(g, x, y, nx, ny, d));
+        if (!n.Reached || n.Cost > nc) {
+            n.Reached = 1;
+            n.Cost = nc;
+            n.Direction = static_cast<u16>(d);
+            n.Prev = static_cast<u16>(Place(x, y));
+            w.anyReached = true;
+        }
+    }
+}
+
+void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
+    RouteVars& r = g.route;
+    RouteWork& w = r.RouteGrid;
+    LoadPlayRect(g, w);
+    r.RouteFound = 1;
+    if (!InRect(w, startX, startY) || !InRect(w, goalX, goalY)) {
+        r.RouteFound = 0;
+        return;
+    }
+    for (int level = 1; level <= kRouteMaxLevel; ++level) w.levels[level].clear();
+    if (w.anyReached) {
+        // Hexes reached before the flood began (by RelaxNeighbours called on
+        // its own) take their places in the level lists.
+        for (int x = w.minX; x <= w.maxX; ++x)
+            for (int y = w.minY; y <= w.maxY; ++y) {
+                const RouteWorkPlace& c = w.places[Place(x, y)];
+                if (c.Stamp == w.generation && c.Reached && c.Passable && c.Cost >= 1 &&
+                    c.Cost <= kRouteMaxLevel)
+                    w.levels[c.Cost].push_back(static_cast<u16>(Place(x, y)));
+            }
+    }
+    w.anyReached = true;
+    const bool roadOnly = r.RoadOnlySearch == 1;
+    const int sp = Place(startX, startY);
+    const int gp = Place(goalX, goalY);
+    // The start takes the cost of entering it (1 on a road, else its
+    // terrain's) but is not marked reached.
+    Touch(g, w, sp).Cost = StartCost(g, startX, startY);
+    Relax(g, w, roadOnly, sp);
+    for (int level = 1; level <= kRouteMaxLevel; ++level) {
+        std::vector<u16>& list = w.levels[level];
+        if (!list.empty()) {
+            // A hex listed here may since have become cheaper; it is then
+            // expanded at its own level.  No hex takes a cost of this level
+            // while the level is expanded, since every step costs at least 1.
+            w.expand.clear();
+            for (u16 q : list) {
+                const RouteWorkPlace& c = w.places[q];
+                if (c.Cost == level && c.Reached && c.Passable) w.expand.push_back(q);
+            }
+            SortPlaces(w.expand);
+            for (u16 q : w.expand) Relax(g, w, roadOnly, q);
+        }
+        const RouteWorkPlace& goal = w.places[gp];
+        if (goal.Stamp == w.generation && goal.Reached) break;
+    }
+    const RouteWorkPlace& goal = w.places[gp];
+    r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;
+}
+
+void ExtractRoute(Game& g, int startX, int startY, int goalX, int goalY) {
+    RouteVars& r = g.route;
+    RouteWork& w = r.RouteGrid;
+    LoadPlayRect(g, w);
+    r.RouteLength = 1;
+    for (int i = 1; i <= 20; ++i) r.PathBuffer[i] = 0;
+    if (r.RouteFound != 1) return;
+    r.RouteFound = 0;
+    int x = goalX, y = goalY;
+    for (;;) {
+        // A hex outside the play rectangle holds no way (its predecessor
+        // reads as hex (0, 0)).
+        int px = 0, py = 0, dir = 0;
+        if (InRect(w, x, y)) {
+            const RouteWorkPlace& c = w.places[Place(x, y)];
+            if (c.Stamp == w.generation) {
+                px = PlaceX(c.Prev);
+                py = PlaceY(c.Prev);
+                dir = c.Direction;
+            }
+        }
+        if (!InRect(w, px, py)) break;
+        r.PathBuffer[r.RouteLength] = static_cast<u16>(dir);
+        ++r.RouteLength;
+        x = px;
+        y = py;
+        if (x == startX && y == startY) {
+            r.RouteFound = 1;
+            break;
+        }
+        if (r.RouteLength > 50) break;
+    }
+    if (r.RouteFound == 1) {
+        --r.RouteLength;
+        std::reverse(r.PathBuffer + 1, r.PathBuffer + 1 + r.RouteLength);
+    }
+}
+
+TRouteCell RouteCellAt(const Game& g, int x, int y) {
+    TRouteCell out;
+    const RouteWork& w = g.route.RouteGrid;
+    if (!InRect(w, x, y)) return out;
+    const int p = Place(x, y);
+    const RouteWorkPlace& c = w.places[p];
+    if (c.Stamp != w.generation) {
+        out.Passable = RulePassable(g, w, p);
+        return out;
+    }
+    out.Passable = c.Passable;
+    out.Reached = c.Reached;
+    out.Cost = c.Cost;
+    out.Direction = c.Direction;
+    out.PrevX = static_cast<u16>(PlaceX(c.Prev));
+    out.PrevY = static_cast<u16>(PlaceY(c.Prev));
+    return out;
+}
+
+}  // namespace korvanne
