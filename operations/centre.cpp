@@ -178,7 +178,10 @@ void SupplyCorps(Game& g, int s, int centre) {
     }
 }
 
-// Trains from the centre to the towns where the army's corps gather.
+// Trains from the centre to the towns where the army's corps gather: six
+// supplies per division of each corps whose mission town it is or whose
+// headquarters stands within 5 hexes, none near the enemy.  Once the centre
+// is empty the towns after it keep the demand they had.
 void SupplyTowns(Game& g, int a, int s, int centre) {
     TTownRec& cw = town(g, centre);
     for (int t = 1; t <= kTowns && cw.Supplies > 0; ++t) {

@@ -123,6 +123,9 @@ void Unload(Game& g, int i) {
         ClearSupplyTrain(g, i);
         return;
     }
+    // A corps takes what it lacks up to its target stock, or its plain need
+    // once it has that, never more than the train carries and never beyond
+    // 65000; a train with load left stays with the corps.
     if (t.DestKind == kToCorps) {
         const int c = t.DestIndex;
         TCorpsRec& k = corps(g, c);
