@@ -1,13 +1,12 @@
 #include "tools/korvanne-campaign/rules.h"
 
+#include "operations/install.h"
+
 namespace korvanne {
 
-void InstallAllRules(Game& /*g*/) {
-    // Each subsystem's Install function is called here, once it exists:
-    // the daily rules of the turn engine (upkeep, reinforcements, town
-    // control, victory points and the scenario's end), orders and movement,
-    // supply, combat and the computer opponent.  Until then every hook is
-    // empty and the armies stand still.
+void InstallAllRules(Game& g) {
+    // Each subsystem fills its own hooks of the phase driver.
+    InstallOperationsRules(g.hooks);
 }
 
 std::string CampaignVerdict(Game& /*g*/) {
