@@ -253,7 +253,7 @@ TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
     std::map<i32, int> outcome;   // 1 delivered, 2 dropped
     for (i32 tag : watch.delivered) outcome[tag] = 1;
     for (i32 tag : watch.dropped) outcome[tag] = 2;
-    int arrived[kArmies + 1] = {}, underWay = 0;
+    int arrived[kArmies + 1] = {};
     for (const auto& [tag, d] : daily) {
         const auto it = outcome.find(tag);
         if (it == outcome.end()) {
@@ -261,13 +261,13 @@ TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
             for (int i = 1; i <= kSupplyTrains; ++i)
                 active = active || (supplyTrain(g, i).Active && supplyTrain(g, i).Checksum == tag);
             if (active) {
-                ++underWay;
                 EXPECT_GE(d.day, days - 6) << "army " << d.army << "'s train of day " << d.day;
             }
             continue;
         }
         if (it->second == 1) ++arrived[d.army];
-        if (it->second == 2 && d.bound) ADD_FAILURE() << "army " << d.army << "'s train of day " << d.day << " was dropped";
+        if (it->second == 2 && d.bound)
+            ADD_FAILURE() << "army " << d.army << "'s train of day " << d.day << " was dropped";
     }
     for (int a = 1; a <= kArmies; ++a) EXPECT_GE(arrived[a], days / 2) << "army " << a;
 }
