@@ -195,10 +195,9 @@ TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
             t.Checksum = nextTag++;
             ++left[a];
         }
-        // A game that starts in a Morning has its first day's upkeep twice.
         for (int a = 1; a <= kArmies; ++a) {
             if (!army(gm, a).Active) continue;
-            EXPECT_EQ(left[a], days == 0 ? 2 : 1) << "army " << a << " day " << days;
+            EXPECT_EQ(left[a], 1) << "army " << a << " day " << days;
         }
     };
     followDailyTrains(g);
