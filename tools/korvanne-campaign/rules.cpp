@@ -6,6 +6,7 @@
 #include "combat/install.h"
 #include "engine/victory.h"
 #include "operations/install.h"
+#include "operations/supply_install.h"
 
 namespace korvanne {
 
@@ -13,6 +14,7 @@ void InstallAllRules(Game& g) {
     // Each subsystem fills its own hooks of the phase driver.
     InstallEngineRules(g.hooks);
     InstallOperationsRules(g.hooks);
+    InstallSupplyRules(g.hooks);
     InstallCombatRules(g.hooks);
 }
 
