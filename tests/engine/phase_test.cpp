@@ -303,8 +303,8 @@ TEST_F(PhaseTest, ASolitaireDay) {
                                         "orders 4", "night", "tick 1 x9"}));
     EXPECT_EQ(g->header().Day, 9);
     EXPECT_EQ(g->header().DayCount, 1);
-    // The first showing in the Morning has the upkeep twice; each new Morning once.
-    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "DailyUpkeep"), 3);
+    // The first showing in the Morning adds no second upkeep; each new Morning has one.
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "DailyUpkeep"), 2);
     EXPECT_EQ(fe.Lines("message: Weather is ").size(), 1u);
     // The Afternoon's Movement Phase asked for the Orders Phase.
     EXPECT_FALSE(fe.Lines("MessageText: Orders Requested").empty());

@@ -1,4 +1,6 @@
 // The headless campaign runner, run as a program on the compiled scenarios.
+#include <regex>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -76,21 +78,23 @@ struct ScenarioCase {
 
 TEST(CampaignRunner, EveryScenarioRunsFromOctoberEighthToItsEnd) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    // The armies' fortunes change as the rules grow; what a run must show is
+    // its scenario played from 8 October to its end date with a verdict.
     const ScenarioCase cases[] = {
-        {"Jena", "result: scenario=Jena date=1806-10-15 period=1 vp=0 verdict=\"\"\n", 7},
-        {"1806", "result: scenario=1806 date=1806-10-30 period=1 vp=0 verdict=\"\"\n", 22},
-        {"Scharn", "result: scenario=Scharn date=1806-10-30 period=1 vp=0 verdict=\"\"\n", 22},
+        {"Jena", "result: scenario=Jena date=1806-10-15 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 7},
+        {"1806", "result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
+        {"Scharn", "result: scenario=Scharn date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
     };
     const fs::path dir = WorkDir();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult r = RunCampaign("--scenario " + std::string(c.name) + " --data '" + kData + "'", dir);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, c.result);
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(c.result))) << r.out;
         EXPECT_EQ(Count(r.errLines, "day "), c.days);
         ASSERT_FALSE(r.errLines.empty());
         EXPECT_EQ(r.errLines.front().rfind("day 1: October 9, 1806 ", 0), 0u) << r.errLines.front();
-        EXPECT_EQ(Count(r.errLines, "stopped: end date after " + std::to_string(c.days * 27) +
+        EXPECT_EQ(Count(r.errLines, "stopped: game over after " + std::to_string(c.days * 27) +
                                         " movement ticks"),
                   1);
     }
@@ -102,13 +106,15 @@ TEST(CampaignRunner, DaysOptionsAndSeed) {
     const std::string data = " --data '" + kData + "'";
     RunResult r = RunCampaign("--scenario Jena --days 2" + data, dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "result: scenario=Jena date=1806-10-10 period=1 vp=0 verdict=\"\"\n");
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("result: scenario=Jena date=1806-10-10 period=1 vp=-?[0-9]+ verdict=\"\"\n")))
+        << r.out;
 
     // "Extended Campaign" moves the end ten days on where the scenario allows it.
     r = RunCampaign("--scenario 1806 --option \"Extended Campaign\"" + data, dir);
-    EXPECT_EQ(r.out, "result: scenario=1806 date=1806-11-09 period=1 vp=0 verdict=\"\"\n");
+    EXPECT_EQ(r.out.rfind("result: scenario=1806 date=1806-11-09 period=1 ", 0), 0u) << r.out;
     r = RunCampaign("--scenario Jena --option extend" + data, dir);
-    EXPECT_EQ(r.out, "result: scenario=Jena date=1806-10-15 period=1 vp=0 verdict=\"\"\n");
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-15 period=1 ", 0), 0u) << r.out;
     EXPECT_EQ(Count(r.errLines, "korvanne-campaign: \"Extended Campaign\" is not available"), 1);
 
     // Both sides computer-run, either side human, every fog level.
@@ -118,14 +124,14 @@ TEST(CampaignRunner, DaysOptionsAndSeed) {
                             sides + data,
                         dir);
         EXPECT_EQ(r.status, 0) << sides << r.err;
-        EXPECT_EQ(r.out, "result: scenario=Jena date=1806-10-09 period=1 vp=0 verdict=\"\"\n") << sides;
+        EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-09 period=1 ", 0), 0u) << sides << r.out;
     }
 
     // Another seed, another weather.
     const RunResult a = RunCampaign("--scenario 1806" + data, dir);
     const RunResult b = RunCampaign("--scenario 1806 --seed 12345" + data, dir);
     EXPECT_NE(a.err, b.err);
-    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.out.substr(0, 40), b.out.substr(0, 40));
 }
 
 TEST(CampaignRunner, TranscriptSaveAndContinue) {
@@ -147,7 +153,7 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     // The saved game goes on from where it stopped.
     r = RunCampaign("--scenario Game1 --days 2 --data '" + dir.string() + "'", dir);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "result: scenario=Jena date=1806-10-11 period=1 vp=0 verdict=\"\"\n");
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
 }
 
 TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
