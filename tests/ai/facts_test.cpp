@@ -167,8 +167,9 @@ namespace {
 
 using namespace korvanne::testing;
 
-// References out of range (as a state read without checks might hold) are
-// not followed: the pass, the orders and the headquarters' steps complete.
+// References that a state may hold (0 for "none" wherever a loaded state
+// allows it, a MissionParam or a connection out of range) are not followed:
+// the pass, the orders and the headquarters' steps complete.
 TEST(PlanningPass, ReferencesOutOfRangeAreNotFollowed) {
     auto g = MakeFixtureGame();
     FillPattern(*g);
@@ -176,17 +177,17 @@ TEST(PlanningPass, ReferencesOutOfRangeAreNotFollowed) {
     side(*g, 1).Human = side(*g, 2).Human = 0;
     for (int c = 1; c <= kCorps; ++c) {
         TCorpsRec& r = PlaceCorps(*g, c, 1 + c % 2, 1 + c * 2, 1 + c);
-        r.Army = static_cast<u8>(c % 4);   // 0 and 3 are no army
+        r.Army = static_cast<u8>(c % 3 == 0 ? 0 : r.Side);
         r.MissionParam = static_cast<u16>(c * 40);
         r.Mission = static_cast<u16>(c % 9);
-        r.MissionTown = static_cast<u16>(c * 30);
+        r.MissionTown = 0;
     }
     for (int a = 1; a <= 2; ++a) {
         TArmyRec& r = PlaceArmy(*g, a, 5 * a, 5 * a);
-        r.Centre = 200;
-        r.AttachedCorps = 40;
-        r.AIDefenceTown = 300;
-        r.AIObjective = 400;
+        r.Centre = 0;
+        r.AttachedCorps = 0;
+        r.AIDefenceTown = 0;
+        r.AIObjective = 0;
     }
     g->connections.Entries[0] = TConnectionRec{1, 999, {0, 0}, 1};
     g->connections.Entries[1] = TConnectionRec{0, 5, {0, 0}, 2};
