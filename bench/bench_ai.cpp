@@ -1,14 +1,23 @@
-// The computer opponent's cost: one planning pass of both sides, and one
-// step of both army headquarters, on the "1806" scenario as it starts.
+// The computer opponent's cost: one planning pass of both sides and one step
+// of both army headquarters on the "1806" scenario as it starts, and one
+// whole "1806" campaign played by the computer on both sides.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ai/history.h"
+#include "ai/install.h"
 #include "ai/planning.h"
+#include "combat/install.h"
 #include "engine/aggregates.h"
+#include "engine/install.h"
+#include "engine/phase.h"
 #include "engine/setup.h"
+#include "operations/install.h"
+#include "operations/supply_install.h"
 
 namespace korvanne {
 namespace {
@@ -55,6 +64,61 @@ void BM_MoveArmyHeadquarters(benchmark::State& state) {
     for (auto _ : state) MoveArmyHeadquarters(*g);
 }
 BENCHMARK(BM_MoveArmyHeadquarters)->Unit(benchmark::kMicrosecond);
+
+// One whole "1806" campaign, the computer playing both sides with every rule,
+// from the shipped files in a copy of the data directory to the end of the
+// scenario: the wall time of the run and its time per movement tick.
+void BM_WholeCampaign1806(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path data = KORVANNE_DATA_DIR;
+    const fs::path dir = fs::temp_directory_path() / "korvanne-bench-ai";
+    if (!fs::exists(data / "1806.KSD")) {
+        state.SkipWithError("the scenario files are not in the data directory");
+        return;
+    }
+    long ticks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(data)) fs::copy_file(e.path(), dir / e.path().filename());
+        auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
+        Game& g = *game;
+        g.ownedFrontend->recordDisplay = false;
+        InstallPhaseDriver(g);
+        InstallEngineRules(g.hooks);
+        InstallOperationsRules(g.hooks);
+        InstallSupplyRules(g.hooks);
+        InstallCombatRules(g.hooks);
+        InstallComputerRules(g.hooks);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        bool endProgram = false;
+        RunStartUp(
+            g,
+            [](StartUpDialog& d) {
+                d.ScenBtn2Click();
+                d.SetSideBtn4Click();
+                d.SetFrenchFogBtn2Click();
+                d.SetPrussianFogBtn2Click();
+                d.NextScenBtnClick();
+            },
+            &endProgram);
+        side(g, kFrance).Human = 0;
+        side(g, kPrussia).Human = 0;
+        MainWindowCreated(g);
+        g.vars.AutoSave = 0;
+        MainWindowFirstShown(g);
+        PlayHeadless(g, *g.ownedScheduler, HeadlessPlay{});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ticks += g.ownedScheduler->Fired(Ticker::Campaign);
+    }
+    state.counters["ticks_per_run"] = static_cast<double>(ticks) / state.iterations();
+    state.counters["ms_per_tick"] = ticks ? seconds * 1000.0 / ticks : 0.0;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_WholeCampaign1806)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace korvanne
