@@ -84,8 +84,12 @@ TEST(HistorySource, ShippedRowsAreCompleteAndKeepTheForcedRules) {
                         for (int k : {5, 6}) EXPECT_TRUE(s != 2 || !RuleFlag(*h, s, p, l, k));
                         for (int k : {4, 10}) EXPECT_TRUE(s != 1 || !RuleFlag(*h, s, p, l, k));
                     }
-                    if (sc.kind == 3 && s == 2) EXPECT_TRUE(RuleFlag(*h, s, p, l, 5));
-                    if (s == 1) EXPECT_EQ(PlanWeight(*h, s, p, l, Weight::Hold), 0) << "France holds nothing";
+                    if (sc.kind == 3 && s == 2) {
+                        EXPECT_TRUE(RuleFlag(*h, s, p, l, 5));
+                    }
+                    if (s == 1) {
+                        EXPECT_EQ(PlanWeight(*h, s, p, l, Weight::Hold), 0) << "France holds nothing";
+                    }
                 }
     }
 }

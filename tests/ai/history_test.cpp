@@ -201,7 +201,9 @@ TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {
         LoadHistoryForGame(*g);
         EXPECT_EQ(+g->history->CurrentSlot, c.slot) << c.what;
         EXPECT_EQ(+g->header().HistorySlot, c.slot) << c.what;
-        if (!c.resumed && c.phase == kPhaseNone) EXPECT_EQ(+historySlot(*g->history, 2).Plan, 2);
+        if (!c.resumed && c.phase == kPhaseNone) {
+            EXPECT_EQ(+historySlot(*g->history, 2).Plan, 2);
+        }
     }
 }
 

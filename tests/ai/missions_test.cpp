@@ -87,7 +87,9 @@ TEST_F(Missions, CutOffCorpsMarchOnTheirCentre) {
         corps(*g, 1).Mission = 3;
         AssignCutOffMissions(*g, c.side);
         EXPECT_EQ(+corps(*g, 1).Mission, c.mission) << c.side << " " << c.supplies;
-        if (c.mission == 7) EXPECT_EQ(+corps(*g, 1).MissionTown, 4);
+        if (c.mission == 7) {
+            EXPECT_EQ(+corps(*g, 1).MissionTown, 4);
+        }
         // France sends the nearest free corps along as an escort.
         const bool escorted = c.side == 1 && c.mission == 7;
         EXPECT_EQ(+corps(*g, 2).Mission, escorted ? 7 : 0);

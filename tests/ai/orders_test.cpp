@@ -61,7 +61,9 @@ TEST_F(Orders, EachMissionWritesItsOrder) {
         EXPECT_EQ(+msg.Posture, c.posture);
         EXPECT_EQ(+msg.ToTheGuns, c.guns);
         EXPECT_EQ(+msg.Additional, 0);
-        if (c.mission == 1) EXPECT_EQ(+msg.RetreatTown, 2);
+        if (c.mission == 1) {
+            EXPECT_EQ(+msg.RetreatTown, 2);
+        }
         EXPECT_EQ(+corps(*g, 1).AIOrders, 1);
     }
 }

@@ -164,7 +164,9 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     EXPECT_GT(first.frenchTowns, first.frenchTownsAtStart + 3) << name << ": France takes towns";
     // Under Full fog the first game, with no past game to predict from, sees
     // no enemy and goes for the nearest towns, wherever they are.
-    if (!fullFog) EXPECT_LT(first.berlin, first.berlinAtStart) << name << ": the French corps march toward Berlin";
+    if (!fullFog) {
+        EXPECT_LT(first.berlin, first.berlinAtStart) << name << ": the French corps march toward Berlin";
+    }
     EXPECT_GT(first.battles, 0) << name << ": battles are fought";
     EXPECT_NE(first.vp, first.firstVp) << name << ": the victory points move";
     EXPECT_LT(first.messengers, kMessengers) << name;
@@ -175,7 +177,9 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     // Town reports of a computer-run side under Full fog are sent but never
     // read, and fill their 40 slots: a fault of the town reports, left to
     // their rules; the other slot arrays are checked at every fog level.
-    if (!fullFog) EXPECT_LT(first.townReports, kTownReports) << name;
+    if (!fullFog) {
+        EXPECT_LT(first.townReports, kTownReports) << name;
+    }
     // The run wrote its history into its own directory.
     std::vector<u8> written;
     std::string err;
