@@ -1,4 +1,8 @@
-# The shipped history files are built before the tests that read them.
+# The shipped history files and the scenario files are built before the
+# tests that read them.
 if(TARGET korvanne-history-files)
   add_dependencies(test_ai korvanne-history-files)
+endif()
+if(TARGET scenario_data)
+  add_dependencies(test_ai scenario_data)
 endif()
