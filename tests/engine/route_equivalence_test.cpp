@@ -218,8 +218,9 @@ TEST(RouteEquivalence, StepsAndCostsMatchThePlainRules) {
                         ASSERT_EQ(a, b) << x << "," << y << " d" << d;
                         ASSERT_EQ(ax, bx);
                         ASSERT_EQ(ay, by);
-                        if (b && InGrid(x, y) && InGrid(bx, by))
+                        if (b && InGrid(x, y) && InGrid(bx, by)) {
                             ASSERT_EQ(ref.StepCost(x, y, bx, by, d), StepCost(*g, x, y, bx, by, d));
+                        }
                     }
     }
 }

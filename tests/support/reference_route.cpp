@@ -384,6 +384,8 @@ void ClearMap(Game& g, int minX, int minY, int maxX, int maxY) {
     for (auto& d : g.state.Divisions) d = TDivisionRec{};
 }
 
+}  // namespace
+
 // Sets the road flags of a step both ways (or only one way).
 void LayRoad(Game& g, int x, int y, int d, bool bothWays, int roadClass) {
     int nx, ny;
@@ -424,7 +426,14 @@ void PlaceDivision(Game& g, int i, int x, int y, int side, int corps) {
     d.Posture = 2;
 }
 
-}  // namespace
+std::pair<int, int> LayRoadPath(Game& g, int x, int y, const std::vector<int>& directions) {
+    for (int d : directions) {
+        LayRoad(g, x, y, d, true, 1);
+        NeighbourOf(x, y, d, x, y);
+    }
+    return {x, y};
+}
+
 
 void BuildRandomRouteMap(Game& g, u32 seed) {
     std::mt19937 rng(seed);
