@@ -54,6 +54,7 @@ struct RuleHooks {
     AreaRule UpdateTownControl = nullptr;    // over the rectangle spanned by two hexes
     Rule ComputeVictoryPoints = nullptr;
     Test CheckScenarioEnd = nullptr;         // true when the scenario has ended
+    Rule PeriodContinuation = nullptr;       // the next Orders or Movement Phase, after the Combat Phase
 
     // Combat.
     Rule CheckCorpsShattering = nullptr;
@@ -63,11 +64,14 @@ struct RuleHooks {
     Rule BattleTickerTimer = nullptr;        // one battle of the Combat Phase
 
     // Windows.
+    Rule CloseMainWindow = nullptr;          // the window's own closing, once the handler has returned
     Rule ShowVictoryScreen = nullptr;
     Rule OpenReportsViewer = nullptr;
     Rule GameSettingsDialog = nullptr;
 
     // Network.
+    Test RunConnectionDialog = nullptr;      // the start-up's connection dialog: true when connected
+    Rule CreateChatWindow = nullptr;         // once a network game is connected
     Rule SendTickStatus = nullptr;
     DivisionRule SendDivisionPosition = nullptr;
     Rule SendOrdersSide = nullptr;

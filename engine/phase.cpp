@@ -1,0 +1,485 @@
+#include "engine/phase.h"
+
+#include "engine/aggregates.h"
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/stacks.h"
+
+namespace korvanne {
+
+namespace {
+
+void Run(Game& g, RuleHooks::Rule rule) {
+    if (rule) rule(g);
+}
+
+bool Networked(const Game& g) { return g.header().Networked != 0; }
+
+void SetLabel(Game& g, Label l, std::string_view text) { g.frontend->SetLabel(l, text); }
+
+void RefreshTimeAndDate(Game& g) {
+    SetLabel(g, Label::TimeCap, g.vars.TimeText);
+    SetLabel(g, Label::DateCap, g.vars.DateText);
+}
+
+// Rebuild the stacks, repaint the map and let the window's events run.
+void RefreshMap(Game& g) {
+    RebuildHexStacks(g);
+    g.frontend->Repaint();
+    g.frontend->ProcessPendingEvents();
+}
+
+// Town control over the rectangle spanned by two hexes.  A hex outside the
+// map (a division that has just been removed stands on 0, 0) gives no area.
+void TownControl(Game& g, int x1, int y1, int x2, int y2) {
+    if (!g.hooks.UpdateTownControl || !InGrid(x1, y1) || !InGrid(x2, y2)) return;
+    g.hooks.UpdateTownControl(g, x1, y1, x2, y2);
+}
+
+void TownControlEverywhere(Game& g) {
+    if (!g.hooks.UpdateTownControl) return;
+    const TGameHeader& h = g.header();
+    g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
+}
+
+void Captures(Game& g, int x, int y) {
+    if (g.hooks.Captures && InGrid(x, y)) g.hooks.Captures(g, x, y);
+}
+
+void MoveOneDivision(Game& g, int a) {
+    if (g.hooks.MoveDivision) g.hooks.MoveDivision(g, a);
+    if (Networked(g) && g.hooks.SendDivisionPosition) g.hooks.SendDivisionPosition(g, a);
+}
+
+void ClearSideReady(Game& g) {
+    g.vars.SideReady[1] = 0;
+    g.vars.SideReady[2] = 0;
+}
+
+// The NetSyncTicker polls until both players are ready; the checksums of the
+// records are computed and the compute-checksums message sent by the network.
+void StartChecksumExchange(Game& g) {
+    g.scheduler->SetTicker(Ticker::NetSync, true);
+    Run(g, g.hooks.SendComputeChecksums);
+}
+
+// Under Full fog the army headquarters counts the reports that have reached
+// it; true when any are waiting.  With no side played here there is no army
+// to count for.
+bool LocalReportsWaiting(Game& g) {
+    if (LocalFogLevel(g) != kFogFull) return false;
+    const int a = FindLocalArmy(g);
+    if (a == 0) return false;
+    Run(g, g.hooks.CountLocalReports);
+    return army(g, a).PendingReports != 0;
+}
+
+void RequestOrders(Game& g) {
+    g.vars.OrdersRequested = 1;
+    SetLabel(g, Label::MessageText, "Orders Requested");
+}
+
+constexpr Control kOrdersToolbar[] = {
+    Control::VictoryReportBtn, Control::SaveGameBtn, Control::LoadGameBtn,
+    Control::SetSpeedBtn,      Control::ListDepotsBtn, Control::FindCityBtn,
+    Control::FindDvnBtn,       Control::FindCorpsBtn, Control::FindArmyBtn,
+};
+
+void ShowOrdersToolbar(Game& g, bool shown) {
+    for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
+}
+
+// The movement ticker's event: a tick that arrives while the ticker is off,
+// outside the Movement Phase or after the ninth tick is ignored, so there is
+// never a tenth tick nor a second advance of the clock.
+void OnCampaignTick(Game& g) {
+    if (!g.scheduler->TickerOn(Ticker::Campaign)) return;
+    if (g.vars.Phase != kPhaseMovement || g.vars.MovementTick >= kTicksPerPhase) return;
+    CampaignTickerTimer(g);
+}
+
+// The battle ticker's event runs one battle of the Combat Phase.  With no
+// combat rules the phase has nothing to fight: the ticker stops and the
+// period goes on.
+void OnBattleTick(Game& g) {
+    if (!g.scheduler->TickerOn(Ticker::Battle) || g.vars.Phase != kPhaseCombat) return;
+    if (g.hooks.BattleTickerTimer) {
+        g.hooks.BattleTickerTimer(g);
+        return;
+    }
+    g.scheduler->SetTicker(Ticker::Battle, false);
+    PeriodContinuation(g);
+}
+
+}  // namespace
+
+void InstallPhaseDriver(Game& g) {
+    Game* game = &g;
+    g.scheduler->SetHandler(Ticker::Campaign, [game] { OnCampaignTick(*game); });
+    g.scheduler->SetHandler(Ticker::Battle, [game] { OnBattleTick(*game); });
+    SetTickerIntervalFromSpeed(g);
+    g.scheduler->SetInterval(Ticker::Battle, 1000);
+    g.scheduler->SetInterval(Ticker::NetSync, 200);
+    g.hooks.PeriodContinuation = &PeriodContinuation;
+}
+
+int FindLocalArmy(Game& g) {
+    int found = 0;
+    for (int a = 1; a <= kArmies && found == 0; ++a)
+        if (g.vars.LocalSide != 0 && army(g, a).Side == g.vars.LocalSide) found = a;
+    g.vars.SelectedArmy = static_cast<u16>(found);
+    return found;
+}
+
+int LocalFogLevel(const Game& g) {
+    const int v = g.vars.LocalSide;
+    if (v != kFrance && v != kPrussia) return kFogMinimal;
+    return side(g, v).FogLevel;
+}
+
+void BeginOrdersPhase(Game& g) {
+    GameVars& v = g.vars;
+    v.ClickHexX = 0;
+    v.ClickHexY = 0;
+    SetLabel(g, Label::MessageText, "");
+    RefreshTimeAndDate(g);
+    v.HousekeepingActive = 0;
+    g.header().OrdersPhaseFlag = 1;
+    v.Phase = kPhaseOrders;
+    RefreshMap(g);
+    SetLabel(g, Label::PhaseText, "Orders Phase");
+    ShowOrdersToolbar(g, true);
+    g.frontend->SetShown(Control::EndOrdersBtn, true);
+    g.frontend->SetShown(Control::RequestOrdersBtn, false);
+    // Under Full fog the reports that reached the army wait in the viewer.
+    if (LocalReportsWaiting(g)) Run(g, g.hooks.OpenReportsViewer);
+}
+
+void EndOrdersBtnClick(Game& g) {
+    GameVars& v = g.vars;
+    v.CanGiveOrders = 0;
+    bool autosave = v.AutoSave != 0;
+    if (v.DeploymentPhase) {
+        if (!Networked(g)) {
+            v.DeploymentPhase = 0;
+            SetLabel(g, Label::MessageText, "Deployment Phase Over");
+            g.frontend->ShowGameMessage("Deployment Phase Over");
+            SetLabel(g, Label::PhaseText, "Orders Phase");
+            v.Phase = kPhaseOrders;
+            return;
+        }
+        // In a network game the deployment ends as the Orders Phase does,
+        // but writes no autosave.
+        v.DeploymentPhase = 0;
+        if (v.IsHost) Run(g, g.hooks.SendTickStatus);
+        autosave = false;
+    }
+    v.ArmySelected = 0;
+    v.CorpsSelected = 0;
+    v.DivisionSelected = 0;
+    if (autosave) {
+        if (auto r = WriteAutosave(g); !r)
+            g.frontend->ShowGameMessage("The game was not autosaved: " + r.message);
+    }
+    if (Networked(g)) {
+        if (v.LocalSide == kPrussia) {
+            ClearSideReady(g);
+            SetLabel(g, Label::MessageText, "");
+            EndOrdersPhase(g);
+        } else {
+            g.frontend->ShowGameMessage("Prussian Orders Phase");
+            if (v.LocalSide == kFrance) side(g, kFrance).OrdersDone = 1;
+            SetLabel(g, Label::MessageText, "");
+            g.frontend->SetProgress(0);
+            EndOrdersPhase(g);
+            ClearSideReady(g);
+        }
+        StartChecksumExchange(g);
+        return;
+    }
+    SetLabel(g, Label::MessageText, "");
+    g.frontend->SetProgress(0);
+    EndOrdersPhase(g);
+    // With one computer-run side, that side plans once more after its first
+    // night step.
+    if (g.header().AITurn == 1 && g.header().Period == kMorning)
+        Run(g, g.hooks.ComputerPlanningPass);
+    g.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+}
+
+void EndOrdersPhase(Game& g) {
+    GameVars& v = g.vars;
+    g.frontend->SetShown(Control::AHQPanel, false);
+    g.frontend->SetShown(Control::CHQPanel, false);
+    g.frontend->SetShown(Control::BrigadePanel, false);
+    g.frontend->SetShown(Control::DisplayPanel, false);
+    v.OrdersRequested = 0;
+    v.DivisionSelected = 0;
+    v.CorpsSelected = 0;
+    v.ArmySelected = 0;
+    ShowOrdersToolbar(g, false);
+    g.frontend->SetShown(Control::ShowMapNamesBtn, true);
+    g.frontend->SetShown(Control::EndOrdersBtn, false);
+    g.frontend->SetShown(Control::RequestOrdersBtn, true);
+    RefreshMap(g);
+    v.Phase = kPhaseNone;
+    if (!Networked(g)) BeginMovementPhase(g);
+    g.frontend->ProcessPendingEvents();
+}
+
+void BeginMovementPhase(Game& g) {
+    GameVars& v = g.vars;
+    TGameHeader& h = g.header();
+    if (!Networked(g)) Run(g, g.hooks.SaveHistory);
+    SetLabel(g, Label::PhaseText, "Movement Phase");
+    v.MovementTick = 0;
+    v.SelectedDivision = 0;
+    Run(g, g.hooks.MarchToTheGuns);
+    if (!Networked(g)) Run(g, g.hooks.CorpsCommand);
+    v.Phase = kPhaseMovement;
+
+    if (h.Period == kNight) {
+        // The night step.
+        Run(g, g.hooks.ArriveReinforcements);
+        RefreshTimeAndDate(g);
+        SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+        v.HousekeepingActive = 1;
+        Run(g, g.hooks.ComputerPlanningPass);
+        v.HousekeepingActive = 0;
+        // The new Morning brings the day's upkeep and the day's weather.
+        AdvanceClock(g);
+        UpdateDateTexts(g);
+        if (h.Period == kMorning) RollAndAnnounceWeather(g);
+        UpdateAggregates(g);
+        RefreshMap(g);
+        TownControlEverywhere(g);
+        Run(g, g.hooks.ComputeVictoryPoints);
+        h.GameOver = g.hooks.CheckScenarioEnd && g.hooks.CheckScenarioEnd(g) ? 1 : 0;
+        if (h.GameOver) {
+            // The scenario is over: no movement follows.
+            Run(g, g.hooks.ShowVictoryScreen);
+            if (Networked(g)) {
+                ClearSideReady(g);
+                StartChecksumExchange(g);
+            }
+            return;
+        }
+        Run(g, g.hooks.ContactAndSpotting);
+        SetLabel(g, Label::PhaseText, "Supply Phase");
+        Run(g, g.hooks.ConsumeDivisionSupply);
+        Run(g, g.hooks.ReplenishCorpsSupplies);
+        Run(g, g.hooks.MarchToTheGuns);
+        Run(g, g.hooks.CorpsCommand);
+        Run(g, g.hooks.NightMarch);
+        RefreshMap(g);
+    }
+
+    if (Networked(g) || !v.OrdersRequested) {
+        v.SelectedDivision = 0;
+        g.scheduler->SetTicker(Ticker::Campaign, true);
+    } else {
+        BeginOrdersPhase(g);
+    }
+    // Every solitaire day has one Orders Phase, between the Afternoon's
+    // ticks and the night step.
+    if (h.Period == kAfternoon) RequestOrders(g);
+}
+
+void CampaignTickerTimer(Game& g) {
+    GameVars& v = g.vars;
+    g.scheduler->SetTicker(Ticker::Campaign, false);
+    SetLabel(g, Label::TimeCap, v.TimeText);
+    g.frontend->ProcessPendingEvents();
+    Run(g, g.hooks.ContactAndSpotting);
+
+    const int t = v.MovementTick;
+    const bool odd = (t % 2) == 1;
+    for (int a = 1; a <= kDivisions; ++a) {
+        // The bar stays at its minimum through tick 0 and is full at the
+        // last division of tick 8.
+        const int progress = t * kDivisions + a - kDivisions;
+        g.frontend->SetProgress(progress < 0 ? 0 : progress);
+        v.SelectedDivision = static_cast<u16>(a);
+        {
+            const TDivisionRec& d = division(g, a);
+            if (!d.Active || d.Side == 0) continue;
+        }
+        if (odd) {
+            // Infantry and artillery step on odd ticks.
+            if (division(g, a).Arm != kCavalry) {
+                const int oldX = division(g, a).X, oldY = division(g, a).Y;
+                MoveOneDivision(g, a);
+                const int newX = division(g, a).X, newY = division(g, a).Y;
+                TownControl(g, oldX, oldY, newX, newY);
+                Captures(g, newX, newY);
+                Run(g, g.hooks.ContactAndSpotting);
+                g.frontend->ProcessPendingEvents();
+            } else if (division(g, a).Posture == 4) {
+                // Screening cavalry steps on every tick.
+                MoveOneDivision(g, a);
+                Captures(g, division(g, a).X, division(g, a).Y);
+                Run(g, g.hooks.ContactAndSpotting);
+            }
+        } else if (division(g, a).Arm == kCavalry) {
+            // Cavalry steps on even ticks.
+            Captures(g, division(g, a).X, division(g, a).Y);
+            MoveOneDivision(g, a);
+            Captures(g, division(g, a).X, division(g, a).Y);
+            Run(g, g.hooks.ContactAndSpotting);
+        }
+    }
+
+    Run(g, g.hooks.OverrunLoneDivisions);
+    RefreshTimeAndDate(g);
+    RefreshMap(g);
+
+    v.MovementTick = static_cast<u16>(v.MovementTick + 1);
+    const int next = v.MovementTick;
+    if (next < kTicksPerPhase) {
+        v.SelectedDivision = 0;
+        Run(g, g.hooks.MoveMessengers);
+        Run(g, g.hooks.MoveCouriers);
+        if (LocalReportsWaiting(g)) RequestOrders(g);
+        Run(g, g.hooks.MoveSupplyTrains);
+        Run(g, g.hooks.MarchToTheGuns);
+        Run(g, g.hooks.CorpsCommand);
+        // The army headquarters move after ticks 0, 1, 3, 5 and 7.
+        if (next % 2 == 0 || next == 1) Run(g, g.hooks.MoveArmyHeadquarters);
+        Run(g, g.hooks.MoveCorpsHeadquarters);
+        RefreshMap(g);
+        g.scheduler->SetTicker(Ticker::Campaign, true);
+    } else {
+        SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+        g.frontend->ProcessPendingEvents();
+        AfterMovementPhase(g);
+    }
+    TownControlEverywhere(g);
+}
+
+void AfterMovementPhase(Game& g) {
+    GameVars& v = g.vars;
+    SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+    g.frontend->ProcessPendingEvents();
+    AdvanceClock(g);
+    UpdateDateTexts(g);
+    if (g.header().Period == kMorning) RollAndAnnounceWeather(g);
+    Run(g, g.hooks.CheckCorpsShattering);
+    UpdateAggregates(g);
+    TownControlEverywhere(g);
+    Run(g, g.hooks.ComputeVictoryPoints);
+    Run(g, g.hooks.ContactAndSpotting);
+    SetLabel(g, Label::PhaseText, "Supply Phase");
+    Run(g, g.hooks.ConsumeDivisionSupply);
+    Run(g, g.hooks.ReplenishCorpsSupplies);
+    v.CanGiveOrders = 0;
+    v.DivisionSelected = 0;
+    v.CorpsSelected = 0;
+    const bool battles = g.hooks.DetectBattles && g.hooks.DetectBattles(g);
+    RefreshMap(g);
+    if (battles) {
+        v.Phase = kPhaseCombat;
+        SetLabel(g, Label::PhaseText, "Combat Phase");
+        v.CurrentBattle = 0;
+        if (Networked(g) && v.IsHost) Run(g, g.hooks.SendTickStatus);
+        g.scheduler->SetTicker(Ticker::Battle, true);
+        return;
+    }
+    PeriodContinuation(g);
+}
+
+void PeriodContinuation(Game& g) {
+    GameVars& v = g.vars;
+    if (!Networked(g)) {
+        if (v.OrdersRequested)
+            BeginOrdersPhase(g);
+        else
+            EndOrdersPhase(g);
+        return;
+    }
+    Run(g, g.hooks.SendTickStatus);
+    if (v.OrdersRequested) {
+        g.header().OrdersSide = 1;
+        Run(g, g.hooks.SendOrdersSide);
+        if (g.header().OrdersSide == v.LocalSide) {
+            g.frontend->ShowGameMessage("Orders Phase");
+            BeginOrdersPhase(g);
+        }
+        return;
+    }
+    RefreshMap(g);
+    v.Phase = kPhaseNone;
+    BeginMovementPhase(g);
+}
+
+void RequestOrdersBtnClick(Game& g) {
+    g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
+    if (Networked(g)) Run(g, g.hooks.SendOrdersRequested);
+    RequestOrders(g);
+}
+
+void SetSpeedBtnClick(Game& g) {
+    Run(g, g.hooks.GameSettingsDialog);
+    SetTickerIntervalFromSpeed(g);
+    if (g.header().GameOver) CloseMainWindow(g);
+}
+
+void CloseMainWindow(Game& g) {
+    Game* game = &g;
+    g.dispatcher.Post([game] {
+        game->header().GameOver = 1;
+        game->scheduler->SetTicker(Ticker::Campaign, false);
+        Run(*game, game->hooks.CloseMainWindow);
+    });
+}
+
+namespace {
+
+bool DateReached(const TGameHeader& h) {
+    const long now = static_cast<long>(h.Year) * 10000 + h.Month * 100 + h.Day;
+    const long end = static_cast<long>(h.EndYear) * 10000 + h.EndMonth * 100 + h.EndDay;
+    return now >= end;
+}
+
+bool AnyTickerOn(const Scheduler& s) {
+    return s.TickerOn(Ticker::Campaign) || s.TickerOn(Ticker::Battle) ||
+           s.TickerOn(Ticker::NetSync);
+}
+
+}  // namespace
+
+HeadlessStop PlayHeadless(Game& g, HeadlessScheduler& scheduler, const HeadlessPlay& play) {
+    const int firstDay = g.header().DayCount;
+    int lastDay = firstDay;
+    long steps = 0;
+    for (;;) {
+        const TGameHeader& h = g.header();
+        if (h.DayCount != lastDay) {
+            lastDay = h.DayCount;
+            if (play.onNewDay) play.onNewDay(g);
+        }
+        if (h.GameOver) return HeadlessStop::GameOver;
+        if (play.days >= 0 && lastDay - firstDay >= play.days) return HeadlessStop::DaysPlayed;
+        if (!g.hooks.CheckScenarioEnd && DateReached(h)) return HeadlessStop::EndDate;
+        if (steps++ >= play.tickLimit) return HeadlessStop::Stalled;
+        const bool ordersOpen = g.vars.Phase == kPhaseOrders || g.vars.DeploymentPhase != 0;
+        if (ordersOpen && !AnyTickerOn(scheduler)) {
+            // The side played here has no more orders to give.
+            Game* game = &g;
+            g.dispatcher.Post([game] { EndOrdersBtnClick(*game); });
+            continue;
+        }
+        if (!scheduler.RunNextTick()) return HeadlessStop::Stalled;
+    }
+}
+
+const char* HeadlessStopName(HeadlessStop s) {
+    switch (s) {
+        case HeadlessStop::GameOver: return "game over";
+        case HeadlessStop::EndDate: return "end date";
+        case HeadlessStop::DaysPlayed: return "days played";
+        case HeadlessStop::Stalled: return "stalled";
+    }
+    return "?";
+}
+
+}  // namespace korvanne

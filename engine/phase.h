@@ -1,0 +1,64 @@
+// The phase driver: the Orders Phase, the Movement Phase of nine ticks with
+// the night step, the after-movement step with the Supply Phase and the
+// hand-off to the Combat Phase, and the period continuation.  It reaches the
+// window through the front end and the tickers through the scheduler, and
+// every rule of the other subsystems through g.hooks, in a fixed order.
+#pragma once
+
+#include <functional>
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+inline constexpr int kTicksPerPhase = 9;
+inline constexpr int kProgressMax = 768;
+
+// Registers the tick handlers with the scheduler (the movement tick, and the
+// battle tick that runs the Combat Phase's hook) and fills the driver's own
+// hook PeriodContinuation.  Call once per game, before the first phase.
+void InstallPhaseDriver(Game& g);
+
+// The army of the side played on this machine, left in SelectedArmy: the
+// first of armies 1 and 2 whose Side is LocalSide; 0 when there is none (as
+// when both sides are computer-run and LocalSide is 0).
+int FindLocalArmy(Game& g);
+// The fog level of the side played on this machine; with no side played
+// here (LocalSide 0) the window shows everything, as at fog level 1.
+int LocalFogLevel(const Game& g);
+
+void BeginOrdersPhase(Game& g);
+void EndOrdersBtnClick(Game& g);
+void EndOrdersPhase(Game& g);
+void BeginMovementPhase(Game& g);
+// One movement tick; run by the movement ticker through the dispatcher.
+void CampaignTickerTimer(Game& g);
+void AfterMovementPhase(Game& g);
+// The next period: an Orders Phase when one was requested, otherwise the
+// next Movement Phase.  Also the end of the Combat Phase.
+void PeriodContinuation(Game& g);
+void RequestOrdersBtnClick(Game& g);
+void SetSpeedBtnClick(Game& g);
+// Closes the game window: the game is over and the movement ticker stops.
+// Asked for inside a handler, the close waits until that handler returns.
+void CloseMainWindow(Game& g);
+
+// Plays a campaign with the headless scheduler: ticks run back to back, and
+// an Orders Phase (or the Deployment Phase) ends at once with End Orders,
+// pressed from this loop, never from inside a handler.
+struct HeadlessPlay {
+    int days = -1;             // stop once this many new Mornings came; -1 no limit
+    long tickLimit = 5000000;  // a guard against a campaign that never ends
+    // Called at every new Morning (DayCount risen), between handlers.
+    std::function<void(Game&)> onNewDay;
+};
+enum class HeadlessStop {
+    GameOver,     // the end of the scenario was found in a night step
+    EndDate,      // the calendar reached the end date and no rule ends the scenario
+    DaysPlayed,   // the given number of days was played
+    Stalled,      // no ticker on and no Orders Phase to end, or the tick guard ran out
+};
+HeadlessStop PlayHeadless(Game& g, HeadlessScheduler& scheduler, const HeadlessPlay& play);
+const char* HeadlessStopName(HeadlessStop s);
+
+}  // namespace korvanne

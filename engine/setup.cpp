@@ -1,0 +1,377 @@
+#include "engine/setup.h"
+
+#include <algorithm>
+
+#include "engine/aggregates.h"
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/phase.h"
+#include "engine/stacks.h"
+
+namespace korvanne {
+
+namespace {
+
+constexpr std::size_t kMaxFileNameLength = 79;
+
+void SetFullPlayArea(TGameHeader& h) {
+    h.PlayMinX = 1;
+    h.PlayMinY = 1;
+    h.PlayMaxX = kMapCols;
+    h.PlayMaxY = kMapRows;
+}
+
+}  // namespace
+
+const char* OptionBoxCaption(OptionBox box) {
+    switch (box) {
+        case kRussianBox: return "Russian Intervention";
+        case kPruBetterBox: return "Better Pru. Command";
+        case kPruDelayBox: return "Pru. Command Delays";
+        case kLestocqBox: return "L'Estocq Arrives";
+        case kDeployBox: return "Free Deployment";
+        case kExtendBox: return "Extended Campaign";
+        default: return "";
+    }
+}
+
+StartUpDialog::StartUpDialog(Game& g) : g_(g) {}
+
+void StartUpDialog::EnableBoxesByRules() {
+    for (int b = 0; b < kOptionBoxes; ++b) BoxEnabled[b] = g_.tail().RuleAvailable[b] != 0;
+}
+
+void StartUpDialog::LoadScenario(const char* base, int kind, int choice) {
+    g_.vars.ScenarioFileBase = base;
+    if (auto r = LoadScenarioFiles(g_, base); !r) {
+        // The files were not taken over: the game holds what it held.
+        g_.frontend->ShowGameMessage("The scenario was not loaded: " + r.message);
+        ScenarioChoice = kNoChoice;
+        return;
+    }
+    TGameHeader& h = g_.header();
+    h.AITurn = 0;
+    h.DayCount = 0;
+    h.ScenarioKind = static_cast<u16>(kind);
+    SetFullPlayArea(h);
+    h.ScenarioName.Set(base);
+    ScenarioChoice = choice;
+    ScenarioButton = choice;
+    EnableBoxesByRules();
+}
+
+void StartUpDialog::ScenBtn1Click() { LoadScenario("Jena", 1, kChoiceJena); }
+void StartUpDialog::ScenBtn2Click() { LoadScenario("1806", 2, kChoice1806); }
+void StartUpDialog::ScenBtn3Click() { LoadScenario("Scharn", 3, kChoiceScharn); }
+
+void StartUpDialog::ScenBtn4Click() {
+    ScenarioButton = kChoiceEditedGame;
+    ScenarioChoice = kChoiceEditedGame;
+    // The side buttons on screen keep their state: the game is Solitaire
+    // Game : Prussia unless a side is chosen again.
+    GameType = kSolitairePrussia;
+    auto chosen = g_.frontend->AskOpenFileName();
+    if (!chosen) {
+        ScenarioChoice = kNoChoice;
+        return;
+    }
+    const std::string name = chosen->substr(0, kMaxFileNameLength);
+    if (auto r = ReadGameFiles(g_, name, MapFileFor(name), kConnectionFile); !r) {
+        g_.frontend->ShowGameMessage("The game was not loaded: " + r.message);
+        ScenarioChoice = kNoChoice;
+        return;
+    }
+    TGameHeader& h = g_.header();
+    h.AITurn = 0;
+    h.DayCount = 0;
+    h.ScenarioKind = 1;
+    SetFullPlayArea(h);
+    // An edited game takes the name of the scenario chosen last in this
+    // dialog, empty when none was.
+    h.ScenarioName.Set(g_.vars.ScenarioFileBase);
+    EnableBoxesByRules();
+}
+
+void StartUpDialog::ScenBtn6Click() {
+    ScenarioButton = kChoiceSavedGame;
+    ScenarioChoice = kChoiceSavedGame;
+    GameType = kSolitairePrussia;
+    // A saved game keeps the options it was played with.
+    std::fill(std::begin(BoxEnabled), std::end(BoxEnabled), false);
+}
+
+void StartUpDialog::SetSideBtn1Click() { SideButton = 1; GameType = kNetworkedPrussia; }
+void StartUpDialog::SetSideBtn2Click() { SideButton = 2; GameType = kNetworkedFrance; }
+void StartUpDialog::SetSideBtn3Click() { SideButton = 3; GameType = kSolitairePrussia; }
+void StartUpDialog::SetSideBtn4Click() { SideButton = 4; GameType = kSolitaireFrance; }
+
+void StartUpDialog::SetFrenchFogBtn1Click() { FrenchFogButton = 1; FrenchFog = kFogMinimal; }
+void StartUpDialog::SetFrenchFogBtn2Click() { FrenchFogButton = 2; FrenchFog = kFogEnemy; }
+void StartUpDialog::SetFrenchFogBtn3Click() { FrenchFogButton = 3; FrenchFog = kFogFull; }
+void StartUpDialog::SetPrussianFogBtn1Click() { PrussianFogButton = 1; PrussianFog = kFogMinimal; }
+void StartUpDialog::SetPrussianFogBtn2Click() { PrussianFogButton = 2; PrussianFog = kFogEnemy; }
+void StartUpDialog::SetPrussianFogBtn3Click() { PrussianFogButton = 3; PrussianFog = kFogFull; }
+
+void StartUpDialog::ClickOptionBox(OptionBox box, bool ticked) {
+    if (box < 0 || box >= kOptionBoxes || !BoxEnabled[box]) return;
+    BoxTicked[box] = ticked;
+}
+
+void StartUpDialog::NextScenBtnClick() {
+    if (ScenarioChoice == kNoChoice || GameType == 0 || FrenchFog == 0 || PrussianFog == 0) return;
+    Closed = true;
+}
+
+void ExtendEndDate(TGameHeader& h) {
+    const int month = h.EndMonth;
+    const int length = MonthLength(month);
+    if (length == 0) return;
+    int day = h.EndDay + 10;
+    int newMonth = month;
+    int year = h.EndYear;
+    if (day > length) {
+        day -= length;
+        ++newMonth;
+        if (newMonth > 12) {
+            newMonth = 1;
+            ++year;
+        }
+    }
+    h.EndDay = static_cast<u8>(day);
+    h.EndMonth = static_cast<u8>(newMonth);
+    h.EndYear = static_cast<u16>(year);
+}
+
+namespace {
+
+// The peer is reached through the connection dialog; without a connection
+// the program ends.
+bool ConnectToPeer(Game& g, bool* endProgram) {
+    if (g.hooks.RunConnectionDialog && g.hooks.RunConnectionDialog(g)) {
+        if (g.hooks.CreateChatWindow) g.hooks.CreateChatWindow(g);
+        return true;
+    }
+    g.frontend->ShowGameMessage("Operation aborted");
+    if (endProgram) *endProgram = true;
+    return false;
+}
+
+void SetSides(Game& g, int gameType) {
+    struct Row {
+        u8 franceHuman, franceHost, prussiaHuman, prussiaHost, isHost;
+        u16 localSide, otherSide;   // otherSide 0: unchanged
+        u8 networked;
+    };
+    static const Row rows[4] = {
+        {0, 0, 1, 0, 0, kPrussia, 0, 0},
+        {1, 0, 0, 0, 0, kFrance, 0, 0},
+        {1, 1, 1, 0, 0, kPrussia, kFrance, 1},
+        {1, 1, 1, 0, 1, kFrance, kPrussia, 1},
+    };
+    if (gameType < 1 || gameType > 4) return;
+    const Row& r = rows[gameType - 1];
+    side(g, kFrance).Human = r.franceHuman;
+    side(g, kFrance).HostSide = r.franceHost;
+    side(g, kPrussia).Human = r.prussiaHuman;
+    side(g, kPrussia).HostSide = r.prussiaHost;
+    g.vars.IsHost = r.isHost;
+    g.vars.LocalSide = r.localSide;
+    if (r.otherSide != 0) g.vars.OtherSide = r.otherSide;
+    g.header().Networked = r.networked;
+}
+
+void ApplyOptionalRules(Game& g, const StartUpDialog& d) {
+    TGameHeader& h = g.header();
+    auto chosen = [&](OptionBox b) { return d.BoxEnabled[b] && d.BoxTicked[b]; };
+
+    h.FreeDeployment = chosen(kDeployBox) ? 1 : 0;
+
+    h.RussianIntervention = 0;
+    if (chosen(kRussianBox)) {
+        // One arrival day for every Russian corps.
+        h.RussianIntervention = 1;
+        const int a = static_cast<int>(Random(g, 6));
+        const int b = static_cast<int>(Random(g, 6));
+        g.tail().RussianArrival = static_cast<u16>(a + b + 12);
+        for (int k = 1; k <= kCorps; ++k) {
+            TCorpsRec& c = corps(g, k);
+            if (!c.Active && c.Group == 5) c.ArrivalCountdown = static_cast<u8>(g.tail().RussianArrival);
+        }
+    }
+
+    h.LEstocqArrives = 0;
+    if (chosen(kLestocqBox)) {
+        // Each of L'Estocq's corps draws its own arrival day.
+        h.LEstocqArrives = 1;
+        for (int k = 1; k <= kCorps; ++k) {
+            TCorpsRec& c = corps(g, k);
+            if (!c.Active && c.Group == 4) c.ArrivalCountdown = static_cast<u8>(Random(g, 9) + 8);
+        }
+    }
+
+    h.PrussianCommandDelays = chosen(kPruDelayBox) ? 1 : 0;
+
+    h.BetterPrussianCommand = 0;
+    if (chosen(kPruBetterBox)) {
+        h.BetterPrussianCommand = 1;
+        for (int l = 1; l <= kLeaders; ++l) {
+            TLeaderRec& r = leader(g, l);
+            if (!r.Flag || r.Group != 4) continue;
+            int command = r.CommandRating;
+            command += static_cast<int>(Random(g, 3));
+            command += static_cast<int>(Random(g, 3));
+            int combat = r.CombatRating;
+            combat += static_cast<int>(Random(g, 3));
+            r.CommandRating = static_cast<u8>(std::min(command, 9));
+            r.CombatRating = static_cast<u8>(std::min(combat, 9));
+            for (int k = 1; k <= kCorps; ++k) {
+                TCorpsRec& c = corps(g, k);
+                if (c.Leader == l) {
+                    c.CommandRating = r.CommandRating;
+                    c.CombatRating = r.CombatRating;
+                }
+            }
+        }
+    }
+
+    h.ExtendedCampaign = 0;
+    if (chosen(kExtendBox)) {
+        h.ExtendedCampaign = 1;
+        ExtendEndDate(h);
+    }
+
+    side(g, kFrance).FogLevel = static_cast<u16>(d.FrenchFog);
+    side(g, kPrussia).FogLevel = static_cast<u16>(d.PrussianFog);
+}
+
+// The army headquarters' copies of its corps start as the truth.
+void SeedReportedCopies(Game& g) {
+    for (int k = 1; k <= kCorps; ++k) {
+        TCorpsRec& c = corps(g, k);
+        c.ReportedX = c.X;
+        c.ReportedY = c.Y;
+        c.ReportedMorale = c.AvgMorale;
+        c.ReportedStance = c.Stance;
+        c.ReportedSupplies = c.Supplies;
+        c.ReportedSupplyTown = c.SupplyTown;
+        c.ReportedCommandHits = c.CommandHits;
+        c.ReportedInfantry = c.Infantry;
+        c.ReportedCavalry = c.Cavalry;
+        c.ReportedArtillery = c.Artillery;
+        c.ReportedToTheGuns = c.ToTheGuns;
+    }
+}
+
+void MarkPlayArea(Game& g) {
+    const TGameHeader& h = g.header();
+    const int x1 = std::max<int>(1, h.PlayMinX), x2 = std::min<int>(kMapCols, h.PlayMaxX);
+    const int y1 = std::max<int>(1, h.PlayMinY), y2 = std::min<int>(kMapRows, h.PlayMaxY);
+    for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y) cell(g, x, y).InPlay = 1;
+}
+
+}  // namespace
+
+bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* endProgram) {
+    StartUpDialog d(g);
+    // "Better Pru. Command" and "Pru. Command Delays" are open until a
+    // scenario says otherwise; the other four wait for one.
+    d.BoxEnabled[kRussianBox] = false;
+    d.BoxEnabled[kLestocqBox] = false;
+    d.BoxEnabled[kExtendBox] = false;
+    d.BoxEnabled[kDeployBox] = false;
+    g.vars.ScenarioFileBase.clear();
+    if (show) show(d);
+
+    g.header().Networked = 0;
+    const bool newGame = d.ScenarioChoice >= kChoiceJena && d.ScenarioChoice <= kChoiceEditedGame;
+    if (newGame) {
+        MarkPlayArea(g);
+        if (g.hooks.RollTownRequisitions) g.hooks.RollTownRequisitions(g);
+    } else if (d.ScenarioChoice == kChoiceSavedGame) {
+        auto chosen = g.frontend->AskOpenFileName();
+        if (!chosen) {
+            d.ScenarioChoice = kNoChoice;
+        } else {
+            const std::string name = chosen->substr(0, kMaxFileNameLength);
+            if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile); !r) {
+                g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
+                d.ScenarioChoice = kNoChoice;
+            }
+        }
+    }
+
+    if (newGame) {
+        UpdateAggregates(g);
+        SeedReportedCopies(g);
+    }
+
+    if (g.header().Networked) {
+        // A saved network game: France's SavedHost says which machine hosts.
+        if (side(g, kFrance).SavedHost == 1) {
+            g.vars.IsHost = 1;
+            g.vars.LocalSide = kFrance;
+            g.vars.OtherSide = kPrussia;
+        } else {
+            g.vars.IsHost = 0;
+            g.vars.LocalSide = kPrussia;
+            g.vars.OtherSide = kFrance;
+        }
+        if (!ConnectToPeer(g, endProgram)) return false;
+    } else if (newGame) {
+        SetSides(g, d.GameType);
+        if (g.header().Networked && !ConnectToPeer(g, endProgram)) return false;
+        ApplyOptionalRules(g, d);
+    }
+    return d.ScenarioChoice != kNoChoice;
+}
+
+void MainWindowCreated(Game& g) {
+    GameVars& v = g.vars;
+    const TGameHeader& h = g.header();
+    v.DeploymentPhase = 0;
+    const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
+    if (newGame && h.FreeDeployment) v.DeploymentPhase = 1;
+    if (!h.Networked) {
+        if (g.hooks.LoadHistory) g.hooks.LoadHistory(g);
+        // The side played here; with both sides computer-run, none.
+        v.LocalSide = 0;
+        if (side(g, kFrance).Human) v.LocalSide = kFrance;
+        if (side(g, kPrussia).Human) v.LocalSide = kPrussia;
+    }
+    v.ViewCols = 12;
+    v.ViewRows = 6;
+    v.SelectedArmy = 0;
+    v.SelectedCorps = 0;
+    v.SelectedDivision = 0;
+    v.Phase = kPhaseNone;
+    v.HousekeepingActive = 0;
+    v.BattleHexX = 0;
+    v.BattleHexY = 0;
+    v.CanGiveOrders = 0;
+    v.ArmySelected = 0;
+    v.CorpsSelected = 0;
+    v.DivisionSelected = 0;
+    v.AutoSave = 1;
+}
+
+void MainWindowFirstShown(Game& g) {
+    GameVars& v = g.vars;
+    UpdateDateTexts(g);
+    UpdateAggregates(g);
+    const TGameHeader& h = g.header();
+    if (g.hooks.UpdateTownControl)
+        g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
+    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+    g.frontend->SetLabel(Label::DateCap, v.DateText);
+    if (!side(g, kFrance).HostSide && !side(g, kPrussia).HostSide) v.IsHost = 0;
+    RebuildHexStacks(g);
+    // In the Morning the date texts have run the upkeep already: such a game
+    // gets the day's upkeep twice.
+    if ((!h.Networked || v.IsHost) && g.hooks.DailyUpkeep) g.hooks.DailyUpkeep(g);
+    RebuildHexStacks(g);
+    g.frontend->Repaint();
+    if (!v.DeploymentPhase && !h.Networked) BeginOrdersPhase(g);
+}
+
+}  // namespace korvanne

@@ -1,0 +1,361 @@
+// The scenario compiler: the three scenarios compile to files of the exact
+// sizes, load through the game's own loader, survive a dump and rebuild byte
+// for byte, and malformed sources are refused with their place named.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "engine/files.h"
+#include "engine/filestore.h"
+#include "engine/validate.h"
+#include "tools/korvanne-scenario/geometry.h"
+#include "tools/korvanne-scenario/scenario.h"
+
+namespace korvanne {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sc = korvanne::scenario;
+
+const fs::path kData = KORVANNE_DATA_DIR;
+const fs::path kSources = fs::path(KORVANNE_SOURCE_DIR) / "scenarios";
+const char* kStems[] = {"Jena", "1806", "Scharn"};
+
+std::vector<unsigned char> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& p, const std::string& s) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << s;
+}
+
+// A fresh empty directory under the build tree.
+fs::path TempDir(const std::string& name) {
+    fs::path p = fs::path(KORVANNE_BINARY_DIR) / "test-scratch" / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string Joined(const sc::Diagnostics& d) {
+    std::string s;
+    for (auto& e : d.errors) s += e + "\n";
+    return s;
+}
+
+TEST(ScenarioFiles, TheBuildWritesEveryFileAtItsExactSize) {
+    for (const char* stem : kStems) {
+        EXPECT_EQ(fs::file_size(kData / (std::string(stem) + ".KSD")), kStateBytes) << stem;
+        EXPECT_EQ(fs::file_size(kData / (std::string(stem) + ".KSM")), kMapBytes) << stem;
+    }
+    EXPECT_EQ(fs::file_size(kData / "cnxn.KSC"), kConnectionFileBytes);
+}
+
+TEST(ScenarioFiles, CompilingTheSourcesAgainGivesTheSameBytes) {
+    sc::Diagnostics d;
+    auto images = sc::CompileSources(kSources, d);
+    ASSERT_TRUE(d.Ok()) << Joined(d);
+    ASSERT_EQ(images.size(), 7u);
+    for (const sc::Image& i : images) EXPECT_EQ(i.bytes, ReadAll(kData / i.name)) << i.name;
+}
+
+TEST(ScenarioFiles, DumpThenBuildReproducesEveryFile) {
+    const fs::path dumps = TempDir("dumps");
+    const fs::path rebuilt = TempDir("rebuilt");
+    std::vector<std::string> names = {"cnxn.KSC"};
+    for (const char* stem : kStems) {
+        names.push_back(std::string(stem) + ".KSD");
+        names.push_back(std::string(stem) + ".KSM");
+    }
+    for (const std::string& n : names) {
+        std::string text, error;
+        ASSERT_TRUE(sc::DumpImage(n, ReadAll(kData / n), text, error)) << error;
+        WriteText(dumps / (n + ".toml"), text);
+    }
+    sc::Diagnostics d;
+    ASSERT_TRUE(sc::Build(dumps, rebuilt, d)) << Joined(d);
+    for (const std::string& n : names) EXPECT_EQ(ReadAll(rebuilt / n), ReadAll(kData / n)) << n;
+}
+
+TEST(ScenarioFiles, EachScenarioLoadsThroughTheGameAndSavesTheSameBytes) {
+    for (const char* stem : kStems) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+        auto r = LoadScenarioFiles(*g, stem);
+        ASSERT_TRUE(r.ok) << stem << ": " << r.message;
+        EXPECT_FALSE(ValidateState(g->state).has_value()) << stem;
+        EXPECT_FALSE(ValidateMap(g->map).has_value()) << stem;
+        EXPECT_FALSE(ValidateConnections(g->connections).has_value()) << stem;
+        EXPECT_EQ(g->header().ScenarioName.Str(), stem);
+
+        MemoryFileStore saved;
+        g->files = &saved;
+        ASSERT_TRUE(WriteGameFiles(*g, stem).ok) << stem;
+        EXPECT_EQ(*saved.Get(std::string(stem) + ".KSD"), ReadAll(kData / (std::string(stem) + ".KSD"))) << stem;
+        EXPECT_EQ(*saved.Get(std::string(stem) + ".KSM"), ReadAll(kData / (std::string(stem) + ".KSM"))) << stem;
+        EXPECT_EQ(*saved.Get("cnxn.KSC"), ReadAll(kData / "cnxn.KSC")) << stem;
+    }
+}
+
+// Terrain, rivers and roads are one geography; only the control of the
+// hexes belongs to each scenario.
+bool SameGeography(const TMapGrid& m1, const TMapGrid& m2) {
+    for (int x = 0; x < kMapCols; ++x)
+        for (int y = 0; y < kMapRows; ++y) {
+            TMapCell a = m1.Cells[x][y], b = m2.Cells[x][y];
+            a.Control = b.Control = 0;
+            if (std::memcmp(&a, &b, sizeof a) != 0) return false;
+        }
+    return true;
+}
+
+// The places the rules name by number hold the towns chosen for them, on the
+// same hex in every scenario.
+TEST(ScenarioFiles, FixedTownsAndTheStartOfEachScenario) {
+    const std::pair<int, const char*> fixed[] = {{12, "Berlin"}, {20, "Küstrin"}, {22, "Magdeburg"},
+                                                 {31, "Jena"}, {43, "Naumburg"}, {54, "Leipzig"},
+                                                 {57, "Wittenberg"}, {59, "Spandau"}, {79, "Torgau"},
+                                                 {82, "Dessau"}};
+    struct Expect {
+        const char* stem;
+        int endDay;
+        bool russians;
+    } expects[] = {{"Jena", 15, false}, {"1806", 30, false}, {"Scharn", 30, true}};
+    auto first = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+    ASSERT_TRUE(LoadScenarioFiles(*first, "Jena").ok);
+    for (const Expect& e : expects) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+        ASSERT_TRUE(LoadScenarioFiles(*g, e.stem).ok);
+        for (auto [n, name] : fixed) {
+            std::string latin1;
+            sc::ToLatin1(name, latin1);
+            EXPECT_EQ(town(*g, n).Name.Str(), latin1) << e.stem << " town " << n;
+        }
+        for (int t = 1; t <= kTowns; ++t) {
+            EXPECT_EQ(int{town(*g, t).X}, int{town(*first, t).X}) << e.stem << " town " << t;
+            EXPECT_EQ(int{town(*g, t).Y}, int{town(*first, t).Y}) << e.stem << " town " << t;
+        }
+        EXPECT_TRUE(SameGeography(g->map, first->map)) << e.stem;
+        const TGameHeader& h = g->header();
+        EXPECT_EQ(int{h.StartYear}, 1806);
+        EXPECT_EQ(int{h.StartMonth}, 10);
+        EXPECT_EQ(int{h.StartDay}, 8);
+        EXPECT_EQ(int{h.StartPeriod}, kMorning);
+        EXPECT_EQ(int{h.EndMonth}, 10);
+        EXPECT_EQ(int{h.EndDay}, e.endDay);
+        EXPECT_EQ(g->state.Tail.RuleAvailable[0], e.russians ? 1 : 0) << e.stem;
+        EXPECT_EQ(g->state.Tail.RuleAvailable[3], e.russians ? 1 : 0) << e.stem;
+        EXPECT_EQ(town(*g, 12).BeyondElbe, 1);
+        EXPECT_EQ(town(*g, 22).BeyondElbe, 0);
+    }
+}
+
+// Every town can be reached from Berlin along the roads in at most 50 steps,
+// the longest route the game searches.
+TEST(ScenarioFiles, TheRoadNetJoinsEveryTownWithinOneRoute) {
+    auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+    ASSERT_TRUE(LoadScenarioFiles(*g, "1806").ok);
+    int steps[kMapCols + 1][kMapRows + 1];
+    for (auto& col : steps)
+        for (int& s : col) s = -1;
+    std::vector<sc::Hex> todo{{town(*g, 12).X, town(*g, 12).Y}};
+    steps[todo[0].x][todo[0].y] = 0;
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        const sc::Hex h = todo[i];
+        const TMapCell& c = g->map.Cells[h.x - 1][h.y - 1];
+        for (int d = 1; d <= 6; ++d) {
+            if (!c.Road[d - 1]) continue;
+            const sc::Hex n = sc::Neighbour(h, d);
+            if (steps[n.x][n.y] >= 0) continue;
+            steps[n.x][n.y] = steps[h.x][h.y] + 1;
+            todo.push_back(n);
+        }
+    }
+    for (int t = 1; t <= kTowns; ++t) {
+        const int s = steps[town(*g, t).X][town(*g, t).Y];
+        EXPECT_GE(s, 0) << town(*g, t).Name.Str() << " has no road to Berlin";
+        EXPECT_LE(s, 50) << town(*g, t).Name.Str();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Malformed sources
+
+struct Malformed {
+    const char* what;
+    const char* file;     // the source file changed
+    const char* from;     // text replaced (every occurrence)
+    const char* to;
+    const char* errorFile;   // the file the error names
+    const char* at;          // text on the line the error names; the column is where it starts
+    const char* message;     // part of the message
+};
+
+// Copies the sources, changes one file and builds; the build must fail,
+// name the place and write nothing.
+void ExpectRefused(const Malformed& c, const fs::path& sources) {
+    SCOPED_TRACE(c.what);
+    const fs::path out = TempDir("refused-out");
+    std::string text = ReadText(sources / c.file);
+    const std::string from = c.from, to = c.to;
+    ASSERT_NE(text.find(from), std::string::npos) << "the case's text is not in " << c.file;
+    for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+        text.replace(p, from.size(), to);
+    WriteText(sources / c.file, text);
+
+    sc::Diagnostics d;
+    EXPECT_FALSE(sc::Build(sources, out, d));
+    EXPECT_TRUE(fs::is_empty(out)) << "files were written";
+
+    // Where the error must point: the first line of the named file holding
+    // the marker text, and the column where that text starts.
+    const std::string errorText = ReadText(sources / c.errorFile);
+    const std::size_t pos = errorText.find(c.at);
+    ASSERT_NE(pos, std::string::npos) << "marker not found";
+    const int line = 1 + static_cast<int>(std::count(errorText.begin(), errorText.begin() + pos, '\n'));
+    const std::size_t lineStart = errorText.rfind('\n', pos) == std::string::npos ? 0 : errorText.rfind('\n', pos) + 1;
+    const int column = static_cast<int>(pos - lineStart) + 1;
+    const std::string where = std::string(c.errorFile) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+    bool found = false;
+    for (const std::string& e : d.errors)
+        if (e.rfind(where, 0) == 0 && e.find(c.message) != std::string::npos) found = true;
+    EXPECT_TRUE(found) << "expected " << where << "..." << c.message << "\ngot:\n" << Joined(d);
+}
+
+fs::path CopyOfSources(const std::string& name) {
+    const fs::path dir = TempDir(name);
+    for (auto& e : fs::directory_iterator(kSources))
+        if (e.path().extension() == ".toml" || e.path().extension() == ".txt") fs::copy_file(e.path(), dir / e.path().filename());
+    return dir;
+}
+
+TEST(ScenarioCompiler, MalformedSourcesAreRefusedWithTheirPlace) {
+    const Malformed cases[] = {
+        {"an unknown key", "forces.toml", "name = \"Davout\"\n", "name = \"Davout\"\nsalary = 3\n",
+         "forces.toml", "salary = 3", "unknown key \"salary\""},
+        {"a name too long", "forces.toml", "name = \"Morand\"", "name = \"Morand the Unstoppable Man\"",
+         "forces.toml", "\"Morand the Unstoppable Man\"", "is 26 bytes long, at most 21 fit"},
+        {"an umlaut counts one byte: 18 letters with ü do not fit 17", "geography.toml",
+         "name = \"Hildburghausen\"", "name = \"Hildburghausenüüüü\"", "geography.toml",
+         "\"Hildburghausenüüüü\"", "is 18 bytes long, at most 17 fit"},
+        {"a town not on a town hex", "geography.toml", "name = \"Berlin\"\nhex = [32, 3]",
+         "name = \"Berlin\"\nhex = [33, 3]", "geography.toml", "[33, 3]", "a town needs a town hex"},
+        {"a corps of 13 divisions", "forces.toml", "corps = \"I\"\n", "corps = \"Cav\"\n", "forces.toml",
+         "[[corps]]\nname = \"Cav\"", "has 13 divisions, at most 12"},
+        {"an unknown leader", "forces.toml", "leader = \"Soult\"", "leader = \"Soul\"", "forces.toml",
+         "\"Soul\"", "unknown leader \"Soul\""},
+        {"a Russian corps without its option", "1806.toml", "name = \"Rus\"\nat = \"Küstrin\"\narrival = 250",
+         "name = \"Rus\"\nat = \"Küstrin\"\narrival = 12", "1806.toml", "12\n\n# Tauentzien",
+         "arrive only by their optional rule"},
+        {"thresholds not nested", "1806.toml", "france = { marginal = 20, campaign = 60",
+         "france = { marginal = 70, campaign = 60", "1806.toml", "{ marginal = 70", "marginal <= campaign <= decisive"},
+        {"a town owned against its hex", "jena.toml", "name = \"Dresden\"\nowner = \"Prussia\"",
+         "name = \"Dresden\"\nowner = \"France\"", "jena.toml", "\"France\"\nsupplies = 100\ndice = 8", "but its hex is controlled by 2"},
+        {"a river leaving the map", "geography.toml", "name = \"Oder\"\nsides = [\n",
+         "name = \"Oder\"\nsides = [\n  \"43,5 SE\",\n", "geography.toml", "\"43,5 SE\"", "leaves the map"},
+        {"a 97th division", "forces.toml", "# Division slots", "[[division]]\nunused = true\n# Division slots",
+         "forces.toml", "[[division]]",
+         "97 divisions, 96 are needed"},
+    };
+    for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("malformed"));
+}
+
+// A dumped map edited by hand goes through the map checks when rebuilt: a
+// road flag without its partner is refused.
+TEST(ScenarioCompiler, AnAsymmetricRoadInADumpIsRefused) {
+    const fs::path dumps = TempDir("asymmetric");
+    std::string text, error;
+    ASSERT_TRUE(sc::DumpImage("Jena.KSM", ReadAll(kData / "Jena.KSM"), text, error));
+    // Berlin's hex: take away the road leading back from its northern
+    // neighbour, leaving Berlin's own flag pointing at it.
+    auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+    ASSERT_TRUE(LoadScenarioFiles(*g, "Jena").ok);
+    const TTownRec berlin = town(*g, 12);
+    int dir = 0;
+    for (int d = 1; d <= 6 && !dir; ++d)
+        if (g->map.Cells[berlin.X - 1][berlin.Y - 1].Road[d - 1]) dir = d;
+    ASSERT_NE(dir, 0);
+    const sc::Hex n = sc::Neighbour({berlin.X, berlin.Y}, dir);
+    const std::string header = "[[cells]]\nx = " + std::to_string(n.x) + "\ny = " + std::to_string(n.y) + "\n";
+    const std::size_t at = text.find(header);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t road = text.find("Road = [", at);
+    ASSERT_NE(road, std::string::npos);
+    // Clear the flag in the opposite direction: entry Opposite(dir) of the list.
+    const std::size_t open = road + std::strlen("Road = [");
+    const std::size_t close = text.find(']', open);
+    std::string list = text.substr(open, close - open);
+    std::vector<std::string> parts;
+    for (std::size_t s = 0, e; s <= list.size(); s = e + 2) {
+        e = list.find(", ", s);
+        if (e == std::string::npos) e = list.size();
+        parts.push_back(list.substr(s, e - s));
+    }
+    ASSERT_EQ(parts.size(), 6u);
+    parts[sc::Opposite(dir) - 1] = "0";
+    std::string edited;
+    for (std::size_t i = 0; i < parts.size(); ++i) edited += (i ? ", " : "") + parts[i];
+    text.replace(open, close - open, edited);
+    WriteText(dumps / "Jena.KSM.toml", text);
+
+    sc::Diagnostics d;
+    const fs::path out = TempDir("asymmetric-out");
+    EXPECT_FALSE(sc::Build(dumps, out, d));
+    EXPECT_TRUE(fs::is_empty(out));
+    const std::string expected = "map cell (" + std::to_string(berlin.X) + ", " + std::to_string(berlin.Y) +
+                                 "): Road runs in direction " + std::to_string(dir);
+    bool found = false;
+    for (const std::string& e : d.errors) found = found || e.find(expected) != std::string::npos;
+    EXPECT_TRUE(found) << Joined(d);
+    // The error names the line of Berlin's own Road flags in the dump.
+    const std::size_t bh = text.find("[[cells]]\nx = " + std::to_string(berlin.X) + "\ny = " + std::to_string(berlin.Y) + "\n");
+    const std::size_t broad = text.find("Road = [", bh);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + broad, '\n'));
+    found = false;
+    for (const std::string& e : d.errors)
+        found = found || e.rfind("Jena.KSM.toml:" + std::to_string(line) + ":", 0) == 0;
+    EXPECT_TRUE(found) << "line " << line << "\n" << Joined(d);
+}
+
+// Unknown keys and wrong values in a dump are refused too.
+TEST(ScenarioCompiler, ADumpWithAnUnknownFieldIsRefused) {
+    const fs::path dumps = TempDir("badfield");
+    std::string text, error;
+    ASSERT_TRUE(sc::DumpImage("Jena.KSD", ReadAll(kData / "Jena.KSD"), text, error));
+    const std::size_t at = text.find("[[towns]]\nindex = 12\n");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + std::strlen("[[towns]]\nindex = 12\n"), "Population = 150000\n");
+    WriteText(dumps / "Jena.KSD.toml", text);
+    sc::Diagnostics d;
+    const fs::path out = TempDir("badfield-out");
+    EXPECT_FALSE(sc::Build(dumps, out, d));
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_NE(Joined(d).find("town 12: unknown key \"Population\""), std::string::npos) << Joined(d);
+}
+
+TEST(ScenarioCompiler, DumpRefusesAFileOfAnUnknownSize) {
+    std::string text, error;
+    EXPECT_FALSE(sc::DumpImage("odd.bin", std::vector<unsigned char>(100), text, error));
+    EXPECT_NE(error.find("100 bytes"), std::string::npos);
+}
+
+TEST(ScenarioCompiler, Latin1Encoding) {
+    std::string out;
+    ASSERT_TRUE(sc::ToLatin1("Rüchel", out));
+    EXPECT_EQ(out.size(), 6u);
+    EXPECT_EQ(sc::FromLatin1(out), "Rüchel");
+    EXPECT_FALSE(sc::ToLatin1("Grande Armée \xE2\x80\x94", out));   // an em dash has no Latin-1 byte
+}
+
+}  // namespace
+}  // namespace korvanne

@@ -1,0 +1,257 @@
+// korvanne-campaign: plays a campaign without a window.
+//
+// Loads a compiled scenario (or a saved game) from a directory, sets it up as
+// the start-up dialog would with the given game type, fog levels and
+// options, and plays it with the headless front end and scheduler: ticks run
+// back to back, and an Orders Phase ends at once (End Orders).  The run stops
+// at the end of the scenario or after the given number of days.  One
+// progress line per day goes to standard error; the last line on standard
+// output is the result:
+//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT"
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/filestore.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "tools/korvanne-campaign/rules.h"
+
+namespace {
+
+using namespace korvanne;
+
+struct Options {
+    std::string scenario = "1806";
+    std::string data = ".";
+    bool franceHuman = true, prussiaHuman = false;
+    bool sidesGiven = false;
+    int fogFrance = kFogEnemy, fogPrussia = kFogEnemy;
+    std::vector<std::string> options;
+    int days = -1;
+    bool seedGiven = false;
+    unsigned long seed = 0;
+    std::string transcript;
+    std::string save;
+};
+
+const char* kUsage =
+    "usage: korvanne-campaign [--scenario Jena|1806|Scharn|SAVED.KSD] [--data DIR]\n"
+    "         [--france human|computer] [--prussia human|computer]\n"
+    "         [--fog-france 1|2|3] [--fog-prussia 1|2|3] [--option NAME]...\n"
+    "         [--days N] [--seed N] [--transcript FILE] [--save STEM]\n"
+    "options: \"Free Deployment\" (deploy), \"Russian Intervention\" (russian),\n"
+    "         \"L'Estocq Arrives\" (lestocq), \"Pru. Command Delays\" (delays),\n"
+    "         \"Better Pru. Command\" (better), \"Extended Campaign\" (extend)\n";
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::cerr << "korvanne-campaign: " << why << "\n" << kUsage;
+    std::exit(2);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ParseSide(const std::string& v) {
+    if (v == "human") return true;
+    if (v == "computer") return false;
+    Fail("a side is played by \"human\" or \"computer\", not \"" + v + "\"");
+}
+
+int ParseFog(const std::string& v) {
+    const std::string l = Lower(v);
+    if (l == "1" || l == "minimal") return kFogMinimal;
+    if (l == "2" || l == "enemy") return kFogEnemy;
+    if (l == "3" || l == "full") return kFogFull;
+    Fail("a fog level is 1 (Minimal), 2 (Enemy) or 3 (Full), not \"" + v + "\"");
+}
+
+long ParseNumber(const std::string& what, const std::string& v) {
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < 0) Fail(what + " takes a number 0 or more");
+    return n;
+}
+
+OptionBox ParseOption(const std::string& v) {
+    static const char* const keys[kOptionBoxes] = {"russian", "better", "delays",
+                                                   "lestocq", "deploy", "extend"};
+    const std::string l = Lower(v);
+    for (int b = 0; b < kOptionBoxes; ++b)
+        if (l == keys[b] || l == Lower(OptionBoxCaption(static_cast<OptionBox>(b))))
+            return static_cast<OptionBox>(b);
+    Fail("unknown option \"" + v + "\"");
+}
+
+Options ParseArguments(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (i + 1 >= argc) Fail(a + " needs a value");
+        const std::string v = argv[++i];
+        if (a == "--scenario") o.scenario = v;
+        else if (a == "--data") o.data = v;
+        else if (a == "--france") { o.franceHuman = ParseSide(v); o.sidesGiven = true; }
+        else if (a == "--prussia") { o.prussiaHuman = ParseSide(v); o.sidesGiven = true; }
+        else if (a == "--fog-france") o.fogFrance = ParseFog(v);
+        else if (a == "--fog-prussia") o.fogPrussia = ParseFog(v);
+        else if (a == "--option") o.options.push_back(v);
+        else if (a == "--days") o.days = static_cast<int>(ParseNumber(a, v));
+        else if (a == "--seed") { o.seed = static_cast<unsigned long>(ParseNumber(a, v)); o.seedGiven = true; }
+        else if (a == "--transcript") o.transcript = v;
+        else if (a == "--save") o.save = v;
+        else Fail("unknown argument " + a);
+    }
+    for (const auto& name : o.options) ParseOption(name);
+    return o;
+}
+
+// The scenario buttons, or else a saved game to continue.
+int ScenarioButtonOf(const std::string& name) {
+    const std::string l = Lower(name);
+    if (l == "jena") return kChoiceJena;
+    if (l == "1806") return kChoice1806;
+    if (l == "scharn") return kChoiceScharn;
+    return kChoiceSavedGame;
+}
+
+// Clicks through the start-up dialog as a player would.
+void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
+    switch (ScenarioButtonOf(o.scenario)) {
+        case kChoiceJena: d.ScenBtn1Click(); break;
+        case kChoice1806: d.ScenBtn2Click(); break;
+        case kChoiceScharn: d.ScenBtn3Click(); break;
+        default: {
+            std::string file = o.scenario;
+            if (std::filesystem::path(file).extension().empty()) file += ".KSD";
+            fe.answers.push_back(file);   // the open dialog's answer, after the dialog closes
+            d.ScenBtn6Click();
+        }
+    }
+    // The side buttons: Solitaire Game : Prussia when only Prussia is played
+    // by a person, Solitaire Game : France otherwise; the runner sets the
+    // other combinations itself after the start-up.
+    if (!o.franceHuman && o.prussiaHuman)
+        d.SetSideBtn3Click();
+    else
+        d.SetSideBtn4Click();
+    switch (o.fogFrance) {
+        case kFogMinimal: d.SetFrenchFogBtn1Click(); break;
+        case kFogEnemy: d.SetFrenchFogBtn2Click(); break;
+        default: d.SetFrenchFogBtn3Click(); break;
+    }
+    switch (o.fogPrussia) {
+        case kFogMinimal: d.SetPrussianFogBtn1Click(); break;
+        case kFogEnemy: d.SetPrussianFogBtn2Click(); break;
+        default: d.SetPrussianFogBtn3Click(); break;
+    }
+    for (const auto& name : o.options) {
+        const OptionBox b = ParseOption(name);
+        if (!d.BoxEnabled[b])
+            std::cerr << "korvanne-campaign: \"" << OptionBoxCaption(b)
+                      << "\" is not available here and is not applied\n";
+        d.ClickOptionBox(b, true);
+    }
+    d.NextScenBtnClick();
+}
+
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = ParseArguments(argc, argv);
+    if (!std::filesystem::is_directory(o.data)) Fail("no directory " + o.data);
+
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(o.data));
+    Game& g = *game;
+    HeadlessFrontend& fe = *g.ownedFrontend;
+    fe.recordDisplay = !o.transcript.empty();
+    if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
+
+    InstallPhaseDriver(g);
+    InstallAllRules(g);
+
+    bool endProgram = false;
+    const bool ready = RunStartUp(
+        g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram);
+    if (!ready || endProgram) {
+        for (const auto& line : fe.Lines("message: ")) std::cerr << line << "\n";
+        std::cerr << "korvanne-campaign: no game was set up from \"" << o.scenario << "\" in "
+                  << o.data << "\n";
+        return 1;
+    }
+    const bool saved = ScenarioButtonOf(o.scenario) == kChoiceSavedGame;
+    if (!saved || o.sidesGiven) {
+        side(g, kFrance).Human = o.franceHuman ? 1 : 0;
+        side(g, kPrussia).Human = o.prussiaHuman ? 1 : 0;
+    }
+
+    MainWindowCreated(g);
+    // A headless run writes no autosave; --save writes the final state.
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+
+    HeadlessPlay play;
+    play.days = o.days;
+    play.onNewDay = [](Game& game) {
+        const TGameHeader& h = game.header();
+        const i32 vp = game.tail().VictoryPoints;
+        std::cerr << "day " << h.DayCount << ": " << DateTextOf(h.Year, h.Month, h.Day)
+                  << " vp=" << vp << " weather=" << WeatherText(h.Weather) << "\n";
+    };
+    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
+    std::cerr << "stopped: " << HeadlessStopName(stop) << " after "
+              << g.ownedScheduler->Fired(Ticker::Campaign) << " movement ticks\n";
+
+    int status = stop == HeadlessStop::Stalled ? 1 : 0;
+    if (!o.transcript.empty()) {
+        std::ofstream out(o.transcript);
+        for (const auto& line : fe.transcript) out << line << "\n";
+        if (!out) {
+            std::cerr << "korvanne-campaign: the transcript could not be written to "
+                      << o.transcript << "\n";
+            status = 1;
+        }
+    }
+    if (!o.save.empty()) {
+        // The save goes beside its own connection file.
+        const std::filesystem::path stem(o.save);
+        const std::string dir = stem.has_parent_path() ? stem.parent_path().string() : ".";
+        DirectoryFileStore store(dir);
+        FileStore* files = g.files;
+        g.files = &store;
+        PrepareStateForWrite(g);
+        const FileResult r = WriteGameFiles(g, stem.filename().string());
+        g.files = files;
+        if (!r) {
+            std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+            status = 1;
+        }
+    }
+
+    const TGameHeader& h = g.header();
+    const i32 vp = g.tail().VictoryPoints;
+    const std::string verdict = h.GameOver ? CampaignVerdict(g) : "";
+    std::cout << "result: scenario=" << h.ScenarioName.Str() << " date=" << h.Year << "-"
+              << TwoDigits(h.Month) << "-" << TwoDigits(h.Day) << " period=" << int(h.Period)
+              << " vp=" << vp << " verdict=\"" << verdict << "\"" << std::endl;
+    return status;
+}
