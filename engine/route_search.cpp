@@ -8,8 +8,8 @@
 // directions; a neighbour takes a new way only when it is strictly cheaper,
 // and the flood stops after the first complete level at whose end the goal
 // has been reached.  Rather than scanning the whole map once per level, the
-// flood keeps a list of the hexes that took each cost and expands a level's
-// list in map order, which visits the same hexes in the same order.
+// flood keeps a set of the hexes that took each cost and expands a level's
+// set in map order, which visits the same hexes in the same order.
 //
 // The work grid is kept with the campaign rather than made and freed for
 // each search; nothing outside the search can tell the difference.  Each
@@ -17,6 +17,7 @@
 // reached, passable by the search's rule) the first time the search looks
 // at it, so a search costs what it reaches rather than the whole map.
 #include <algorithm>
+#include <bit>
 
 #include "engine/hex.h"
 #include "engine/route.h"
@@ -24,6 +25,13 @@
 namespace korvanne {
 
 namespace {
+
+inline void AddToLevel(RouteLevel& l, int q) {
+    const int k = q >> 6;
+    l.bits[k] |= std::uint64_t{1} << (q & 63);
+    if (k < l.lo) l.lo = static_cast<u8>(k);
+    if (k > l.hi) l.hi = static_cast<u8>(k);
+}
 
 // Cost of entering a hex by its terrain: Clear 9, Broken 13, Woods 11,
 // Marsh 15, Rough 17; Sea, Town and Impassable 1.
@@ -131,35 +139,83 @@ void CountOccupants(const Game& g, RouteWork& w, int side) {
     }
 }
 
+// Column and row offsets of the neighbours, odd and even columns.
+constexpr int kOddDx[7] = {0, 0, 1, 1, 0, -1, -1};
+constexpr int kOddDy[7] = {0, -1, -1, 0, 1, 0, -1};
+constexpr int kEvenDy[7] = {0, -1, 0, 1, 1, 1, 0};
+
+// Whether a hex first met by the flood is passable under the search's rule;
+// the same test as RulePassable, with the rule fixed at compile time.
+template <u8 Pass, u8 Block>
+inline u8 PassableUnder(const RouteWork& w, const TMapCell& c, int q) {
+    bool ok;
+    if constexpr (Pass == kPassCrossCountry) ok = CrossCountryTerrain(c);
+    else if constexpr (Pass == kPassLand) ok = LandTerrain(c);
+    else if constexpr (Pass == kPassRoad) ok = AnyRoadFlag(c);
+    else ok = false;
+    if (!ok) return 0;
+    if constexpr (Block != kBlockNone) {
+        const int control = c.Control;
+        if (control != 0 && control != w.side) {
+            if constexpr (Block == kBlockControlled) {
+                return 0;
+            } else {
+                const u8 occ = w.occupiedStamp[q] == w.generation ? w.occupied[q] : 0;
+                if ((occ & 2) && !(occ & 1)) return 0;
+            }
+        }
+    }
+    return 1;
+}
+
 // The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
 // rectangle.  For such a hex the map-edge rules of a step refuse exactly the
-// neighbours outside the rectangle, which are never passable here.
-void Relax(const Game& g, RouteWork& w, bool roadOnly, int p) {
+// neighbours outside the rectangle.  The tests are made in the cheapest
+// order; they have no effects of their own, so the order does not matter.
+template <bool RoadOnly, u8 Pass, u8 Block>
+void Relax(const Game& g, RouteWork& w, int p) {
     const int x = PlaceX(p), y = PlaceY(p);
     const TMapCell& from = MapAt(g, x, y);
     const int c0 = w.places[p].Cost;
-    const int* step = (x & 1) ? kOddStep : kEvenStep;
+    const bool odd = (x & 1) != 0;
+    const int* step = odd ? kOddStep : kEvenStep;
+    const int* dyTable = odd ? kOddDy : kEvenDy;
+    const u32 gen = w.generation;
     for (int d = 1; d <= 6; ++d) {
         const int q = p + step[d];
-        RouteWorkPlace& n = Touch(g, w, q);
-        if (!n.Passable) continue;
-        const TMapCell& to = MapAt(g, PlaceX(q), PlaceY(q));
-        int feature;
+        RouteWorkPlace& n = w.places[q];
+        // A hex already reached at most one more than this one cannot be
+        // offered a strictly cheaper way (every step costs at least 1).
+        if (n.Stamp == gen && n.Reached && n.Cost <= c0 + 1) continue;
+        const int road = from.Road[d - 1];
+        int feature = 0;
+        if constexpr (RoadOnly) {
+            if (!road) continue;
+        }
         if (d <= 3) {
             feature = from.Hexside[d - 1];
-            if (roadOnly) {
-                if (!from.Road[d - 1]) continue;
-            } else if (feature == kRiverHexside && !from.Road[d - 1]) {
-                continue;
-            }
-        } else {
-            feature = to.Hexside[d - 4];
-            if (roadOnly) {
-                if (!from.Road[d - 1]) continue;
-            } else if (feature == kRiverHexside && !to.Road[d - 4]) {
-                continue;
+            if constexpr (!RoadOnly) {
+                if (feature == kRiverHexside && !road) continue;
             }
         }
+        const int nx = x + kOddDx[d], ny = y + dyTable[d];
+        if (nx < w.minX || nx > w.maxX || ny < w.minY || ny > w.maxY) continue;
+        const TMapCell& to = MapAt(g, nx, ny);
+        if (d > 3) {
+            feature = to.Hexside[d - 4];
+            if constexpr (!RoadOnly) {
+                if (feature == kRiverHexside && !to.Road[d - 4]) continue;
+            }
+        }
+        if (n.Stamp != gen) {
+            n.Stamp = gen;
+            n.Passable = PassableUnder<Pass, Block>(w, to, q);
+            n.Reached = 0;
+            n.Cost = 0;
+            n.Direction = 0;
+            n.Prev = 0;
+        }
+        if (!n.Passable) continue;
         int s = TerrainCost(to.Terrain);
         if (feature != 0) s += 100;
         if (to.Road[OppositeDirection(d) - 1]) s = 1;
@@ -169,25 +225,15 @@ void Relax(const Game& g, RouteWork& w, bool roadOnly, int p) {
             n.Cost = nc;
             n.Direction = static_cast<u16>(d);
             n.Prev = static_cast<u16>(p);
-            if (nc <= kRouteMaxLevel) w.levels[nc].push_back(static_cast<u16>(q));
+            if (nc <= kRouteMaxLevel) AddToLevel(w.levels[nc], q);
         }
     }
 }
 
-void SortPlaces(std::vector<u16>& v) {
-    if (v.size() <= 24) {
-        for (std::size_t i = 1; i < v.size(); ++i) {
-            const u16 k = v[i];
-            std::size_t j = i;
-            while (j > 0 && v[j - 1] > k) {
-                v[j] = v[j - 1];
-                --j;
-            }
-            v[j] = k;
-        }
-    } else {
-        std::sort(v.begin(), v.end());
-    }
+void ClearLevel(RouteLevel& l) {
+    for (int k = l.lo; k <= l.hi && k < kRouteLevelWords; ++k) l.bits[k] = 0;
+    l.lo = kRouteLevelWords;
+    l.hi = 0;
 }
 
 // Applies one marking pass hex by hex over the play rectangle.  Each hex is
@@ -209,6 +255,60 @@ void ApplyPass(Game& g, Fn&& fn) {
 u16 StartCost(const Game& g, int x, int y) {
     const TMapCell& c = MapAt(g, x, y);
     return static_cast<u16>(c.RoadClass != 0 ? 1 : TerrainCost(c.Terrain));
+}
+
+// The flood from the start: its neighbours, then every level 1..100 in
+// turn until the goal has been reached at the end of a level.
+template <bool RoadOnly, u8 Pass, u8 Block>
+void FloodLevels(const Game& g, RouteWork& w, int sp, int gp) {
+    Relax<RoadOnly, Pass, Block>(g, w, sp);
+    for (int level = 1; level <= kRouteMaxLevel; ++level) {
+        RouteLevel& l = w.levels[level];
+        // The level's hexes in place order, which is map order.  A hex
+        // listed here may since have become cheaper; it is then expanded at
+        // its own level.  No hex takes a cost of this level while the level
+        // is expanded, since every step costs at least 1.
+        for (int k = l.lo; k <= l.hi && k < kRouteLevelWords; ++k) {
+            std::uint64_t word = l.bits[k];
+            l.bits[k] = 0;
+            while (word != 0) {
+                const int q = k * 64 + std::countr_zero(word);
+                word &= word - 1;
+                const RouteWorkPlace& c = w.places[q];
+                if (c.Cost == level && c.Reached && c.Passable) Relax<RoadOnly, Pass, Block>(g, w, q);
+            }
+        }
+        l.lo = kRouteLevelWords;
+        l.hi = 0;
+        const RouteWorkPlace& goal = w.places[gp];
+        if (goal.Stamp == w.generation && goal.Reached) break;
+    }
+}
+
+template <bool RoadOnly, u8 Pass>
+void FloodWithBlock(const Game& g, RouteWork& w, int sp, int gp) {
+    switch (w.block) {
+        case kBlockControlled: FloodLevels<RoadOnly, Pass, kBlockControlled>(g, w, sp, gp); break;
+        case kBlockOccupied: FloodLevels<RoadOnly, Pass, kBlockOccupied>(g, w, sp, gp); break;
+        default: FloodLevels<RoadOnly, Pass, kBlockNone>(g, w, sp, gp); break;
+    }
+}
+
+template <bool RoadOnly>
+void FloodWithPass(const Game& g, RouteWork& w, int sp, int gp) {
+    switch (w.pass) {
+        case kPassCrossCountry: FloodWithBlock<RoadOnly, kPassCrossCountry>(g, w, sp, gp); break;
+        case kPassLand: FloodWithBlock<RoadOnly, kPassLand>(g, w, sp, gp); break;
+        case kPassRoad: FloodWithBlock<RoadOnly, kPassRoad>(g, w, sp, gp); break;
+        // A fresh grid, or one marked hex by hex: a hex not yet looked at is
+        // not passable.
+        default: FloodLevels<RoadOnly, kPassNone, kBlockNone>(g, w, sp, gp); break;
+    }
+}
+
+void FloodFrom(const Game& g, RouteWork& w, bool roadOnly, int sp, int gp) {
+    if (roadOnly) FloodWithPass<true>(g, w, sp, gp);
+    else FloodWithPass<false>(g, w, sp, gp);
 }
 
 }  // namespace
@@ -363,7 +463,7 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
         r.RouteFound = 0;
         return;
     }
-    for (int level = 1; level <= kRouteMaxLevel; ++level) w.levels[level].clear();
+    for (int level = 1; level <= kRouteMaxLevel; ++level) ClearLevel(w.levels[level]);
     if (w.anyReached) {
         // Hexes reached before the flood began (by RelaxNeighbours called on
         // its own) take their places in the level lists.
@@ -372,34 +472,16 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
                 const RouteWorkPlace& c = w.places[Place(x, y)];
                 if (c.Stamp == w.generation && c.Reached && c.Passable && c.Cost >= 1 &&
                     c.Cost <= kRouteMaxLevel)
-                    w.levels[c.Cost].push_back(static_cast<u16>(Place(x, y)));
+                    AddToLevel(w.levels[c.Cost], Place(x, y));
             }
     }
     w.anyReached = true;
-    const bool roadOnly = r.RoadOnlySearch == 1;
     const int sp = Place(startX, startY);
     const int gp = Place(goalX, goalY);
     // The start takes the cost of entering it (1 on a road, else its
     // terrain's) but is not marked reached.
     Touch(g, w, sp).Cost = StartCost(g, startX, startY);
-    Relax(g, w, roadOnly, sp);
-    for (int level = 1; level <= kRouteMaxLevel; ++level) {
-        std::vector<u16>& list = w.levels[level];
-        if (!list.empty()) {
-            // A hex listed here may since have become cheaper; it is then
-            // expanded at its own level.  No hex takes a cost of this level
-            // while the level is expanded, since every step costs at least 1.
-            w.expand.clear();
-            for (u16 q : list) {
-                const RouteWorkPlace& c = w.places[q];
-                if (c.Cost == level && c.Reached && c.Passable) w.expand.push_back(q);
-            }
-            SortPlaces(w.expand);
-            for (u16 q : w.expand) Relax(g, w, roadOnly, q);
-        }
-        const RouteWorkPlace& goal = w.places[gp];
-        if (goal.Stamp == w.generation && goal.Reached) break;
-    }
+    FloodFrom(g, w, r.RoadOnlySearch == 1, sp, gp);
     const RouteWorkPlace& goal = w.places[gp];
     r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;
 }

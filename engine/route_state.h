@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "engine/types.h"
 
@@ -58,6 +58,13 @@ enum RouteBlockRule : u8 {
     kBlockOccupied = 2,     // hexes the other side controls and holds with divisions only of its own
 };
 
+inline constexpr int kRouteLevelWords = (kRouteGridPlaces + 63) / 64;
+struct RouteLevel {
+    std::uint64_t bits[kRouteLevelWords] = {};
+    u8 lo = kRouteLevelWords;
+    u8 hi = 0;
+};
+
 struct RouteWork {
     std::array<RouteWorkPlace, kRouteGridPlaces> places{};
     // Divisions in each place, counted once per search for the occupied
@@ -71,10 +78,10 @@ struct RouteWork {
     bool anyReached = false;
     // The play rectangle of this search, within the map.
     int minX = 1, minY = 1, maxX = 0, maxY = 0;
-    // One list of places per cost level 1..100; kept between searches so
-    // that a search allocates nothing once the lists have grown.
-    std::array<std::vector<u16>, kRouteMaxLevel + 1> levels;
-    std::vector<u16> expand;
+    // The places that took each cost level 1..100, as a set of bits in
+    // place order (a level is expanded in that order); words lo..hi of a
+    // level may hold bits.
+    std::array<RouteLevel, kRouteMaxLevel + 1> levels{};
 };
 
 struct RouteVars {
