@@ -15,9 +15,12 @@
 // each search; nothing outside the search can tell the difference.  Each
 // search starts a new generation, and a hex takes its fresh state (not
 // reached, passable by the search's rule) the first time the search looks
-// at it, so a search costs what it reaches rather than the whole map.
+// at it, so a search costs what it reaches rather than the whole map.  The
+// cost and the river rule of every step of the map are worked out once and
+// kept while the terrain, hexsides and roads stay unchanged.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "engine/hex.h"
 #include "engine/route.h"
@@ -116,6 +119,7 @@ void NewGeneration(RouteWork& w) {
     if (++w.generation == 0) {
         for (auto& c : w.places) c.Stamp = 0;
         w.occupiedStamp.fill(0);
+        w.checkedStamp.fill(0);
         w.generation = 1;
     }
 }
@@ -139,94 +143,132 @@ void CountOccupants(const Game& g, RouteWork& w, int side) {
     }
 }
 
-// Column and row offsets of the neighbours, odd and even columns.
-constexpr int kOddDx[7] = {0, 0, 1, 1, 0, -1, -1};
-constexpr int kOddDy[7] = {0, -1, -1, 0, 1, 0, -1};
-constexpr int kEvenDy[7] = {0, -1, 0, 1, 1, 1, 0};
+enum : u8 { kClassCrossCountry = 1, kClassLand = 2, kClassRoad = 4 };
 
-// Whether a hex first met by the flood is passable under the search's rule;
-// the same test as RulePassable, with the rule fixed at compile time.
-template <u8 Pass, u8 Block>
-inline u8 PassableUnder(const RouteWork& w, const TMapCell& c, int q) {
-    bool ok;
-    if constexpr (Pass == kPassCrossCountry) ok = CrossCountryTerrain(c);
-    else if constexpr (Pass == kPassLand) ok = LandTerrain(c);
-    else if constexpr (Pass == kPassRoad) ok = AnyRoadFlag(c);
-    else ok = false;
-    if (!ok) return 0;
-    if constexpr (Block != kBlockNone) {
-        const int control = c.Control;
-        if (control != 0 && control != w.side) {
-            if constexpr (Block == kBlockControlled) {
-                return 0;
-            } else {
-                const u8 occ = w.occupiedStamp[q] == w.generation ? w.occupied[q] : 0;
-                if ((occ & 2) && !(occ & 1)) return 0;
+// The bytes of a map cell that decide its steps: Terrain (byte 2), Hexside
+// (bytes 6..8), RoadClass (9) and Road (10..15); the others (control,
+// stacks, strengths) change during play and do not matter here.
+constexpr std::uint64_t kStepBytesA = 0xFFFF000000FF0000ull;
+
+inline void StepBytes(const TMapCell& c, std::uint64_t& a, std::uint64_t& b) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&c);
+    std::memcpy(&a, bytes, 8);
+    std::memcpy(&b, bytes + 8, 8);
+    a &= kStepBytesA;
+}
+
+void BuildSteps(const Game& g, RouteWork& w) {
+    for (auto& a : w.stepCost) a.fill(0);
+    for (auto& a : w.roadStepCost) a.fill(0);
+    w.classes.fill(0);
+    for (int x = w.minX; x <= w.maxX; ++x)
+        for (int y = w.minY; y <= w.maxY; ++y) {
+            const int p = Place(x, y);
+            const TMapCell& from = MapAt(g, x, y);
+            StepBytes(from, w.mapCopyA[p], w.mapCopyB[p]);
+            w.classes[p] = static_cast<u8>((CrossCountryTerrain(from) ? kClassCrossCountry : 0) |
+                                           (LandTerrain(from) ? kClassLand : 0) |
+                                           (AnyRoadFlag(from) ? kClassRoad : 0));
+            for (int d = 1; d <= 6; ++d) {
+                int nx, ny;
+                Neighbour(x, y, d, nx, ny);
+                // Within the play rectangle the map-edge rules of a step
+                // refuse exactly the steps that leave it.
+                if (nx < w.minX || nx > w.maxX || ny < w.minY || ny > w.maxY) continue;
+                const TMapCell& to = MapAt(g, nx, ny);
+                const int feature = d <= 3 ? from.Hexside[d - 1] : to.Hexside[d - 4];
+                const bool roadAcross = d <= 3 ? from.Road[d - 1] != 0 : to.Road[d - 4] != 0;
+                int s = TerrainCost(to.Terrain);
+                if (feature != 0) s += 100;
+                if (to.Road[OppositeDirection(d) - 1]) s = 1;
+                // Along the roads: exactly the hex's own road flags.
+                if (from.Road[d - 1]) w.roadStepCost[p][d] = static_cast<u8>(s);
+                // Off them: not across a river without a road.
+                if (!(feature == kRiverHexside && !roadAcross)) w.stepCost[p][d] = static_cast<u8>(s);
             }
         }
+    w.stepsMinX = w.minX;
+    w.stepsMinY = w.minY;
+    w.stepsMaxX = w.maxX;
+    w.stepsMaxY = w.maxY;
+    w.stepsBuilt = true;
+}
+
+// Before a flood: the steps were worked out for this play rectangle.
+void CheckStepsRect(const Game& g, RouteWork& w) {
+    if (!w.stepsBuilt || w.stepsMinX != w.minX || w.stepsMinY != w.minY ||
+        w.stepsMaxX != w.maxX || w.stepsMaxY != w.maxY)
+        BuildSteps(g, w);
+}
+
+// Before the steps of a hex are used: the hex and its neighbours are as they
+// were when the steps were worked out (each is compared once per search);
+// otherwise the steps are worked out again.  Steps used before were those
+// of hexes that had not changed.
+inline void CheckPlace(const Game& g, RouteWork& w, int q) {
+    if (w.checkedStamp[q] == w.generation) return;
+    w.checkedStamp[q] = w.generation;
+    const int x = PlaceX(q), y = PlaceY(q);
+    if (x < w.minX || x > w.maxX || y < w.minY || y > w.maxY) return;
+    std::uint64_t a, b;
+    StepBytes(MapAt(g, x, y), a, b);
+    if (a != w.mapCopyA[q] || b != w.mapCopyB[q]) BuildSteps(g, w);
+}
+
+// Whether the search's blocking rule closes a hex the terrain rule opened.
+template <u8 Block>
+inline bool BlockedUnder(const Game& g, const RouteWork& w, int q) {
+    const int control = MapAt(g, PlaceX(q), PlaceY(q)).Control;
+    if (control == 0 || control == w.side) return false;
+    if constexpr (Block == kBlockControlled) {
+        return true;
+    } else {
+        const u8 occ = w.occupiedStamp[q] == w.generation ? w.occupied[q] : 0;
+        return (occ & 2) && !(occ & 1);
     }
-    return 1;
 }
 
 // The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
-// rectangle.  For such a hex the map-edge rules of a step refuse exactly the
-// neighbours outside the rectangle.  The tests are made in the cheapest
-// order; they have no effects of their own, so the order does not matter.
+// rectangle, with the steps worked out beforehand and the search's rule
+// fixed at compile time.
 template <bool RoadOnly, u8 Pass, u8 Block>
 void Relax(const Game& g, RouteWork& w, int p) {
-    const int x = PlaceX(p), y = PlaceY(p);
-    const TMapCell& from = MapAt(g, x, y);
     const int c0 = w.places[p].Cost;
-    const bool odd = (x & 1) != 0;
+    const bool odd = (PlaceX(p) & 1) != 0;
     const int* step = odd ? kOddStep : kEvenStep;
-    const int* dyTable = odd ? kOddDy : kEvenDy;
+    CheckPlace(g, w, p);
+    for (int d = 1; d <= 6; ++d) CheckPlace(g, w, p + step[d]);
+    const u8* costs = RoadOnly ? w.roadStepCost[p].data() : w.stepCost[p].data();
     const u32 gen = w.generation;
     for (int d = 1; d <= 6; ++d) {
+        const int s = costs[d];
+        if (s == 0) continue;
         const int q = p + step[d];
         RouteWorkPlace& n = w.places[q];
-        // A hex already reached at most one more than this one cannot be
-        // offered a strictly cheaper way (every step costs at least 1).
-        if (n.Stamp == gen && n.Reached && n.Cost <= c0 + 1) continue;
-        const int road = from.Road[d - 1];
-        int feature = 0;
-        if constexpr (RoadOnly) {
-            if (!road) continue;
-        }
-        if (d <= 3) {
-            feature = from.Hexside[d - 1];
-            if constexpr (!RoadOnly) {
-                if (feature == kRiverHexside && !road) continue;
-            }
-        }
-        const int nx = x + kOddDx[d], ny = y + dyTable[d];
-        if (nx < w.minX || nx > w.maxX || ny < w.minY || ny > w.maxY) continue;
-        const TMapCell& to = MapAt(g, nx, ny);
-        if (d > 3) {
-            feature = to.Hexside[d - 4];
-            if constexpr (!RoadOnly) {
-                if (feature == kRiverHexside && !to.Road[d - 4]) continue;
-            }
-        }
         if (n.Stamp != gen) {
             n.Stamp = gen;
-            n.Passable = PassableUnder<Pass, Block>(w, to, q);
+            u8 pass;
+            if constexpr (Pass == kPassCrossCountry) pass = w.classes[q] & kClassCrossCountry;
+            else if constexpr (Pass == kPassLand) pass = w.classes[q] & kClassLand;
+            else if constexpr (Pass == kPassRoad) pass = w.classes[q] & kClassRoad;
+            else pass = 0;
+            if constexpr (Block != kBlockNone) {
+                if (pass && BlockedUnder<Block>(g, w, q)) pass = 0;
+            }
+            n.Passable = pass ? 1 : 0;
             n.Reached = 0;
             n.Cost = 0;
             n.Direction = 0;
             n.Prev = 0;
         }
         if (!n.Passable) continue;
-        int s = TerrainCost(to.Terrain);
-        if (feature != 0) s += 100;
-        if (to.Road[OppositeDirection(d) - 1]) s = 1;
         const u16 nc = static_cast<u16>(c0 + s);
-        if (!n.Reached || n.Cost > nc) {
-            n.Reached = 1;
-            n.Cost = nc;
-            n.Direction = static_cast<u16>(d);
-            n.Prev = static_cast<u16>(p);
-            if (nc <= kRouteMaxLevel) AddToLevel(w.levels[nc], q);
-        }
+        if (n.Reached && n.Cost <= nc) continue;
+        n.Reached = 1;
+        n.Cost = nc;
+        n.Direction = static_cast<u16>(d);
+        n.Prev = static_cast<u16>(p);
+        if (nc <= kRouteMaxLevel) AddToLevel(w.levels[nc], q);
     }
 }
 
@@ -481,6 +523,7 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
     // The start takes the cost of entering it (1 on a road, else its
     // terrain's) but is not marked reached.
     Touch(g, w, sp).Cost = StartCost(g, startX, startY);
+    CheckStepsRect(g, w);
     FloodFrom(g, w, r.RoadOnlySearch == 1, sp, gp);
     const RouteWorkPlace& goal = w.places[gp];
     r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;

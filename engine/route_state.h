@@ -66,6 +66,20 @@ struct RouteLevel {
 };
 
 struct RouteWork {
+    // The steps of the map, worked out once and used while the map's
+    // terrain, hexsides and roads and the play rectangle stay as they were
+    // (a flood compares each hex it comes near with the copy kept here
+    // before it uses the hex's steps): for each
+    // place and direction 1..6 the cost of the step (0 = refused) off the
+    // roads and along them, and each place's terrain classes.
+    std::array<std::array<u8, 8>, kRouteGridPlaces> stepCost{};
+    std::array<std::array<u8, 8>, kRouteGridPlaces> roadStepCost{};
+    std::array<u8, kRouteGridPlaces> classes{};
+    std::array<std::uint64_t, kRouteGridPlaces> mapCopyA{};
+    std::array<std::uint64_t, kRouteGridPlaces> mapCopyB{};
+    std::array<u32, kRouteGridPlaces> checkedStamp{};
+    bool stepsBuilt = false;
+    int stepsMinX = 0, stepsMinY = 0, stepsMaxX = 0, stepsMaxY = 0;
     std::array<RouteWorkPlace, kRouteGridPlaces> places{};
     // Divisions in each place, counted once per search for the occupied
     // rule: bit 1 a division of the searching side, bit 2 one of another.

@@ -120,6 +120,53 @@ TEST(RouteEquivalence, EveryKindMatchesThePlainSearchOnRandomMaps) {
     EXPECT_GT(long_, 0);
 }
 
+// The game's search keeps what it has worked out about the map's steps
+// between searches; edits of the map between two searches (terrain,
+// rivers, roads, control, the play rectangle) must be seen by the next.
+TEST(RouteEquivalence, MapEditsBetweenSearchesAreSeen) {
+    auto g = testing::MakeFixtureGame();
+    reference::RouteSearch ref(*g);
+    std::mt19937 rng(1808);
+    auto pickN = [&](int n) { return static_cast<int>(rng() % static_cast<u32>(n)); };
+    reference::BuildRandomRouteMap(*g, 4242);
+    for (int q = 0; q < 1500; ++q) {
+        // A few edits near the middle of the map, where the searches go.
+        const int edits = pickN(3);
+        for (int e = 0; e < edits; ++e) {
+            TMapCell& c = cell(*g, 10 + pickN(20), 8 + pickN(16));
+            switch (pickN(6)) {
+                case 0: c.Terrain = static_cast<u8>(pickN(8)); break;
+                case 1: c.Hexside[pickN(3)] = static_cast<u8>(pickN(2) ? kRiverHexside : 0); break;
+                case 2: c.Road[pickN(6)] ^= 1; break;
+                case 3: c.RoadClass = static_cast<u8>(pickN(3)); break;
+                case 4: c.Control = static_cast<u8>(pickN(3)); break;
+                default:
+                    if (pickN(10) == 0) {
+                        g->header().PlayMinX = static_cast<u16>(1 + pickN(4));
+                        g->header().PlayMaxY = static_cast<u16>(kMapRows - pickN(4));
+                    }
+                    break;
+            }
+        }
+        HexPicker pick(rng, *g);
+        const int kind = pickN(reference::kRouteKinds);
+        auto s = pick.Start();
+        auto t = pick.GoalFrom(s);
+        if (pickN(2)) {
+            s = {10 + pickN(20), 8 + pickN(16)};
+            t = {std::clamp(s.first + pickN(13) - 6, 1, kMapCols),
+                 std::clamp(s.second + pickN(13) - 6, 1, kMapRows)};
+        }
+        const int side = 1 + pickN(2);
+        const u16 rr = reference::RunReferenceKind(ref, kind, s.first, s.second, t.first, t.second, side);
+        const Outcome want = Take(*g, rr);
+        const u16 gr = reference::RunGameKind(*g, kind, s.first, s.second, t.first, t.second, side);
+        const Outcome got = Take(*g, gr);
+        ASSERT_TRUE(Same(want, got)) << "query " << q << " " << reference::RouteKindName(kind)
+                                     << "\n want " << Describe(want) << "\n got  " << Describe(got);
+    }
+}
+
 // The building blocks called one by one, with marking passes in any order
 // and hexes relaxed before the flood: the whole work grid must agree.
 TEST(RouteEquivalence, BuildingBlocksLeaveTheSameWorkGrid) {
