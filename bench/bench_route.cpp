@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,31 +132,32 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.benchmark_name();
-            const double us = r.GetAdjustedRealTime();   // in the run's unit: microseconds
-            const auto slash = name.find('/');
-            const std::string list = slash == std::string::npos ? "" : name.substr(slash + 1);
-            if (name.rfind("BM_Reference", 0) == 0) reference_[list] = us;
-            if (name.rfind("BM_Production", 0) == 0) production_[list] = us;
+            if (r.error_occurred) continue;
+            // With repetitions the median stands for the runs.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            const std::string& fn = r.run_name.function_name;
+            auto& table = fn == "BM_Reference" ? reference_ : production_;
+            const std::string& list = r.run_name.args;
+            if (median || !medians_.count(fn + list)) table[list] = r.GetAdjustedRealTime();
+            if (median) medians_.insert(fn + list);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        static const char* const names[] = {"all", "found", "failed"};
         std::printf("\nMicroseconds per search (%s):\n", TheSetup().mapName.c_str());
         for (const auto& [list, ref] : reference_) {
             auto p = production_.find(list);
             if (p == production_.end()) continue;
-            const int n = list.size() > 5 ? list.back() - '0' : 0;
-            std::printf("  %-7s reference %9.2f us   production %8.2f us   ratio %6.1f\n",
-                        n >= 0 && n <= 2 ? names[n] : list.c_str(), ref, p->second,
-                        ref / p->second);
+            const char* name = list == "list:0" ? "all" : list == "list:1" ? "found" : "failed";
+            std::printf("  %-7s reference %9.2f us   production %8.2f us   ratio %6.1f\n", name,
+                        ref, p->second, ref / p->second);
         }
     }
 
 private:
     std::map<std::string, double> reference_, production_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace
