@@ -1,6 +1,7 @@
 // The route search of the game against the plain search that scans the
 // whole play rectangle once per cost level, on the 1806 campaign map (or, when
-// the compiled scenario is not there, a campaign-like map built in code).
+// the compiled scenario is not there, or KORVANNE_BENCH_FIXTURE is 1, a
+// campaign-like map built in code).
 //
 // Each benchmark iteration is one search, taken in turn from a fixed list
 // of searches between towns and divisions of the map, in the mix the game
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -45,7 +47,11 @@ Setup& TheSetup() {
     static Setup s = [] {
         Setup s;
         s.game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
-        if (LoadScenarioFiles(*s.game, "1806").ok) {
+        // KORVANNE_BENCH_FIXTURE=1 takes the map built in code even when the
+        // scenario is there.
+        const char* fixture = std::getenv("KORVANNE_BENCH_FIXTURE");
+        const bool useFixture = fixture && std::string(fixture) == "1";
+        if (!useFixture && LoadScenarioFiles(*s.game, "1806").ok) {
             s.mapName = "scenario 1806";
         } else {
             reference::BuildBenchmarkMap(*s.game);

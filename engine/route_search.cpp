@@ -502,7 +502,13 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
     LoadPlayRect(g, w);
     r.RouteFound = 1;
     if (!InRect(w, startX, startY) || !InRect(w, goalX, goalY)) {
+        // No flood; the result is whether the goal was reached already (a
+        // goal outside the play rectangle never is).
         r.RouteFound = 0;
+        if (InRect(w, goalX, goalY)) {
+            const RouteWorkPlace& goal = w.places[Place(goalX, goalY)];
+            r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;
+        }
         return;
     }
     for (int level = 1; level <= kRouteMaxLevel; ++level) ClearLevel(w.levels[level]);

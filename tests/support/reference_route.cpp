@@ -198,7 +198,8 @@ void RouteSearch::RelaxNeighbours(int x, int y) {
 void RouteSearch::FloodRoute(int startX, int startY, int goalX, int goalY) {
     g_.route.RouteFound = 1;
     if (!InRect(startX, startY) || !InRect(goalX, goalY)) {
-        g_.route.RouteFound = 0;
+        // Nothing else happens but the last step.
+        g_.route.RouteFound = InRect(goalX, goalY) ? At(goalX, goalY).Reached : 0;
         return;
     }
     At(startX, startY).Cost = StepCost(0, 0, startX, startY, 0);
