@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/filestore.h"
+#include "engine/files.h"
 #include "engine/route.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_route.h"
@@ -118,6 +120,43 @@ TEST(RouteEquivalence, EveryKindMatchesThePlainSearchOnRandomMaps) {
     EXPECT_GT(found, compared / 5);
     EXPECT_LT(found, compared * 9 / 10);
     EXPECT_GT(long_, 0);
+}
+
+// The same on the campaign maps, between towns and divisions.
+TEST(RouteEquivalence, EveryKindMatchesThePlainSearchOnTheScenarioMaps) {
+    for (const char* stem : {"Jena", "1806", "Scharn"}) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
+        if (!LoadScenarioFiles(*g, stem).ok) GTEST_SKIP() << "no compiled scenario " << stem;
+        reference::RouteSearch ref(*g);
+        std::vector<std::pair<int, int>> places;
+        for (int t = 1; t <= kTowns; ++t) {
+            const int x = town(*g, t).X, y = town(*g, t).Y;
+            if (town(*g, t).Exists && InGrid(x, y)) places.push_back({x, y});
+        }
+        for (int i = 1; i <= kDivisions; ++i) {
+            const int x = division(*g, i).X, y = division(*g, i).Y;
+            if (division(*g, i).Active && InGrid(x, y)) places.push_back({x, y});
+        }
+        ASSERT_FALSE(places.empty());
+        std::mt19937 rng(1806);
+        auto pickN = [&](int n) { return static_cast<int>(rng() % static_cast<u32>(n)); };
+        for (int q = 0; q < 400; ++q) {
+            const auto s = places[pickN(static_cast<int>(places.size()))];
+            auto t = places[pickN(static_cast<int>(places.size()))];
+            if (pickN(3) == 0)
+                t = {std::clamp(s.first + pickN(13) - 6, 1, kMapCols),
+                     std::clamp(s.second + pickN(13) - 6, 1, kMapRows)};
+            const int kind = pickN(reference::kRouteKinds);
+            const int side = 1 + pickN(2);
+            const u16 rr = reference::RunReferenceKind(ref, kind, s.first, s.second, t.first, t.second, side);
+            const Outcome want = Take(*g, rr);
+            const u16 gr = reference::RunGameKind(*g, kind, s.first, s.second, t.first, t.second, side);
+            const Outcome got = Take(*g, gr);
+            ASSERT_TRUE(Same(want, got)) << stem << " query " << q << " "
+                                         << reference::RouteKindName(kind) << "\n want "
+                                         << Describe(want) << "\n got  " << Describe(got);
+        }
+    }
 }
 
 // The game's search keeps what it has worked out about the map's steps
