@@ -74,6 +74,7 @@ struct RuleHooks {
     Rule CreateChatWindow = nullptr;         // once a network game is connected
     Rule SendTickStatus = nullptr;
     DivisionRule SendDivisionPosition = nullptr;
+    void (*SendUnitMoved)(Game&, int kind, int index) = nullptr;   // a headquarters' new hex (kind 2 corps)
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;

@@ -366,9 +366,10 @@ void MainWindowFirstShown(Game& g) {
     g.frontend->SetLabel(Label::DateCap, v.DateText);
     if (!side(g, kFrance).HostSide && !side(g, kPrussia).HostSide) v.IsHost = 0;
     RebuildHexStacks(g);
-    // In the Morning the date texts have run the upkeep already: such a game
-    // gets the day's upkeep twice.
-    if ((!h.Networked || v.IsHost) && g.hooks.DailyUpkeep) g.hooks.DailyUpkeep(g);
+    // In the Morning the date texts have run the day's upkeep already; a game
+    // shown then does not get it a second time.
+    if ((!h.Networked || v.IsHost) && h.Period != kMorning && g.hooks.DailyUpkeep)
+        g.hooks.DailyUpkeep(g);
     RebuildHexStacks(g);
     g.frontend->Repaint();
     if (!v.DeploymentPhase && !h.Networked) BeginOrdersPhase(g);

@@ -10,6 +10,9 @@ cd build/release/data
 if [ -x ../app/korvanne/korvanne ]; then
   exec ../app/korvanne/korvanne "$@"
 elif [ -x ../tools/korvanne-campaign/korvanne-campaign ]; then
+  # Until the game's window exists, "1806" is played headless: France's
+  # Orders Phases end at once, Prussia is run by the computer.
+  echo "No game window yet: playing \"1806\" headless with korvanne-campaign." >&2
   exec ../tools/korvanne-campaign/korvanne-campaign --scenario 1806 --data . "$@"
 else
   echo "The game's programs are not built yet: only the engine and its tests exist."

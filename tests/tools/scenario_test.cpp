@@ -11,6 +11,7 @@
 
 #include "engine/files.h"
 #include "engine/filestore.h"
+#include "engine/route.h"
 #include "engine/validate.h"
 #include "tools/korvanne-scenario/geometry.h"
 #include "tools/korvanne-scenario/scenario.h"
@@ -188,6 +189,32 @@ TEST(ScenarioFiles, TheRoadNetJoinsEveryTownWithinOneRoute) {
     }
 }
 
+// The game's own route search: every town reaches its side's heart along
+// roads its side holds (Berlin for Prussia, the centre of operations for
+// France), and every corps headquarters reaches its army's centre.
+TEST(ScenarioFiles, TheGamesRoutesJoinTownsAndHeadquarters) {
+    for (const char* stem : kStems) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData.string()));
+        ASSERT_TRUE(LoadScenarioFiles(*g, stem).ok);
+        const TTownRec berlin = town(*g, 12);
+        const TTownRec frenchCentre = town(*g, army(*g, 1).Centre);
+        for (int t = 1; t <= kTowns; ++t) {
+            const TTownRec r = town(*g, t);
+            if (r.Owner == kNoSide) continue;
+            const TTownRec goal = r.Owner == kPrussia ? berlin : frenchCentre;
+            const int len = CommunicationRoute(*g, r.X, r.Y, goal.X, goal.Y, r.Owner);
+            EXPECT_LE(len, 50) << stem << ": " << r.Name.Str() << " to " << goal.Name.Str();
+        }
+        for (int k = 1; k <= kCorps; ++k) {
+            const TCorpsRec c = corps(*g, k);
+            if (!c.Active) continue;
+            const TTownRec centre = town(*g, army(*g, c.Army).Centre);
+            HeadquartersRoute(*g, c.X, c.Y, centre.X, centre.Y, c.Side);
+            EXPECT_EQ(int{g->route.RouteFound}, 1) << stem << ": corps " << c.Name.Str();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Malformed sources
 
@@ -268,6 +295,26 @@ TEST(ScenarioCompiler, MalformedSourcesAreRefusedWithTheirPlace) {
          "97 divisions, 96 are needed"},
     };
     for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("malformed"));
+}
+
+// Plausibility points are warned about and still build.
+TEST(ScenarioCompiler, AStrengthWithoutSupplyNeedIsAWarningOnly) {
+    const fs::path sources = CopyOfSources("warning");
+    std::string text = ReadText(sources / "forces.toml");
+    const std::string from = "name = \"Tilly\"\ncorps = \"I\"\narm = \"cavalry\"\nkind = \"light_cavalry\"\nstrength = 4";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(),
+                 "name = \"Tilly\"\ncorps = \"I\"\narm = \"cavalry\"\nkind = \"light_cavalry\"\nstrength = 3");
+    WriteText(sources / "forces.toml", text);
+    sc::Diagnostics d;
+    const fs::path out = TempDir("warning-out");
+    EXPECT_TRUE(sc::Build(sources, out, d)) << Joined(d);
+    EXPECT_TRUE(fs::exists(out / "Jena.KSD"));
+    bool warned = false;
+    for (const std::string& w : d.warnings)
+        warned = warned || (w.find("warning: division") != std::string::npos &&
+                            w.find("Strength 3 is below 4: such a division needs no supplies") != std::string::npos);
+    EXPECT_TRUE(warned);
 }
 
 // A dumped map edited by hand goes through the map checks when rebuilt: a

@@ -1,18 +1,23 @@
 #include "tools/korvanne-campaign/rules.h"
 
+#include <algorithm>
+
+#include "engine/install.h"
+#include "engine/victory.h"
+#include "operations/install.h"
+
 namespace korvanne {
 
-void InstallAllRules(Game& /*g*/) {
-    // Each subsystem's Install function is called here, once it exists:
-    // the daily rules of the turn engine (upkeep, reinforcements, town
-    // control, victory points and the scenario's end), orders and movement,
-    // supply, combat and the computer opponent.  Until then every hook is
-    // empty and the armies stand still.
+void InstallAllRules(Game& g) {
+    // Each subsystem fills its own hooks of the phase driver.
+    InstallEngineRules(g.hooks);
+    InstallOperationsRules(g.hooks);
 }
 
-std::string CampaignVerdict(Game& /*g*/) {
-    // The victory rules give the verdict text here once they exist.
-    return "";
+std::string CampaignVerdict(Game& g) {
+    const i32 stored = g.tail().VictoryPoints;
+    const i32 points = std::clamp<i32>(stored, -250, 250);
+    return VictoryVerdict(g, points, true);
 }
 
 }  // namespace korvanne

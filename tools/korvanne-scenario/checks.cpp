@@ -153,6 +153,9 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
         if (r.Requisition) fail("Requisition", "is rolled at the start, from SupplyDice");
         if (r.SizeClass < 1 || r.SizeClass > 5) fail("SizeClass", "must be 1..5");
         if (r.Hospital > r.SizeClass) fail("Hospital", "cannot exceed the SizeClass");
+        if (r.Supplies && r.SizeClass <= 2)
+            d.Warn(o.Find("town", i, "Supplies"), what + "holds supplies but, of SizeClass " +
+                                                      std::to_string(r.SizeClass) + ", cannot be chosen as a depot");
     }
     for (int x = 1; x <= kMapCols; ++x)
         for (int y = 1; y <= kMapRows; ++y)

@@ -26,12 +26,16 @@ std::string Location::Text() const {
     return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
+// A finding shared by the three scenarios (the geography, the order of
+// battle) is reported once.
 void Diagnostics::Error(const Location& at, const std::string& message) {
-    errors.push_back(at.Text() + ": " + message);
+    std::string e = at.Text() + ": " + message;
+    if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(std::move(e));
 }
 
 void Diagnostics::Warn(const Location& at, const std::string& message) {
-    warnings.push_back(at.Text() + ": warning: " + message);
+    std::string w = at.Text() + ": warning: " + message;
+    if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(std::move(w));
 }
 
 void Origins::Note(const std::string& record, int index, const std::string& field,
@@ -376,7 +380,6 @@ struct DivisionSrc {
     Location at;
 };
 
-const char* kSideNames[] = {"none", "France", "Prussia"};
 
 std::optional<int> SideOf(Reader& r, const std::string& key, bool allowNone, std::optional<int> dflt) {
     const toml::node* n = r.Node(key, !dflt.has_value());
@@ -1071,6 +1074,7 @@ void Compiler::BuildScenario(const std::string& file) {
         tr.Hospital = static_cast<u16>(hospital.value_or(0));
         o.Note("town", n, "Owner", r.WhereKey("owner"));
         o.Note("town", n, "Hospital", r.WhereKey("hospital"));
+        o.Note("town", n, "Supplies", r.WhereKey("supplies"));
     });
     for (int i = 1; i <= kTowns; ++i)
         if (!given[i] && !towns_[i - 1].name.empty())

@@ -1,0 +1,232 @@
+#include "engine/towns.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/hex.h"
+#include "engine/reports.h"
+
+namespace korvanne {
+
+namespace {
+
+// Which sides are present on, or within two hexes of, each hex of the map:
+// bit 1 France, bit 2 Prussia.  Only divisions in play of the two sides count.
+struct Presence {
+    u8 on[kMapCols + 1][kMapRows + 1] = {};
+    u8 near[kMapCols + 1][kMapRows + 1] = {};
+};
+
+u8 SideBit(int s) { return s == kFrance ? 1 : 2; }
+
+void FindPresence(const Game& g, Presence& p) {
+    for (int i = 1; i <= kDivisions; ++i) {
+        const TDivisionRec& d = division(g, i);
+        const int s = d.Side;
+        if (!d.Active || (s != kFrance && s != kPrussia)) continue;
+        const int x = d.X, y = d.Y;
+        if (!InGrid(x, y)) continue;
+        const u8 bit = SideBit(s);
+        p.on[x][y] |= bit;
+        for (int nx = std::max(1, x - 2); nx <= std::min(kMapCols, x + 2); ++nx)
+            for (int ny = std::max(1, y - 2); ny <= std::min(kMapRows, y + 2); ++ny)
+                if (HexDistance(nx, ny, x, y) <= 2) p.near[nx][ny] |= bit;
+    }
+}
+
+// The play rectangle, kept on the map.
+struct Area {
+    int x1, y1, x2, y2;
+};
+Area PlayArea(const Game& g) {
+    const TGameHeader& h = g.header();
+    const int minX = h.PlayMinX, minY = h.PlayMinY, maxX = h.PlayMaxX, maxY = h.PlayMaxY;
+    return {std::max(1, minX), std::max(1, minY), std::min(kMapCols, maxX), std::min(kMapRows, maxY)};
+}
+
+// A hex held by one side's divisions alone becomes that side's.
+u8 ControlFrom(u8 sides) {
+    if (sides == 1) return kFrance;
+    if (sides == 2) return kPrussia;
+    return 0;
+}
+
+int LocalFog(const Game& g) {
+    const int s = g.vars.LocalSide;
+    return (s == kFrance || s == kPrussia) ? static_cast<int>(side(g, s).FogLevel) : kFogMinimal;
+}
+
+void Tell(Game& g, const std::string& text) {
+    if (g.frontend) g.frontend->ShowGameMessage(text);
+}
+
+void HeadquartersHex(const Game& g, int a, u16& x, u16& y) {
+    if (a >= 1 && a <= kArmies) {
+        x = army(g, a).X;
+        y = army(g, a).Y;
+    } else {
+        x = 0;
+        y = 0;
+    }
+}
+
+// A stock report for this town still held in a slot: on its way to its
+// army, which has not yet learned the stocks it carries.
+bool StockReportPending(const Game& g, int t, int s) {
+    for (int i = 1; i <= kTownReports; ++i) {
+        const TTownReportRec& r = townReport(g, i);
+        if (r.Corps == 0 && r.Town == t && r.Side == s) return true;
+    }
+    return false;
+}
+
+// The owner's army nearest to the town (the lower-numbered on a tie) learns
+// its stocks by courier; once a report is on its way no other is sent for
+// the town until it has arrived.
+void SendStockReport(Game& g, int t, int s) {
+    if (StockReportPending(g, t, s)) return;
+    const TTownRec& w = town(g, t);
+    const int tx = w.X, ty = w.Y;
+    int best = 0, bestDistance = 100;
+    for (int a = 1; a <= kArmies; ++a) {
+        const TArmyRec& r = army(g, a);
+        if (!r.Active || r.Side != s) continue;
+        const int d = HexDistance(tx, ty, r.X, r.Y);
+        if (d < bestDistance) {
+            best = a;
+            bestDistance = d;
+        }
+    }
+    if (best == 0) return;
+    const int slot = FindFreeTownReport(g);
+    if (slot == 0) return;
+    TTownReportRec& r = townReport(g, slot);
+    r.Active = 1;
+    r.Unseen = 0;
+    r.Arrived = 0;
+    r.Date = DateStamp(g);
+    r.Period = g.header().Period;
+    r.Corps = 0;
+    r.Town = static_cast<u16>(t);
+    r.Supplies = w.Supplies;
+    r.Requisitioned = 0;
+    r.Army = static_cast<u16>(best);
+    r.Side = static_cast<u8>(s);
+    r.X = w.X;
+    r.Y = w.Y;
+    u16 hx, hy;
+    HeadquartersHex(g, best, hx, hy);
+    r.HQX = hx;
+    r.HQY = hy;
+    std::memset(r.Path, 0, sizeof r.Path);
+}
+
+// Under full fog the captor's army learns of the capture by courier: a
+// town report with what the town held, then a report of the corps.
+void SendCaptureReports(Game& g, int t, int k, int supplies, int requisition) {
+    const TCorpsRec& c = corps(g, k);
+    const int slot = FindFreeTownReport(g);
+    if (slot == 0) return;
+    TTownReportRec& r = townReport(g, slot);
+    r.Active = 1;
+    r.Unseen = 0;
+    r.Arrived = 0;
+    r.Date = DateStamp(g);
+    r.Period = g.header().Period;
+    r.Corps = static_cast<u16>(k);
+    r.Town = static_cast<u16>(t);
+    r.Supplies = static_cast<u16>(supplies);
+    r.Requisitioned = static_cast<u16>(requisition);
+    r.Army = c.Army;
+    r.Side = c.Side;
+    r.X = c.X;
+    r.Y = c.Y;
+    u16 hx, hy;
+    HeadquartersHex(g, c.Army, hx, hy);
+    r.HQX = hx;
+    r.HQY = hy;
+    std::memset(r.Path, 0, sizeof r.Path);
+
+    const int report = FindFreeCorpsReport(g);
+    if (report != 0) ComposeCorpsReport(g, report, k, true);
+}
+
+// The town passes to side s.
+void TownFalls(Game& g, int t, int s) {
+    TTownRec& w = town(g, t);
+    w.Owner = static_cast<u8>(s);
+    for (int a = 1; a <= kArmies; ++a) {
+        TArmyRec& r = army(g, a);
+        if (r.Active && r.Centre == t && r.Side != s) r.LOCBroken = 1;
+    }
+    const int stocks = static_cast<int>(w.Requisition) + static_cast<int>(w.Supplies);
+
+    int k = 0, supplies = 0, requisition = 0;
+    if (!g.hooks.CaptureTownStocks || !g.hooks.CaptureTownStocks(g, t, k, supplies, requisition))
+        return;
+    if (k < 1 || k > kCorps) return;
+
+    if (side(g, s).FogLevel == kFogFull) {
+        SendCaptureReports(g, t, k, supplies, requisition);
+        return;
+    }
+    if (LocalFog(g) == kFogFull) return;
+    const std::string name = town(g, t).Name.Str();
+    if (s == kFrance) {
+        Tell(g, name + " has fallen to France.");
+        const int l = corps(g, k).Leader;
+        const std::string leaderName = (l >= 1 && l <= kLeaders) ? leader(g, l).Name.Str() : "";
+        Tell(g, IntText(stocks) + " supplies foraged by " + leaderName);
+    } else {
+        Tell(g, name + " has fallen to Prussia.");
+    }
+}
+
+}  // namespace
+
+void UpdateTownControl(Game& g, int x1, int y1, int x2, int y2) {
+    Presence p;
+    FindPresence(g, p);
+    const Area play = PlayArea(g);
+
+    // Occupation, over the rectangle between the two corners, kept within
+    // the play rectangle.
+    const int ax = std::max(play.x1, std::min(x1, x2)), bx = std::min(play.x2, std::max(x1, x2));
+    const int ay = std::max(play.y1, std::min(y1, y2)), by = std::min(play.y2, std::max(y1, y2));
+    for (int x = ax; x <= bx; ++x)
+        for (int y = ay; y <= by; ++y) {
+            TMapCell& m = cell(g, x, y);
+            if (m.Terrain == kSea) continue;
+            const u8 c = ControlFrom(p.on[x][y]);
+            if (c) m.Control = c;
+        }
+
+    // Zone, over the whole play rectangle: open country within two hexes of
+    // one side's divisions only.  Towns change hands only by occupation.
+    for (int x = play.x1; x <= play.x2; ++x)
+        for (int y = play.y1; y <= play.y2; ++y) {
+            TMapCell& m = cell(g, x, y);
+            if (m.Terrain == kSea || m.Terrain == kTown) continue;
+            const u8 c = ControlFrom(p.near[x][y]);
+            if (c) m.Control = c;
+        }
+
+    // Towns follow the control of their hexes.
+    for (int t = 1; t <= kTowns; ++t) {
+        const TTownRec& w = town(g, t);
+        const int tx = w.X, ty = w.Y;
+        if (!w.Exists || !InGrid(tx, ty)) continue;
+        const int c = cell(g, tx, ty).Control;
+        if (c != kFrance && c != kPrussia) continue;
+        if (w.Owner == c) {
+            if (g.header().Period == kMorning && side(g, c).FogLevel == kFogFull &&
+                w.ReportedSupplies != w.Supplies)
+                SendStockReport(g, t, c);
+        } else {
+            TownFalls(g, t, c);
+        }
+    }
+}
+
+}  // namespace korvanne

@@ -1,0 +1,23 @@
+// Divisions: the decision each time one is due to move, and its march,
+// attack or rest by day and its march by night.
+#pragma once
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+// Division actions (TDivisionRec.Action).
+enum DivisionAction : u16 { kNoAction = 0, kMarch = 1, kAttack = 2, kRest = 3 };
+
+// Counts the move delay down, then scores march, attack and rest and takes
+// the best; a march plans its path.  Returns the new Action.
+int ChooseDivisionAction(Game& g, int d);
+// Mean Morale + Quality - Fatigue (plus 1) of the side's active divisions on
+// the hex; 0 when there are none or the total is negative.
+u16 FriendlyQualityInHex(const Game& g, int x, int y, int s);
+// One division's decision and step in a movement tick.
+void MoveDivision(Game& g, int d);
+// The night march: every marching division one step.
+void NightMoveDivisions(Game& g);
+
+}  // namespace korvanne

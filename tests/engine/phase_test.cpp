@@ -1,0 +1,711 @@
+// The phase driver with recording rules: which rule is called when, how
+// often, and in which order; the Orders, Deployment, Movement and Combat
+// Phases; the night step and the end of the scenario.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/filestore.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "tests/support/fixtures.h"
+
+namespace korvanne {
+namespace {
+
+using testing::MakeFixtureGame;
+
+struct Move {
+    int period, tick, division;
+};
+
+// What the recording rules saw.  The hooks are plain function pointers, so
+// they reach the recorder of the running test through this pointer.
+struct Recorder {
+    std::vector<std::string> calls;     // every rule called, in order
+    std::vector<std::string> markers;   // ticks, Orders Phases and night steps
+    std::vector<Move> moves;
+    std::vector<int> armyMoveTicks, corpsMoveTicks;   // MovementTick when called
+    std::vector<int> progress;
+    bool battles = false;
+    bool endBattleAtOnce = true;
+    int pendingReports = 0;
+    int movesAfterNight = 0;
+    bool nightSeen = false;
+};
+Recorder* rec = nullptr;
+
+std::string Hex(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+void Call(const char* name) { rec->calls.push_back(name); }
+
+template <const char* Name>
+void Rule(Game&) {
+    Call(Name);
+}
+
+#define RECORDING_RULE(name)                  \
+    constexpr char k##name[] = #name;         \
+    constexpr auto Record##name = &Rule<k##name>;
+RECORDING_RULE(SaveHistory)
+RECORDING_RULE(MarchToTheGuns)
+RECORDING_RULE(CorpsCommand)
+RECORDING_RULE(ContactAndSpotting)
+RECORDING_RULE(NightMarch)
+RECORDING_RULE(MoveMessengers)
+RECORDING_RULE(MoveCouriers)
+RECORDING_RULE(ConsumeDivisionSupply)
+RECORDING_RULE(ReplenishCorpsSupplies)
+RECORDING_RULE(MoveSupplyTrains)
+RECORDING_RULE(ComputeVictoryPoints)
+RECORDING_RULE(CheckCorpsShattering)
+RECORDING_RULE(ShowVictoryScreen)
+RECORDING_RULE(OpenReportsViewer)
+RECORDING_RULE(SendTickStatus)
+RECORDING_RULE(SendOrdersSide)
+RECORDING_RULE(SendOrdersRequested)
+RECORDING_RULE(SendComputeChecksums)
+RECORDING_RULE(CloseMainWindow)
+RECORDING_RULE(DailyUpkeep)
+RECORDING_RULE(LoadHistory)
+#undef RECORDING_RULE
+
+void RecordPlanningPass(Game& g) {
+    rec->calls.push_back("ComputerPlanningPass hk=" + std::to_string(g.vars.HousekeepingActive));
+    ++g.header().AITurn;   // the computer opponent counts its passes
+}
+void RecordReinforcements(Game&) {
+    Call("ArriveReinforcements");
+    rec->markers.push_back("night");
+    rec->nightSeen = true;
+}
+void RecordOverrun(Game& g) {
+    Call("OverrunLoneDivisions");
+    rec->markers.push_back("tick " + std::to_string(g.header().Period));
+}
+void RecordCountReports(Game& g) {
+    Call("CountLocalReports");
+    const int a = g.vars.SelectedArmy;
+    if (a != 0) army(g, a).PendingReports = static_cast<u16>(rec->pendingReports);
+}
+void RecordMoveArmy(Game& g) {
+    Call("MoveArmyHeadquarters");
+    rec->armyMoveTicks.push_back(g.vars.MovementTick);
+}
+void RecordMoveCorps(Game& g) {
+    Call("MoveCorpsHeadquarters");
+    rec->corpsMoveTicks.push_back(g.vars.MovementTick);
+}
+// A division given its move steps one hex east.
+void RecordMoveDivision(Game& g, int d) {
+    rec->calls.push_back("MoveDivision " + std::to_string(d));
+    rec->moves.push_back({g.header().Period, g.vars.MovementTick, d});
+    if (rec->nightSeen) ++rec->movesAfterNight;
+    TDivisionRec& v = division(g, d);
+    if (v.X < kMapCols) v.X = static_cast<u16>(v.X + 1);
+}
+void RecordCaptures(Game&, int x, int y) { rec->calls.push_back("Captures " + Hex(x, y)); }
+void RecordTownControl(Game&, int x1, int y1, int x2, int y2) {
+    rec->calls.push_back("UpdateTownControl " + Hex(x1, y1) + " " + Hex(x2, y2));
+}
+bool RecordEndTest(Game& g) {
+    Call("CheckScenarioEnd");
+    const TGameHeader& h = g.header();
+    return h.Year == h.EndYear && h.Month == h.EndMonth && h.Day == h.EndDay;
+}
+bool RecordDetectBattles(Game&) {
+    Call("DetectBattles");
+    return rec->battles;
+}
+void RecordBattleTick(Game& g) {
+    Call("BattleTickerTimer");
+    if (!rec->endBattleAtOnce) return;
+    g.scheduler->SetTicker(Ticker::Battle, false);
+    g.hooks.PeriodContinuation(g);
+}
+void RecordSendPosition(Game&, int d) { rec->calls.push_back("SendDivisionPosition " + std::to_string(d)); }
+
+void InstallRecordingRules(RuleHooks& h) {
+    h.SaveHistory = RecordSaveHistory;
+    h.LoadHistory = RecordLoadHistory;
+    h.ComputerPlanningPass = &RecordPlanningPass;
+    h.MoveArmyHeadquarters = &RecordMoveArmy;
+    h.MarchToTheGuns = RecordMarchToTheGuns;
+    h.CorpsCommand = RecordCorpsCommand;
+    h.ContactAndSpotting = RecordContactAndSpotting;
+    h.MoveDivision = &RecordMoveDivision;
+    h.Captures = &RecordCaptures;
+    h.OverrunLoneDivisions = &RecordOverrun;
+    h.NightMarch = RecordNightMarch;
+    h.MoveMessengers = RecordMoveMessengers;
+    h.MoveCouriers = RecordMoveCouriers;
+    h.MoveCorpsHeadquarters = &RecordMoveCorps;
+    h.CountLocalReports = &RecordCountReports;
+    h.ConsumeDivisionSupply = RecordConsumeDivisionSupply;
+    h.ReplenishCorpsSupplies = RecordReplenishCorpsSupplies;
+    h.MoveSupplyTrains = RecordMoveSupplyTrains;
+    h.ArriveReinforcements = &RecordReinforcements;
+    h.DailyUpkeep = RecordDailyUpkeep;
+    h.UpdateTownControl = &RecordTownControl;
+    h.ComputeVictoryPoints = RecordComputeVictoryPoints;
+    h.CheckScenarioEnd = &RecordEndTest;
+    h.CheckCorpsShattering = RecordCheckCorpsShattering;
+    h.DetectBattles = &RecordDetectBattles;
+    h.BattleTickerTimer = &RecordBattleTick;
+    h.ShowVictoryScreen = RecordShowVictoryScreen;
+    h.OpenReportsViewer = RecordOpenReportsViewer;
+    h.CloseMainWindow = RecordCloseMainWindow;
+    h.SendTickStatus = RecordSendTickStatus;
+    h.SendDivisionPosition = &RecordSendPosition;
+    h.SendOrdersSide = RecordSendOrdersSide;
+    h.SendOrdersRequested = RecordSendOrdersRequested;
+    h.SendComputeChecksums = RecordSendComputeChecksums;
+}
+
+// A headless front end that also keeps every progress value and marks the
+// Orders Phases.
+class RecordingFrontend : public HeadlessFrontend {
+public:
+    Game* game = nullptr;
+    void SetProgress(int value) override {
+        HeadlessFrontend::SetProgress(value);
+        if (rec) rec->progress.push_back(value);
+    }
+    void SetLabel(Label l, std::string_view text) override {
+        HeadlessFrontend::SetLabel(l, text);
+        if (rec && l == Label::PhaseText && text == "Orders Phase" && game &&
+            game->vars.Phase == kPhaseOrders)
+            rec->markers.push_back("orders " + std::to_string(game->header().Period));
+    }
+};
+
+TDivisionRec& PlaceDivision(Game& g, int d, int side, int arm, int posture, int x, int y) {
+    TDivisionRec& v = division(g, d);
+    v.Name.Set("Division " + std::to_string(d));
+    v.Active = 1;
+    v.Side = static_cast<u8>(side);
+    v.Army = static_cast<u8>(side);
+    v.Arm = static_cast<u8>(arm);
+    v.Posture = static_cast<u8>(posture);
+    v.Strength = 1000;
+    v.X = static_cast<u16>(x);
+    v.Y = static_cast<u16>(y);
+    return v;
+}
+
+class PhaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rec = &recorder;
+        g = MakeFixtureGame();
+        fe.game = g.get();
+        g->frontend = &fe;
+        InstallPhaseDriver(*g);
+        InstallRecordingRules(g->hooks);
+        army(*g, 1).Side = kFrance;
+        army(*g, 2).Side = kPrussia;
+        side(*g, kFrance).Human = 1;
+        PlaceDivision(*g, 1, kFrance, kInfantry, 1, 10, 10);
+        PlaceDivision(*g, 2, kFrance, kCavalry, 1, 12, 10);
+        PlaceDivision(*g, 3, kPrussia, kCavalry, 4, 20, 20);   // screening
+        PlaceDivision(*g, 4, kPrussia, kArtillery, 1, 22, 20);
+    }
+    void TearDown() override { rec = nullptr; }
+
+    // The window is created and first shown: the first Orders Phase opens.
+    void StartGame() {
+        MainWindowCreated(*g);
+        MainWindowFirstShown(*g);
+    }
+    HeadlessScheduler& S() { return *g->ownedScheduler; }
+    MemoryFileStore& Files() { return static_cast<MemoryFileStore&>(*g->files); }
+    void ClearDivisions() {
+        for (int d = 1; d <= kDivisions; ++d) division(*g, d) = TDivisionRec{};
+    }
+    std::vector<std::string> Labels(const char* prefix) { return fe.Lines(prefix); }
+
+    Recorder recorder;
+    RecordingFrontend fe;
+    std::unique_ptr<Game> g;
+};
+
+// Run-length form of the markers: "tick 1 x9".
+std::vector<std::string> Compress(const std::vector<std::string>& in) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t j = i;
+        while (j < in.size() && in[j] == in[i]) ++j;
+        out.push_back(j - i > 1 ? in[i] + " x" + std::to_string(j - i) : in[i]);
+        i = j;
+    }
+    return out;
+}
+
+TEST_F(PhaseTest, NineTicksAndWhoMovesAfterWhichTick) {
+    StartGame();
+    ASSERT_EQ(g->vars.Phase, kPhaseOrders);
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    // Morning, Mid Day and Afternoon ticks, then the Orders Phase at Night.
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 27);
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(int(g->header().Period), int(kNight));
+
+    for (int p = kMorning; p <= kAfternoon; ++p) {
+        SCOPED_TRACE("period " + std::to_string(p));
+        std::map<int, std::vector<int>> ticksOf;
+        for (const Move& m : recorder.moves)
+            if (m.period == p) ticksOf[m.division].push_back(m.tick);
+        EXPECT_EQ(ticksOf[1], (std::vector<int>{1, 3, 5, 7}));            // infantry
+        EXPECT_EQ(ticksOf[4], (std::vector<int>{1, 3, 5, 7}));            // artillery
+        EXPECT_EQ(ticksOf[2], (std::vector<int>{0, 2, 4, 6, 8}));         // cavalry
+        EXPECT_EQ(ticksOf[3], (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));   // screening
+    }
+    // The headquarters move between ticks: the MovementTick seen is the next
+    // tick's, so 1, 2, 4, 6, 8 are "after ticks 0, 1, 3, 5 and 7".
+    std::vector<int> oneDayArmy, oneDayCorps;
+    for (int p = 0; p < 3; ++p) {
+        oneDayArmy.insert(oneDayArmy.end(), {1, 2, 4, 6, 8});
+        for (int t = 1; t <= 8; ++t) oneDayCorps.push_back(t);
+    }
+    EXPECT_EQ(recorder.armyMoveTicks, oneDayArmy);
+    EXPECT_EQ(recorder.corpsMoveTicks, oneDayCorps);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "MoveMessengers"), 24);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "MoveCouriers"), 24);
+    EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+}
+
+TEST_F(PhaseTest, ProgressOfOneMovementPhase) {
+    StartGame();
+    EndOrdersBtnClick(*g);
+    recorder.progress.clear();
+    for (int t = 0; t < kTicksPerPhase; ++t) ASSERT_TRUE(S().RunNextTick());
+    std::vector<int> expected;
+    for (int t = 0; t < 9; ++t)
+        for (int a = 1; a <= 96; ++a) expected.push_back(std::max(0, t * 96 + a - 96));
+    EXPECT_EQ(recorder.progress, expected);
+    EXPECT_EQ(recorder.progress.back(), kProgressMax);
+    EXPECT_EQ(recorder.progress[96], 1);   // tick 1, division 1
+}
+
+TEST_F(PhaseTest, ASolitaireDay) {
+    StartGame();
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(9);
+    EXPECT_EQ(Compress(recorder.markers),
+              (std::vector<std::string>{"orders 1", "tick 1 x9", "tick 2 x9", "tick 3 x9",
+                                        "orders 4", "night", "tick 1 x9"}));
+    EXPECT_EQ(g->header().Day, 9);
+    EXPECT_EQ(g->header().DayCount, 1);
+    // The first showing in the Morning adds no second upkeep; each new Morning has one.
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "DailyUpkeep"), 2);
+    EXPECT_EQ(fe.Lines("message: Weather is ").size(), 1u);
+    // The Afternoon's Movement Phase asked for the Orders Phase.
+    EXPECT_FALSE(fe.Lines("MessageText: Orders Requested").empty());
+}
+
+TEST_F(PhaseTest, RequestOrdersDuringTheMorningGivesAnOrdersPhaseBeforeMidDay) {
+    StartGame();
+    EndOrdersBtnClick(*g);
+    EXPECT_TRUE(fe.Enabled(Control::RequestOrdersBtn));
+    S().RunUntilIdle(3);
+    RequestOrdersBtnClick(*g);   // between ticks, as the window's click would come
+    EXPECT_FALSE(fe.Enabled(Control::RequestOrdersBtn));
+    EXPECT_EQ(fe.Text(Label::MessageText), "Orders Requested");
+    S().RunUntilIdle(1000);
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 9);
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(int(g->header().Period), int(kMidDay));
+    EXPECT_FALSE(fe.Enabled(Control::RequestOrdersBtn));   // until the next End Orders
+    EXPECT_TRUE(fe.Shown(Control::EndOrdersBtn));
+    EXPECT_FALSE(fe.Shown(Control::RequestOrdersBtn));
+    EndOrdersBtnClick(*g);
+    EXPECT_TRUE(fe.Enabled(Control::RequestOrdersBtn));
+    S().RunUntilIdle(1000);
+    EXPECT_EQ(Compress(recorder.markers),
+              (std::vector<std::string>{"orders 1", "tick 1 x9", "orders 2", "tick 2 x9",
+                                        "tick 3 x9", "orders 4"}));
+}
+
+TEST_F(PhaseTest, DeploymentPhaseEndsIntoTheOrdersPhaseWithoutAutosave) {
+    g->header().FreeDeployment = 1;
+    StartGame();
+    EXPECT_EQ(g->vars.DeploymentPhase, 1);
+    EXPECT_EQ(g->vars.Phase, kPhaseNone);
+    EXPECT_TRUE(recorder.markers.empty());   // no Orders Phase yet
+    EndOrdersBtnClick(*g);
+    EXPECT_EQ(g->vars.DeploymentPhase, 0);
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(fe.Text(Label::MessageText), "Deployment Phase Over");
+    EXPECT_EQ(fe.Text(Label::PhaseText), "Orders Phase");
+    EXPECT_EQ(fe.Lines("message: "), (std::vector<std::string>{"message: Deployment Phase Over"}));
+    EXPECT_EQ(Files().writes, 0);
+    EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+    // The Orders Phase that follows ends as any other, with its autosave.
+    EndOrdersBtnClick(*g);
+    EXPECT_NE(Files().Get("Autosave.KSD"), nullptr);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+}
+
+TEST_F(PhaseTest, EndOrdersWritesTheAutosaveOnlyWhenItIsOn) {
+    StartGame();
+    g->vars.AutoSave = 0;
+    EndOrdersBtnClick(*g);
+    EXPECT_EQ(Files().writes, 0);
+    S().RunUntilIdle(1000);
+    g->vars.AutoSave = 1;
+    EndOrdersBtnClick(*g);
+    EXPECT_NE(Files().Get("Autosave.KSD"), nullptr);
+    EXPECT_NE(Files().Get("Autosave.KSM"), nullptr);
+    EXPECT_NE(Files().Get("cnxn.KSC"), nullptr);
+}
+
+TEST_F(PhaseTest, AFailedAutosaveIsReported) {
+    StartGame();
+    Files().failWritesOf = "Autosave";
+    EndOrdersBtnClick(*g);
+    ASSERT_EQ(fe.Lines("message: The game was not autosaved").size(), 1u);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));   // the game goes on
+}
+
+TEST_F(PhaseTest, ReachingTheEndDateStopsInTheNightStep) {
+    TGameHeader& h = g->header();
+    h.StartDay = h.Day = 29;
+    h.EndDay = 30;
+    StartGame();
+    HeadlessPlay play;
+    EXPECT_EQ(PlayHeadless(*g, S(), play), HeadlessStop::GameOver);
+    EXPECT_EQ(h.GameOver, 1);
+    EXPECT_EQ(int(h.Day), 30);
+    EXPECT_EQ(int(h.Period), int(kMorning));
+    EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+    EXPECT_EQ(recorder.movesAfterNight, 0);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 1);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "NightMarch"), 0);
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 27);
+}
+
+TEST_F(PhaseTest, WithoutAnEndRuleTheHeadlessPlayStopsAtTheEndDate) {
+    g->hooks = RuleHooks{};
+    InstallPhaseDriver(*g);
+    StartGame();
+    int days = 0;
+    HeadlessPlay play;
+    play.onNewDay = [&](Game&) { ++days; };
+    EXPECT_EQ(PlayHeadless(*g, S(), play), HeadlessStop::EndDate);
+    EXPECT_EQ(int(g->header().Day), 30);
+    EXPECT_EQ(int(g->header().DayCount), 22);
+    EXPECT_EQ(days, 22);
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 22 * 27);
+}
+
+TEST_F(PhaseTest, HeadlessPlayForAGivenNumberOfDays) {
+    StartGame();
+    HeadlessPlay play;
+    play.days = 2;
+    EXPECT_EQ(PlayHeadless(*g, S(), play), HeadlessStop::DaysPlayed);
+    EXPECT_EQ(int(g->header().Day), 10);
+    EXPECT_EQ(int(g->header().Period), int(kMorning));
+}
+
+TEST_F(PhaseTest, TicksThatArriveOutOfTurnAreIgnored) {
+    StartGame();
+    recorder.calls.clear();
+    // The ticker is on, but the game is in its Orders Phase.
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(g->vars.MovementTick, 0);
+    // After the ninth tick.
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 9;
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(int(g->header().Period), int(kMorning));   // no second clock advance
+    // A tick queued behind a handler that then switched the ticker off.
+    g->vars.MovementTick = 0;
+    g->dispatcher.Post([&] {
+        S().SetTicker(Ticker::Campaign, true);
+        S().RunNextTick();   // queued: a handler is running
+        S().SetTicker(Ticker::Campaign, false);
+    });
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(g->vars.MovementTick, 0);
+}
+
+TEST_F(PhaseTest, OrderOfCallsBetweenTicks) {
+    ClearDivisions();
+    side(*g, kFrance).FogLevel = kFogFull;
+    g->vars.LocalSide = kFrance;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 0;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    const std::string all = "UpdateTownControl 1 1 43 32";
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"ContactAndSpotting", "OverrunLoneDivisions", "MoveMessengers",
+                                        "MoveCouriers", "CountLocalReports", "MoveSupplyTrains",
+                                        "MarchToTheGuns", "CorpsCommand", "MoveArmyHeadquarters",
+                                        "MoveCorpsHeadquarters", all}));
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+    EXPECT_EQ(g->vars.MovementTick, 1);
+    // After tick 1 the army moves; after tick 2 it does not.
+    recorder.calls.clear();
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "MoveArmyHeadquarters"), 1);
+    recorder.calls.clear();
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "MoveArmyHeadquarters"), 0);
+}
+
+TEST_F(PhaseTest, OrderOfCallsForTheDivisionsOfATick) {
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 1;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    std::vector<std::string> calls(recorder.calls.begin(), recorder.calls.begin() + 8);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "ContactAndSpotting",
+                         // tick 1: the infantry steps, the town control follows its path
+                         "MoveDivision 1", "UpdateTownControl 10 10 11 10", "Captures 11 10",
+                         "ContactAndSpotting",
+                         // the screening cavalry
+                         "MoveDivision 3", "Captures 21 20", "ContactAndSpotting"}));
+    EXPECT_EQ(recorder.calls[8], "MoveDivision 4");
+    recorder.calls.clear();
+    ASSERT_TRUE(S().RunNextTick());   // tick 2: the cavalry, captures before and after
+    calls.assign(recorder.calls.begin(), recorder.calls.begin() + 9);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ContactAndSpotting", "Captures 12 10", "MoveDivision 2",
+                                               "Captures 13 10", "ContactAndSpotting", "Captures 21 20",
+                                               "MoveDivision 3", "Captures 22 20", "ContactAndSpotting"}));
+}
+
+TEST_F(PhaseTest, ANetworkGameSendsEachStep) {
+    g->header().Networked = 1;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 1;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_EQ(recorder.calls[1], "MoveDivision 1");
+    EXPECT_EQ(recorder.calls[2], "SendDivisionPosition 1");
+}
+
+TEST_F(PhaseTest, OrderOfCallsInTheNightStep) {
+    ClearDivisions();
+    g->header().Period = kNight;
+    g->vars.LocalSide = kFrance;
+    BeginMovementPhase(*g);
+    const std::string all = "UpdateTownControl 1 1 43 32";
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"SaveHistory", "MarchToTheGuns", "CorpsCommand",
+                                        "ArriveReinforcements", "ComputerPlanningPass hk=1",
+                                        "DailyUpkeep", all, "ComputeVictoryPoints", "CheckScenarioEnd",
+                                        "ContactAndSpotting", "ConsumeDivisionSupply",
+                                        "ReplenishCorpsSupplies", "MarchToTheGuns", "CorpsCommand",
+                                        "NightMarch"}));
+    EXPECT_EQ(Labels("PhaseText: "),
+              (std::vector<std::string>{"PhaseText: Movement Phase", "PhaseText: Housekeeping/AI Phase",
+                                        "PhaseText: Supply Phase"}));
+    EXPECT_EQ(g->vars.HousekeepingActive, 0);
+    EXPECT_EQ(int(g->header().Period), int(kMorning));
+    EXPECT_EQ(fe.Lines("message: Weather is ").size(), 1u);
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+}
+
+TEST_F(PhaseTest, OrderOfCallsAfterTheNinthTick) {
+    ClearDivisions();
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 8;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    const std::string all = "UpdateTownControl 1 1 43 32";
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"ContactAndSpotting", "OverrunLoneDivisions",
+                                        "CheckCorpsShattering", all, "ComputeVictoryPoints",
+                                        "ContactAndSpotting", "ConsumeDivisionSupply",
+                                        "ReplenishCorpsSupplies", "DetectBattles",
+                                        // the next Movement Phase
+                                        "SaveHistory", "MarchToTheGuns", "CorpsCommand", all}));
+    EXPECT_EQ(int(g->header().Period), int(kMidDay));
+    EXPECT_EQ(g->vars.MovementTick, 0);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+}
+
+TEST_F(PhaseTest, BattlesHandOffToTheCombatPhaseAndBack) {
+    ClearDivisions();
+    recorder.battles = true;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 8;
+    g->vars.CurrentBattle = 7;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_EQ(g->vars.Phase, kPhaseCombat);
+    EXPECT_EQ(fe.Text(Label::PhaseText), "Combat Phase");
+    EXPECT_EQ(g->vars.CurrentBattle, 0);
+    EXPECT_TRUE(S().TickerOn(Ticker::Battle));
+    EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+    // The Combat Phase ends with the period continuation.
+    ASSERT_TRUE(S().RunNextTick());
+    EXPECT_EQ(S().Fired(Ticker::Battle), 1);
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+    EXPECT_FALSE(S().TickerOn(Ticker::Battle));
+}
+
+TEST_F(PhaseTest, WithoutCombatRulesTheCombatPhaseEndsAtOnce) {
+    ClearDivisions();
+    recorder.battles = true;
+    g->hooks.BattleTickerTimer = nullptr;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 8;
+    S().SetTicker(Ticker::Campaign, true);
+    S().RunNextTick();
+    S().RunNextTick();
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_FALSE(S().TickerOn(Ticker::Battle));
+}
+
+TEST_F(PhaseTest, FullFogReportsOpenTheViewerAndRequestOrders) {
+    side(*g, kFrance).FogLevel = kFogFull;
+    recorder.pendingReports = 2;
+    StartGame();
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "OpenReportsViewer"), 1);
+    EXPECT_EQ(g->vars.SelectedArmy, 1);
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    // Reports reached the army during the Morning: an Orders Phase follows it.
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 9);
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+}
+
+TEST_F(PhaseTest, NoSidePlayedHereSkipsTheLocalFogRules) {
+    side(*g, kFrance).Human = 0;
+    side(*g, kFrance).FogLevel = kFogFull;
+    side(*g, kPrussia).FogLevel = kFogFull;
+    recorder.pendingReports = 2;
+    StartGame();
+    EXPECT_EQ(g->vars.LocalSide, 0);
+    EXPECT_EQ(FindLocalArmy(*g), 0);
+    EXPECT_EQ(g->vars.SelectedArmy, 0);
+    EXPECT_EQ(LocalFogLevel(*g), int(kFogMinimal));
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "CountLocalReports"), 0);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "OpenReportsViewer"), 0);
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 27);
+}
+
+TEST_F(PhaseTest, TheLocalArmyIsTheFirstOfTheLocalSide) {
+    army(*g, 1).Side = kPrussia;
+    army(*g, 2).Side = kFrance;
+    g->vars.LocalSide = kFrance;
+    EXPECT_EQ(FindLocalArmy(*g), 2);
+    g->vars.LocalSide = kPrussia;
+    EXPECT_EQ(FindLocalArmy(*g), 1);
+    EXPECT_EQ(g->vars.SelectedArmy, 1);
+}
+
+TEST_F(PhaseTest, TheComputerPlansTwiceInItsFirstNight) {
+    StartGame();
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    recorder.calls.clear();
+    EndOrdersBtnClick(*g);   // the first night
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ComputerPlanningPass hk=1"), 1);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ComputerPlanningPass hk=0"), 1);
+    S().RunUntilIdle(1000);
+    recorder.calls.clear();
+    EndOrdersBtnClick(*g);   // the second night
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ComputerPlanningPass hk=1"), 1);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ComputerPlanningPass hk=0"), 0);
+}
+
+struct NetworkEndCase {
+    int localSide;
+    u8 deployment;
+    bool prussianMessage;
+};
+
+TEST_F(PhaseTest, NetworkEndOrdersAndTheDeploymentPhase) {
+    const NetworkEndCase cases[] = {{kFrance, 0, true}, {kPrussia, 0, false}, {kFrance, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("local side " + std::to_string(c.localSide) + " deployment " +
+                     std::to_string(c.deployment));
+        fe.transcript.clear();
+        recorder = Recorder{};
+        SetUp();   // a fresh game for each case
+        g->header().Networked = 1;
+        g->vars.IsHost = c.localSide == kFrance ? 1 : 0;
+        g->vars.LocalSide = static_cast<u16>(c.localSide);
+        g->vars.DeploymentPhase = c.deployment;
+        g->vars.SideReady[1] = g->vars.SideReady[2] = 1;
+        g->vars.Phase = kPhaseOrders;
+        EndOrdersBtnClick(*g);
+        EXPECT_EQ(g->vars.DeploymentPhase, 0);
+        // The deployment's End Orders writes no autosave; the others do.
+        EXPECT_EQ(Files().Get("Autosave.KSD") != nullptr, c.deployment == 0);
+        EXPECT_EQ(!fe.Lines("message: Prussian Orders Phase").empty(), c.prussianMessage);
+        EXPECT_EQ(int(side(*g, kFrance).OrdersDone), c.localSide == kFrance ? 1 : 0);
+        EXPECT_EQ(g->vars.SideReady[1] + g->vars.SideReady[2], 0);
+        EXPECT_EQ(g->vars.Phase, kPhaseNone);   // only the hand-over starts the movement
+        EXPECT_TRUE(S().TickerOn(Ticker::NetSync));
+        EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+        EXPECT_EQ(recorder.calls.back(), "SendComputeChecksums");
+        EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendTickStatus"),
+                  c.deployment ? 1 : 0);
+    }
+}
+
+TEST_F(PhaseTest, NetworkContinuationHandsTheOrdersToFrance) {
+    g->header().Networked = 1;
+    g->vars.IsHost = 1;
+    g->vars.LocalSide = kFrance;
+    g->vars.OrdersRequested = 1;
+    PeriodContinuation(*g);
+    EXPECT_EQ(int(g->header().OrdersSide), 1);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"SendTickStatus", "SendOrdersSide"}));
+    EXPECT_EQ(fe.Lines("message: "), (std::vector<std::string>{"message: Orders Phase"}));
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    // Without a request the host moves on at once.
+    recorder.calls.clear();
+    g->vars.OrdersRequested = 0;
+    PeriodContinuation(*g);
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_TRUE(S().TickerOn(Ticker::Campaign));
+    EXPECT_EQ(recorder.calls.front(), "SendTickStatus");
+}
+
+TEST_F(PhaseTest, RequestOrdersInANetworkGameTellsThePeer) {
+    g->header().Networked = 1;
+    RequestOrdersBtnClick(*g);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"SendOrdersRequested"}));
+    EXPECT_EQ(g->vars.OrdersRequested, 1);
+}
+
+void SetSpeedFour(Game& g) { g.header().Speed = 4; }
+
+TEST_F(PhaseTest, SetSpeedSetsTheIntervalAndClosesAFinishedGameAfterTheHandler) {
+    g->hooks.GameSettingsDialog = &SetSpeedFour;
+    SetSpeedBtnClick(*g);
+    EXPECT_EQ(S().Interval(Ticker::Campaign), 100);
+    EXPECT_TRUE(recorder.calls.empty());
+    g->header().GameOver = 1;
+    S().SetTicker(Ticker::Campaign, true);
+    g->dispatcher.Post([&] {
+        SetSpeedBtnClick(*g);
+        // The window closes only once this handler has returned.
+        EXPECT_TRUE(recorder.calls.empty());
+    });
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"CloseMainWindow"}));
+    EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+}
+
+}  // namespace
+}  // namespace korvanne

@@ -1,0 +1,187 @@
+// The headless campaign runner, run as a program on the compiled scenarios.
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvanne {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRunner = KORVANNE_BINARY_DIR "/tools/korvanne-campaign/korvanne-campaign";
+const std::string kData = KORVANNE_DATA_DIR;
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> errLines;
+};
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A folder of the test build for one test's files.
+fs::path WorkDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "test-tmp" / "runner" /
+                   (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+RunResult RunCampaign(const std::string& args, const fs::path& dir) {
+    RunResult r;
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string cmd = "'" + kRunner + "' " + args + " > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadText(out);
+    r.err = ReadText(err);
+    r.errLines = SplitLines(r.err);
+    return r;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+bool HaveScenarios() { return fs::exists(fs::path(kData) / "Jena.KSD"); }
+
+struct ScenarioCase {
+    const char* name;
+    const char* result;
+    int days;
+};
+
+TEST(CampaignRunner, EveryScenarioRunsFromOctoberEighthToItsEnd) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    // The armies' fortunes change as the rules grow; what a run must show is
+    // its scenario played from 8 October to its end date with a verdict.
+    const ScenarioCase cases[] = {
+        {"Jena", "result: scenario=Jena date=1806-10-15 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 7},
+        {"1806", "result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
+        {"Scharn", "result: scenario=Scharn date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
+    };
+    const fs::path dir = WorkDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunCampaign("--scenario " + std::string(c.name) + " --data '" + kData + "'", dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(c.result))) << r.out;
+        EXPECT_EQ(Count(r.errLines, "day "), c.days);
+        ASSERT_FALSE(r.errLines.empty());
+        EXPECT_EQ(r.errLines.front().rfind("day 1: October 9, 1806 ", 0), 0u) << r.errLines.front();
+        EXPECT_EQ(Count(r.errLines, "stopped: game over after " + std::to_string(c.days * 27) +
+                                        " movement ticks"),
+                  1);
+    }
+}
+
+TEST(CampaignRunner, DaysOptionsAndSeed) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string data = " --data '" + kData + "'";
+    RunResult r = RunCampaign("--scenario Jena --days 2" + data, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.out, std::regex("result: scenario=Jena date=1806-10-10 period=1 vp=-?[0-9]+ verdict=\"\"\n")))
+        << r.out;
+
+    // "Extended Campaign" moves the end ten days on where the scenario allows it.
+    r = RunCampaign("--scenario 1806 --option \"Extended Campaign\"" + data, dir);
+    EXPECT_EQ(r.out.rfind("result: scenario=1806 date=1806-11-09 period=1 ", 0), 0u) << r.out;
+    r = RunCampaign("--scenario Jena --option extend" + data, dir);
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-15 period=1 ", 0), 0u) << r.out;
+    EXPECT_EQ(Count(r.errLines, "korvanne-campaign: \"Extended Campaign\" is not available"), 1);
+
+    // Both sides computer-run, either side human, every fog level.
+    for (const char* sides : {"--france computer --prussia computer", "--france computer --prussia human",
+                              "--france human --prussia human"}) {
+        r = RunCampaign(std::string("--scenario Jena --days 1 --fog-france 3 --fog-prussia full ") +
+                            sides + data,
+                        dir);
+        EXPECT_EQ(r.status, 0) << sides << r.err;
+        EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-09 period=1 ", 0), 0u) << sides << r.out;
+    }
+
+    // Another seed, another weather.
+    const RunResult a = RunCampaign("--scenario 1806" + data, dir);
+    const RunResult b = RunCampaign("--scenario 1806 --seed 12345" + data, dir);
+    EXPECT_NE(a.err, b.err);
+    EXPECT_EQ(a.out.substr(0, 40), b.out.substr(0, 40));
+}
+
+TEST(CampaignRunner, TranscriptSaveAndContinue) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string data = " --data '" + kData + "'";
+    const fs::path transcript = dir / "jena.txt";
+    RunResult r = RunCampaign("--scenario Jena --days 1 --option deploy --transcript '" + transcript.string() +
+                            "' --save '" + (dir / "Game1").string() + "'" + data,
+                        dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = SplitLines(ReadText(transcript));
+    EXPECT_EQ(Count(lines, "message: Deployment Phase Over"), 1);
+    EXPECT_GE(Count(lines, "PhaseText: Orders Phase"), 2);
+    EXPECT_EQ(Count(lines, "message: Weather is "), 1);
+    EXPECT_EQ(fs::file_size(dir / "Game1.KSD"), 158702u);
+    EXPECT_EQ(fs::file_size(dir / "Game1.KSM"), 68800u);
+    EXPECT_EQ(fs::file_size(dir / "cnxn.KSC"), 11999u);
+    // The saved game goes on from where it stopped.
+    r = RunCampaign("--scenario Game1 --days 2 --data '" + dir.string() + "'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
+}
+
+TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
+    const fs::path dir = WorkDir();
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--france robot", 2, "korvanne-campaign: a side is played by"},
+        {"--fog-prussia 4", 2, "korvanne-campaign: a fog level is"},
+        {"--option Cossacks", 2, "korvanne-campaign: unknown option"},
+        {"--days", 2, "korvanne-campaign: --days needs a value"},
+        {"--days -3", 2, "korvanne-campaign: --days takes a number"},
+        {"--speed 3", 2, "korvanne-campaign: unknown argument --speed"},
+        {"--data '" + (dir / "nowhere").string() + "'", 2, "korvanne-campaign: no directory"},
+        {"--scenario Jena --data '" + dir.string() + "'", 1, "message: The scenario was not loaded"},
+        {"--scenario Lost --data '" + dir.string() + "'", 1, "message: The game was not loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunCampaign(c.args, dir);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Count(r.errLines, c.says), 1) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace korvanne

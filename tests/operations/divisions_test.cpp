@@ -1,0 +1,452 @@
+// Division decisions and division movement by day and by night.
+#include <gtest/gtest.h>
+
+#include "operations/divisions.h"
+#include "tests/operations/ops_fixture.h"
+
+namespace korvanne {
+namespace {
+
+using testing::Dice;
+
+struct DivisionTest : ::testing::Test {
+    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    TDivisionRec* v = nullptr;
+    void SetUp() override {
+        v = &testing::PlaceDiv(*g, 1, kFrance, 10, 10);
+        v->Morale = 4;
+        // A road south from the hex below the division: a march to an
+        // objective on it takes one cross-country step, then the road.
+        testing::RoadDown(*g, 10, 11, 25);
+    }
+    // Scripts a decision of a division of no corps, no enemy, Morale 4 and
+    // no stragglers: the objective die (when it has one) and the morale die.
+    void MarchDecision(Dice& dice, u32 objectiveDie = 0, u32 moraleDie = 0) {
+        dice.Add(6, objectiveDie);
+        dice.Add(5, moraleDie);
+    }
+};
+
+TEST_F(DivisionTest, MoveDelayCountsDownOnTheCorpsCommandTest) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 10, 4).Urgency = 2;
+    v->Corps = 1;
+    v->MoveDelay = 2;
+    v->Action = kMarch;
+    v->PrevAction = kRest;
+    v->PrevAction2 = kMarch;
+    // v = (4 + 2) / 2 + 1 (previous rest) = 4: 1 + 1 + 2 passes, 2 + 1 + 2 fails.
+    Dice dice(*g, {{6, 1}, {6, 1}, {6, 2}, {6, 1}});
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kNoAction);
+    EXPECT_EQ(v->MoveDelay, 1);
+    EXPECT_EQ(+v->Action, kNoAction);
+    EXPECT_EQ(+v->PrevAction, kMarch);
+    EXPECT_EQ(+v->PrevAction2, kRest);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, MoveDelayTermsOfTheCountdown) {
+    struct Case {
+        const char* name;
+        int arm;
+        int hqDistance;
+        bool toBattle;
+        int word34;
+        int tick;
+        int tries;
+        int value;   // the highest total that still counts the delay down
+    } cases[] = {
+        {"plain", kInfantry, 0, false, 0, 0, 2, 3 + 4},
+        {"cavalry", kCavalry, 0, false, 0, 0, 2, 3 + 4 + 2},
+        {"far from headquarters", kInfantry, 2, false, 0, 0, 2, 3 + 4 + 4},
+        {"to battle", kInfantry, 0, true, 0, 0, 4, 3 + 4 + 4},
+        {"slow start", kInfantry, 0, false, 4, 4, 2, 0 + 4},   // 3 - 4 is held at 0
+        {"slow start over", kInfantry, 0, false, 4, 5, 2, 3 + 4},
+    };
+    for (const Case& c : cases) {
+        auto g2 = testing::MakeFixtureGame();
+        testing::PlaceCorps(*g2, 1, kFrance, 10, 10, 4).Urgency = 2;
+        TDivisionRec& d = testing::PlaceDiv(*g2, 1, kFrance, 10, 10 + c.hqDistance, 1, c.arm);
+        d.MoveDelay = 10;
+        d.ToBattle = c.toBattle ? 1 : 0;
+        d.Word34 = static_cast<u16>(c.word34);
+        g2->vars.MovementTick = static_cast<u16>(c.tick);
+        // value reached exactly (counts) on the first try, one above on the others
+        const int over = c.value + 1;
+        Dice dice(*g2);
+        const auto total = [&](int t) {
+            dice.Add(6, static_cast<u32>(std::min(5, t - 2)));
+            dice.Add(6, static_cast<u32>(t - 2 - std::min(5, t - 2)));
+        };
+        total(std::max(2, c.value));
+        for (int i = 1; i < c.tries; ++i) total(over);
+        EXPECT_EQ(ChooseDivisionAction(*g2, 1), kNoAction) << c.name;
+        EXPECT_EQ(d.MoveDelay, c.value >= 2 ? 9 : 10) << c.name;
+        EXPECT_TRUE(dice.Done()) << c.name;
+    }
+}
+
+TEST_F(DivisionTest, DivisionWithoutCorpsStillCountsDown) {
+    v->MoveDelay = 1;
+    // Its own terms only: 2 + 1 + 1 for resting before = 4.  The second try
+    // does not count (no delay left); it decides at once.
+    Dice dice(*g, {{6, 1}, {6, 1}, {5, 0}});
+    ChooseDivisionAction(*g, 1);
+    EXPECT_EQ(v->MoveDelay, 0);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, NothingToDoIsNoAction) {
+    Dice dice(*g, {{5, 0}});
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kNoAction);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, AdjacentEnemyCountsTwoHexesAwayWithoutARoad) {
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 11);
+    {
+        Dice dice(*g, {{5, 1}});   // no contact dice: only the morale die
+        EXPECT_EQ(ChooseDivisionAction(*g, 1), kRest);
+        EXPECT_TRUE(dice.Done());
+    }
+    cell(*g, 10, 10).Road[3] = 1;   // a road south toward the enemy
+    {
+        // attack 30 + 3; the friendly quality of its hex lets it stay: +1+1.
+        Dice dice(*g, {{10, 3}, {6, 1}, {6, 1}, {5, 4}});
+        EXPECT_EQ(ChooseDivisionAction(*g, 1), kAttack);
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
+TEST_F(DivisionTest, MarchTowardTheObjectivePlansThePath) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    Dice dice(*g);
+    MarchDecision(dice, 0, 4);   // march 5 against rest 4
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kMarch);
+    EXPECT_EQ(v->Path[0], 4);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, OnTheObjectiveItRests) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 10;
+    Dice dice(*g, {{10, 0}, {5, 0}});
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kRest);
+}
+
+TEST(DivisionDecision, MarchWithNoPossiblePathRests) {
+    auto g = testing::MakeFixtureGame();
+    TDivisionRec* v = &testing::PlaceDiv(*g, 1, kFrance, 10, 10);
+    v->Morale = 4;
+    v->ObjectiveX = 20;
+    v->ObjectiveY = 20;
+    // The objective stands alone in the sea.
+    const int ring[6][2] = {{20, 19}, {21, 19}, {21, 20}, {20, 21}, {19, 20}, {19, 19}};
+    for (auto& h : ring) cell(*g, h[0], h[1]).Terrain = kSea;
+    Dice dice(*g, {{6, 0}, {5, 0}});
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kRest);
+    EXPECT_EQ(v->Path[0], 0);
+}
+
+TEST_F(DivisionTest, RoutedDivisionInContactMarchesToItsRetreatTown) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 10, 4);
+    corps(*g, 1).RetreatTown = 3;
+    testing::PlaceTown(*g, 3, kFrance, 10, 4);
+    v->Corps = 1;
+    v->Posture = 0;
+    v->InContact = 1;
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 10);
+    // attack 30 (then 0), leave: march 30 + 0, danger 0 + 0 + 10.
+    Dice dice(*g, {{10, 0}, {10, 0}, {12, 0}, {12, 0}});
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kMarch);
+    EXPECT_EQ(v->Posture, 1);
+    EXPECT_EQ(+v->ObjectiveY, 4);
+    EXPECT_EQ(v->Path[0], 1);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, StragglersDieOnlyInContact) {
+    v->Stragglers = 2;
+    v->InContact = 1;
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 10);
+    Dice dice(*g, {{10, 0}, {10, 0}});   // attack, then the straggler die alone
+    EXPECT_EQ(ChooseDivisionAction(*g, 1), kAttack);
+    EXPECT_TRUE(dice.Done());
+}
+
+TEST_F(DivisionTest, ArtilleryWaitsForItsCorpsUnlessItMovesAhead) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 10);
+    struct Case {
+        bool escort;     // corps infantry on its hex
+        bool ahead;      // corps infantry on the next hex of its path
+        int action;
+    } cases[] = {{false, false, kMarch}, {true, false, kRest}, {true, true, kMarch}};
+    for (const Case& c : cases) {
+        TDivisionRec& a = testing::PlaceDiv(*g, 1, kFrance, 10, 10, 1, kArtillery);
+        a.Morale = 4;
+        a.ObjectiveX = 10;
+        a.ObjectiveY = 15;
+        a.Path[0] = 4;
+        division(*g, 2).Active = 0;
+        division(*g, 3).Active = 0;
+        if (c.escort) testing::PlaceDiv(*g, 2, kFrance, 10, 10, 1);
+        if (c.ahead) testing::PlaceDiv(*g, 3, kFrance, 10, 11, 1);
+        Dice dice(*g);
+        MarchDecision(dice, 0, 3);   // march 5 against rest 3
+        EXPECT_EQ(ChooseDivisionAction(*g, 1), c.action) << c.escort << c.ahead;
+    }
+}
+
+TEST_F(DivisionTest, CorpsKeepsItsDivisionsOnALeash) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 4);
+    for (bool detached : {false, true}) {
+        v->Corps = 1;
+        v->Detached = detached ? 1 : 0;
+        v->Fatigue = 1;
+        v->ObjectiveX = 10;
+        v->ObjectiveY = 15;
+        for (auto& p : v->Path) p = 0;
+        // march 5 - 1 against rest 4 + 2; doubled on the leash.
+        Dice dice(*g);
+        MarchDecision(dice, 0, 4);
+        const int action = ChooseDivisionAction(*g, 1);
+        EXPECT_EQ(+v->ObjectiveY, detached ? 15 : 4);
+        if (detached) {
+            EXPECT_EQ(action, kRest);
+        } else {
+            EXPECT_NE(action, kNoAction);
+            EXPECT_NE(action, kAttack);
+        }
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
+TEST_F(DivisionTest, FriendlyQualityInHex) {
+    EXPECT_EQ(FriendlyQualityInHex(*g, 10, 10, kFrance), 4 + 1 - 0 + 1);
+    testing::PlaceDiv(*g, 2, kFrance, 10, 10).Fatigue = 2;   // 3 + 1 - 2
+    EXPECT_EQ(FriendlyQualityInHex(*g, 10, 10, kFrance), (5 + 2) / 2 + 1);
+    EXPECT_EQ(FriendlyQualityInHex(*g, 10, 10, kPrussia), 0);
+    v->Fatigue = 20;
+    EXPECT_EQ(FriendlyQualityInHex(*g, 10, 10, kFrance), 0);
+}
+
+TEST_F(DivisionTest, DayMarchStepFatigueDelayAndStraggling) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    v->Fatigue = 0;
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    dice.Add(3, 1);   // delay 1 + 2
+    dice.Add(6, 0);   // straggling: 2 x fatigue 1 = 2 against 1 + 1
+    dice.Add(6, 0);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 11);
+    EXPECT_EQ(+v->Fatigue, 1);
+    EXPECT_EQ(v->MoveDelay, 3);
+    EXPECT_EQ(v->Path[0], 4);   // the path moved down one
+    EXPECT_EQ(+v->Strength, 9);
+    EXPECT_EQ(+v->Stragglers, 1);
+}
+
+TEST_F(DivisionTest, RefusedDayStepOnlyMarksTheDivisionResting) {
+    // A falling-back division may not squeeze into a crowded hex: two
+    // divisions of another corps, 60 and 70 strong, fill the Clear hex.
+    v->Posture = 1;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    testing::PlaceDiv(*g, 2, kFrance, 10, 11, 3, kInfantry, 60);
+    testing::PlaceDiv(*g, 3, kFrance, 10, 11, 3, kInfantry, 70);
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 10);
+    EXPECT_EQ(+v->Action, kRest);
+    EXPECT_EQ(+v->Fatigue, 0);
+    EXPECT_EQ(v->MoveDelay, 0);
+    EXPECT_EQ(v->Path[0], 4);
+}
+
+TEST_F(DivisionTest, FallbackDivisionWithTheEnemyInItsHexFleesToItsRetreatTarget) {
+    testing::PlaceArmy(*g, 1, kFrance, 2, 2).Centre = 4;
+    testing::PlaceTown(*g, 4, kFrance, 10, 4);
+    v->Posture = 1;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 10);
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    dice.Add(3, 0);
+    dice.Add(6, 5);
+    dice.Add(6, 5);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 9);   // north, away from the objective
+    EXPECT_EQ(v->Path[0], 1);
+}
+
+TEST_F(DivisionTest, StragglersAreCappedNotWrapped) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    v->Stragglers = 65535;
+    v->OutOfSupply = 10;
+    v->Urgency = 9;
+    // Decision with stragglers: the straggler die 0 (below urgency) adds
+    // its march die; then the step, the delay and a straggler.
+    Dice dice(*g, {{6, 0}, {5, 0}, {10, 0}, {10, 0}, {3, 0}, {6, 0}, {6, 0}});
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Stragglers, 65535);
+    EXPECT_EQ(+v->Strength, 9);
+}
+
+TEST_F(DivisionTest, MarchToBattleHasNoDelayAndStrengthOneNeverStraggles) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    v->ToBattle = 1;
+    v->Strength = 1;
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 11);
+    EXPECT_EQ(v->MoveDelay, 0);
+    EXPECT_EQ(+v->Strength, 1);
+}
+
+TEST_F(DivisionTest, StragglingCanCostTheCorpsACommandHit) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 11, 2).Urgency = 0;
+    v->Corps = 1;
+    v->Quality = 1;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    v->Detached = 1;
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    dice.Add(3, 0);
+    dice.Add(6, 5);   // no straggler
+    dice.Add(6, 5);
+    dice.Add(6, 1);   // 2 + 1 < 1 + 1 + 1 + ... : rating 2 + quality 1 = 3 < 1 + 2 + 1
+    dice.Add(6, 2);
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+corps(*g, 1).CommandHits, 1);
+}
+
+TEST_F(DivisionTest, TerrainDelayOffTheRoad) {
+    struct Case {
+        int terrain;
+        int arm;
+        bool road;
+        std::vector<std::pair<u32, u32>> dice;   // after the base die
+        int delay;
+    } cases[] = {
+        {kClear, kInfantry, false, {}, 2},
+        {kBroken, kInfantry, false, {{2, 1}}, 4},
+        {kWoods, kInfantry, false, {}, 3},
+        {kWoods, kCavalry, false, {{2, 1}}, 5},
+        {kMarsh, kCavalry, false, {{2, 0}, {2, 1}}, 6},
+        {kRough, kInfantry, false, {{2, 1}}, 5},
+        {kRough, kInfantry, true, {}, 2},
+    };
+    for (const Case& c : cases) {
+        auto g2 = testing::MakeFixtureGame();
+        TDivisionRec& d = testing::PlaceDiv(*g2, 1, kFrance, 10, 10, 0, c.arm, 1);
+        d.Morale = 4;
+        d.Path[0] = 4;
+        d.Path[1] = 4;
+        testing::RoadDown(*g2, 10, c.road ? 10 : 11, 20);
+        cell(*g2, 10, 11).Terrain = static_cast<u8>(c.terrain);
+        d.ObjectiveX = 10;
+        d.ObjectiveY = 12;
+        Dice dice(*g2, {{6, 0}, {5, 0}, {3, 0}});
+        for (auto [n, value] : c.dice) dice.Add(n, value);
+        // The decision replans the path; the division marches south.
+        MoveDivision(*g2, 1);
+        EXPECT_EQ(+d.Y, 11) << "terrain " << c.terrain;
+        EXPECT_EQ(d.MoveDelay, c.delay) << "terrain " << c.terrain << " arm " << c.arm;
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
+TEST_F(DivisionTest, RestRecoversStragglersTwoTriesFrenchThreePrussian) {
+    for (int s : {kFrance, kPrussia}) {
+        auto g2 = testing::MakeFixtureGame();
+        TDivisionRec& d = testing::PlaceDiv(*g2, 1, s, 10, 10);
+        d.ObjectiveX = 10;
+        d.ObjectiveY = 10;
+        d.Stragglers = 3;
+        d.Strength = 7;
+        d.Morale = 4;
+        d.Urgency = 0;
+        // Decision: rest 20 on the objective, morale 0, straggler die 5
+        // (not below urgency 0): rest + Random(0).
+        Dice dice(*g2, {{10, 0}, {5, 0}, {10, 5}, {0, 0}});
+        for (int i = 0; i < s + 1; ++i) {
+            dice.Add(6, 5);
+            dice.Add(6, 5);
+        }
+        dice.Add(2, 0);   // the rest delay
+        MoveDivision(*g2, 1);
+        EXPECT_TRUE(dice.Done());
+        EXPECT_EQ(+d.Action, kRest);
+        EXPECT_EQ(+d.Stragglers, 3 - (s + 1));
+        EXPECT_EQ(+d.Strength, 7 + s + 1);
+        EXPECT_EQ(d.MoveDelay, 1);
+    }
+}
+
+TEST_F(DivisionTest, RestRecoversFatigueAndMorale) {
+    testing::PlaceCorps(*g, 1, kFrance, 10, 10, 3).Rating1 = 2;
+    v->Corps = 1;
+    v->Morale = 2;
+    v->Fatigue = 5;
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 10;
+    v->Action = kRest;   // becomes the previous action
+    // u = (2 + 3 + 1) / 2 + 1 = 4 against 1 + 1 + 2.
+    Dice dice(*g, {{10, 0}, {5, 0}, {6, 1}, {6, 1}, {2, 1}});
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Fatigue, 3);
+    EXPECT_EQ(v->Morale, 3);
+    EXPECT_EQ(v->MoveDelay, 2);
+}
+
+TEST_F(DivisionTest, NightMarchStepsOnceWithItsFixedDelay) {
+    v->ObjectiveX = 10;
+    v->ObjectiveY = 15;
+    cell(*g, 10, 11).Terrain = kBroken;
+    Dice dice(*g);
+    MarchDecision(dice, 0, 0);
+    dice.Add(6, 5);   // straggling, none
+    dice.Add(6, 5);
+    NightMoveDivisions(*g);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 11);
+    EXPECT_EQ(+v->Fatigue, 2);
+    EXPECT_EQ(v->MoveDelay, 3 + 2);
+}
+
+TEST_F(DivisionTest, AttackStepsAlongTheRoadTowardTheStrongestEnemy) {
+    v->Posture = 3;
+    v->Arm = kArtillery;
+    cell(*g, 10, 10).Road[3] = 1;   // south
+    cell(*g, 10, 11).Road[0] = 1;
+    cell(*g, 10, 10).Road[0] = 1;   // north
+    cell(*g, 10, 9).Road[3] = 1;
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 11, 0, kInfantry, 8);
+    testing::PlaceDiv(*g, 3, kPrussia, 10, 9, 0, kInfantry, 7);
+    testing::PlaceDiv(*g, 4, kPrussia, 10, 9, 0, kInfantry, 2);
+    // near 1: attack 30 + 0, quality lets it stay: + 0 + 0; morale 0.
+    Dice dice(*g, {{10, 0}, {6, 0}, {6, 0}, {5, 0}, {3, 0}});
+    MoveDivision(*g, 1);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+v->Y, 9);   // 7 + 2 beats 8
+    EXPECT_EQ(+v->Fatigue, 2);
+    EXPECT_EQ(v->MoveDelay, 1);   // 0 + 2 - 1 for artillery
+}
+
+}  // namespace
+}  // namespace korvanne

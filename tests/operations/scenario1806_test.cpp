@@ -1,0 +1,110 @@
+// A whole "1806" campaign in the headless runner, every corps sent once
+// toward a fixed town by a small script: it runs to its end with no index
+// out of range and no messenger or courier slot left behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "operations/install.h"
+#include "operations/slots.h"
+
+namespace korvanne {
+namespace {
+
+// The town each side marches on: the other army's centre of operations.
+int TargetTown(const Game& g, int s) {
+    for (int a = 1; a <= kArmies; ++a) {
+        const TArmyRec& r = army(g, a);
+        if (r.Side != 0 && r.Side != s && r.Centre >= 1 && r.Centre <= kTowns) return r.Centre;
+    }
+    return 0;
+}
+
+// Sends each active corps not yet ordered a messenger from its army.
+void OrderCorpsOnce(Game& g, std::array<bool, kCorps + 1>& sent) {
+    for (int k = 1; k <= kCorps; ++k) {
+        const TCorpsRec& c = corps(g, k);
+        if (!c.Active || sent[k] || c.Army < 1 || c.Army > kArmies) continue;
+        const int t = TargetTown(g, c.Side);
+        if (t == 0) continue;
+        const int m = FindFreeMessenger(g, c.Side);
+        if (m == 0) continue;
+        sent[k] = true;
+        const TArmyRec& a = army(g, c.Army);
+        TMessengerRec& r = messenger(g, m);
+        r.Active = 1;
+        r.Side = c.Side;
+        r.Army = c.Army;
+        r.Corps = static_cast<u8>(k);
+        r.X = a.X;
+        r.Y = a.Y;
+        r.DestX = town(g, t).X;
+        r.DestY = town(g, t).Y;
+        r.Urgency = 5;
+        r.Posture = 3;
+    }
+}
+
+TEST(Campaign1806, RunsToItsEndWithOrdersByScript) {
+    const std::string dir = KORVANNE_DATA_DIR;
+    if (!std::filesystem::exists(dir + "/1806.KSD")) GTEST_SKIP() << "no compiled 1806 scenario in " << dir;
+
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir));
+    Game& g = *game;
+    g.ownedFrontend->recordDisplay = false;
+    InstallPhaseDriver(g);
+    InstallOperationsRules(g.hooks);
+    const bool ready = RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn4Click();        // Solitaire Game : France
+        d.SetFrenchFogBtn3Click();   // Full fog: the couriers carry the news
+        d.SetPrussianFogBtn2Click();
+        d.NextScenBtnClick();
+    });
+    ASSERT_TRUE(ready);
+    MainWindowCreated(g);
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+
+    std::array<bool, kCorps + 1> sent{};
+    OrderCorpsOnce(g, sent);
+    HeadlessPlay play;
+    play.onNewDay = [&sent](Game& game) { OrderCorpsOnce(game, sent); };
+    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
+    EXPECT_NE(stop, HeadlessStop::Stalled);
+    EXPECT_GT(g.header().DayCount, 10);
+
+    int ordered = 0;
+    for (int k = 1; k <= kCorps; ++k) ordered += sent[k] ? 1 : 0;
+    EXPECT_GT(ordered, 0);
+    // Messengers live at most 35 ticks; couriers all belong to an army and
+    // none of the tables has filled up.
+    for (int m = 1; m <= kMessengers; ++m) {
+        const TMessengerRec& r = messenger(g, m);
+        if (r.Active) {
+            EXPECT_LE(+r.Age, 36) << "messenger " << m;
+        }
+    }
+    int reports = 0, sightings = 0;
+    for (int i = 1; i <= kCorpsReports; ++i) {
+        const TCorpsReportRec& r = corpsReport(g, i);
+        if (r.Corps == 0) continue;
+        ++reports;
+        EXPECT_TRUE(r.Army == 1 || r.Army == 2) << "corps report " << i;
+    }
+    for (int i = 1; i <= kSightings; ++i) {
+        const TSightingRec& r = sighting(g, i);
+        if (r.Corps == 0 && r.Town == 0) continue;
+        ++sightings;
+        EXPECT_TRUE(r.Army == 1 || r.Army == 2) << "sighting " << i;
+    }
+    EXPECT_LT(reports, kCorpsReports);
+    EXPECT_LT(sightings, kSightings);
+    EXPECT_LT(FindFreeMessenger(g, kFrance), 100);
+}
+
+}  // namespace
+}  // namespace korvanne
