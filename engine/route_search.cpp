@@ -105,6 +105,7 @@ u8 RulePassable(const Game& g, const RouteWork& w, int p) {
 inline RouteWorkPlace& Touch(const Game& g, RouteWork& w, int p) {
     RouteWorkPlace& c = w.places[p];
     if (c.Stamp != w.generation) {
+        w.uncheckedTouch = true;
         c.Stamp = w.generation;
         c.Passable = RulePassable(g, w, p);
         c.Reached = 0;
@@ -119,7 +120,6 @@ void NewGeneration(RouteWork& w) {
     if (++w.generation == 0) {
         for (auto& c : w.places) c.Stamp = 0;
         w.occupiedStamp.fill(0);
-        w.checkedStamp.fill(0);
         w.generation = 1;
     }
 }
@@ -201,18 +201,23 @@ void CheckStepsRect(const Game& g, RouteWork& w) {
         BuildSteps(g, w);
 }
 
-// Before the steps of a hex are used: the hex and its neighbours are as they
-// were when the steps were worked out (each is compared once per search);
-// otherwise the steps are worked out again.  Steps used before were those
-// of hexes that had not changed.
-inline void CheckPlace(const Game& g, RouteWork& w, int q) {
-    if (w.checkedStamp[q] == w.generation) return;
-    w.checkedStamp[q] = w.generation;
+// Whether a hex of the play rectangle is as it was when the steps were
+// worked out; if not, they are worked out again and the result is true.
+inline bool RebuiltFor(const Game& g, RouteWork& w, int q) {
     const int x = PlaceX(q), y = PlaceY(q);
-    if (x < w.minX || x > w.maxX || y < w.minY || y > w.maxY) return;
+    if (x < w.minX || x > w.maxX || y < w.minY || y > w.maxY) return false;
     std::uint64_t a, b;
     StepBytes(MapAt(g, x, y), a, b);
-    if (a != w.mapCopyA[q] || b != w.mapCopyB[q]) BuildSteps(g, w);
+    if (a == w.mapCopyA[q] && b == w.mapCopyB[q]) return false;
+    BuildSteps(g, w);
+    return true;
+}
+
+// Before a flood that did not start from a fresh grid: every hex.
+void CheckAllSteps(const Game& g, RouteWork& w) {
+    for (int x = w.minX; x <= w.maxX; ++x)
+        for (int y = w.minY; y <= w.maxY; ++y)
+            if (RebuiltFor(g, w, Place(x, y))) return;
 }
 
 // Whether the search's blocking rule closes a hex the terrain rule opened.
@@ -231,21 +236,29 @@ inline bool BlockedUnder(const Game& g, const RouteWork& w, int q) {
 // The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
 // rectangle, with the steps worked out beforehand and the search's rule
 // fixed at compile time.
+// The steps of a hex are used only once the hex and the neighbour a step
+// leads to have been compared with the map in this search: a hex is compared
+// when the flood first meets it, and the flood meets the neighbours of a
+// step before it uses the step's cost.  A refused step south, south-west or
+// north-west may be refused for the neighbour's side of the hexside, so its
+// neighbour is met as well.  When a comparison finds a change, the steps are
+// worked out again and the step is read anew; the steps used before were
+// those of hexes that had not changed.
 template <bool RoadOnly, u8 Pass, u8 Block>
 void Relax(const Game& g, RouteWork& w, int p) {
     const int c0 = w.places[p].Cost;
     const bool odd = (PlaceX(p) & 1) != 0;
     const int* step = odd ? kOddStep : kEvenStep;
-    CheckPlace(g, w, p);
-    for (int d = 1; d <= 6; ++d) CheckPlace(g, w, p + step[d]);
     const u8* costs = RoadOnly ? w.roadStepCost[p].data() : w.stepCost[p].data();
     const u32 gen = w.generation;
     for (int d = 1; d <= 6; ++d) {
-        const int s = costs[d];
-        if (s == 0) continue;
+        int s = costs[d];
         const int q = p + step[d];
         RouteWorkPlace& n = w.places[q];
+        if (s == 0 && d <= 3) continue;
         if (n.Stamp != gen) {
+            if (RebuiltFor(g, w, q)) s = costs[d];
+            if (s == 0) continue;
             n.Stamp = gen;
             u8 pass;
             if constexpr (Pass == kPassCrossCountry) pass = w.classes[q] & kClassCrossCountry;
@@ -261,7 +274,7 @@ void Relax(const Game& g, RouteWork& w, int p) {
             n.Direction = 0;
             n.Prev = 0;
         }
-        if (!n.Passable) continue;
+        if (s == 0 || !n.Passable) continue;
         const u16 nc = static_cast<u16>(c0 + s);
         if (n.Reached && n.Cost <= nc) continue;
         n.Reached = 1;
@@ -378,6 +391,7 @@ void BeginRouteSearch(Game& g) {
     w.block = kBlockNone;
     w.side = 0;
     w.anyReached = false;
+    w.uncheckedTouch = false;
 }
 
 void EndRouteSearch(Game&) {
@@ -528,8 +542,13 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
     const int gp = Place(goalX, goalY);
     // The start takes the cost of entering it (1 on a road, else its
     // terrain's) but is not marked reached.
+    // Hexes met before the flood (by marking passes applied one by one, or
+    // RelaxNeighbours called on its own) were not compared with the map.
+    const bool metUnchecked = w.uncheckedTouch;
     Touch(g, w, sp).Cost = StartCost(g, startX, startY);
     CheckStepsRect(g, w);
+    if (metUnchecked) CheckAllSteps(g, w);
+    else RebuiltFor(g, w, sp);
     FloodFrom(g, w, r.RoadOnlySearch == 1, sp, gp);
     const RouteWorkPlace& goal = w.places[gp];
     r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;

@@ -68,8 +68,8 @@ struct RouteLevel {
 struct RouteWork {
     // The steps of the map, worked out once and used while the map's
     // terrain, hexsides and roads and the play rectangle stay as they were
-    // (a flood compares each hex it comes near with the copy kept here
-    // before it uses the hex's steps): for each
+    // (a flood compares each hex it meets with the copy kept here before it
+    // uses the hex's steps): for each
     // place and direction 1..6 the cost of the step (0 = refused) off the
     // roads and along them, and each place's terrain classes.
     std::array<std::array<u8, 8>, kRouteGridPlaces> stepCost{};
@@ -77,7 +77,6 @@ struct RouteWork {
     std::array<u8, kRouteGridPlaces> classes{};
     std::array<std::uint64_t, kRouteGridPlaces> mapCopyA{};
     std::array<std::uint64_t, kRouteGridPlaces> mapCopyB{};
-    std::array<u32, kRouteGridPlaces> checkedStamp{};
     bool stepsBuilt = false;
     int stepsMinX = 0, stepsMinY = 0, stepsMaxX = 0, stepsMaxY = 0;
     std::array<RouteWorkPlace, kRouteGridPlaces> places{};
@@ -90,6 +89,7 @@ struct RouteWork {
     u8 block = kBlockNone;
     int side = 0;
     bool anyReached = false;
+    bool uncheckedTouch = false;   // a hex was met outside the flood
     // The play rectangle of this search, within the map.
     int minX = 1, minY = 1, maxX = 0, maxY = 0;
     // The places that took each cost level 1..100, as a set of bits in

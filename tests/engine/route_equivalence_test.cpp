@@ -8,6 +8,7 @@
 
 #include "engine/filestore.h"
 #include "engine/files.h"
+#include "engine/hex.h"
 #include "engine/route.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_route.h"
@@ -203,6 +204,28 @@ TEST(RouteEquivalence, MapEditsBetweenSearchesAreSeen) {
         const Outcome got = Take(*g, gr);
         ASSERT_TRUE(Same(want, got)) << "query " << q << " " << reference::RouteKindName(kind)
                                      << "\n want " << Describe(want) << "\n got  " << Describe(got);
+    }
+}
+
+// A river taken away, or a bridge built, on the far side of a hexside
+// south, south-west or north-west of the start: the next search steps across
+// at once.
+TEST(RouteEquivalence, ChangedFarSideOfAHexsideIsSeen) {
+    for (int d = 4; d <= 6; ++d) {
+        SCOPED_TRACE(d);
+        auto g = testing::MakeFixtureGame();
+        int nx, ny;
+        Neighbour(10, 10, d, nx, ny);
+        reference::SetHexside(*g, 10, 10, d, kRiverHexside);
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 2);
+        cell(*g, nx, ny).Hexside[d - 4] = 0;
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 1);
+        EXPECT_EQ(g->route.PathBuffer[1], d);
+        reference::SetHexside(*g, 10, 10, d, kRiverHexside);
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 2);
+        cell(*g, nx, ny).Road[d - 4] = 1;   // a road across: a bridge
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 1);
+        EXPECT_EQ(g->route.PathBuffer[1], d);
     }
 }
 
