@@ -451,6 +451,21 @@ TEST(PlanDetour, AroundOccupiedHexes) {
     EXPECT_EQ(DivisionPath(*g, kMover),
               Padded(Concat({{3, 4, 4, 4, 5}, Repeat({4}, 6), Repeat({3}, 8)})));
 
+    // A road straight on (the detour search does not mind divisions): four
+    // steps, then all of the old entries 5 to 19.
+    {
+        auto h = testing::MakeFixtureGame();
+        PlaceDivision(*h, kMover, 10, 10, 1, 1);
+        for (int k = 0; k < 20; ++k) division(*h, kMover).Path[k] = static_cast<u8>(old[k]);
+        PlaceDivision(*h, 2, 10, 11, 1, 1);
+        PlaceDivision(*h, 3, 10, 12, 2, 10);
+        PlaceDivision(*h, 4, 10, 13, 1, 1);
+        LayRoadPath(*h, 10, 10, {4, 4, 4, 4});
+        PlanDetour(*h, kMover, 10, 10, 1);
+        EXPECT_EQ(DivisionPath(*h, kMover),
+                  Padded(Concat({{4, 4, 4, 4}, Repeat({4}, 6), Repeat({3}, 9)})));
+    }
+
     // Nothing free within ten: nothing changes.
     for (int k = 0; k < 20; ++k) division(*g, kMover).Path[k] = static_cast<u8>(old[k]);
     for (int i = 0; i < 10; ++i) PlaceDivision(*g, 20 + i, 10, 11 + i, 1, 1);
