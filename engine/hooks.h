@@ -68,6 +68,15 @@ struct RuleHooks {
     Rule ShowVictoryScreen = nullptr;
     Rule OpenReportsViewer = nullptr;
     Rule GameSettingsDialog = nullptr;
+    HexRule ScrollToCell = nullptr;          // brings a hex into the map view
+    void (*SetBottomPanelMode)(Game&, int mode) = nullptr;  // 0 none .. 6 battle, 7 cavalry battle
+    // Binds the battle panel to the current battle (combat/battle_panel.h);
+    // left empty there is no player to ask, and every battle is fought at once.
+    Rule OpenBattlePanel = nullptr;
+    // Shows the cavalry battle panel: the local side's strength, hits taken,
+    // quality, morale and fatigue, then the other side's, and the winner.
+    void (*ShowCavalryBattle)(Game&, const int values[10], int winner) = nullptr;
+    void (*Pause)(Game&, int ms) = nullptr;  // a pause that lets the window repaint
 
     // Network.
     Test RunConnectionDialog = nullptr;      // the start-up's connection dialog: true when connected
@@ -78,6 +87,18 @@ struct RuleHooks {
     Rule SendOrdersSide = nullptr;
     Rule SendOrdersRequested = nullptr;
     Rule SendComputeChecksums = nullptr;
+    // The battles, sent by the host (the guest sends its strategy).
+    void (*SendCorpsShattered)(Game&, int corps) = nullptr;   // 80
+    Rule SendBattleEntry = nullptr;                           // 81, the current battle after a round
+    Rule SendBattleStart = nullptr;                           // 82, the current battle at its set-up
+    void (*SendBattleStrategy)(Game&, int strategy) = nullptr;   // 83
+    HexRule SendBattleLocation = nullptr;                     // 84
+    // 85: the two sides' strength, hits taken, quality, morale and fatigue, and the winner.
+    void (*SendCavalryBattle)(Game&, const int values[10], int winner) = nullptr;
+    DivisionRule SendDivisionWithdrawing = nullptr;           // 86
+    void (*SendBattleLogLine)(Game&, const char* line) = nullptr;   // 101
+    Rule SendBattleEnded = nullptr;                           // 103
+    DivisionRule SendDivisionSurrendered = nullptr;           // 104
 };
 
 }  // namespace korvanne

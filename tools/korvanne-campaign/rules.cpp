@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/install.h"
+#include "combat/install.h"
 #include "engine/victory.h"
 #include "operations/install.h"
+#include "operations/supply_install.h"
 
 namespace korvanne {
 
@@ -12,6 +14,8 @@ void InstallAllRules(Game& g) {
     // Each subsystem fills its own hooks of the phase driver.
     InstallEngineRules(g.hooks);
     InstallOperationsRules(g.hooks);
+    InstallSupplyRules(g.hooks);
+    InstallCombatRules(g.hooks);
 }
 
 std::string CampaignVerdict(Game& g) {

@@ -1,0 +1,372 @@
+#include "combat/battle_panel.h"
+
+#include "combat/battle_table.h"
+#include "combat/fire.h"
+#include "combat/losses.h"
+#include "combat/strategy.h"
+#include "engine/hex.h"
+
+namespace korvanne {
+
+int CommandLevel(Game& g, int s) {
+    if (!IsSide(s)) return kFogFull;
+    int level = side(g, s).FogLevel;
+    const TBattleRec& b = CurrentBattleRec(g);
+    for (int a = 1; a <= kArmies; ++a) {
+        const TArmyRec& r = army(g, a);
+        if (r.Side == s && r.Active && HexDistance(r.X, r.Y, b.X, b.Y) <= 1) level = kFogMinimal;
+    }
+    return level;
+}
+
+void ChooseBattleCommanders(Game& g) {
+    TBattleRec& b = CurrentBattleRec(g);
+    const int x = b.X, y = b.Y;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        const int i = SideIdx(s);
+        if (b.Commander[i] != 0) continue;
+        b.Initiative[i] = 0;
+        int best = 0;
+        long bestStrength = 0;
+        const int n = BattleCorpsCount(b, s);
+        for (int j = 0; j < n; ++j) {
+            // Corps 0 (divisions without a corps) never commands.
+            const int k = BattleCorps(b, s, j);
+            if (!IsCorps(k) || !corps(g, k).Active || corps(g, k).Side != s) continue;
+            long total = 0;
+            for (int d = 1; d <= kDivisions; ++d) {
+                const TDivisionRec& r = division(g, d);
+                if (ActiveOnHex(r, x, y) && r.Corps == k) total += r.Strength;
+            }
+            if (total > bestStrength) {
+                bestStrength = total;
+                best = k;
+            }
+        }
+        if (best != 0) {
+            b.Commander[i] = static_cast<u16>(best);
+            b.Initiative[i] = corps(g, best).CombatRating;
+        }
+    }
+}
+
+std::string StrategyCaption(int type) {
+    switch (type) {
+        case kWithdrawal: return "Withdrawal";
+        case kHolding: return "Hold";
+        case kPinning: return "Pinning";
+        case kPitchedBattle: return "Pitched Battle";
+        case kCavalryCharge: return "Cavalry Charge";
+        default: return std::string();
+    }
+}
+
+std::vector<std::string> BtlMemoModifiers(const Game& g) {
+    const TBattleRec& b = g.BattleTable[g.vars.CurrentBattle <= kBattles ? g.vars.CurrentBattle : 0];
+    std::vector<std::string> lines;
+    switch (b.Terrain) {
+        case kRough: lines.push_back("Rough (Terrain) Effect On Artillery -50%"); break;
+        case kWoods: lines.push_back("Woods (Terrain) Effect On Artillery -40%"); break;
+        case kBroken: lines.push_back("Rough (Terrain) Effect On Artillery -30%"); break;
+        case kTown: lines.push_back("Town (Terrain) Effect On Artillery 0%"); break;
+        case kMarsh: lines.push_back("Marsh (Terrain) Effect On Artillery -50%"); break;
+        case kClear: lines.push_back("Clear (Terrain) Effect On Artillery +20%"); break;
+        default: break;
+    }
+    lines.push_back("No Terrain Effect On Infantry");
+    switch (b.Terrain) {
+        case kRough: lines.push_back("Rough (Terrain) Effect On Cavalry -40%"); break;
+        case kWoods: lines.push_back("Woods (Terrain) Effect On Cavalry -30%"); break;
+        case kBroken: lines.push_back("Rough (Terrain) Effect On Cavalry +25%"); break;
+        case kTown: lines.push_back("Town (Terrain) Effect On Cavalry -20%"); break;
+        case kMarsh: lines.push_back("Marsh (Terrain) Effect On Cavalry -40%"); break;
+        case kClear: lines.push_back("Clear (Terrain) Effect On Cavalry 0%"); break;
+        default: break;
+    }
+    if (b.SuperiorSide == kFrance) lines.push_back("French have Cavalry Superiority");
+    if (b.SuperiorSide == kPrussia) lines.push_back("Coalition has Cavalry Superiority");
+    if (b.Terrain == kClear && b.SuperiorSide != 0) {
+        switch (b.CavalrySuperiority) {
+            case 2:
+                lines.push_back("Effect On Artillery +33%");
+                lines.push_back("Effect On Infantry +20%");
+                break;
+            case 3:
+                lines.push_back("Effect On Artillery +66%");
+                lines.push_back("Effect On Infantry +35%");
+                break;
+            case 4:
+                lines.push_back("Effect On Artillery +100%");
+                lines.push_back("Effect On Infantry +50%");
+                break;
+            default: break;
+        }
+    }
+    return lines;
+}
+
+bool CallBtlOrderUnitDisplay(Game& g) {
+    if (!InBattle(g)) return false;
+    SetRoundModifiers(g);
+    SumBattleStrengths(g, g.vars.CurrentBattle);
+    const int A = g.vars.BattleSideA, B = g.vars.BattleSideB;
+    // The panel needs a window to show it and a person to answer it; with no
+    // local side, or no window, both sides are commanded by the computer.
+    const bool panel = g.hooks.OpenBattlePanel != nullptr && IsSide(g.vars.LocalSide);
+    const int levelA = panel ? CommandLevel(g, A) : kFogFull;
+    const int levelB = CommandLevel(g, B);
+    if (levelB == kFogFull || side(g, B).Human == 0 || !panel) ChooseComputerStrategy(g, B);
+    if (levelA == kFogFull || side(g, A).Human == 0) ChooseComputerStrategy(g, A);
+    TBattleRec& b = CurrentBattleRec(g);
+    b.StrategyState = 0;
+    b.Commander[0] = b.Commander[1] = 0;
+    if (levelA != kFogFull) {
+        SetBottomPanel(g, 6);
+        g.hooks.OpenBattlePanel(g);
+        return true;
+    }
+    ChooseBattleCommanders(g);
+    AutomaticRound(g);
+    SetBottomPanel(g, 0);
+    RepaintAndProcess(g);
+    BattleTickerOn(g, true);
+    return false;
+}
+
+BattlePanel::BattlePanel(Game& g) : g_(g) {
+    BattleView();
+    if (!NetworkGame(g))
+        selectStrategyShown = true;
+    else if (PeerFogLevel(g) != kFogFull && g.hooks.SendBattleStart)
+        g.hooks.SendBattleStart(g);
+    const TBattleRec& b = CurrentBattleRec(g);
+    memo.clear();
+    memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
+    memo.push_back(" Modifiers");
+    for (auto& line : BtlMemoModifiers(g)) memo.push_back(line);
+    memo.push_back("French Readiness " + IntText(b.Readiness[0]));
+    memo.push_back("Prussian Readiness " + IntText(b.Readiness[1]));
+    for (int a = 1; a <= kArmies; ++a) {
+        const TArmyRec& r = army(g, a);
+        if (r.Side == kFrance && HexDistance(r.X, r.Y, b.X, b.Y) <= 2) memo.push_back("Napoleon bonus +33%");
+    }
+    for (int d = 1; d <= kDivisions; ++d) {
+        const TDivisionRec& r = division(g, d);
+        if (ActiveOnHex(r, b.X, b.Y) && r.Side == kFrance && r.Quality == kQualityCrack) {
+            memo.push_back("Guard bonus +33%");
+            break;
+        }
+    }
+}
+
+void BattlePanel::BattleView() {
+    Game& g = g_;
+    const int sides[2] = {g.vars.BattleSideA, g.vars.BattleSideB};
+    for (int j = 0; j < 2; ++j) sideLbl[j] = sides[j] == kFrance ? "France" : "Prussia";
+    ChooseBattleCommanders(g);
+    const TBattleRec& b = CurrentBattleRec(g);
+    for (int j = 0; j < 2; ++j) {
+        const int i = SideIdx(sides[j]);
+        const int k = b.Commander[i];
+        leaderLbl[j].clear();
+        if (IsCorps(k)) {
+            const int l = corps(g, k).Leader;
+            if (l >= 1 && l <= kLeaders) leaderLbl[j] = leader(g, l).Name.Str();
+        }
+        strength[j][0] = b.Infantry[i];
+        strength[j][1] = b.Cavalry[i];
+        strength[j][2] = b.Artillery[i];
+    }
+    ShowLosses();
+}
+
+void BattlePanel::ShowLosses() {
+    const TBattleRec& b = CurrentBattleRec(g_);
+    const int sides[2] = {g_.vars.BattleSideA, g_.vars.BattleSideB};
+    for (int j = 0; j < 2; ++j) {
+        const int i = SideIdx(sides[j]);
+        losses[j][0] = b.InfantryHits[i];
+        losses[j][1] = b.CavalryHits[i];
+        losses[j][2] = b.ArtilleryHits[i];
+    }
+}
+
+void BattlePanel::SelectStrategyBtnClick() {
+    const TBattleRec& b = CurrentBattleRec(g_);
+    const int A = g_.vars.BattleSideA;
+    const bool attacker = b.Attacker == A;
+    pinningCaption = attacker ? "Pinning" : "Hold";
+    selectStrategyShown = false;
+    CurrentBattleRec(g_).StrategyState = 1;
+    withdrawShown = true;
+    pinningShown = true;
+    pitchedShown = b.Readiness[SideIdx(A)] != 0;
+    chargeShown = attacker && b.Cavalry[SideIdx(A)] > b.Cavalry[SideIdx(EnemyOf(A))] && b.Terrain != kTown;
+    strategyPanelShown = true;
+}
+
+void BattlePanel::ChooseStrategy(int strategy) {
+    TBattleRec& b = CurrentBattleRec(g_);
+    b.Strategy[SideIdx(g_.vars.BattleSideA)] = static_cast<u16>(strategy);
+    b.StrategyState = 1;
+    strategyPanelShown = false;
+    // On the guest machine of a network game the choice goes to the host,
+    // which resolves the battle.
+    if (!NetworkGame(g_) || g_.vars.IsHost)
+        UpdateBattleStrategy();
+    else if (g_.hooks.SendBattleStrategy)
+        g_.hooks.SendBattleStrategy(g_, strategy);
+}
+
+void BattlePanel::StrategyWithdrawBtnClick() { ChooseStrategy(kWithdrawal); }
+void BattlePanel::StrategyPrepareBtnClick() {
+    ChooseStrategy(CurrentBattleRec(g_).Attacker == g_.vars.BattleSideA ? kPinning : kHolding);
+}
+void BattlePanel::StrategyPitchedBtnClick() { ChooseStrategy(kPitchedBattle); }
+void BattlePanel::StrategyChargeBtnClick() { ChooseStrategy(kCavalryCharge); }
+
+void BattlePanel::UpdateBattleStrategy() {
+    Game& g = g_;
+    ResolveStrategies(g);
+    TBattleRec& b = CurrentBattleRec(g);
+    if (b.BattleType == kWithdrawal && b.WithdrawingSide == 0) {
+        memo.push_back("Withdrawal underway");
+        b.RoundWinner = 0;
+        if (g.hooks.Pause) g.hooks.Pause(g, g.header().Speed * 200);
+        endOfBattleShown = true;
+        if (g.frontend) g.frontend->ProcessPendingEvents();
+        for (int s = kFrance; s <= kPrussia; ++s)
+            if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
+        return;
+    }
+    const std::string caption = StrategyCaption(b.BattleType);
+    if (!caption.empty()) btlTypeLbl = caption;
+    resolveRoundShown = true;
+}
+
+void BattlePanel::FireTheUnit(int d) {
+    Game& g = g_;
+    int pct = 0;
+    const int throws = ComputeFireValue(g, d, pct);
+    const int hits = RollHitDice(g, throws, ToHitNumber(g, d));
+    const TDivisionRec& r = division(g, d);
+    const std::string name = r.Name.Str();
+    std::string line = name + (name.size() >= 16 ? "" : " ");
+    line += "Str:" + IntText(r.Strength) + " Ftg:" + IntText(r.Fatigue) + "  Mod:" + IntText(pct) + "%" +
+            "  Hits:" + IntText(hits);
+    AddHitsToPool(g, r.Side, hits, d);
+    if (g.hooks.Pause) g.hooks.Pause(g, 750);
+    if (g.frontend) g.frontend->ProcessPendingEvents();
+    AddFatigue(g, d, CurrentBattleRec(g).FireMode);
+    memo.push_back(line);
+    if (NetworkGame(g) && g.hooks.SendBattleLogLine) g.hooks.SendBattleLogLine(g, line.c_str());
+}
+
+void BattlePanel::ResolveBattleRoundBtnClick() {
+    Game& g = g_;
+    resolveRoundShown = false;
+    TBattleRec& b = CurrentBattleRec(g);
+    b.StrategyState = 3;
+    SumBattleStrengths(g, g.vars.CurrentBattle);
+    BattleView();
+    if (g.frontend) g.frontend->ProcessPendingEvents();
+    const int x = b.X, y = b.Y;
+    const int mode = b.FireMode, type = b.BattleType;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        if (mode != 0) {
+            for (int d = 1; d <= kDivisions; ++d) {
+                const TDivisionRec& r = division(g, d);
+                if (!ActiveOnHex(r, x, y) || r.Side != s || r.Strength == 0) continue;
+                // Every firing set is the side's divisions on the battle hex.
+                const bool fires = mode == 1 && type == kCavalryCharge ? r.Arm == kCavalry && r.Morale > 2
+                                   : mode == 2 || type == kPinning ? r.Morale != 0
+                                                                   : false;
+                if (fires) FireTheUnit(d);
+            }
+        }
+        CarrySurplusHits(g, s);
+    }
+    if (mode != 0) {
+        AllocateHits(g);
+        RebuildPoolsAsLosses(g);
+        if (type == kCavalryCharge) {
+            // The defender's hits in a charge drive him back rather than
+            // cost him men.
+            for (int d = 1; d <= kDivisions; ++d) {
+                TDivisionRec& r = division(g, d);
+                if (!ActiveOnHex(r, x, y) || r.Side == b.Attacker) continue;
+                r.RetreatOwed = r.RetreatOwed + r.PendingHits;
+                r.Fatigue = static_cast<u16>(std::min<long>(static_cast<long>(r.Fatigue) + r.PendingHits, 12));
+                r.PendingHits = 0;
+            }
+        }
+    }
+    ShowLosses();
+    if (mode == 0 && IsSide(b.WithdrawingSide)) OweRetreatOnHex(g, b.WithdrawingSide);
+    if (type == kHolding || type == kPinning || type == kPitchedBattle) {
+        for (int d = 1; d <= kDivisions; ++d) {
+            TDivisionRec& r = division(g, d);
+            if (!ActiveOnHex(r, x, y)) continue;
+            int roll = static_cast<int>(Random(g, 10));
+            if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
+            const int k = r.Corps;
+            const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
+            const int gain = roll <= rating ? 2 : 1;
+            r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
+        }
+    }
+    DecideRoundWinner(g);
+    const int winner = b.RoundWinner;
+    if (winner != 0) {
+        for (int s = kFrance; s <= kPrussia; ++s) {
+            const int n = BattleCorpsCount(b, s);
+            if (s != winner) {
+                const int st = b.Strategy[SideIdx(s)];
+                if (st != kPitchedBattle && st != kCavalryCharge) continue;
+                for (int j = 0; j < n; ++j) {
+                    const int k = BattleCorps(b, s, j);
+                    // A shattered corps stays shattered: only a stance above
+                    // Fallback is lowered.
+                    if (IsCorps(k) && corps(g, k).Stance > 1) corps(g, k).Stance = 1;
+                }
+                for (int d = 1; d <= kDivisions; ++d) {
+                    TDivisionRec& r = division(g, d);
+                    if (ActiveOnHex(r, x, y) && r.Side == s && r.Posture != 0) r.Posture = kPostureFallback;
+                }
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    const int k = BattleCorps(b, s, j);
+                    if (IsCorps(k)) corps(g, k).CommandHits = static_cast<u16>(corps(g, k).CommandHits * 3 / 4);
+                }
+                for (int d = 1; d <= kDivisions; ++d) {
+                    TDivisionRec& r = division(g, d);
+                    if (!ActiveOnHex(r, x, y) || r.Side != s || r.Posture == 0) continue;
+                    // The die is thrown for every such division; only one
+                    // below the highest morale takes the gain.
+                    const int die = static_cast<int>(Random(g, 6)) + 1;
+                    if (die > 3 && r.Morale < 3) r.Morale = static_cast<u8>(r.Morale + 1);
+                    if (r.Fatigue > 1) r.Fatigue = static_cast<u16>(r.Fatigue - 1);
+                }
+            }
+        }
+    }
+    if (NetworkGame(g) && g.hooks.SendBattleEntry) g.hooks.SendBattleEntry(g);
+    endOfBattleShown = true;
+    if (g.frontend) g.frontend->ProcessPendingEvents();
+}
+
+void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
+
+void BattlePanel::EndOfBattleBtnClick() {
+    Game& g = g_;
+    if (NetworkGame(g) && g.hooks.SendBattleEnded) g.hooks.SendBattleEnded(g);
+    ApplyLosses(g);
+    PostBattleRetreats(g);
+    SetMessageText(g, "Battle completed");
+    SetBottomPanel(g, 0);
+    endOfBattleShown = false;
+    closed = true;
+    BattleTickerOn(g, true);
+}
+
+}  // namespace korvanne

@@ -1,0 +1,83 @@
+// The pitched battle: its set-up (round modifiers, command levels, the
+// computer's strategies, the commanders) and the battle panel's flow as a
+// model without a window.  The window binds its labels, buttons and memo to
+// BattlePanel and forwards its clicks; the model never draws.
+//
+// How a window uses it: its hook OpenBattlePanel (filled by the window) is
+// called when the local player commands a pitched battle; there it makes a
+// BattlePanel for the game, shows it, and passes on "Select Intensity", the
+// four strategy buttons, "Resolve Round" and "Continue".  "Continue" switches
+// the battle ticker on again.  With the hook left empty no battle waits for a
+// player: the computer chooses for both sides and the round is fought at
+// once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "combat/common.h"
+
+namespace korvanne {
+
+// A side's command level in the current battle: its fog level, lowered to 1
+// while its army headquarters stands within 1 hex of the battle.  Level 3:
+// the commander is not there, and the computer chooses the strategy.
+int CommandLevel(Game& g, int s);
+// Each side without a commander takes the listed corps of its own with the
+// most strength on the hex; its initiative is seeded with that corps'
+// combat rating.
+void ChooseBattleCommanders(Game& g);
+// Sets up the current battle.  True when the local player commands it and
+// the battle panel is waiting for him; otherwise the battle was fought at
+// once by the automatic round and the battle ticker is on again.
+bool CallBtlOrderUnitDisplay(Game& g);
+// The modifier lines of the memo for the current battle.
+std::vector<std::string> BtlMemoModifiers(const Game& g);
+// The caption of a battle type ("Withdrawal" .. "Cavalry Charge"), empty for
+// any other value.
+std::string StrategyCaption(int battleType);
+
+class BattlePanel {
+public:
+    // Opens the panel on the current battle: commanders, labels, the memo and
+    // "Select Intensity".
+    explicit BattlePanel(Game& g);
+
+    void SelectStrategyBtnClick();       // "Select Intensity"
+    void StrategyWithdrawBtnClick();     // "Withdraw"
+    void StrategyPrepareBtnClick();      // "Pinning" or "Hold"
+    void StrategyPitchedBtnClick();      // "Pitched/Attack"
+    void StrategyChargeBtnClick();       // "Cavalry Charge"
+    void ResolveBattleRoundBtnClick();   // "Resolve Round"
+    void EndOfBattleBtnClick();          // "Continue"
+    // In a network game the host shows "Select Intensity" once the other
+    // player's strategy has arrived.
+    void OtherPlayerStrategyArrived();
+
+    // What the panel shows.  Index 0 is the local side (labels ending in 1),
+    // index 1 the other side (labels ending in 2).
+    std::string sideLbl[2];
+    std::string leaderLbl[2];
+    int strength[2][3] = {};   // infantry, cavalry, artillery
+    int losses[2][3] = {};
+    std::string btlTypeLbl;
+    bool selectStrategyShown = false;
+    bool resolveRoundShown = false;
+    bool endOfBattleShown = false;
+    bool strategyPanelShown = false;   // AtkStrategyPanel
+    bool withdrawShown = false, pinningShown = false, pitchedShown = false, chargeShown = false;
+    std::string pinningCaption = "Pinning Attack/Hold";
+    std::vector<std::string> memo;     // BtlMemo
+    bool closed = false;
+
+private:
+    void BattleView();
+    void ShowLosses();
+    void ChooseStrategy(int strategy);
+    void UpdateBattleStrategy();
+    void FireTheUnit(int d);
+
+    Game& g_;
+};
+
+}  // namespace korvanne

@@ -1,0 +1,87 @@
+// Small helpers shared by the battle rules.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "engine/game.h"
+#include "engine/phase.h"   // LocalFogLevel: with no local side, as at fog level 1
+
+namespace korvanne {
+
+// Battle strategies.
+enum Strategy : u16 {
+    kNoStrategy = 0, kWithdrawal = 1, kHolding = 2, kPinning = 3, kPitchedBattle = 4,
+    kCavalryCharge = 5
+};
+
+// Battle classes of the battle table.
+enum BattleClass : u16 {
+    kClassPitched = 1,
+    kClassCavalryBothScreen = 2,
+    kClassCavalryFranceScreens = 3,
+    kClassCavalryPrussiaScreens = 4,
+    kClassCavalryNoneScreen = 5,
+    kClassPrussiaOutnumbered = 7,
+    kClassFranceOutnumbered = 8,
+    kClassSkirmishPrussia = 9,
+    kClassSkirmishFrance = 10,
+};
+
+// Division postures used by the battle rules.
+inline constexpr u8 kPostureFallback = 1;
+inline constexpr u8 kPostureScreen = 4;
+
+// Quality 4 (Crack): the Guard.
+inline constexpr u8 kQualityCrack = 4;
+
+inline bool IsSide(int s) { return s == kFrance || s == kPrussia; }
+inline int EnemyOf(int s) { return s == kFrance ? kPrussia : kFrance; }
+
+// 16-bit fields never wrap: sums are made in 32 bits and held at the limits.
+inline u16 Clamp16(long v) { return static_cast<u16>(std::clamp<long>(v, 0, 65535)); }
+
+inline bool IsCorps(int k) { return k >= 1 && k <= kCorps; }
+inline bool IsArmy(int a) { return a >= 1 && a <= kArmies; }
+inline bool IsTown(int t) { return t >= 1 && t <= kTowns; }
+inline bool IsDivision(int d) { return d >= 1 && d <= kDivisions; }
+
+inline bool OnHex(const TDivisionRec& r, int x, int y) {
+    int rx = r.X, ry = r.Y;
+    return rx == x && ry == y;
+}
+// An active division standing on the hex.
+inline bool ActiveOnHex(const TDivisionRec& r, int x, int y) { return r.Active && OnHex(r, x, y); }
+
+// A two-player network game, and the fog level of the peer's side.
+inline bool NetworkGame(const Game& g) { return g.header().Networked != 0; }
+inline int PeerFogLevel(const Game& g) {
+    const int s = g.vars.OtherSide;
+    return IsSide(s) ? static_cast<int>(side(g, s).FogLevel) : kFogFull;
+}
+
+// The entry being fought.
+TBattleRec& CurrentBattleRec(Game& g);
+bool InBattle(const Game& g);
+
+// A side's entry of a [2] field of the battle record (side 1 or 2).
+inline int SideIdx(int s) { return s == kPrussia ? 1 : 0; }
+
+// The corps list of a side in a battle entry, and its count (at most 10).
+int BattleCorpsCount(const TBattleRec& b, int s);
+int BattleCorps(const TBattleRec& b, int s, int i);
+
+// The window: messages, labels, repaint, pending events and the battle ticker.
+void ShowMessage(Game& g, std::string_view text);
+void SetMessageText(Game& g, std::string_view text);
+void SetPhaseText(Game& g, std::string_view text);
+void RepaintAndProcess(Game& g);   // rebuild the hex stacks, repaint, let events run
+void BattleTickerOn(Game& g, bool on);
+void SetBottomPanel(Game& g, int mode);
+void ScrollTo(Game& g, int x, int y);
+
+// The army headquarters of a side (the first army whose Side is s), 0 none.
+int ArmyOfSide(const Game& g, int s);
+
+}  // namespace korvanne

@@ -1,0 +1,294 @@
+// Fire: the fire value chain, to-hit numbers, hit dice, pools, allocation and
+// the round's winner.
+#include <gtest/gtest.h>
+
+#include "combat/battle_table.h"
+#include "combat/fire.h"
+#include "tests/combat/combat_fixture.h"
+
+namespace korvanne {
+namespace {
+
+using testing::DivisionSetup;
+using testing::PlaceCorps;
+using testing::PlaceDivision;
+using testing::ScriptedDice;
+
+// Elite artillery in the open with its own side's cavalry superior: each row
+// adds one step of the chain to the one before.
+TEST(ComputeFireValue, ArtilleryChainStepByStep) {
+    struct Step {
+        const char* what;
+        int pct;
+        int throws;
+    };
+    const Step steps[] = {
+        {"Clear terrain 120 %", 120, 12},
+        {"superiority 3 adds a third", 160, 16},
+        {"two periods out of supply: 8/10", 128, 12},
+        {"Elite 125 %", 160, 16},
+        {"readiness 2: 110 %", 176, 17},
+        {"combat rating 6: 55/50", 193, 19},
+        {"fatigue 4 takes 20", 173, 17},
+    };
+    for (int n = 0; n < static_cast<int>(std::size(steps)); ++n) {
+        auto g = testing::MakeFixtureGame();
+        PlaceCorps(*g, 1, kFrance, 10, 10, n >= 5 ? 6 : 0);
+        TDivisionRec& r = PlaceDivision(*g, 1, {.side = kFrance, .arm = kArtillery, .strength = 10, .corps = 1,
+                                                .quality = n >= 3 ? 3 : 2, .readiness = n >= 4 ? 2 : 1,
+                                                .fatigue = n >= 6 ? 4 : 0});
+        r.OutOfSupply = n >= 2 ? 2 : 0;
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.BattleType = kPitchedBattle;
+        b.FireMode = 2;
+        b.Strategy[0] = kPitchedBattle;
+        if (n >= 1) {
+            b.SuperiorSide = kFrance;
+            b.CavalrySuperiority = 3;
+        }
+        int pct = 0;
+        EXPECT_EQ(+ComputeFireValue(*g, 1, pct), steps[n].throws) << steps[n].what;
+        EXPECT_EQ(+pct, steps[n].pct) << steps[n].what;
+    }
+}
+
+// Crack French infantry attacking a town in a pinning fight: every later
+// step of the chain.
+TEST(ComputeFireValue, InfantryChainInATown) {
+    struct Step {
+        const char* what;
+        int pct;
+    };
+    const Step steps[] = {
+        {"enemy superiority 2: 125; Crack 135 %: 168; readiness 0: 126; its own Crack 5/4", 157},
+        {"holding: combat rating 4 plus Random(2)+1 = 6: 138, then 5/4", 172},
+        {"reduced fire of the attacker: 46, then 5/4", 57},
+        {"Napoleon within 2 hexes: 61, then 5/4", 76},
+        {"a second Crack division on the hex: 5/4 twice", 95},
+        {"attacking a garrisoned town: a third", 31},
+        {"corps average morale 0: half", 15},
+    };
+    for (int n = 0; n < static_cast<int>(std::size(steps)); ++n) {
+        auto g = testing::MakeFixtureGame();
+        TCorpsRec& c = PlaceCorps(*g, 1, kFrance, 10, 10, n >= 1 ? 4 : 0);
+        c.AvgMorale = n >= 6 ? 0 : 3;
+        army(*g, 1).Side = kFrance;
+        army(*g, 1).X = 10;
+        army(*g, 1).Y = n >= 3 ? 12 : 20;
+        PlaceDivision(*g, 1, {.side = kFrance, .strength = 10, .corps = 1, .army = 1, .quality = 4, .readiness = 0});
+        PlaceDivision(*g, 2, {.side = kFrance, .x = n >= 4 ? 10 : 11, .quality = 4});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10, kFrance);
+        b.SuperiorSide = kPrussia;
+        b.CavalrySuperiority = 2;
+        b.BattleType = kPinning;
+        b.FireMode = n >= 2 ? 1 : 0;
+        b.Strategy[0] = n >= 1 ? kHolding : kPinning;
+        b.TownBonus = n >= 5 ? 3 : 0;
+        ScriptedDice dice;
+        if (n >= 1) dice.Add(2, 1);
+        g->rng.SetScript(&dice);
+        int pct = 0;
+        const int throws = ComputeFireValue(*g, 1, pct);
+        EXPECT_EQ(+pct, steps[n].pct) << steps[n].what;
+        EXPECT_EQ(+throws, std::max(1, 10 * steps[n].pct / 100)) << steps[n].what;
+        EXPECT_TRUE(dice.Done());
+        g->rng.SetScript(nullptr);
+    }
+}
+
+TEST(ComputeFireValue, ThrowsLieBetweenOneAndTwiceTheStrength) {
+    auto g = testing::MakeFixtureGame();
+    // Fatigue 20 leaves 10 %, the attacker's reduced fire a third of it: 3 %.
+    PlaceDivision(*g, 1, {.side = kFrance, .strength = 10, .fatigue = 20});
+    // Crack, ready, a leader of 10, defending a town: 554 %.
+    PlaceCorps(*g, 2, kPrussia, 10, 10, 10);
+    PlaceDivision(*g, 2, {.side = kPrussia, .strength = 10, .corps = 2, .quality = 4, .readiness = 2});
+    TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10, kFrance);
+    b.BattleType = kPinning;
+    b.FireMode = 1;
+    int pct = 0;
+    EXPECT_EQ(+ComputeFireValue(*g, 1, pct), 1);
+    EXPECT_EQ(+pct, 3);
+    b.FireMode = 2;
+    b.TownBonus = 1;
+    EXPECT_EQ(+ComputeFireValue(*g, 2, pct), 20);
+    EXPECT_EQ(+pct, 554) << "135, 110, 75/50, 5/4 for itself, doubled for the town";
+}
+
+TEST(ComputeFireValue, SupplyAndSuperiorityByArm) {
+    struct Case {
+        const char* what;
+        int arm, outOfSupply, superiorSide, level, pct;
+    };
+    const Case cases[] = {
+        {"infantry, 9 periods out", kInfantry, 9, 0, 0, 10},
+        {"infantry, 10 periods out", kInfantry, 10, 0, 0, 10},
+        {"cavalry never minds supply", kCavalry, 10, 0, 0, 100},
+        {"artillery facing no cavalry gains a quarter", kArtillery, 0, kFrance, 2, 150},
+        {"artillery gains nothing from the enemy's superiority", kArtillery, 0, kPrussia, 4, 120},
+        {"infantry gains half against superiority 4", kInfantry, 0, kPrussia, 4, 150},
+    };
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        TDivisionRec& r = PlaceDivision(*g, 1, {.side = kFrance, .arm = c.arm, .strength = 10});
+        r.OutOfSupply = static_cast<u16>(c.outOfSupply);
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.FireMode = 2;
+        b.SuperiorSide = static_cast<u16>(c.superiorSide);
+        b.CavalrySuperiority = static_cast<u16>(c.level);
+        int pct = 0;
+        ComputeFireValue(*g, 1, pct);
+        EXPECT_EQ(+pct, c.pct) << c.what;
+    }
+}
+
+TEST(Fire, ToHitNumbersAndDice) {
+    auto g = testing::MakeFixtureGame();
+    PlaceDivision(*g, 1, {.arm = kInfantry});
+    PlaceDivision(*g, 2, {.arm = kCavalry});
+    PlaceDivision(*g, 3, {.arm = kArtillery});
+    EXPECT_EQ(+ToHitNumber(*g, 1), 9);
+    EXPECT_EQ(+ToHitNumber(*g, 2), 8);
+    EXPECT_EQ(+ToHitNumber(*g, 3), 7);
+    // Rolls of 8 (miss), 9 (one hit) and 12 (two hits) against 9.
+    ScriptedDice dice{{6, 3}, {6, 3}, {6, 3}, {6, 4}, {6, 5}, {6, 5}};
+    g->rng.SetScript(&dice);
+    EXPECT_EQ(+RollHitDice(*g, 3, 9), 3);
+    EXPECT_TRUE(dice.Done());
+    g->rng.SetScript(nullptr);
+}
+
+TEST(Fire, PoolsAndSurplus) {
+    auto g = testing::MakeFixtureGame();
+    PlaceDivision(*g, 1, {.side = kFrance, .arm = kCavalry});
+    TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+    AddHitsToPool(*g, kFrance, 5, 1);
+    EXPECT_EQ(+b.CavalryHits[1], 5) << "French cavalry fire lands in the pool against Prussia";
+    b.Cavalry[1] = 2;
+    b.Artillery[1] = 0;
+    b.ArtilleryHits[1] = 4;
+    b.Infantry[1] = 3;
+    CarrySurplusHits(*g, kFrance);
+    EXPECT_EQ(+b.CavalryHits[1], 2 + (3 + 4 - 3));
+    EXPECT_EQ(+b.ArtilleryHits[1], 0);
+    EXPECT_EQ(+b.InfantryHits[1], 3);
+}
+
+TEST(Fire, AddFatigue) {
+    auto g = testing::MakeFixtureGame();
+    PlaceDivision(*g, 1, {.arm = kInfantry, .fatigue = 3});
+    PlaceDivision(*g, 2, {.arm = kCavalry, .fatigue = 11});
+    PlaceDivision(*g, 3, {.arm = kCavalry, .fatigue = 12});
+    ScriptedDice dice{{4, 3}, {4, 3}, {2, 1}, {0, 0}};
+    g->rng.SetScript(&dice);
+    AddFatigue(*g, 1, 2);
+    AddFatigue(*g, 2, 2);
+    AddFatigue(*g, 3, 1);
+    AddFatigue(*g, 1, 0);
+    EXPECT_EQ(+division(*g, 1).Fatigue, 6);
+    EXPECT_EQ(+division(*g, 2).Fatigue, 12) << "held at 12";
+    EXPECT_EQ(+division(*g, 3).Fatigue, 12);
+    EXPECT_EQ(+dice.asked.back(), 0u) << "no fire draws Random(0)";
+    g->rng.SetScript(nullptr);
+}
+
+TEST(AllocateHits, WeightsByPool) {
+    // Artillery fire: any arm, Random(100) against (Strength + Fatigue) x 10.
+    {
+        auto g = testing::MakeFixtureGame();
+        PlaceDivision(*g, 1, {.side = kPrussia, .arm = kCavalry, .strength = 4, .fatigue = 1});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.ArtilleryHits[1] = 2;
+        ScriptedDice dice{{100, 51}, {100, 50}, {100, 0}};
+        g->rng.SetScript(&dice);
+        AllocateHits(*g);
+        EXPECT_EQ(+division(*g, 1).PendingHits, 2);
+        EXPECT_EQ(+b.ArtilleryHits[1], 0);
+        EXPECT_TRUE(dice.Done());
+        g->rng.SetScript(nullptr);
+    }
+    // Cavalry fire on cavalry: Random(25) against x 10, x 20 for Crack; the
+    // infantry division is not eligible.
+    {
+        auto g = testing::MakeFixtureGame();
+        PlaceDivision(*g, 1, {.side = kPrussia, .arm = kInfantry, .strength = 5});
+        PlaceDivision(*g, 2, {.side = kPrussia, .arm = kCavalry, .strength = 1, .quality = 4});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.CavalryHits[1] = 1;
+        ScriptedDice dice{{25, 20}};
+        g->rng.SetScript(&dice);
+        AllocateHits(*g);
+        EXPECT_EQ(+division(*g, 2).PendingHits, 1);
+        EXPECT_EQ(+division(*g, 1).PendingHits, 0);
+        EXPECT_TRUE(dice.Done());
+        g->rng.SetScript(nullptr);
+    }
+}
+
+TEST(AllocateHits, ElevenIdlePassesEndAPool) {
+    for (int withdrawing : {0, 2}) {
+        auto g = testing::MakeFixtureGame();
+        PlaceDivision(*g, 1, {.side = kPrussia, .strength = 1});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.InfantryHits[1] = 1;
+        b.WithdrawingSide = static_cast<u16>(withdrawing);
+        ScriptedDice dice;
+        for (int i = 0; i < 11; ++i) dice.Add(25, 3);   // W = 2: every draw misses
+        if (withdrawing) dice.Add(25, 0);                 // the pool of a withdrawing side goes on
+        g->rng.SetScript(&dice);
+        AllocateHits(*g);
+        EXPECT_TRUE(dice.Done());
+        EXPECT_EQ(+division(*g, 1).PendingHits, withdrawing ? 1 : 0);
+        EXPECT_EQ(+b.InfantryHits[1], withdrawing ? 0 : 1);
+        g->rng.SetScript(nullptr);
+    }
+}
+
+TEST(Round, WinnerNeedsLessThanHalfTheLosses) {
+    struct Case {
+        int l1, l2, winner;
+    };
+    const Case cases[] = {{5, 10, 0}, {4, 10, kFrance}, {10, 4, kPrussia}, {0, 0, 0}, {0, 1, kFrance}};
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.InfantryHits[0] = static_cast<u16>(c.l1);
+        b.CavalryHits[1] = static_cast<u16>(c.l2);
+        DecideRoundWinner(*g);
+        EXPECT_EQ(+b.RoundWinner, c.winner) << c.l1 << " against " << c.l2;
+        if (c.winner) {
+            EXPECT_EQ(+g->tail().BattleVictories[c.winner - 1], 1);
+        }
+    }
+}
+
+TEST(SetRoundModifiers, SuperiorityTownAndRiver) {
+    struct Case {
+        int c1, c2, level, side;
+    };
+    const Case cases[] = {{10, 0, 2, kFrance}, {10, 5, 2, kFrance}, {9, 3, 3, kFrance}, {8, 2, 4, kFrance},
+                          {2, 8, 4, kPrussia}, {6, 6, 0, 0},        {5, 4, 0, 0}};
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.Cavalry[0] = static_cast<u16>(c.c1);
+        b.Cavalry[1] = static_cast<u16>(c.c2);
+        SetRoundModifiers(*g);
+        EXPECT_EQ(+b.CavalrySuperiority, c.level) << c.c1 << " against " << c.c2;
+        EXPECT_EQ(+b.SuperiorSide, c.side) << c.c1 << " against " << c.c2;
+    }
+    auto g = testing::MakeFixtureGame();
+    cell(*g, 10, 10).Terrain = kTown;
+    town(*g, 4).X = 10;
+    town(*g, 4).Y = 10;
+    town(*g, 4).Garrison = 3;
+    TDivisionRec& r = PlaceDivision(*g, 1, {.side = kPrussia});
+    r.CrossedRiver = 1;
+    TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+    SetRoundModifiers(*g);
+    EXPECT_EQ(+b.TownBonus, 3);
+    EXPECT_EQ(+b.RiverSide, kPrussia);
+}
+
+}  // namespace
+}  // namespace korvanne
