@@ -25,10 +25,6 @@
 #include "engine/route.h"
 #include "tests/support/reference_route.h"
 
-// The plain search lives in the test support library, which the benchmarks
-// do not link; it is compiled in here.
-#include "tests/support/reference_route.cpp"
-
 namespace {
 
 using namespace korvanne;
