@@ -304,18 +304,7 @@ void FillBattleReport(Game& g, int report, int k, int s) {
     const TCorpsRec& c = corps(g, k);
     const TBattleRec& b = CurrentBattleRec(g);
     const int o = SideIdx(s), e = SideIdx(EnemyOf(s));
-    r.Active = 1;
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
-    r.Army = c.Army;
-    r.Side = c.Side;
-    r.X = c.X;
-    r.Y = c.Y;
-    const int a = c.Army;
-    r.HQX = IsArmy(a) ? army(g, a).X : 0;
-    r.HQY = IsArmy(a) ? army(g, a).Y : 0;
+    StartCourier(g, r, c.Army, c.Side, c.X, c.Y);
     r.Corps = static_cast<u16>(k);
     r.BattleX = b.X;
     r.BattleY = b.Y;
@@ -337,7 +326,6 @@ void FillBattleReport(Game& g, int report, int k, int s) {
     r.EnemyLosses[0] = b.InfantryHits[e];
     r.EnemyLosses[1] = b.CavalryHits[e];
     r.EnemyLosses[2] = b.ArtilleryHits[e];
-    for (auto& p : r.Path) p = 0;
 }
 
 void WriteRoundBattleReports(Game& g) {

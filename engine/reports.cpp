@@ -77,11 +77,7 @@ void ClearTownReport(Game& g, int report) {
 void ComposeCorpsReport(Game& g, int report, int k, bool withPostures) {
     TCorpsReportRec& r = corpsReport(g, report);
     const TCorpsRec& c = corps(g, k);
-    r.Active = 1;
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
+    StartCourier(g, r, c.Army, c.Side, c.X, c.Y);
     r.Corps = static_cast<u16>(k);
     r.Infantry = c.Infantry;
     r.Cavalry = c.Cavalry;
@@ -123,18 +119,6 @@ void ComposeCorpsReport(Game& g, int report, int k, bool withPostures) {
         r.DivWounded[n] = 0;
         r.DivOutOfSupply[n] = 0;
     }
-    r.Army = c.Army;
-    r.Side = c.Side;
-    r.X = c.X;
-    r.Y = c.Y;
-    if (c.Army == 1 || c.Army == 2) {
-        r.HQX = army(g, c.Army).X;
-        r.HQY = army(g, c.Army).Y;
-    } else {
-        r.HQX = 0;
-        r.HQY = 0;
-    }
-    std::memset(r.Path, 0, sizeof r.Path);
 }
 
 }  // namespace korvanne

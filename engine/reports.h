@@ -3,6 +3,8 @@
 // under full fog of war back to its army.
 #pragma once
 
+#include <cstring>
+
 #include "engine/game.h"
 
 namespace korvanne {
@@ -19,6 +21,27 @@ int FindFreeTownReport(const Game& g);     // free while Corps and Town are 0
 void ClearCorpsReport(Game& g, int report);
 void ClearSighting(Game& g, int sighting);
 void ClearTownReport(Game& g, int report);
+
+// Every courier sets out the same way: in use, neither arrived nor shown,
+// dated now, leaving (x, y) for the headquarters of its army with an empty
+// route.  The headquarters' hex is that of the moment it leaves (0, 0 for no
+// army).
+template <typename Courier>
+void StartCourier(Game& g, Courier& r, int armyIndex, int sideNo, int x, int y) {
+    r.Active = 1;
+    r.Unseen = 0;
+    r.Arrived = 0;
+    r.Date = DateStamp(g);
+    r.Period = g.header().Period;
+    r.Army = static_cast<decltype(r.Army)>(armyIndex);
+    r.Side = static_cast<u8>(sideNo);
+    r.X = static_cast<u16>(x);
+    r.Y = static_cast<u16>(y);
+    const bool known = armyIndex >= 1 && armyIndex <= kArmies;
+    r.HQX = known ? army(g, armyIndex).X : 0;
+    r.HQY = known ? army(g, armyIndex).Y : 0;
+    std::memset(r.Path, 0, sizeof r.Path);
+}
 
 // Fills corps report slot `report` for corps k: its strengths, supplies,
 // order, hex and its active divisions (at most 12, in index order), bound for

@@ -8,15 +8,19 @@
 // directions; a neighbour takes a new way only when it is strictly cheaper,
 // and the flood stops after the first complete level at whose end the goal
 // has been reached.  Rather than scanning the whole map once per level, the
-// flood keeps a list of the hexes that took each cost and expands a level's
-// list in map order, which visits the same hexes in the same order.
+// flood keeps a set of the hexes that took each cost and expands a level's
+// set in map order, which visits the same hexes in the same order.
 //
 // The work grid is kept with the campaign rather than made and freed for
 // each search; nothing outside the search can tell the difference.  Each
 // search starts a new generation, and a hex takes its fresh state (not
 // reached, passable by the search's rule) the first time the search looks
-// at it, so a search costs what it reaches rather than the whole map.
+// at it, so a search costs what it reaches rather than the whole map.  The
+// cost and the river rule of every step of the map are worked out once and
+// kept while the terrain, hexsides and roads stay unchanged.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/hex.h"
 #include "engine/route.h"
@@ -24,6 +28,13 @@
 namespace korvanne {
 
 namespace {
+
+inline void AddToLevel(RouteLevel& l, int q) {
+    const int k = q >> 6;
+    l.bits[k] |= std::uint64_t{1} << (q & 63);
+    if (k < l.lo) l.lo = static_cast<u8>(k);
+    if (k > l.hi) l.hi = static_cast<u8>(k);
+}
 
 // Cost of entering a hex by its terrain: Clear 9, Broken 13, Woods 11,
 // Marsh 15, Rough 17; Sea, Town and Impassable 1.
@@ -94,6 +105,7 @@ u8 RulePassable(const Game& g, const RouteWork& w, int p) {
 inline RouteWorkPlace& Touch(const Game& g, RouteWork& w, int p) {
     RouteWorkPlace& c = w.places[p];
     if (c.Stamp != w.generation) {
+        w.uncheckedTouch = true;
         c.Stamp = w.generation;
         c.Passable = RulePassable(g, w, p);
         c.Reached = 0;
@@ -131,63 +143,152 @@ void CountOccupants(const Game& g, RouteWork& w, int side) {
     }
 }
 
-// The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
-// rectangle.  For such a hex the map-edge rules of a step refuse exactly the
-// neighbours outside the rectangle, which are never passable here.
-void Relax(const Game& g, RouteWork& w, bool roadOnly, int p) {
-    const int x = PlaceX(p), y = PlaceY(p);
-    const TMapCell& from = MapAt(g, x, y);
-    const int c0 = w.places[p].Cost;
-    const int* step = (x & 1) ? kOddStep : kEvenStep;
-    for (int d = 1; d <= 6; ++d) {
-        const int q = p + step[d];
-        RouteWorkPlace& n = Touch(g, w, q);
-        if (!n.Passable) continue;
-        const TMapCell& to = MapAt(g, PlaceX(q), PlaceY(q));
-        int feature;
-        if (d <= 3) {
-            feature = from.Hexside[d - 1];
-            if (roadOnly) {
-                if (!from.Road[d - 1]) continue;
-            } else if (feature == kRiverHexside && !from.Road[d - 1]) {
-                continue;
-            }
-        } else {
-            feature = to.Hexside[d - 4];
-            if (roadOnly) {
-                if (!from.Road[d - 1]) continue;
-            } else if (feature == kRiverHexside && !to.Road[d - 4]) {
-                continue;
+enum : u8 { kClassCrossCountry = 1, kClassLand = 2, kClassRoad = 4 };
+
+// The bytes of a map cell that decide its steps: Terrain (byte 2), Hexside
+// (bytes 6..8), RoadClass (9) and Road (10..15); the others (control,
+// stacks, strengths) change during play and do not matter here.
+constexpr std::uint64_t kStepBytesA = 0xFFFF000000FF0000ull;
+
+inline void StepBytes(const TMapCell& c, std::uint64_t& a, std::uint64_t& b) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&c);
+    std::memcpy(&a, bytes, 8);
+    std::memcpy(&b, bytes + 8, 8);
+    a &= kStepBytesA;
+}
+
+void BuildSteps(const Game& g, RouteWork& w) {
+    for (auto& a : w.stepCost) a.fill(0);
+    for (auto& a : w.roadStepCost) a.fill(0);
+    w.classes.fill(0);
+    for (int x = w.minX; x <= w.maxX; ++x)
+        for (int y = w.minY; y <= w.maxY; ++y) {
+            const int p = Place(x, y);
+            const TMapCell& from = MapAt(g, x, y);
+            StepBytes(from, w.mapCopyA[p], w.mapCopyB[p]);
+            w.classes[p] = static_cast<u8>((CrossCountryTerrain(from) ? kClassCrossCountry : 0) |
+                                           (LandTerrain(from) ? kClassLand : 0) |
+                                           (AnyRoadFlag(from) ? kClassRoad : 0));
+            for (int d = 1; d <= 6; ++d) {
+                int nx, ny;
+                Neighbour(x, y, d, nx, ny);
+                // Within the play rectangle the map-edge rules of a step
+                // refuse exactly the steps that leave it.
+                if (nx < w.minX || nx > w.maxX || ny < w.minY || ny > w.maxY) continue;
+                const TMapCell& to = MapAt(g, nx, ny);
+                const int feature = d <= 3 ? from.Hexside[d - 1] : to.Hexside[d - 4];
+                const bool roadAcross = d <= 3 ? from.Road[d - 1] != 0 : to.Road[d - 4] != 0;
+                int s = TerrainCost(to.Terrain);
+                if (feature != 0) s += 100;
+                if (to.Road[OppositeDirection(d) - 1]) s = 1;
+                // Along the roads: exactly the hex's own road flags.
+                if (from.Road[d - 1]) w.roadStepCost[p][d] = static_cast<u8>(s);
+                // Off them: not across a river without a road.
+                if (!(feature == kRiverHexside && !roadAcross)) w.stepCost[p][d] = static_cast<u8>(s);
             }
         }
-        int s = TerrainCost(to.Terrain);
-        if (feature != 0) s += 100;
-        if (to.Road[OppositeDirection(d) - 1]) s = 1;
-        const u16 nc = static_cast<u16>(c0 + s);
-        if (!n.Reached || n.Cost > nc) {
-            n.Reached = 1;
-            n.Cost = nc;
-            n.Direction = static_cast<u16>(d);
-            n.Prev = static_cast<u16>(p);
-            if (nc <= kRouteMaxLevel) w.levels[nc].push_back(static_cast<u16>(q));
-        }
+    w.stepsMinX = w.minX;
+    w.stepsMinY = w.minY;
+    w.stepsMaxX = w.maxX;
+    w.stepsMaxY = w.maxY;
+    w.stepsBuilt = true;
+}
+
+// Before a flood: the steps were worked out for this play rectangle.
+void CheckStepsRect(const Game& g, RouteWork& w) {
+    if (!w.stepsBuilt || w.stepsMinX != w.minX || w.stepsMinY != w.minY ||
+        w.stepsMaxX != w.maxX || w.stepsMaxY != w.maxY)
+        BuildSteps(g, w);
+}
+
+// Whether a hex of the play rectangle is as it was when the steps were
+// worked out; if not, they are worked out again and the result is true.
+inline bool RebuiltFor(const Game& g, RouteWork& w, int q) {
+    const int x = PlaceX(q), y = PlaceY(q);
+    if (x < w.minX || x > w.maxX || y < w.minY || y > w.maxY) return false;
+    std::uint64_t a, b;
+    StepBytes(MapAt(g, x, y), a, b);
+    if (a == w.mapCopyA[q] && b == w.mapCopyB[q]) return false;
+    BuildSteps(g, w);
+    return true;
+}
+
+// Before a flood that did not start from a fresh grid: every hex.
+void CheckAllSteps(const Game& g, RouteWork& w) {
+    for (int x = w.minX; x <= w.maxX; ++x)
+        for (int y = w.minY; y <= w.maxY; ++y)
+            if (RebuiltFor(g, w, Place(x, y))) return;
+}
+
+// Whether the search's blocking rule closes a hex the terrain rule opened.
+template <u8 Block>
+inline bool BlockedUnder(const Game& g, const RouteWork& w, int q) {
+    const int control = MapAt(g, PlaceX(q), PlaceY(q)).Control;
+    if (control == 0 || control == w.side) return false;
+    if constexpr (Block == kBlockControlled) {
+        return true;
+    } else {
+        const u8 occ = w.occupiedStamp[q] == w.generation ? w.occupied[q] : 0;
+        return (occ & 2) && !(occ & 1);
     }
 }
 
-void SortPlaces(std::vector<u16>& v) {
-    if (v.size() <= 24) {
-        for (std::size_t i = 1; i < v.size(); ++i) {
-            const u16 k = v[i];
-            std::size_t j = i;
-            while (j > 0 && v[j - 1] > k) {
-                v[j] = v[j - 1];
-                --j;
+// The flood's own neighbour offer: RelaxNeighbours for a hex inside the play
+// rectangle, with the steps worked out beforehand and the search's rule
+// fixed at compile time.
+// The steps of a hex are used only once the hex and the neighbour a step
+// leads to have been compared with the map in this search: a hex is compared
+// when the flood first meets it, and the flood meets the neighbours of a
+// step before it uses the step's cost.  A refused step south, south-west or
+// north-west may be refused for the neighbour's side of the hexside, so its
+// neighbour is met as well.  When a comparison finds a change, the steps are
+// worked out again and the step is read anew; the steps used before were
+// those of hexes that had not changed.
+template <bool RoadOnly, u8 Pass, u8 Block>
+void Relax(const Game& g, RouteWork& w, int p) {
+    const int c0 = w.places[p].Cost;
+    const bool odd = (PlaceX(p) & 1) != 0;
+    const int* step = odd ? kOddStep : kEvenStep;
+    const u8* costs = RoadOnly ? w.roadStepCost[p].data() : w.stepCost[p].data();
+    const u32 gen = w.generation;
+    for (int d = 1; d <= 6; ++d) {
+        int s = costs[d];
+        const int q = p + step[d];
+        RouteWorkPlace& n = w.places[q];
+        if (s == 0 && d <= 3) continue;
+        if (n.Stamp != gen) {
+            if (RebuiltFor(g, w, q)) s = costs[d];
+            if (s == 0) continue;
+            n.Stamp = gen;
+            u8 pass;
+            if constexpr (Pass == kPassCrossCountry) pass = w.classes[q] & kClassCrossCountry;
+            else if constexpr (Pass == kPassLand) pass = w.classes[q] & kClassLand;
+            else if constexpr (Pass == kPassRoad) pass = w.classes[q] & kClassRoad;
+            else pass = 0;
+            if constexpr (Block != kBlockNone) {
+                if (pass && BlockedUnder<Block>(g, w, q)) pass = 0;
             }
-            v[j] = k;
+            n.Passable = pass ? 1 : 0;
+            n.Reached = 0;
+            n.Cost = 0;
+            n.Direction = 0;
+            n.Prev = 0;
         }
-    } else {
-        std::sort(v.begin(), v.end());
+        if (s == 0 || !n.Passable) continue;
+        const u16 nc = static_cast<u16>(c0 + s);
+        if (n.Reached && n.Cost <= nc) continue;
+        n.Reached = 1;
+        n.Cost = nc;
+        n.Direction = static_cast<u16>(d);
+        n.Prev = static_cast<u16>(p);
+        if (nc <= kRouteMaxLevel) AddToLevel(w.levels[nc], q);
     }
+}
+
+void ClearLevel(RouteLevel& l) {
+    for (int k = l.lo; k <= l.hi && k < kRouteLevelWords; ++k) l.bits[k] = 0;
+    l.lo = kRouteLevelWords;
+    l.hi = 0;
 }
 
 // Applies one marking pass hex by hex over the play rectangle.  Each hex is
@@ -209,6 +310,60 @@ void ApplyPass(Game& g, Fn&& fn) {
 u16 StartCost(const Game& g, int x, int y) {
     const TMapCell& c = MapAt(g, x, y);
     return static_cast<u16>(c.RoadClass != 0 ? 1 : TerrainCost(c.Terrain));
+}
+
+// The flood from the start: its neighbours, then every level 1..100 in
+// turn until the goal has been reached at the end of a level.
+template <bool RoadOnly, u8 Pass, u8 Block>
+void FloodLevels(const Game& g, RouteWork& w, int sp, int gp) {
+    Relax<RoadOnly, Pass, Block>(g, w, sp);
+    for (int level = 1; level <= kRouteMaxLevel; ++level) {
+        RouteLevel& l = w.levels[level];
+        // The level's hexes in place order, which is map order.  A hex
+        // listed here may since have become cheaper; it is then expanded at
+        // its own level.  No hex takes a cost of this level while the level
+        // is expanded, since every step costs at least 1.
+        for (int k = l.lo; k <= l.hi && k < kRouteLevelWords; ++k) {
+            std::uint64_t word = l.bits[k];
+            l.bits[k] = 0;
+            while (word != 0) {
+                const int q = k * 64 + std::countr_zero(word);
+                word &= word - 1;
+                const RouteWorkPlace& c = w.places[q];
+                if (c.Cost == level && c.Reached && c.Passable) Relax<RoadOnly, Pass, Block>(g, w, q);
+            }
+        }
+        l.lo = kRouteLevelWords;
+        l.hi = 0;
+        const RouteWorkPlace& goal = w.places[gp];
+        if (goal.Stamp == w.generation && goal.Reached) break;
+    }
+}
+
+template <bool RoadOnly, u8 Pass>
+void FloodWithBlock(const Game& g, RouteWork& w, int sp, int gp) {
+    switch (w.block) {
+        case kBlockControlled: FloodLevels<RoadOnly, Pass, kBlockControlled>(g, w, sp, gp); break;
+        case kBlockOccupied: FloodLevels<RoadOnly, Pass, kBlockOccupied>(g, w, sp, gp); break;
+        default: FloodLevels<RoadOnly, Pass, kBlockNone>(g, w, sp, gp); break;
+    }
+}
+
+template <bool RoadOnly>
+void FloodWithPass(const Game& g, RouteWork& w, int sp, int gp) {
+    switch (w.pass) {
+        case kPassCrossCountry: FloodWithBlock<RoadOnly, kPassCrossCountry>(g, w, sp, gp); break;
+        case kPassLand: FloodWithBlock<RoadOnly, kPassLand>(g, w, sp, gp); break;
+        case kPassRoad: FloodWithBlock<RoadOnly, kPassRoad>(g, w, sp, gp); break;
+        // A fresh grid, or one marked hex by hex: a hex not yet looked at is
+        // not passable.
+        default: FloodLevels<RoadOnly, kPassNone, kBlockNone>(g, w, sp, gp); break;
+    }
+}
+
+void FloodFrom(const Game& g, RouteWork& w, bool roadOnly, int sp, int gp) {
+    if (roadOnly) FloodWithPass<true>(g, w, sp, gp);
+    else FloodWithPass<false>(g, w, sp, gp);
 }
 
 }  // namespace
@@ -236,6 +391,7 @@ void BeginRouteSearch(Game& g) {
     w.block = kBlockNone;
     w.side = 0;
     w.anyReached = false;
+    w.uncheckedTouch = false;
 }
 
 void EndRouteSearch(Game&) {
@@ -360,10 +516,16 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
     LoadPlayRect(g, w);
     r.RouteFound = 1;
     if (!InRect(w, startX, startY) || !InRect(w, goalX, goalY)) {
+        // No flood; the result is whether the goal was reached already (a
+        // goal outside the play rectangle never is).
         r.RouteFound = 0;
+        if (InRect(w, goalX, goalY)) {
+            const RouteWorkPlace& goal = w.places[Place(goalX, goalY)];
+            r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;
+        }
         return;
     }
-    for (int level = 1; level <= kRouteMaxLevel; ++level) w.levels[level].clear();
+    for (int level = 1; level <= kRouteMaxLevel; ++level) ClearLevel(w.levels[level]);
     if (w.anyReached) {
         // Hexes reached before the flood began (by RelaxNeighbours called on
         // its own) take their places in the level lists.
@@ -372,34 +534,22 @@ void FloodRoute(Game& g, int startX, int startY, int goalX, int goalY) {
                 const RouteWorkPlace& c = w.places[Place(x, y)];
                 if (c.Stamp == w.generation && c.Reached && c.Passable && c.Cost >= 1 &&
                     c.Cost <= kRouteMaxLevel)
-                    w.levels[c.Cost].push_back(static_cast<u16>(Place(x, y)));
+                    AddToLevel(w.levels[c.Cost], Place(x, y));
             }
     }
     w.anyReached = true;
-    const bool roadOnly = r.RoadOnlySearch == 1;
     const int sp = Place(startX, startY);
     const int gp = Place(goalX, goalY);
     // The start takes the cost of entering it (1 on a road, else its
     // terrain's) but is not marked reached.
+    // Hexes met before the flood (by marking passes applied one by one, or
+    // RelaxNeighbours called on its own) were not compared with the map.
+    const bool metUnchecked = w.uncheckedTouch;
     Touch(g, w, sp).Cost = StartCost(g, startX, startY);
-    Relax(g, w, roadOnly, sp);
-    for (int level = 1; level <= kRouteMaxLevel; ++level) {
-        std::vector<u16>& list = w.levels[level];
-        if (!list.empty()) {
-            // A hex listed here may since have become cheaper; it is then
-            // expanded at its own level.  No hex takes a cost of this level
-            // while the level is expanded, since every step costs at least 1.
-            w.expand.clear();
-            for (u16 q : list) {
-                const RouteWorkPlace& c = w.places[q];
-                if (c.Cost == level && c.Reached && c.Passable) w.expand.push_back(q);
-            }
-            SortPlaces(w.expand);
-            for (u16 q : w.expand) Relax(g, w, roadOnly, q);
-        }
-        const RouteWorkPlace& goal = w.places[gp];
-        if (goal.Stamp == w.generation && goal.Reached) break;
-    }
+    CheckStepsRect(g, w);
+    if (metUnchecked) CheckAllSteps(g, w);
+    else RebuiltFor(g, w, sp);
+    FloodFrom(g, w, r.RoadOnlySearch == 1, sp, gp);
     const RouteWorkPlace& goal = w.places[gp];
     r.RouteFound = (goal.Stamp == w.generation && goal.Reached) ? 1 : 0;
 }

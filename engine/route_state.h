@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "engine/types.h"
 
@@ -58,7 +58,27 @@ enum RouteBlockRule : u8 {
     kBlockOccupied = 2,     // hexes the other side controls and holds with divisions only of its own
 };
 
+inline constexpr int kRouteLevelWords = (kRouteGridPlaces + 63) / 64;
+struct RouteLevel {
+    std::uint64_t bits[kRouteLevelWords] = {};
+    u8 lo = kRouteLevelWords;
+    u8 hi = 0;
+};
+
 struct RouteWork {
+    // The steps of the map, worked out once and used while the map's
+    // terrain, hexsides and roads and the play rectangle stay as they were
+    // (a flood compares each hex it meets with the copy kept here before it
+    // uses the hex's steps): for each
+    // place and direction 1..6 the cost of the step (0 = refused) off the
+    // roads and along them, and each place's terrain classes.
+    std::array<std::array<u8, 8>, kRouteGridPlaces> stepCost{};
+    std::array<std::array<u8, 8>, kRouteGridPlaces> roadStepCost{};
+    std::array<u8, kRouteGridPlaces> classes{};
+    std::array<std::uint64_t, kRouteGridPlaces> mapCopyA{};
+    std::array<std::uint64_t, kRouteGridPlaces> mapCopyB{};
+    bool stepsBuilt = false;
+    int stepsMinX = 0, stepsMinY = 0, stepsMaxX = 0, stepsMaxY = 0;
     std::array<RouteWorkPlace, kRouteGridPlaces> places{};
     // Divisions in each place, counted once per search for the occupied
     // rule: bit 1 a division of the searching side, bit 2 one of another.
@@ -69,12 +89,13 @@ struct RouteWork {
     u8 block = kBlockNone;
     int side = 0;
     bool anyReached = false;
+    bool uncheckedTouch = false;   // a hex was met outside the flood
     // The play rectangle of this search, within the map.
     int minX = 1, minY = 1, maxX = 0, maxY = 0;
-    // One list of places per cost level 1..100; kept between searches so
-    // that a search allocates nothing once the lists have grown.
-    std::array<std::vector<u16>, kRouteMaxLevel + 1> levels;
-    std::vector<u16> expand;
+    // The places that took each cost level 1..100, as a set of bits in
+    // place order (a level is expanded in that order); words lo..hi of a
+    // level may hold bits.
+    std::array<RouteLevel, kRouteMaxLevel + 1> levels{};
 };
 
 struct RouteVars {

@@ -101,6 +101,7 @@ bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnter
 
     TDivisionRec& mover = division(g, divisionIndex);
     // Stacking: what already stands in the hex entered, in strength points
+    // ("friendly" is the side the step is made for, the mover's own)
     // (a screening division is never stopped).  Each friendly division takes
     // room; an enemy in the hex makes it nearly full for a division that may
     // not attack, and full when no friend holds the hex with it.

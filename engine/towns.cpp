@@ -61,16 +61,6 @@ void Tell(Game& g, const std::string& text) {
     if (g.frontend) g.frontend->ShowGameMessage(text);
 }
 
-void HeadquartersHex(const Game& g, int a, u16& x, u16& y) {
-    if (a >= 1 && a <= kArmies) {
-        x = army(g, a).X;
-        y = army(g, a).Y;
-    } else {
-        x = 0;
-        y = 0;
-    }
-}
-
 // A stock report for this town still held in a slot: on its way to its
 // army, which has not yet learned the stocks it carries.
 bool StockReportPending(const Game& g, int t, int s) {
@@ -102,24 +92,11 @@ void SendStockReport(Game& g, int t, int s) {
     const int slot = FindFreeTownReport(g);
     if (slot == 0) return;
     TTownReportRec& r = townReport(g, slot);
-    r.Active = 1;
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
+    StartCourier(g, r, best, s, w.X, w.Y);
     r.Corps = 0;
     r.Town = static_cast<u16>(t);
     r.Supplies = w.Supplies;
     r.Requisitioned = 0;
-    r.Army = static_cast<u16>(best);
-    r.Side = static_cast<u8>(s);
-    r.X = w.X;
-    r.Y = w.Y;
-    u16 hx, hy;
-    HeadquartersHex(g, best, hx, hy);
-    r.HQX = hx;
-    r.HQY = hy;
-    std::memset(r.Path, 0, sizeof r.Path);
 }
 
 // Under full fog the captor's army learns of the capture by courier: a
@@ -129,24 +106,11 @@ void SendCaptureReports(Game& g, int t, int k, int supplies, int requisition) {
     const int slot = FindFreeTownReport(g);
     if (slot == 0) return;
     TTownReportRec& r = townReport(g, slot);
-    r.Active = 1;
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
+    StartCourier(g, r, c.Army, c.Side, c.X, c.Y);
     r.Corps = static_cast<u16>(k);
     r.Town = static_cast<u16>(t);
     r.Supplies = static_cast<u16>(supplies);
     r.Requisitioned = static_cast<u16>(requisition);
-    r.Army = c.Army;
-    r.Side = c.Side;
-    r.X = c.X;
-    r.Y = c.Y;
-    u16 hx, hy;
-    HeadquartersHex(g, c.Army, hx, hy);
-    r.HQX = hx;
-    r.HQY = hy;
-    std::memset(r.Path, 0, sizeof r.Path);
 
     const int report = FindFreeCorpsReport(g);
     if (report != 0) ComposeCorpsReport(g, report, k, true);

@@ -28,10 +28,7 @@ void SendDivisionSighting(Game& g, int c, int d) {
     if (s == 0) return;
     const TDivisionRec& seen = division(g, d);
     TSightingRec& r = sighting(g, s);
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
+    StartCourier(g, r, cr.Army, cr.Side, cr.X, cr.Y);
     r.Corps = static_cast<u16>(k);
     r.Town = 0;
     r.EnemyX = seen.X;
@@ -39,15 +36,6 @@ void SendDivisionSighting(Game& g, int c, int d) {
     r.EnemyDivision = static_cast<u16>(d);
     r.EstStrength = Capped16(static_cast<long long>(Random(g, 6)) + seen.Strength);
     r.EnemyCorps = seen.Corps;
-    r.Active = 1;
-    r.Army = cr.Army;
-    r.Side = cr.Side;
-    r.X = cr.X;
-    r.Y = cr.Y;
-    const TArmyRec& a = army(g, cr.Army);
-    r.HQX = a.X;
-    r.HQY = a.Y;
-    std::memset(r.Path, 0, sizeof r.Path);
 
     const int report = FindFreeCorpsReport(g);
     if (report != 0) ComposeCorpsReport(g, report, k, true);
@@ -68,10 +56,7 @@ void SendTownSighting(Game& g, int t, int c, int observingSide) {
     const TDivisionRec& seen = division(g, c);
     const TTownRec& tw = town(g, t);
     TSightingRec& r = sighting(g, s);
-    r.Unseen = 0;
-    r.Arrived = 0;
-    r.Date = DateStamp(g);
-    r.Period = g.header().Period;
+    StartCourier(g, r, a, observingSide, tw.X, tw.Y);
     r.Corps = 0;
     r.Town = static_cast<u16>(t);
     r.EnemyX = seen.X;
@@ -79,14 +64,6 @@ void SendTownSighting(Game& g, int t, int c, int observingSide) {
     r.EnemyDivision = static_cast<u16>(c);
     r.EstStrength = Capped16(static_cast<long long>(Random(g, 6)) + seen.Strength);
     r.EnemyCorps = 0;
-    r.Active = 1;
-    r.Side = static_cast<u8>(observingSide);
-    r.Army = static_cast<u16>(a);
-    r.X = tw.X;
-    r.Y = tw.Y;
-    r.HQX = army(g, a).X;
-    r.HQY = army(g, a).Y;
-    std::memset(r.Path, 0, sizeof r.Path);
 }
 
 }  // namespace

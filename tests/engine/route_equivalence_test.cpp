@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/filestore.h"
+#include "engine/files.h"
+#include "engine/hex.h"
 #include "engine/route.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_route.h"
@@ -120,6 +123,112 @@ TEST(RouteEquivalence, EveryKindMatchesThePlainSearchOnRandomMaps) {
     EXPECT_GT(long_, 0);
 }
 
+// The same on the campaign maps, between towns and divisions.
+TEST(RouteEquivalence, EveryKindMatchesThePlainSearchOnTheScenarioMaps) {
+    for (const char* stem : {"Jena", "1806", "Scharn"}) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
+        if (!LoadScenarioFiles(*g, stem).ok) GTEST_SKIP() << "no compiled scenario " << stem;
+        reference::RouteSearch ref(*g);
+        std::vector<std::pair<int, int>> places;
+        for (int t = 1; t <= kTowns; ++t) {
+            const int x = town(*g, t).X, y = town(*g, t).Y;
+            if (town(*g, t).Exists && InGrid(x, y)) places.push_back({x, y});
+        }
+        for (int i = 1; i <= kDivisions; ++i) {
+            const int x = division(*g, i).X, y = division(*g, i).Y;
+            if (division(*g, i).Active && InGrid(x, y)) places.push_back({x, y});
+        }
+        ASSERT_FALSE(places.empty());
+        std::mt19937 rng(1806);
+        auto pickN = [&](int n) { return static_cast<int>(rng() % static_cast<u32>(n)); };
+        for (int q = 0; q < 400; ++q) {
+            const auto s = places[pickN(static_cast<int>(places.size()))];
+            auto t = places[pickN(static_cast<int>(places.size()))];
+            if (pickN(3) == 0)
+                t = {std::clamp(s.first + pickN(13) - 6, 1, kMapCols),
+                     std::clamp(s.second + pickN(13) - 6, 1, kMapRows)};
+            const int kind = pickN(reference::kRouteKinds);
+            const int side = 1 + pickN(2);
+            const u16 rr = reference::RunReferenceKind(ref, kind, s.first, s.second, t.first, t.second, side);
+            const Outcome want = Take(*g, rr);
+            const u16 gr = reference::RunGameKind(*g, kind, s.first, s.second, t.first, t.second, side);
+            const Outcome got = Take(*g, gr);
+            ASSERT_TRUE(Same(want, got)) << stem << " query " << q << " "
+                                         << reference::RouteKindName(kind) << "\n want "
+                                         << Describe(want) << "\n got  " << Describe(got);
+        }
+    }
+}
+
+// The game's search keeps what it has worked out about the map's steps
+// between searches; edits of the map between two searches (terrain,
+// rivers, roads, control, the play rectangle) must be seen by the next.
+TEST(RouteEquivalence, MapEditsBetweenSearchesAreSeen) {
+    auto g = testing::MakeFixtureGame();
+    reference::RouteSearch ref(*g);
+    std::mt19937 rng(1808);
+    auto pickN = [&](int n) { return static_cast<int>(rng() % static_cast<u32>(n)); };
+    reference::BuildRandomRouteMap(*g, 4242);
+    for (int q = 0; q < 1500; ++q) {
+        // A few edits near the middle of the map, where the searches go.
+        const int edits = pickN(3);
+        for (int e = 0; e < edits; ++e) {
+            TMapCell& c = cell(*g, 10 + pickN(20), 8 + pickN(16));
+            switch (pickN(6)) {
+                case 0: c.Terrain = static_cast<u8>(pickN(8)); break;
+                case 1: c.Hexside[pickN(3)] = static_cast<u8>(pickN(2) ? kRiverHexside : 0); break;
+                case 2: c.Road[pickN(6)] ^= 1; break;
+                case 3: c.RoadClass = static_cast<u8>(pickN(3)); break;
+                case 4: c.Control = static_cast<u8>(pickN(3)); break;
+                default:
+                    if (pickN(10) == 0) {
+                        g->header().PlayMinX = static_cast<u16>(1 + pickN(4));
+                        g->header().PlayMaxY = static_cast<u16>(kMapRows - pickN(4));
+                    }
+                    break;
+            }
+        }
+        HexPicker pick(rng, *g);
+        const int kind = pickN(reference::kRouteKinds);
+        auto s = pick.Start();
+        auto t = pick.GoalFrom(s);
+        if (pickN(2)) {
+            s = {10 + pickN(20), 8 + pickN(16)};
+            t = {std::clamp(s.first + pickN(13) - 6, 1, kMapCols),
+                 std::clamp(s.second + pickN(13) - 6, 1, kMapRows)};
+        }
+        const int side = 1 + pickN(2);
+        const u16 rr = reference::RunReferenceKind(ref, kind, s.first, s.second, t.first, t.second, side);
+        const Outcome want = Take(*g, rr);
+        const u16 gr = reference::RunGameKind(*g, kind, s.first, s.second, t.first, t.second, side);
+        const Outcome got = Take(*g, gr);
+        ASSERT_TRUE(Same(want, got)) << "query " << q << " " << reference::RouteKindName(kind)
+                                     << "\n want " << Describe(want) << "\n got  " << Describe(got);
+    }
+}
+
+// A river taken away, or a bridge built, on the far side of a hexside
+// south, south-west or north-west of the start: the next search steps across
+// at once.
+TEST(RouteEquivalence, ChangedFarSideOfAHexsideIsSeen) {
+    for (int d = 4; d <= 6; ++d) {
+        SCOPED_TRACE(d);
+        auto g = testing::MakeFixtureGame();
+        int nx, ny;
+        Neighbour(10, 10, d, nx, ny);
+        reference::SetHexside(*g, 10, 10, d, kRiverHexside);
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 2);
+        cell(*g, nx, ny).Hexside[d - 4] = 0;
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 1);
+        EXPECT_EQ(g->route.PathBuffer[1], d);
+        reference::SetHexside(*g, 10, 10, d, kRiverHexside);
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 2);
+        cell(*g, nx, ny).Road[d - 4] = 1;   // a road across: a bridge
+        EXPECT_EQ(CrossCountryRoute(*g, 10, 10, nx, ny, 1), 1);
+        EXPECT_EQ(g->route.PathBuffer[1], d);
+    }
+}
+
 // The building blocks called one by one, with marking passes in any order
 // and hexes relaxed before the flood: the whole work grid must agree.
 TEST(RouteEquivalence, BuildingBlocksLeaveTheSameWorkGrid) {
@@ -218,8 +327,9 @@ TEST(RouteEquivalence, StepsAndCostsMatchThePlainRules) {
                         ASSERT_EQ(a, b) << x << "," << y << " d" << d;
                         ASSERT_EQ(ax, bx);
                         ASSERT_EQ(ay, by);
-                        if (b && InGrid(x, y) && InGrid(bx, by))
+                        if (b && InGrid(x, y) && InGrid(bx, by)) {
                             ASSERT_EQ(ref.StepCost(x, y, bx, by, d), StepCost(*g, x, y, bx, by, d));
+                        }
                     }
     }
 }

@@ -198,7 +198,8 @@ void RouteSearch::RelaxNeighbours(int x, int y) {
 void RouteSearch::FloodRoute(int startX, int startY, int goalX, int goalY) {
     g_.route.RouteFound = 1;
     if (!InRect(startX, startY) || !InRect(goalX, goalY)) {
-        g_.route.RouteFound = 0;
+        // Nothing else happens but the last step.
+        g_.route.RouteFound = InRect(goalX, goalY) ? At(goalX, goalY).Reached : 0;
         return;
     }
     At(startX, startY).Cost = StepCost(0, 0, startX, startY, 0);
@@ -384,6 +385,8 @@ void ClearMap(Game& g, int minX, int minY, int maxX, int maxY) {
     for (auto& d : g.state.Divisions) d = TDivisionRec{};
 }
 
+}  // namespace
+
 // Sets the road flags of a step both ways (or only one way).
 void LayRoad(Game& g, int x, int y, int d, bool bothWays, int roadClass) {
     int nx, ny;
@@ -424,7 +427,14 @@ void PlaceDivision(Game& g, int i, int x, int y, int side, int corps) {
     d.Posture = 2;
 }
 
-}  // namespace
+std::pair<int, int> LayRoadPath(Game& g, int x, int y, const std::vector<int>& directions) {
+    for (int d : directions) {
+        LayRoad(g, x, y, d, true, 1);
+        NeighbourOf(x, y, d, x, y);
+    }
+    return {x, y};
+}
+
 
 void BuildRandomRouteMap(Game& g, u32 seed) {
     std::mt19937 rng(seed);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/game.h"
 #include "engine/route_state.h"
@@ -66,6 +68,17 @@ inline constexpr int kRouteKinds = 11;
 const char* RouteKindName(int kind);
 u16 RunReferenceKind(RouteSearch& ref, int kind, int sx, int sy, int gx, int gy, int side);
 u16 RunGameKind(Game& g, int kind, int sx, int sy, int gx, int gy, int side);
+
+// Map helpers.  LayRoad sets the road flag of the step from (x, y) in
+// direction d, and of the step back unless bothWays is false, and gives both
+// hexes a road class when they have none.  LayRoadPath lays a road along the
+// directions and returns the hex it ends on.  SetHexside sets the feature of
+// the hexside between (x, y) and its neighbour in d.  PlaceDivision makes
+// division i active at a hex (strength 40 infantry, morale 3, posture 2).
+void LayRoad(Game& g, int x, int y, int d, bool bothWays = true, int roadClass = 1);
+std::pair<int, int> LayRoadPath(Game& g, int x, int y, const std::vector<int>& directions);
+void SetHexside(Game& g, int x, int y, int d, int feature);
+void PlaceDivision(Game& g, int i, int x, int y, int side, int corps);
 
 // A random map for comparing searches: mixed terrain, roads (mostly two-way,
 // a few one-way flags), rivers and other hexside features, control by both
