@@ -82,7 +82,8 @@ void BM_WholeCampaign1806(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const auto& e : fs::directory_iterator(data)) fs::copy_file(e.path(), dir / e.path().filename());
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
         auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
         Game& g = *game;
         g.ownedFrontend->recordDisplay = false;

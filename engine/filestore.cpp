@@ -95,6 +95,23 @@ bool DirectoryFileStore::Write(std::string_view name, const void* data, std::siz
     return true;
 }
 
+LayeredFileStore::LayeredFileStore(std::string shippedDir, std::string ownDir)
+    : shipped_(std::move(shippedDir)), own_(std::move(ownDir)) {}
+
+bool LayeredFileStore::Read(std::string_view name, std::vector<u8>& out, std::string& error) {
+    if (own_.Exists(name)) return own_.Read(name, out, error);
+    return shipped_.Read(name, out, error);
+}
+
+bool LayeredFileStore::Write(std::string_view name, const void* data, std::size_t size,
+                             std::string& error) {
+    return own_.Write(name, data, size, error);
+}
+
+bool LayeredFileStore::Exists(std::string_view name) {
+    return own_.Exists(name) || shipped_.Exists(name);
+}
+
 bool MemoryFileStore::Read(std::string_view name, std::vector<u8>& out, std::string& error) {
     auto it = files_.find(LowerCase(name));
     if (it == files_.end()) {

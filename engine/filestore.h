@@ -45,6 +45,23 @@ private:
     std::string base_;
 };
 
+// The shipped files of one directory under a run's own directory: a name is
+// read from the run's directory when it is there and from the shipped one
+// otherwise; every write goes into the run's directory, so the shipped files
+// are never changed.
+class LayeredFileStore : public FileStore {
+public:
+    LayeredFileStore(std::string shippedDir, std::string ownDir);
+    bool Read(std::string_view name, std::vector<u8>& out, std::string& error) override;
+    bool Write(std::string_view name, const void* data, std::size_t size,
+               std::string& error) override;
+    bool Exists(std::string_view name) override;
+
+private:
+    DirectoryFileStore shipped_;
+    DirectoryFileStore own_;
+};
+
 // Files held in memory, for tests; a write can be made to fail.
 class MemoryFileStore : public FileStore {
 public:

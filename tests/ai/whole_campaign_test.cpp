@@ -151,7 +151,8 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "ai-campaigns" / (std::string(name) + (fullFog ? "-fog" : ""));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(data)) fs::copy_file(e.path(), dir / e.path().filename());
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
     const std::vector<u8> shippedFrench = [&] {
         std::vector<u8> v;
         std::string err;

@@ -53,7 +53,11 @@ fs::path WorkDir() {
 RunResult RunCampaign(const std::string& args, const fs::path& dir) {
     RunResult r;
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string cmd = "'" + kRunner + "' " + args + " > '" + out.string() + "' 2> '" + err.string() + "'";
+    // Each test's run writes its history files into its own folder.
+    const std::string work =
+        args.find("--work") == std::string::npos ? "--work '" + (dir / "runs").string() + "' " : "";
+    const std::string cmd = "'" + kRunner + "' " + work + args + " > '" + out.string() + "' 2> '" +
+                            err.string() + "'";
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = ReadText(out);
@@ -154,6 +158,29 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     r = RunCampaign("--scenario Game1 --days 2 --data '" + dir.string() + "'", dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
+}
+
+TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path shipped = fs::path(kData) / "JenaF.his";
+    if (!fs::exists(shipped)) GTEST_SKIP() << "no shipped history files in " << kData;
+    const std::string before = ReadText(shipped);
+    const std::string args = "--scenario Jena --france computer --prussia computer --data '" + kData + "'";
+    RunResult r = RunCampaign(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(shipped), before);
+    const fs::path learned = dir / "runs" / "JenaF.his";
+    ASSERT_TRUE(fs::exists(learned));
+    EXPECT_EQ(fs::file_size(learned), fs::file_size(shipped));
+    EXPECT_NE(ReadText(learned), before);
+    // A second run in the same folder goes on from what the first one
+    // learned and adds its own game to it.
+    const std::string firstLearned = ReadText(learned);
+    r = RunCampaign(args, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadText(learned), firstLearned);
+    EXPECT_EQ(ReadText(shipped), before);
 }
 
 TEST(CampaignRunner, BadArgumentsAndMissingFiles) {

@@ -31,6 +31,7 @@ using namespace korvanne;
 struct Options {
     std::string scenario = "1806";
     std::string data = ".";
+    std::string work;   // the run's own folder; empty: DATA/runs
     bool franceHuman = true, prussiaHuman = false;
     bool sidesGiven = false;
     int fogFrance = kFogEnemy, fogPrussia = kFogEnemy;
@@ -43,7 +44,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: korvanne-campaign [--scenario Jena|1806|Scharn|SAVED.KSD] [--data DIR]\n"
+    "usage: korvanne-campaign [--scenario Jena|1806|Scharn|SAVED.KSD] [--data DIR] [--work DIR]\n"
     "         [--france human|computer] [--prussia human|computer]\n"
     "         [--fog-france 1|2|3] [--fog-prussia 1|2|3] [--option NAME]...\n"
     "         [--days N] [--seed N] [--transcript FILE] [--save STEM]\n"
@@ -104,6 +105,7 @@ Options ParseArguments(int argc, char** argv) {
         const std::string v = argv[++i];
         if (a == "--scenario") o.scenario = v;
         else if (a == "--data") o.data = v;
+        else if (a == "--work") o.work = v;
         else if (a == "--france") { o.franceHuman = ParseSide(v); o.sidesGiven = true; }
         else if (a == "--prussia") { o.prussiaHuman = ParseSide(v); o.sidesGiven = true; }
         else if (a == "--fog-france") o.fogFrance = ParseFog(v);
@@ -180,7 +182,15 @@ int main(int argc, char** argv) {
     const Options o = ParseArguments(argc, argv);
     if (!std::filesystem::is_directory(o.data)) Fail("no directory " + o.data);
 
-    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(o.data));
+    // The run reads the shipped files of DATA and writes what it writes (the
+    // computer opponent's history files) into its own folder, so the shipped
+    // history files stay as they are; a later run there reads the history
+    // this run has learned.
+    const std::string work = o.work.empty() ? (std::filesystem::path(o.data) / "runs").string() : o.work;
+    std::error_code made;
+    std::filesystem::create_directories(work, made);
+    if (!std::filesystem::is_directory(work)) Fail("no directory " + work);
+    auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
     Game& g = *game;
     HeadlessFrontend& fe = *g.ownedFrontend;
     fe.recordDisplay = !o.transcript.empty();

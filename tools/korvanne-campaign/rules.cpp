@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/install.h"
+#include "ai/install.h"
 #include "combat/install.h"
 #include "engine/victory.h"
 #include "operations/install.h"
@@ -16,6 +17,7 @@ void InstallAllRules(Game& g) {
     InstallOperationsRules(g.hooks);
     InstallSupplyRules(g.hooks);
     InstallCombatRules(g.hooks);
+    InstallComputerRules(g.hooks);
 }
 
 std::string CampaignVerdict(Game& g) {
