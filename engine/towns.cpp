@@ -100,17 +100,22 @@ void SendStockReport(Game& g, int t, int s) {
 }
 
 // Under full fog the captor's army learns of the capture by courier: a
-// town report with what the town held, then a report of the corps.
-void SendCaptureReports(Game& g, int t, int k, int supplies, int requisition) {
+// town report with what the town held, then a report of the corps.  A
+// capture report waits at the headquarters until the reports viewer has
+// shown it, and only a side a person plays reads its reports: the
+// computer's would hold their slots for good, so it gets none.
+void SendCaptureReports(Game& g, int t, int k, int s, int supplies, int requisition) {
     const TCorpsRec& c = corps(g, k);
     const int slot = FindFreeTownReport(g);
     if (slot == 0) return;
-    TTownReportRec& r = townReport(g, slot);
-    StartCourier(g, r, c.Army, c.Side, c.X, c.Y);
-    r.Corps = static_cast<u16>(k);
-    r.Town = static_cast<u16>(t);
-    r.Supplies = static_cast<u16>(supplies);
-    r.Requisitioned = static_cast<u16>(requisition);
+    if (side(g, s).Human) {
+        TTownReportRec& r = townReport(g, slot);
+        StartCourier(g, r, c.Army, c.Side, c.X, c.Y);
+        r.Corps = static_cast<u16>(k);
+        r.Town = static_cast<u16>(t);
+        r.Supplies = static_cast<u16>(supplies);
+        r.Requisitioned = static_cast<u16>(requisition);
+    }
 
     const int report = FindFreeCorpsReport(g);
     if (report != 0) ComposeCorpsReport(g, report, k, true);
@@ -132,7 +137,7 @@ void TownFalls(Game& g, int t, int s) {
     if (k < 1 || k > kCorps) return;
 
     if (side(g, s).FogLevel == kFogFull) {
-        SendCaptureReports(g, t, k, supplies, requisition);
+        SendCaptureReports(g, t, k, s, supplies, requisition);
         return;
     }
     if (LocalFog(g) == kFogFull) return;

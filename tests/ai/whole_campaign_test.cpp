@@ -105,16 +105,18 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
         for (int i = 1; i <= kSupplyTrains; ++i) n += supplyTrain(gg, i).Active || supplyTrain(gg, i).Side;
         most(r.trains, n);
         n = 0;
-        for (int i = 1; i <= kCorpsReports; ++i) n += corpsReport(gg, i).Active;
+        // A courier's slot is in use while it names its corps (or town);
+        // a freed slot keeps Active.
+        for (int i = 1; i <= kCorpsReports; ++i) n += corpsReport(gg, i).Corps != 0;
         most(r.corpsReports, n);
         n = 0;
-        for (int i = 1; i <= kBattleReports; ++i) n += battleReport(gg, i).Active;
+        for (int i = 1; i <= kBattleReports; ++i) n += battleReport(gg, i).Corps != 0;
         most(r.battleReports, n);
         n = 0;
-        for (int i = 1; i <= kSightings; ++i) n += sighting(gg, i).Active;
+        for (int i = 1; i <= kSightings; ++i) n += sighting(gg, i).Corps != 0 || sighting(gg, i).Town != 0;
         most(r.sightings, n);
         n = 0;
-        for (int i = 1; i <= kTownReports; ++i) n += townReport(gg, i).Active;
+        for (int i = 1; i <= kTownReports; ++i) n += townReport(gg, i).Corps != 0 || townReport(gg, i).Town != 0;
         most(r.townReports, n);
     };
     r.stop = PlayHeadless(g, *g.ownedScheduler, play);
@@ -175,12 +177,7 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     EXPECT_LT(first.corpsReports, kCorpsReports) << name;
     EXPECT_LT(first.battleReports, kBattleReports) << name;
     EXPECT_LT(first.sightings, kSightings) << name;
-    // Town reports of a computer-run side under Full fog are sent but never
-    // read, and fill their 40 slots: a fault of the town reports, left to
-    // their rules; the other slot arrays are checked at every fog level.
-    if (!fullFog) {
-        EXPECT_LT(first.townReports, kTownReports) << name;
-    }
+    EXPECT_LT(first.townReports, kTownReports) << name;
     // The run wrote its history into its own directory.
     std::vector<u8> written;
     std::string err;

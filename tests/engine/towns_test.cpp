@@ -225,6 +225,7 @@ TEST(TownControl, NoMessageWhenTheLocalSideIsUnderFullFogOrNothingWasTaken) {
 TEST(TownControl, UnderFullFogTheCaptorsArmyGetsReportsInsteadOfMessages) {
     CaptureFixture f;
     side(*f.g, kFrance).FogLevel = kFogFull;
+    side(*f.g, kFrance).Human = 1;
     corpsReport(*f.g, 1).Corps = 9;   // in use
     UpdateTownControl(*f.g, 12, 12, 12, 12);
     EXPECT_EQ(+town(*f.g, 4).Owner, kFrance);
@@ -255,6 +256,16 @@ TEST(TownControl, UnderFullFogTheCaptorsArmyGetsReportsInsteadOfMessages) {
     EXPECT_EQ(+c.DivIndex[0], 1);
     EXPECT_EQ(+c.DivIndex[1], 0);
     EXPECT_EQ(+c.HQX, 3);
+}
+
+TEST(TownControl, ComputerRunCaptorGetsNoCaptureReportToWaitForEver) {
+    CaptureFixture f;
+    side(*f.g, kFrance).FogLevel = kFogFull;
+    side(*f.g, kFrance).Human = 0;
+    UpdateTownControl(*f.g, 12, 12, 12, 12);
+    EXPECT_EQ(+town(*f.g, 4).Owner, kFrance);
+    EXPECT_EQ(FindFreeTownReport(*f.g), 1);
+    EXPECT_EQ(+corpsReport(*f.g, 1).Corps, 2) << "the corps report is applied on arrival and freed";
 }
 
 TEST(TownControl, CorpsReportOfElevenDivisionsClearsTheTwelfthEntry) {
