@@ -2,7 +2,7 @@
 // written into a free messenger slot at its army headquarters.
 #include "ai/planning.h"
 #include "engine/hex.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 
 namespace korvanne {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/slots.h"
 
 namespace korvanne {
 
@@ -108,22 +109,6 @@ void RemoveEmptyCorps(Game& g) {
     }
 }
 
-namespace {
-
-// A messenger slot is freed by clearing every field but ToTheGuns (set by
-// the next writer), its path (rebuilt at the next tick) and its checksum.
-void FreeMessengerSlot(TMessengerRec& m) {
-    const u8 toTheGuns = m.ToTheGuns;
-    u8 path[sizeof m.Path];
-    std::memcpy(path, m.Path, sizeof path);
-    const i32 checksum = m.Checksum;
-    std::memset(&m, 0, sizeof m);
-    m.ToTheGuns = toTheGuns;
-    std::memcpy(m.Path, path, sizeof path);
-    m.Checksum = checksum;
-}
-
-}  // namespace
 
 void ClearCorps(Game& g, int k) {
     TCorpsRec& c = corps(g, k);
@@ -156,8 +141,7 @@ void ClearCorps(Game& g, int k) {
     c.Checksum = 0;
     // No order rides on to a corps that is gone.
     for (int m = 1; m <= kMessengers; ++m) {
-        TMessengerRec& r = messenger(g, m);
-        if (r.Corps == k) FreeMessengerSlot(r);
+        if (messenger(g, m).Corps == k) ClearMessenger(g, m);
     }
 }
 

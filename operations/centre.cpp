@@ -5,7 +5,7 @@
 
 #include "engine/hex.h"
 #include "engine/route.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "operations/supply.h"
 #include "operations/supply_trains.h"
 

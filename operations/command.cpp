@@ -6,7 +6,7 @@
 #include "engine/reports.h"
 #include "engine/route.h"
 #include "operations/common.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 
 namespace korvanne {
 

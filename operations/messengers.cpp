@@ -4,7 +4,7 @@
 
 #include "engine/route.h"
 #include "operations/common.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 
 namespace korvanne {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/route.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "operations/supply.h"
 
 namespace korvanne {

@@ -15,7 +15,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "operations/install.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #if __has_include("engine/install.h")
 #include "engine/install.h"
 #define KORVANNE_HAVE_ENGINE_RULES 1

@@ -7,7 +7,7 @@
 #include "engine/phase.h"
 #include "operations/divisions.h"
 #include "operations/install.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "tests/operations/ops_fixture.h"
 
 namespace korvanne {

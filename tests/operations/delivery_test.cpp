@@ -6,7 +6,7 @@
 
 #include "engine/reports.h"
 #include "operations/messengers.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "tests/operations/ops_fixture.h"
 
 namespace korvanne {

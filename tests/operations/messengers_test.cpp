@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/messengers.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "tests/operations/ops_fixture.h"
 
 namespace korvanne {

@@ -9,7 +9,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "operations/install.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 
 namespace korvanne {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/setup.h"
 #include "operations/centre.h"
 #include "operations/install.h"
-#include "operations/slots.h"
+#include "engine/slots.h"
 #include "operations/supply.h"
 #include "operations/supply_install.h"
 #include "operations/supply_trains.h"

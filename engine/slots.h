@@ -1,5 +1,5 @@
 // Free-slot searches and clearing of the messenger and supply-train arrays,
-// shared by every order writer and by the captures.
+// shared by every order writer, the captures and the removal of a corps.
 #pragma once
 
 #include "engine/game.h"

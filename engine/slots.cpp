@@ -1,4 +1,4 @@
-#include "operations/slots.h"
+#include "engine/slots.h"
 
 #include <cstring>
 
