@@ -145,6 +145,8 @@ void OverrunLoneDivisions(Game& g) {
         }
         const i32 owed = v.RetreatOwed;
         v.RetreatOwed = owed + 3;
+        // The map shows the player where it happens.
+        if (g.hooks.ScrollToCell) g.hooks.ScrollToCell(g, x, y);
         BringToTop(g, x, y, d, kStackDivision);
         if (g.frontend) g.frontend->Repaint();
         // The retreat is the battle rules' own walk; without them nothing

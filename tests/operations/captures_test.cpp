@@ -140,6 +140,19 @@ TEST_F(OverrunTest, RetreatingDivisionSurvives) {
     EXPECT_TRUE(g->ownedFrontend->Lines("message: ").empty());
 }
 
+TEST_F(OverrunTest, MapScrollsToTheHexBeforeTheRetreat) {
+    // Both hooks write into the transcript, so their order shows.
+    g->hooks.ScrollToCell = [](Game& game, int x, int y) {
+        game.frontend->ShowGameMessage("scroll " + std::to_string(x) + "," + std::to_string(y));
+    };
+    g->hooks.RetreatDivision = [](Game& game, int) { game.frontend->ShowGameMessage("retreat"); };
+    Dice dice(*g, {{6, 0}, {6, 0}});
+    OverrunLoneDivisions(*g);
+    EXPECT_EQ(g->ownedFrontend->Lines("message: "),
+              (std::vector<std::string>{"message: scroll 10,10", "message: retreat",
+                                        "message: Reserve Artille overrun and destroyed"}));
+}
+
 TEST_F(OverrunTest, FriendlyInfantryProtectsTheGuns) {
     testing::PlaceDiv(*g, 3, kFrance, 10, 10, 1, kInfantry, 4);
     Dice dice(*g);
