@@ -170,9 +170,11 @@ int ChooseRestTown(Game& g, TCorpsRec& c, int near) {
     int best = 0;
     int bestScore = 0;
     bool scored = false;
+    // Every town the side holds is weighed, whether or not it takes part in
+    // the scenario.
     for (int t = 1; t <= kTowns; ++t) {
         const TTownRec& tw = town(g, t);
-        if (!tw.Exists || tw.Owner != s) continue;
+        if (tw.Owner != s) continue;
         const int dist = HexDistance(c.X, c.Y, tw.X, tw.Y);
         if (dist <= 3) continue;
         near = NearestEnemyDistance(g, tw.X, tw.Y, s, 4);

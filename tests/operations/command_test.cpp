@@ -294,6 +294,22 @@ TEST_F(CommandTest, RestTownScoresSizeAndDistanceWithBonusDice) {
     EXPECT_EQ(+C().DestY[0], 15);
 }
 
+TEST_F(CommandTest, RestTownIsChosenAmongEveryTownTheSideHolds) {
+    side(*g, kFrance).Human = 0;
+    C().CommandHits = 5;
+    testing::PlaceTown(*g, 2, kFrance, 10, 15);                  // 100 - 10 = 90
+    testing::PlaceTown(*g, 3, kFrance, 10, 16).SizeClass = 5;    // 100 - 12 + 15 = 103
+    town(*g, 3).Exists = 0;
+    testing::PlaceDiv(*g, 7, kPrussia, 14, 15);   // no town is a safe retreat town
+    army(*g, 1).Hospital = 2;
+    // Both towns draw their hospital bonus, the one outside the scenario too.
+    Dice dice(*g, {{10, 0}, {10, 0}, {10, 0}, {10, 0}});
+    RunCorpsCommand(*g);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+C().RetreatTown, 3);
+    EXPECT_EQ(+C().DestY[0], 16);
+}
+
 struct HeadquartersTest : ::testing::Test {
     std::unique_ptr<Game> g = testing::MakeFixtureGame();
     void SetUp() override {
