@@ -114,6 +114,7 @@ void ComposeCorpsReport(Game& g, int report, int k, bool withPostures) {
         r.DivY[n] = 0;
         r.DivMorale[n] = 0;
         r.DivFatigue[n] = 0;
+        if (withPostures) r.DivPosture[n] = 0;
         r.DivStrength[n] = 0;
         r.DivStragglers[n] = 0;
         r.DivWounded[n] = 0;

@@ -195,6 +195,27 @@ TEST_F(CommandTest, AfternoonReportOncePerDayUnderFullFog) {
     EXPECT_EQ(+C().AfternoonInfantry, 63);
 }
 
+TEST_F(CommandTest, AfternoonReportClearsTheEntriesAfterTheLastDivision) {
+    side(*g, kFrance).FogLevel = kFogFull;
+    for (int d = 1; d <= 11; ++d) testing::PlaceDiv(*g, d, kFrance, 10, 11, 1).Posture = 3;
+    // The slot last held a report of twelve divisions.
+    TCorpsReportRec& old = corpsReport(*g, 1);
+    for (int i = 0; i < 12; ++i) {
+        old.DivIndex[i] = static_cast<u16>(20 + i);
+        old.DivPosture[i] = 2;
+        old.DivStrength[i] = 7;
+    }
+    g->header().Period = kAfternoon;
+    g->vars.MovementTick = 0;
+    RunCorpsCommand(*g);
+    const TCorpsReportRec& r = corpsReport(*g, 1);
+    EXPECT_EQ(+r.DivIndex[10], 11);
+    EXPECT_EQ(+r.DivPosture[10], 3);
+    EXPECT_EQ(+r.DivIndex[11], 0);
+    EXPECT_EQ(+r.DivPosture[11], 0);
+    EXPECT_EQ(+r.DivStrength[11], 0);
+}
+
 TEST_F(CommandTest, NoAfternoonReportOutsideFullFogOrAfternoon) {
     side(*g, kFrance).FogLevel = kFogEnemy;
     g->header().Period = kAfternoon;
