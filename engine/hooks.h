@@ -69,6 +69,7 @@ struct RuleHooks {
     Rule OpenReportsViewer = nullptr;
     Rule GameSettingsDialog = nullptr;
     HexRule ScrollToCell = nullptr;          // brings a hex into the map view
+    Rule ClearDisplayTexts = nullptr;        // the extra pane's values read "-", its captions go blank
     void (*SetBottomPanelMode)(Game&, int mode) = nullptr;  // 0 none .. 6 battle, 7 cavalry battle
     // Binds the battle panel to the current battle (combat/battle_panel.h);
     // left empty there is no player to ask, and every battle is fought at once.

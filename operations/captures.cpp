@@ -59,6 +59,7 @@ void CaptureAtHex(Game& g, int d) {
         const TSupplyTrainRec& tr = supplyTrain(g, t);
         if (!tr.Active || tr.Side == 0 || tr.Side == s || tr.X != x || tr.Y != y) continue;
         if (s == g.vars.LocalSide && LocalFog(g) != kFogFull && g.frontend) {
+            if (g.hooks.ClearDisplayTexts) g.hooks.ClearDisplayTexts(g);
             std::string text = Cut(v.Name.Str(), 15);
             if (const TCorpsRec* c = CorpsOf(g, v)) text += " under " + LeaderName(g, *c);
             g.frontend->ShowGameMessage(text + " has captured supplies.");

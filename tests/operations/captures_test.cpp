@@ -46,6 +46,28 @@ TEST_F(CaptureTest, NoMessageUnderFullFogOrForTheOtherSide) {
     EXPECT_TRUE(g->ownedFrontend->Lines("message: ").empty());
 }
 
+TEST_F(CaptureTest, ExtraPaneIsClearedOnlyWhenTheCaptureIsTold) {
+    g->hooks.ClearDisplayTexts = [](Game& game) { game.frontend->ShowGameMessage("pane cleared"); };
+    CaptureAtHex(*g, 1);
+    EXPECT_EQ(g->ownedFrontend->Lines("message: "),
+              (std::vector<std::string>{"message: pane cleared",
+                                        "message: 1st Dragoon Div under Murat has captured supplies."}));
+    // Under Full fog the capture is not told and the pane stays as it is.
+    auto g2 = testing::MakeFixtureGame();
+    g2->vars.LocalSide = kFrance;
+    side(*g2, kFrance).FogLevel = kFogFull;
+    g2->hooks.ClearDisplayTexts = g->hooks.ClearDisplayTexts;
+    testing::PlaceDiv(*g2, 1, kFrance, 10, 10, 0, kCavalry);
+    TSupplyTrainRec& t = supplyTrain(*g2, 1);
+    t.Active = 1;
+    t.Side = kPrussia;
+    t.X = 10;
+    t.Y = 10;
+    CaptureAtHex(*g2, 1);
+    EXPECT_EQ(supplyTrain(*g2, 1).Active, 0);
+    EXPECT_TRUE(g2->ownedFrontend->Lines("message: ").empty());
+}
+
 TEST_F(CaptureTest, HexStillHeldByTheEnemyCapturesNothing) {
     testing::PlaceDiv(*g, 5, kPrussia, 10, 10);
     CaptureAtHex(*g, 1);
