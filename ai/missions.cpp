@@ -99,11 +99,11 @@ void AssignAttackMissions(Game& g, int /*s*/) {
         const TTownRec& tw = town(g, obj);
         long need = static_cast<long>(tw.SpottedEnemyNear) * 5 / 4;
         if (need == 0) continue;
-        // Corps are taken, nearest ranges first, only while the need lasts;
-        // a corps taken in a smaller range is counted again in each larger
-        // one.
+        // The ranges widen while the need lasts; within a range every corps
+        // near enough is taken, and a corps taken in a smaller range is
+        // taken and counted again in each larger one.
         for (int range = 2; range <= 6 && need > 0; ++range) {
-            for (int c = 1; c <= kCorps && need > 0; ++c) {
+            for (int c = 1; c <= kCorps; ++c) {
                 TCorpsRec& r = corps(g, c);
                 if (!r.Active || r.AIEngaged || r.AICutOff || r.Stance == 0 || !r.AIOwn || r.Army != a)
                     continue;

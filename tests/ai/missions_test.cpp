@@ -37,20 +37,24 @@ TEST_F(Missions, AttackNeedCountsACorpsAgainInEveryLargerRange) {
     EXPECT_EQ(+town(*g, 1).StrikePriority, 0);
 }
 
-TEST_F(Missions, AttackTakesCorpsOnlyWhileTheNeedLasts) {
+TEST_F(Missions, AttackTakesEveryCorpsOfTheRangeThatCoversTheNeed) {
     PlaceTown(*g, 1, 20, 10, 2);
     for (int c = 1; c <= 3; ++c) {
         PlaceCorps(*g, c, 1, 20, 11);
         PlaceDivision(*g, c, c, 6);
     }
+    PlaceCorps(*g, 4, 1, 20, 13);   // 3 hexes away: the range stops widening before it
+    PlaceDivision(*g, 4, 4, 6);
     Facts(1);
     town(*g, 1).SpottedEnemyNear = 8;   // need 10: two corps of 6 cover it
     army(*g, 1).AIObjective = 1;
     AssignAttackMissions(*g, 1);
-    EXPECT_EQ(+corps(*g, 1).Mission, 5);
-    EXPECT_EQ(+corps(*g, 2).Mission, 5);
-    EXPECT_EQ(+corps(*g, 3).Mission, 0);
-    EXPECT_EQ(+corps(*g, 3).AIInBeing, 1) << "left free for the other towns";
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(+corps(*g, c).Mission, 5) << c;
+        EXPECT_EQ(+corps(*g, c).AIInBeing, 0) << c;
+    }
+    EXPECT_EQ(+corps(*g, 4).Mission, 0);
+    EXPECT_EQ(+corps(*g, 4).AIInBeing, 1);
 }
 
 TEST_F(Missions, AttackTooStrongIsCalledOffAndStruck) {
