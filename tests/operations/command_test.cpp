@@ -368,6 +368,25 @@ TEST_F(HeadquartersTest, StaysWhenAllOnTheObjectiveOrDetachedOrOnItsTarget) {
     EXPECT_EQ(+corps(*g, 1).Y, 10);
 }
 
+TEST_F(HeadquartersTest, LastOfEquallyNearWinsAndRoutedDivisionsAreNotSoughtOut) {
+    TCorpsRec& c = corps(*g, 1);
+    c.Y = 20;   // on its objective
+    // Routed and out of supply: not the division the headquarters seeks out.
+    TDivisionRec& routed = testing::PlaceDiv(*g, 1, kFrance, 10, 5, 1);
+    routed.Posture = 0;
+    routed.OutOfSupply = 2;
+    // Two hexes north and two hexes south of the objective: the later one.
+    testing::PlaceDiv(*g, 2, kFrance, 10, 18, 1);
+    testing::PlaceDiv(*g, 3, kFrance, 10, 22, 1);
+    MoveCorpsHeadquarters(*g);
+    EXPECT_EQ(+c.X, 10);
+    EXPECT_EQ(+c.Y, 21);
+    // The route kept three steps of which one is left after the step.
+    EXPECT_EQ(+c.Path[0], 4);
+    EXPECT_EQ(+c.Path[1], 0);
+    EXPECT_EQ(+c.Path[19], 0);
+}
+
 TEST(MarchToTheGuns, RangesByCorpsAndWeather) {
     struct Case {
         int weather;
@@ -393,6 +412,27 @@ TEST(MarchToTheGuns, RangesByCorpsAndWeather) {
         EXPECT_EQ(d.ToBattle, c.sent ? 1 : 0) << "weather " << c.weather << " d " << c.distance;
         EXPECT_EQ(+d.ObjectiveY, c.sent ? 10 + c.distance : 3);
         EXPECT_EQ(d.Urgency, c.sent ? 9 : 2);
+    }
+}
+
+TEST(MarchToTheGuns, AFightOfNoCorpsCountsAsAnotherCorpsAndTheEnemyNever) {
+    struct Case {
+        int engagedCorps;   // of the engaged division 2
+        int engagedSide;
+        int distance;
+        bool sent;
+    } cases[] = {
+        {0, kFrance, 3, true},  {0, kFrance, 4, false},
+        {1, kPrussia, 1, false}, {1, kFrance, 5, true},
+    };
+    for (const Case& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        g->header().Weather = 1;
+        testing::PlaceCorps(*g, 1, kFrance, 10, 10).ToTheGuns = 1;
+        TDivisionRec& d = testing::PlaceDiv(*g, 1, kFrance, 10, 10, 1);
+        testing::PlaceDiv(*g, 2, c.engagedSide, 10, 10 + c.distance, c.engagedCorps).InContact = 1;
+        MarchToTheGuns(*g);
+        EXPECT_EQ(d.ToBattle, c.sent ? 1 : 0) << "corps " << c.engagedCorps << " d " << c.distance;
     }
 }
 

@@ -171,5 +171,24 @@ TEST_F(FullFogContact, GarrisonedTownsSendTheirOwnSightings) {
     EXPECT_EQ(FindFreeCorpsReport(*g), 1);
 }
 
+TEST_F(FullFogContact, ADivisionSightingDrawsBeforeTheTownSightingOfTheSameObserver) {
+    // The French cavalry sees the Prussian infantry two hexes off; a
+    // garrisoned Prussian town beside the cavalry sees it in turn.
+    side(*g, kFrance).FogLevel = kFogFull;
+    side(*g, kPrussia).FogLevel = kFogFull;
+    division(*g, 4).Active = 0;
+    testing::PlaceTown(*g, 20, kPrussia, 10, 9).Garrison = 2;
+    testing::Dice dice(*g, {{6, 3}, {6, 5}});
+    ScoutAndContact(*g);
+    EXPECT_TRUE(dice.Done());
+    EXPECT_EQ(+sighting(*g, 1).EnemyDivision, 2);
+    EXPECT_EQ(+sighting(*g, 1).EstStrength, 28);
+    EXPECT_EQ(+corpsReport(*g, 1).Corps, 3);
+    EXPECT_EQ(+sighting(*g, 2).Town, 20);
+    EXPECT_EQ(+sighting(*g, 2).EnemyDivision, 1);
+    EXPECT_EQ(+sighting(*g, 2).EstStrength, 15);
+    EXPECT_EQ(FindFreeSighting(*g), 3);
+}
+
 }  // namespace
 }  // namespace korvanne
