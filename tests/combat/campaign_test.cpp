@@ -4,7 +4,6 @@
 // and the tallies of battle victories and shattered divisions move.
 #include <gtest/gtest.h>
 
-#if __has_include("operations/install.h")
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,53 +11,17 @@
 #include "combat/battle_table.h"
 #include "combat/combat_phase.h"
 #include "combat/install.h"
+#include "engine/install.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "operations/install.h"
-#include "engine/slots.h"
-#if __has_include("engine/install.h")
-#include "engine/install.h"
-#define KORVANNE_HAVE_ENGINE_RULES 1
-#endif
-#if __has_include("operations/supply_install.h")
 #include "operations/supply_install.h"
-#define KORVANNE_HAVE_SUPPLY_RULES 1
-#endif
+#include "tests/support/campaign_script.h"
 
 namespace korvanne {
 namespace {
 
-int TargetTown(const Game& g, int s) {
-    for (int a = 1; a <= kArmies; ++a) {
-        const TArmyRec& r = army(g, a);
-        if (r.Side != 0 && r.Side != s && r.Centre >= 1 && r.Centre <= kTowns) return r.Centre;
-    }
-    return 0;
-}
-
-void OrderCorpsOnce(Game& g, std::array<bool, kCorps + 1>& sent) {
-    for (int k = 1; k <= kCorps; ++k) {
-        const TCorpsRec& c = corps(g, k);
-        if (!c.Active || sent[k] || c.Army < 1 || c.Army > kArmies) continue;
-        const int t = TargetTown(g, c.Side);
-        if (t == 0) continue;
-        const int m = FindFreeMessenger(g, c.Side);
-        if (m == 0) continue;
-        sent[k] = true;
-        const TArmyRec& a = army(g, c.Army);
-        TMessengerRec& r = messenger(g, m);
-        r.Active = 1;
-        r.Side = c.Side;
-        r.Army = c.Army;
-        r.Corps = static_cast<u8>(k);
-        r.X = a.X;
-        r.Y = a.Y;
-        r.DestX = town(g, t).X;
-        r.DestY = town(g, t).Y;
-        r.Urgency = 5;
-        r.Posture = 3;
-    }
-}
+using testing::OrderCorpsOnce;
 
 // What the watched battle ticker saw.
 struct CombatWatch {
@@ -113,13 +76,9 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     Game& g = *game;
     g.ownedFrontend->recordDisplay = false;
     InstallPhaseDriver(g);
-#ifdef KORVANNE_HAVE_ENGINE_RULES
     InstallEngineRules(g.hooks);
-#endif
     InstallOperationsRules(g.hooks);
-#ifdef KORVANNE_HAVE_SUPPLY_RULES
     InstallSupplyRules(g.hooks);
-#endif
     InstallCombatRules(g.hooks);
     g.hooks.DetectBattles = &WatchedDetectBattles;
     g.hooks.BattleTickerTimer = &WatchedBattleTicker;
@@ -184,4 +143,3 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
 
 }  // namespace
 }  // namespace korvanne
-#endif

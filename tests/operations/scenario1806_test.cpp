@@ -10,43 +10,12 @@
 #include "engine/setup.h"
 #include "operations/install.h"
 #include "engine/slots.h"
+#include "tests/support/campaign_script.h"
 
 namespace korvanne {
 namespace {
 
-// The town each side marches on: the other army's centre of operations.
-int TargetTown(const Game& g, int s) {
-    for (int a = 1; a <= kArmies; ++a) {
-        const TArmyRec& r = army(g, a);
-        if (r.Side != 0 && r.Side != s && r.Centre >= 1 && r.Centre <= kTowns) return r.Centre;
-    }
-    return 0;
-}
-
-// Sends each active corps not yet ordered a messenger from its army.
-void OrderCorpsOnce(Game& g, std::array<bool, kCorps + 1>& sent) {
-    for (int k = 1; k <= kCorps; ++k) {
-        const TCorpsRec& c = corps(g, k);
-        if (!c.Active || sent[k] || c.Army < 1 || c.Army > kArmies) continue;
-        const int t = TargetTown(g, c.Side);
-        if (t == 0) continue;
-        const int m = FindFreeMessenger(g, c.Side);
-        if (m == 0) continue;
-        sent[k] = true;
-        const TArmyRec& a = army(g, c.Army);
-        TMessengerRec& r = messenger(g, m);
-        r.Active = 1;
-        r.Side = c.Side;
-        r.Army = c.Army;
-        r.Corps = static_cast<u8>(k);
-        r.X = a.X;
-        r.Y = a.Y;
-        r.DestX = town(g, t).X;
-        r.DestY = town(g, t).Y;
-        r.Urgency = 5;
-        r.Posture = 3;
-    }
-}
+using testing::OrderCorpsOnce;
 
 TEST(Campaign1806, RunsToItsEndWithOrdersByScript) {
     const std::string dir = KORVANNE_DATA_DIR;

@@ -16,9 +16,9 @@
 #include "engine/setup.h"
 #include "operations/centre.h"
 #include "operations/install.h"
-#include "engine/slots.h"
 #include "operations/supply.h"
 #include "operations/supply_install.h"
+#include "tests/support/campaign_script.h"
 #include "operations/supply_trains.h"
 
 namespace korvanne {
@@ -109,34 +109,7 @@ bool CheckedCapture(Game& g, int t, int& k, int& s, int& r) {
     return taken;
 }
 
-// Each active corps not yet ordered is sent toward the other army's centre.
-void OrderCorpsOnce(Game& g, std::array<bool, kCorps + 1>& sent) {
-    for (int k = 1; k <= kCorps; ++k) {
-        const TCorpsRec& c = corps(g, k);
-        if (!c.Active || sent[k] || c.Army < 1 || c.Army > kArmies) continue;
-        int target = 0;
-        for (int a = 1; a <= kArmies; ++a) {
-            const TArmyRec& r = army(g, a);
-            if (r.Side != 0 && r.Side != c.Side && r.Centre != 0) target = r.Centre;
-        }
-        if (target == 0) continue;
-        const int m = FindFreeMessenger(g, c.Side);
-        if (m == 0) continue;
-        sent[k] = true;
-        const TArmyRec& a = army(g, c.Army);
-        TMessengerRec& r = messenger(g, m);
-        r.Active = 1;
-        r.Side = c.Side;
-        r.Army = c.Army;
-        r.Corps = static_cast<u8>(k);
-        r.X = a.X;
-        r.Y = a.Y;
-        r.DestX = town(g, target).X;
-        r.DestY = town(g, target).Y;
-        r.Urgency = 5;
-        r.Posture = 3;
-    }
-}
+using testing::OrderCorpsOnce;
 
 TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
     const std::filesystem::path data = KORVANNE_DATA_DIR;
