@@ -83,17 +83,9 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     g.hooks.DetectBattles = &WatchedDetectBattles;
     g.hooks.BattleTickerTimer = &WatchedBattleTicker;
     watch = {};
-    const bool ready = RunStartUp(g, [](StartUpDialog& d) {
-        d.ScenBtn2Click();
-        d.SetSideBtn4Click();        // Solitaire Game : France
-        d.SetFrenchFogBtn3Click();   // Full fog: battle reports for the player
-        d.SetPrussianFogBtn2Click();
-        d.NextScenBtnClick();
-    });
-    ASSERT_TRUE(ready);
-    MainWindowCreated(g);
-    g.vars.AutoSave = 0;
-    MainWindowFirstShown(g);
+    // Full fog for France: battle reports for the player.
+    ASSERT_TRUE(testing::SetUp1806FranceUnderFullFog(g));
+    testing::OpenMainWindow(g);
 
     std::array<bool, kCorps + 1> sent{};
     OrderCorpsOnce(g, sent);

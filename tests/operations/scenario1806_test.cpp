@@ -26,17 +26,8 @@ TEST(Campaign1806, RunsToItsEndWithOrdersByScript) {
     g.ownedFrontend->recordDisplay = false;
     InstallPhaseDriver(g);
     InstallOperationsRules(g.hooks);
-    const bool ready = RunStartUp(g, [](StartUpDialog& d) {
-        d.ScenBtn2Click();
-        d.SetSideBtn4Click();        // Solitaire Game : France
-        d.SetFrenchFogBtn3Click();   // Full fog: the couriers carry the news
-        d.SetPrussianFogBtn2Click();
-        d.NextScenBtnClick();
-    });
-    ASSERT_TRUE(ready);
-    MainWindowCreated(g);
-    g.vars.AutoSave = 0;
-    MainWindowFirstShown(g);
+    ASSERT_TRUE(testing::SetUp1806FranceUnderFullFog(g));
+    testing::OpenMainWindow(g);
 
     std::array<bool, kCorps + 1> sent{};
     OrderCorpsOnce(g, sent);

@@ -127,19 +127,12 @@ TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
     g.hooks.ReplenishCorpsSupplies = &CheckedReplenish;
     g.hooks.MoveSupplyTrains = &CheckedTrains;
     g.hooks.CaptureTownStocks = &CheckedCapture;
-    ASSERT_TRUE(RunStartUp(g, [](StartUpDialog& d) {
-        d.ScenBtn2Click();
-        d.SetSideBtn4Click();        // Solitaire Game : France
-        d.SetFrenchFogBtn3Click();   // Full fog: supply reports go by courier
-        d.SetPrussianFogBtn2Click();
-        d.NextScenBtnClick();
-    }));
+    // Full fog for France: supply reports go by courier.
+    ASSERT_TRUE(testing::SetUp1806FranceUnderFullFog(g));
     // The computer plays both sides: each plans its own supply.
     side(g, kFrance).Human = 0;
     side(g, kPrussia).Human = 0;
-    MainWindowCreated(g);
-    g.vars.AutoSave = 0;
-    MainWindowFirstShown(g);
+    testing::OpenMainWindow(g);
 
     // The daily trains by their tag: army, the day they left, whether their
     // army had a centre to send them to.

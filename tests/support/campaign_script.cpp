@@ -1,8 +1,26 @@
 #include "tests/support/campaign_script.h"
 
+#include "engine/phase.h"
+#include "engine/setup.h"
 #include "engine/slots.h"
 
 namespace korvanne::testing {
+
+bool SetUp1806FranceUnderFullFog(Game& g) {
+    return RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn4Click();        // Solitaire Game : France
+        d.SetFrenchFogBtn3Click();   // Full fog: the couriers carry the news
+        d.SetPrussianFogBtn2Click();
+        d.NextScenBtnClick();
+    });
+}
+
+void OpenMainWindow(Game& g) {
+    MainWindowCreated(g);
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+}
 
 int EnemyCentre(const Game& g, int s) {
     for (int a = 1; a <= kArmies; ++a) {

@@ -9,6 +9,13 @@
 
 namespace korvanne::testing {
 
+// Sets up "1806" as the start-up dialog would for a solitaire game with
+// France played by a person under Full fog and Prussia at fog level 2;
+// false when it could not be set up.
+bool SetUp1806FranceUnderFullFog(Game& g);
+// The main window's creation and first showing, with no autosave.
+void OpenMainWindow(Game& g);
+
 // The other side's army's centre of operations (0 when it has none).
 int EnemyCentre(const Game& g, int side);
 
