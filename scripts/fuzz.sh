@@ -24,9 +24,16 @@ cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenari
 target=$1
 seconds=${2:-600}
 jobs=${3:-1}
-mkdir -p "build/fuzz/corpus/$target" "build/fuzz/crashes/$target"
+root=$(pwd)
+mkdir -p "build/fuzz/corpus/$target" "build/fuzz/crashes/$target" "build/fuzz/logs/$target"
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+# With several jobs libFuzzer writes each one's output to fuzz-N.log in the
+# current folder: build/fuzz/logs/TARGET/.
+cd "build/fuzz/logs/$target"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 ASAN_OPTIONS=detect_leaks=0 \
-exec "build/fuzz/tests/fuzz_$target" "build/fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
-  -jobs="$jobs" -workers="$jobs" -artifact_prefix="build/fuzz/crashes/$target/" -print_final_stats=1
+exec "$root/build/fuzz/tests/fuzz_$target" "$root/build/fuzz/corpus/$target" \
+  "$root/tests/fuzz/corpus/$target" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1024 -len_control=0 \
+  "${parallel[@]}" -artifact_prefix="$root/build/fuzz/crashes/$target/" -print_final_stats=1
