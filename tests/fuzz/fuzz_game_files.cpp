@@ -9,6 +9,7 @@
 // or a game saved in the middle of a campaign played computer against
 // computer), who plays which side (byte 2), then edits of the files (file 0
 // the state, 1 the map, 2 the connections).
+#include <cstddef>
 #include <cstring>
 
 #include "engine/files.h"
@@ -116,13 +117,16 @@ void Refused(Game& g, const char* door) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ++Counts().inputs;
+    CountInput();
     if (size < 3) return 0;
     const int door = data[0] % 3;
     const Base& base = Bases()[data[1] % Bases().size()];
     const int sides = data[2] % 4;
     Bytes files[3] = {base.state, base.map, base.connections};
-    for (const Edit& e : ReadEdits(data, size, 3)) ApplyEdit(files[e.file % 3], e);
+    // The state's header, sides, towns, leaders, armies, corps and divisions.
+    constexpr std::size_t kBusyState = offsetof(TGameState, SupplyTrains);
+    for (const Edit& e : ReadEdits(data, size, 3))
+        ApplyEdit(files[e.file % 3], e, 0, e.file % 3 == 0 ? kBusyState : 0);
 
     auto store = std::make_unique<MemoryFileStore>();
     PutShippedFiles(*store);

@@ -8,6 +8,7 @@
 // An input: the scenario (byte 0), who plays which side (byte 1: bit 0
 // France by a person, bit 1 Prussia by a person, bit 2 play a day), then
 // edits of the history files (file 0 France's, 1 Prussia's).
+#include <cstddef>
 #include <cstring>
 
 #include "ai/history.h"
@@ -24,13 +25,19 @@ const char* const kScenarios[] = {"Jena", "1806", "Scharn"};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ++Counts().inputs;
+    CountInput();
     if (size < 2) return 0;
     const std::string scenario = kScenarios[data[0] % 3];
     const int sides = data[1] % 3;   // never both by a person: no memory then
     const bool playDay = (data[1] & 4) != 0;
     Bytes files[2] = {DataFile(scenario + "F.his"), DataFile(scenario + "C.his")};
-    for (const Edit& e : ReadEdits(data, size, 2)) ApplyEdit(files[e.file % 2], e);
+    // The slots' headers and match counts, and the learned rows at the end.
+    constexpr std::size_t kPlans = offsetof(THistoryBuffer, PlansFrance);
+    constexpr std::size_t kSnapshots = offsetof(THistoryBuffer, Snapshots);
+    for (const Edit& e : ReadEdits(data, size, 2)) {
+        if (e.value & 0x100) ApplyEdit(files[e.file % 2], e, 0, kSnapshots);
+        else ApplyEdit(files[e.file % 2], e, kPlans, kHistoryBytes);
+    }
 
     auto store = std::make_unique<MemoryFileStore>();
     store->Put(scenario + ".KSD", DataFile(scenario + ".KSD"));

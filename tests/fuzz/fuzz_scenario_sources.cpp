@@ -126,7 +126,7 @@ bool NamesItsPlace(const std::string& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ++Counts().inputs;
+    CountInput();
     const Sources& src = Copy();
     std::vector<std::string> texts = src.texts;
     std::vector<bool> changed(texts.size(), false);

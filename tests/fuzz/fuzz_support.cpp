@@ -38,6 +38,10 @@ Figures& Counts() {
     return f;
 }
 
+void CountInput() {
+    if (++Counts().inputs % 1000 == 0) PrintFigures();
+}
+
 void Begin(const char* target) {
     gTarget = target;
     std::atexit(PrintFigures);
@@ -193,9 +197,11 @@ void Store(Bytes& f, u32 at, u32 value, int width) {
 }
 }  // namespace
 
-void ApplyEdit(Bytes& f, const Edit& e) {
+void ApplyEdit(Bytes& f, const Edit& e, std::size_t busyFrom, std::size_t busyTo) {
     if (f.empty()) return;
-    const u32 at = e.offset % f.size();
+    u32 at = static_cast<u32>(e.offset % f.size());
+    if ((e.kind & 8) && busyTo > 0 && busyFrom < std::min(busyTo, f.size()))
+        at = static_cast<u32>(busyFrom + e.offset % (std::min(busyTo, f.size()) - busyFrom));
     switch (e.kind % 8) {
         case 0: Store(f, at, e.value, 1); break;
         case 1: Store(f, at, e.value, 2); break;
@@ -243,7 +249,7 @@ Bytes Mutator::Mutate(const Bytes& in) {
             default: {   // a new edit: a random place, kind and value
                 const u32 v = static_cast<u32>(Next());
                 PutEdit(out, static_cast<u8>(Below(4)), static_cast<u32>(Next()),
-                        static_cast<u8>(Below(8)), v);
+                        static_cast<u8>(Below(16)), v);
             }
         }
     }

@@ -31,6 +31,9 @@ struct Figures {
 Figures& Counts();
 // Names the program in its figures and prints them when it ends.
 void Begin(const char* target);
+// Counts one input; every 1000th prints the figures so far (a long run that
+// is stopped from outside still leaves them in its log).
+void CountInput();
 
 // The folder of the built scenario and history files: $KORVANNE_FUZZ_DATA,
 // else the build's data folder.
@@ -81,8 +84,11 @@ std::vector<Edit> ReadEdits(const u8* data, std::size_t size, std::size_t skip,
                             std::size_t maxEdits = 64);
 // Applies one edit to one file: overwrite a byte, word or double word, flip
 // bits, cut the file, lengthen it, copy a span, or write one of the values
-// that border the fields' ranges.
-void ApplyEdit(Bytes& file, const Edit& e);
+// that border the fields' ranges.  With bit 3 of the kind set the place is
+// taken within bytes [busyFrom, busyTo) of the file (busyTo 0: the whole
+// file), where the records the rules read most stand (the state's header to
+// its divisions: the messengers and couriers after them are mostly idle).
+void ApplyEdit(Bytes& file, const Edit& e, std::size_t busyFrom = 0, std::size_t busyTo = 0);
 void PutEdit(Bytes& script, u8 file, u32 offset, u8 kind, u32 value);
 
 // The seeded mutator of the replay: deterministic, so that CI runs the same
