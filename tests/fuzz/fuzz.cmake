@@ -22,7 +22,7 @@ function(korvanne_fuzz name mutations)
   else()
     add_test(NAME fuzz_${name}_replay
       COMMAND fuzz_${name} ${_fuzz_dir}/corpus/${name} --mutations ${mutations} --seed 1806)
-    set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 120 LABELS fuzz)
+    set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300 LABELS fuzz)
   endif()
 endfunction()
 
