@@ -43,7 +43,9 @@ const Sources& Copy() {
         s.dir = tmpl;
         for (const auto& e : fs::directory_iterator(SourceDir())) {
             const auto ext = e.path().extension();
-            if (e.is_regular_file() && (ext == ".toml" || ext == ".txt"))
+            // The build's own CMakeLists.txt is no scenario source.
+            if (e.is_regular_file() && (ext == ".toml" || ext == ".txt") &&
+                e.path().filename() != "CMakeLists.txt")
                 s.names.push_back(e.path().filename().string());
         }
         std::sort(s.names.begin(), s.names.end());
