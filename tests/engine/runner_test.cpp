@@ -160,6 +160,28 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
 }
 
+// The transcript is written in UTF-8: a town with an umlaut reads as a
+// terminal shows it, and no byte of a Latin-1 character is left alone.
+TEST(CampaignRunner, TheTranscriptIsUtf8) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path transcript = dir / "jena.txt";
+    RunResult r = RunCampaign("--scenario Jena --france computer --prussia computer --seed 1 --days 3 --transcript '" +
+                                  transcript.string() + "' --data '" + kData + "'",
+                              dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = ReadText(transcript);
+    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) continue;
+        ASSERT_TRUE(c == 0xC2 || c == 0xC3) << "a Latin-1 character takes two bytes, at " << i;
+        ASSERT_LT(i + 1, text.size());
+        const auto next = static_cast<unsigned char>(text[++i]);
+        ASSERT_EQ(next & 0xC0, 0x80) << "at " << i;
+    }
+}
+
 TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();
