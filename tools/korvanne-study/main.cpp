@@ -135,7 +135,8 @@ struct GameResult {
     int furthestRow = 99;
     int neutralDays = 0;   // Prussian division-days on land neither side held at the start
     int slot = 0, slotsUsed = 0;
-    int frAttack = 0, prHold = 0;   // the learned weights of the game's plan, summed over the stages
+    int frAttack = 0, prHold = 0;
+    int lossesFr = 0, lossesPr = 0, victoriesFr = 0, victoriesPr = 0;   // the learned weights of the game's plan, summed over the stages
 };
 
 // The land that belonged to neither side at the start (Hesse-Kassel,
@@ -189,6 +190,10 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     r.berlinHeld = town(g, kBerlin).Owner == kFrance;
     r.magdeburgHeld = town(g, kMagdeburg).Owner == kFrance;
     r.berlinDay = g.tail().BerlinDay;
+    r.lossesFr = side(g, kFrance).Casualties;
+    r.lossesPr = side(g, kPrussia).Casualties;
+    r.victoriesFr = g.tail().BattleVictories[0];
+    r.victoriesPr = g.tail().BattleVictories[1];
     r.elbeDay = g.tail().ElbeDay;
     if (g.history) {
         const THistoryBuffer& h = *g.history;
@@ -239,10 +244,12 @@ int main(int argc, char** argv) {
         if (!o.learn) fs::remove_all(work, ec);
         if (!o.quiet) {
             std::printf("seed %lu: vp=%d berlin=%s magdeburg=%s berlinday=%d elbeday=%d row=%d "
-                        "neutral=%d slot=%d used=%d fr-attack=%d pr-hold=%d verdict=\"%s\"%s\n",
+                        "neutral=%d slot=%d used=%d fr-attack=%d pr-hold=%d losses=%d/%d victories=%d/%d "
+                        "verdict=\"%s\"%s\n",
                         r.seed, r.vp, r.berlinHeld ? "F" : "P", r.magdeburgHeld ? "F" : "P",
                         r.berlinDay, r.elbeDay, r.furthestRow, r.neutralDays, r.slot, r.slotsUsed,
-                        r.frAttack, r.prHold, r.verdict.c_str(), r.finished ? "" : " (not finished)");
+                        r.frAttack, r.prHold, r.lossesFr, r.lossesPr, r.victoriesFr, r.victoriesPr,
+                        r.verdict.c_str(), r.finished ? "" : " (not finished)");
             std::fflush(stdout);
         }
         results.push_back(r);
