@@ -78,12 +78,13 @@ public:
     void Fill(QRect r, QColor colour) override;
     void Polygon(const QPolygon& points, QColor fill, bool outline) override;
     void SetFont(const QFont& font) override;
-    void Text(QRect r, const QString& text, QColor colour, int flags, bool mnemonic) override;
-    QSize TextSize(const QString& text, bool mnemonic) const override;
+    void Text(QRect r, const QString& text, QColor colour, int flags = kTextTopLeft,
+              bool mnemonic = false) override;
+    QSize TextSize(const QString& text, bool mnemonic = false) const override;
     void DrawPicture(const PictureList& list, int n, QPoint at) override;
     void CopyRect(const QImage& source, QRect from, QPoint to) override;
     void DrawImageTransparent(const QImage& source, QPoint to, QColor transparent,
-                              QSize target) override;
+                              QSize target = QSize()) override;
     using Canvas::Text;
 
     // The painter, for drawing that the canvas does not cover (the art).
@@ -110,12 +111,13 @@ public:
     void Fill(QRect r, QColor colour) override;
     void Polygon(const QPolygon& points, QColor fill, bool outline) override;
     void SetFont(const QFont& font) override;
-    void Text(QRect r, const QString& text, QColor colour, int flags, bool mnemonic) override;
-    QSize TextSize(const QString& text, bool mnemonic) const override;
+    void Text(QRect r, const QString& text, QColor colour, int flags = kTextTopLeft,
+              bool mnemonic = false) override;
+    QSize TextSize(const QString& text, bool mnemonic = false) const override;
     void DrawPicture(const PictureList& list, int n, QPoint at) override;
     void CopyRect(const QImage& source, QRect from, QPoint to) override;
     void DrawImageTransparent(const QImage& source, QPoint to, QColor transparent,
-                              QSize target) override;
+                              QSize target = QSize()) override;
     using Canvas::Text;
 
     const QStringList& Calls() const { return calls_; }
