@@ -113,7 +113,7 @@ QSize TLabel3D::sizeHint() const {
     QFontMetrics fm(font());
     const QString text = Label3DMeasuredText(caption_, showAccelChar_);
     int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs |
-                (showAccelChar_ ? Qt::TextShowMnemonic : Qt::TextSingleLine);
+                (showAccelChar_ ? Qt::TextShowMnemonic : 0);
     QRect bound(0, 0, wordWrap_ ? width() : 100000, 100000);
     if (wordWrap_) flags |= Qt::TextWordWrap;
     const QRect r = fm.boundingRect(bound, flags, text);

@@ -285,5 +285,76 @@ TEST(ImageButton, PicturesByState) {
     EXPECT_EQ(frame.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST(ImageButton, StretchShowsTheTopLeftOfALargePictureAndStretchesASmallOne) {
+    testing::QtApp();
+    QWidget parent;
+    TZK_ImageButton b(&parent, 32);
+    b.resize(30, 30);
+    b.SetBevelWidth(0);
+    QImage large(60, 60, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) large.setPixel(x, y, qRgb(255, 0, 0));
+    b.SetUpImage(large);
+    QImage frame(30, 30, QImage::Format_ARGB32);
+    frame.fill(Qt::transparent);
+    {
+        PainterCanvas c(frame);
+        b.PaintTo(c);
+    }
+    EXPECT_EQ(frame.pixel(29, 29) & 0xFFFFFF, 0xFF0000u);  // only the red quarter, full scale
+    QImage small(15, 15, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    small.setPixel(0, 0, qRgb(255, 255, 255));  // transparent colour: left clear
+    TZK_ImageButton s(&parent, 32);
+    s.resize(30, 30);
+    s.SetBevelWidth(0);
+    s.SetUpImage(small);
+    frame.fill(Qt::transparent);
+    {
+        PainterCanvas c(frame);
+        s.PaintTo(c);
+    }
+    EXPECT_EQ(frame.pixel(29, 29) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(qAlpha(frame.pixel(1, 1)), 0);  // the white pixel, stretched to 2 x 2
+    EXPECT_EQ(qAlpha(frame.pixel(2, 2)), 255);
+}
+
+TEST(ImageButton, MouseOverPictureWhileTheMouseIsOver) {
+    testing::QtApp();
+    QWidget parent;
+    TZK_ImageButton b(&parent, 32);
+    QImage up(30, 30, QImage::Format_RGB32), over(30, 30, QImage::Format_RGB32);
+    up.fill(Qt::red);
+    over.fill(Qt::yellow);
+    b.SetUpImage(up);
+    b.SetMouseOverImage(over);
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QCoreApplication::sendEvent(&b, &enter);
+    EXPECT_TRUE(b.Hot());
+    EXPECT_EQ(b.CurrentImage(), over);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&b, &leave);
+    EXPECT_FALSE(b.Hot());
+    EXPECT_EQ(b.CurrentImage(), up);
+}
+
+TEST(BaseButton, PressingPopsTheMenuUpUnderTheBottomLeftCorner) {
+    testing::QtApp();
+    QWidget parent;
+    parent.setGeometry(100, 100, 300, 200);
+    TZK_basebutton b(&parent, 32);
+    b.setGeometry(20, 30, 80, 25);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Hold"));
+    b.SetDropDownMenu(&menu);
+    parent.show();
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b.PressState(), 0);  // released again before the menu comes up
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.pos(), b.mapToGlobal(QPoint(0, 25)));
+    menu.hide();
+}
+
 }  // namespace
 }  // namespace korvanne::controls
