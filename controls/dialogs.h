@@ -1,4 +1,4 @@
-// Small platform pieces the windows use: the modal Yes/No question and
+// Small platform helpers the windows use: the modal Yes/No question and
 // pointer shapes made from pictures.
 #pragma once
 

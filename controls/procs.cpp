@@ -52,16 +52,16 @@ void DrawBitmapTransparent(Canvas& canvas, int x, int y, QColor colour, const QI
                            const QRect& sourceRect, int targetHeight, int targetWidth) {
     if (bitmap.isNull()) return;
     const QRect part = SourcePart(bitmap, sourceRect);
-    QImage piece = bitmap.copy(part);
+    QImage cut = bitmap.copy(part);
     const bool stretch = targetWidth != 0 && targetHeight != 0;
     if (!colour.isValid()) {
         if (stretch)
-            piece = piece.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio,
+            cut = cut.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio,
                                  Qt::FastTransformation);
-        canvas.CopyRect(piece, piece.rect(), QPoint(x, y));
+        canvas.CopyRect(cut, cut.rect(), QPoint(x, y));
         return;
     }
-    canvas.DrawImageTransparent(piece, QPoint(x, y), colour,
+    canvas.DrawImageTransparent(cut, QPoint(x, y), colour,
                                 stretch ? QSize(targetWidth, targetHeight) : QSize());
 }
 

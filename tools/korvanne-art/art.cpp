@@ -306,7 +306,7 @@ const Nation kRussian{QColor(0xCF, 0xE0, 0xC8), QColor(0x1F, 0x5A, 0x2F), QColor
 
 enum class Kind { ArmyHq, CorpsHq, Depot, Hospital, Train, Infantry, Cavalry, Artillery };
 
-struct CounterSpec {
+struct CounterLook {
     Kind kind;
     const Nation* nation;
     const char* tag;  // a few letters naming the troop kind
@@ -393,7 +393,7 @@ void UnitBox(QPainter& p, QRect box, Kind kind, const Nation& n) {
     }
 }
 
-void DrawCounter(QPainter& p, const CounterSpec& s) {
+void DrawCounter(QPainter& p, const CounterLook& s) {
     const Nation& n = *s.nation;
     CounterBase(p, n);
     switch (s.kind) {
@@ -466,7 +466,7 @@ void DrawCounter(QPainter& p, const CounterSpec& s) {
     }
 }
 
-std::vector<CounterSpec> Specs(int side) {
+std::vector<CounterLook> Looks(int side) {
     if (side == 1)
         return {{Kind::ArmyHq, &kFrench, "", 0},      {Kind::CorpsHq, &kFrench, "", 0},
                 {Kind::Depot, &kFrench, "", 0},       {Kind::Hospital, &kFrench, "", 0},
@@ -490,14 +490,14 @@ std::vector<CounterSpec> Specs(int side) {
 }  // namespace
 
 QImage DrawCounters(int side) {
-    const std::vector<CounterSpec> specs = Specs(side);
-    QImage img = Blank(kCounterSize * static_cast<int>(specs.size()), kCounterSize, Qt::white);
+    const std::vector<CounterLook> looks = Looks(side);
+    QImage img = Blank(kCounterSize * static_cast<int>(looks.size()), kCounterSize, Qt::white);
     QPainter p(&img);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < looks.size(); ++i) {
         p.save();
         p.translate(static_cast<int>(i) * kCounterSize, 0);
         p.setClipRect(QRect(0, 0, kCounterSize, kCounterSize));
-        DrawCounter(p, specs[i]);
+        DrawCounter(p, looks[i]);
         p.restore();
     }
     p.end();
