@@ -44,9 +44,14 @@ PointerSource DefaultPointerSource(QPointer<PointerTracker> tracker) {
 }
 
 TZK_Hotspot::TZK_Hotspot(QWidget* owner, PointerSource pointer, std::unique_ptr<TickSource> ticks)
-    : owner_(owner),
-      pointer_(pointer ? std::move(pointer) : DefaultPointerSource()),
-      timer_(std::move(ticks)) {
+    : owner_(owner), pointer_(std::move(pointer)), timer_(std::move(ticks)) {
+    if (!pointer_) {
+        // Where the platform gives no global position, the owner's window
+        // tells where the mouse last moved.
+        QPointer<PointerTracker> tracker;
+        if (owner) tracker = new PointerTracker(owner->window());
+        pointer_ = DefaultPointerSource(tracker);
+    }
     timer_.SetInterval(55);
     timer_.SetThreadPriority(ThreadPriority::Idle);
     timer_.SetEnabled(false);

@@ -73,7 +73,8 @@ public:
     // Rectangle 0, 0, 100, 100 in screen coordinates, inactive, polling every
     // 55 ms at idle priority.  The owner converts to client coordinates
     // (Area Client) and may be null; without a pointer source the default
-    // is taken; without a tick source the timer waits with a QTimer.
+    // is taken, with a tracker on the owner's window; without a tick source
+    // the timer waits with a QTimer.
     explicit TZK_Hotspot(QWidget* owner = nullptr, PointerSource pointer = nullptr,
                          std::unique_ptr<TickSource> ticks = nullptr);
     ~TZK_Hotspot();

@@ -2,6 +2,8 @@
 // previous position, and the window's edge strips.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include "controls/hotspot.h"
 #include "tests/controls/qt_app.h"
 
@@ -159,6 +161,32 @@ TEST(WindowEdgeStrips, HotspotScrollsWithThePointerPinned) {
     // The strip reaches past the window's corner, so it holds the first
     // previous position (-1, -1): the scrolling comes without an entry.
     EXPECT_EQ(rig.events, (std::vector<std::string>{"in 0,300", "in 0,300"}));
+}
+
+}  // namespace
+}  // namespace korvanne::controls
+
+namespace korvanne::controls {
+namespace {
+
+TEST(PointerTracker, KeepsTheLastMoveOverItsWindow) {
+    testing::QtApp();
+    QWidget window;
+    window.setGeometry(50, 60, 200, 100);
+    QWidget child(&window);
+    child.setGeometry(10, 10, 50, 50);
+    QWidget other;
+    PointerTracker tracker(&window);
+    EXPECT_FALSE(tracker.Last().has_value());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 6), QPointF(5, 6), QPointF(321, 234), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&child, &move);
+    ASSERT_TRUE(tracker.Last().has_value());
+    EXPECT_EQ(*tracker.Last(), QPoint(321, 234));
+    QMouseEvent elsewhere(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), QPointF(9, 9), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&other, &elsewhere);
+    EXPECT_EQ(*tracker.Last(), QPoint(321, 234));
 }
 
 }  // namespace
