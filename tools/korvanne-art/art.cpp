@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -204,10 +205,11 @@ QPoint HexCentre(int c, int r) { return HexRef(c, r) + QPoint(27, 47); }
 QImage DrawMap(const Game& g) {
     QImage img = Blank(kMapWidth, kMapHeight, kPaper);
     QPainter p(&img);
-    // Terrain, column by column.
-    for (int c = 1; c <= kMapCols; ++c)
-        for (int r = 1; r <= kMapRows; ++r) {
-            const int t = cell(g, c, r).Terrain;
+    // Terrain, column by column; the half hexes around the grid's edges
+    // take the country of the nearest hex, so no view shows bare paper.
+    for (int c = 1; c <= kMapCols + 2; ++c)
+        for (int r = 0; r <= kMapRows + 1; ++r) {
+            const int t = cell(g, std::min(c, int(kMapCols)), std::clamp(r, 1, int(kMapRows))).Terrain;
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(Qt::NoPen);
             p.setBrush(TerrainColour(t));
