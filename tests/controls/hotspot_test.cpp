@@ -66,6 +66,7 @@ TEST(Hotspot, NothingWhileInactive) {
     Rig rig({0, 0, 967, 8});
     rig.At(500, 4);
     rig.hotspot->SetInterval(100);  // changing the interval keeps it off
+    rig.hotspot->SetThreadPriority(ThreadPriority::Idle);
     rig.At(500, 3);
     rig.clock.Advance(1000);
     EXPECT_TRUE(rig.events.empty());

@@ -67,6 +67,21 @@ TEST(Label3D, PaintsPlainTextWithItsCopies) {
     EXPECT_TRUE(t.CallsOf("fill").isEmpty());
 }
 
+TEST(Label3D, DisabledRaisedLabelHasNoHighlightCopy) {
+    testing::QtApp();
+    TLabel3D label;
+    label.SetAutoSize(false);
+    label.resize(60, 16);
+    label.SetCaption("Weimar");
+    label.setEnabled(false);
+    RecordingCanvas c(QSize(60, 16));
+    label.PaintTo(c);
+    const QStringList texts = c.CallsOf("text");
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith("text 1,1 ") && texts[0].contains("#808080"));
+    EXPECT_TRUE(texts[1].startsWith("text 0,0 ") && texts[1].contains("#808080"));
+}
+
 TEST(Label3D, AutoSizeMeasuresAnEmptyCaptionAsABlank) {
     testing::QtApp();
     TLabel3D label;
