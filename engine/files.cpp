@@ -114,7 +114,7 @@ void SaveGameBtnClick(Game& g) {
         g.frontend->Repaint();
         return;
     }
-    if (!g.header().Networked && g.hooks.SaveHistory) g.hooks.SaveHistory(g);
+    if (!IsNetworkGame(g) && g.hooks.SaveHistory) g.hooks.SaveHistory(g);
     g.frontend->Repaint();
 }
 

@@ -13,7 +13,6 @@ void Run(Game& g, RuleHooks::Rule rule) {
     if (rule) rule(g);
 }
 
-bool Networked(const Game& g) { return g.header().Networked != 0; }
 
 void SetLabel(Game& g, Label l, std::string_view text) { g.frontend->SetLabel(l, text); }
 
@@ -48,7 +47,7 @@ void Captures(Game& g, int x, int y) {
 
 void MoveOneDivision(Game& g, int a) {
     if (g.hooks.MoveDivision) g.hooks.MoveDivision(g, a);
-    if (Networked(g) && g.hooks.SendDivisionPosition) g.hooks.SendDivisionPosition(g, a);
+    if (IsNetworkGame(g)) g.peer->SendDivisionPosition(g, a);
 }
 
 void ClearSideReady(Game& g) {
@@ -60,7 +59,7 @@ void ClearSideReady(Game& g) {
 // records are computed and the compute-checksums message sent by the network.
 void StartChecksumExchange(Game& g) {
     g.scheduler->SetTicker(Ticker::NetSync, true);
-    Run(g, g.hooks.SendComputeChecksums);
+    g.peer->SendComputeChecksums(g);
 }
 
 // Under Full fog the army headquarters counts the reports that have reached
@@ -152,7 +151,7 @@ void BeginOrdersPhase(Game& g) {
     g.frontend->SetShown(Control::EndOrdersBtn, true);
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
     // Under Full fog the reports that reached the army wait in the viewer.
-    if (LocalReportsWaiting(g)) Run(g, g.hooks.OpenReportsViewer);
+    if (LocalReportsWaiting(g)) g.frontend->OpenReportsViewer(g);
 }
 
 void EndOrdersBtnClick(Game& g) {
@@ -160,7 +159,7 @@ void EndOrdersBtnClick(Game& g) {
     v.CanGiveOrders = 0;
     bool autosave = v.AutoSave != 0;
     if (v.DeploymentPhase) {
-        if (!Networked(g)) {
+        if (!IsNetworkGame(g)) {
             v.DeploymentPhase = 0;
             SetLabel(g, Label::MessageText, "Deployment Phase Over");
             g.frontend->ShowGameMessage("Deployment Phase Over");
@@ -171,7 +170,7 @@ void EndOrdersBtnClick(Game& g) {
         // In a network game the deployment ends as the Orders Phase does,
         // but writes no autosave.
         v.DeploymentPhase = 0;
-        if (v.IsHost) Run(g, g.hooks.SendTickStatus);
+        if (v.IsHost) g.peer->SendTickStatus(g);
         autosave = false;
     }
     v.ArmySelected = 0;
@@ -181,7 +180,7 @@ void EndOrdersBtnClick(Game& g) {
         if (auto r = WriteAutosave(g); !r)
             g.frontend->ShowGameMessage("The game was not autosaved: " + r.message);
     }
-    if (Networked(g)) {
+    if (IsNetworkGame(g)) {
         if (v.LocalSide == kPrussia) {
             ClearSideReady(g);
             SetLabel(g, Label::MessageText, "");
@@ -223,19 +222,19 @@ void EndOrdersPhase(Game& g) {
     g.frontend->SetShown(Control::RequestOrdersBtn, true);
     RefreshMap(g);
     v.Phase = kPhaseNone;
-    if (!Networked(g)) BeginMovementPhase(g);
+    if (!IsNetworkGame(g)) BeginMovementPhase(g);
     g.frontend->ProcessPendingEvents();
 }
 
 void BeginMovementPhase(Game& g) {
     GameVars& v = g.vars;
     TGameHeader& h = g.header();
-    if (!Networked(g)) Run(g, g.hooks.SaveHistory);
+    if (!IsNetworkGame(g)) Run(g, g.hooks.SaveHistory);
     SetLabel(g, Label::PhaseText, "Movement Phase");
     v.MovementTick = 0;
     v.SelectedDivision = 0;
     Run(g, g.hooks.MarchToTheGuns);
-    if (!Networked(g)) Run(g, g.hooks.CorpsCommand);
+    if (!IsNetworkGame(g)) Run(g, g.hooks.CorpsCommand);
     v.Phase = kPhaseMovement;
 
     if (h.Period == kNight) {
@@ -257,8 +256,8 @@ void BeginMovementPhase(Game& g) {
         h.GameOver = g.hooks.CheckScenarioEnd && g.hooks.CheckScenarioEnd(g) ? 1 : 0;
         if (h.GameOver) {
             // The scenario is over: no movement follows.
-            Run(g, g.hooks.ShowVictoryScreen);
-            if (Networked(g)) {
+            g.frontend->ShowVictoryScreen(g);
+            if (IsNetworkGame(g)) {
                 ClearSideReady(g);
                 StartChecksumExchange(g);
             }
@@ -274,7 +273,7 @@ void BeginMovementPhase(Game& g) {
         RefreshMap(g);
     }
 
-    if (Networked(g) || !v.OrdersRequested) {
+    if (IsNetworkGame(g) || !v.OrdersRequested) {
         v.SelectedDivision = 0;
         g.scheduler->SetTicker(Ticker::Campaign, true);
     } else {
@@ -380,7 +379,7 @@ void AfterMovementPhase(Game& g) {
         v.Phase = kPhaseCombat;
         SetLabel(g, Label::PhaseText, "Combat Phase");
         v.CurrentBattle = 0;
-        if (Networked(g) && v.IsHost) Run(g, g.hooks.SendTickStatus);
+        if (IsNetworkGame(g) && v.IsHost) g.peer->SendTickStatus(g);
         g.scheduler->SetTicker(Ticker::Battle, true);
         return;
     }
@@ -389,17 +388,17 @@ void AfterMovementPhase(Game& g) {
 
 void PeriodContinuation(Game& g) {
     GameVars& v = g.vars;
-    if (!Networked(g)) {
+    if (!IsNetworkGame(g)) {
         if (v.OrdersRequested)
             BeginOrdersPhase(g);
         else
             EndOrdersPhase(g);
         return;
     }
-    Run(g, g.hooks.SendTickStatus);
+    g.peer->SendTickStatus(g);
     if (v.OrdersRequested) {
         g.header().OrdersSide = 1;
-        Run(g, g.hooks.SendOrdersSide);
+        g.peer->SendOrdersSide(g);
         if (g.header().OrdersSide == v.LocalSide) {
             g.frontend->ShowGameMessage("Orders Phase");
             BeginOrdersPhase(g);
@@ -413,12 +412,12 @@ void PeriodContinuation(Game& g) {
 
 void RequestOrdersBtnClick(Game& g) {
     g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
-    if (Networked(g)) Run(g, g.hooks.SendOrdersRequested);
+    if (IsNetworkGame(g)) g.peer->SendOrdersRequested(g);
     RequestOrders(g);
 }
 
 void SetSpeedBtnClick(Game& g) {
-    Run(g, g.hooks.GameSettingsDialog);
+    g.frontend->GameSettingsDialog(g);
     SetTickerIntervalFromSpeed(g);
     if (g.header().GameOver) CloseMainWindow(g);
 }
@@ -428,7 +427,7 @@ void CloseMainWindow(Game& g) {
     g.dispatcher.Post([game] {
         game->header().GameOver = 1;
         game->scheduler->SetTicker(Ticker::Campaign, false);
-        Run(*game, game->hooks.CloseMainWindow);
+        game->frontend->CloseMainWindow(*game);
     });
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scheduler.h"
+#include "engine/headless_scheduler.h"
 
 namespace korvanne {
 namespace {
