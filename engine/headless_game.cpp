@@ -7,8 +7,9 @@ void AttachServices(Game& g, const GameServices& services) {
     g.scheduler = &services.scheduler;
     g.files = &services.files;
     g.peer = services.peer ? services.peer : &g.nullPeer;
-    Frontend* frontend = g.frontend;
-    g.dispatcher.SetFailureReport([frontend](const std::string& what) { frontend->ReportFailure(what); });
+    // Reported through the front end the game has when the failure comes.
+    Game* game = &g;
+    g.dispatcher.SetFailureReport([game](const std::string& what) { game->frontend->ReportFailure(what); });
 }
 
 std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files) {

@@ -156,6 +156,8 @@ void BeginOrdersPhase(Game& g) {
 
 void EndOrdersBtnClick(Game& g) {
     GameVars& v = g.vars;
+    // A second click queued behind the first finds the Orders Phase over.
+    if (v.Phase != kPhaseOrders && !v.DeploymentPhase) return;
     v.CanGiveOrders = 0;
     bool autosave = v.AutoSave != 0;
     if (v.DeploymentPhase) {

@@ -716,3 +716,38 @@ TEST_F(PhaseTest, SetSpeedSetsTheIntervalAndClosesAFinishedGameAfterTheHandler) 
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// A rule that reads division 0 ("none").
+void ReadDivisionNone(Game& g) { division(g, 0).Strength = 1; }
+
+TEST_F(PhaseTest, ARuleThatFailsIsReportedAndTheNextEventRuns) {
+    g->hooks.CheckCorpsShattering = &ReadDivisionNone;
+    bool nextRan = false;
+    g->dispatcher.Post([&] {
+        g->dispatcher.Post([&] { g->hooks.CheckCorpsShattering(*g); });
+        g->dispatcher.Post([&] { nextRan = true; });
+    });
+    EXPECT_TRUE(nextRan);
+    const auto failures = fe.Lines("failure: ");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("A game event failed: "), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("division"), std::string::npos) << failures[0];
+}
+
+TEST_F(PhaseTest, ASecondEndOrdersClickQueuedBehindTheFirstDoesNothing) {
+    StartGame();
+    ASSERT_EQ(g->vars.Phase, kPhaseOrders);
+    g->dispatcher.Post([&] {
+        g->dispatcher.Post([&] { EndOrdersBtnClick(*g); });
+        g->dispatcher.Post([&] { EndOrdersBtnClick(*g); });
+    });
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_EQ(g->vars.MovementTick, 0);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "CorpsCommand"), 1);
+}
+
+}  // namespace
+}  // namespace korvanne
