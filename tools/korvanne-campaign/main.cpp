@@ -199,7 +199,6 @@ int main(int argc, char** argv) {
     fe.recordDisplay = !o.transcript.empty();
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
 
-    InstallPhaseDriver(g);
     InstallAllRules(g);
 
     bool endProgram = false;
