@@ -11,6 +11,7 @@
 #include "ai/history.h"
 #include "ai/planning.h"
 #include "engine/aggregates.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"

@@ -7,6 +7,7 @@
 
 #include "ai/history.h"
 #include "engine/hex.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"

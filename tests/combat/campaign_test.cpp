@@ -10,6 +10,7 @@
 
 #include "combat/battle_table.h"
 #include "combat/combat_phase.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"

@@ -8,6 +8,7 @@
 
 #include "engine/filestore.h"
 #include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/victory.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "operations/divisions.h"
 #include "operations/install.h"

@@ -23,6 +23,7 @@
 #include "engine/files.h"
 #include "engine/fingerprint.h"
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/rules.h"
