@@ -3,7 +3,8 @@
 // to the window goes through the Frontend, what goes to the other machine
 // through the Peer.  A hook left empty does nothing; each subsystem fills in
 // its own hooks with an Install function, and a program installs every
-// subsystem it links.  The engine's own rules that the phase driver calls
+// subsystem it links.  Each hook bears the name of the function that fills
+// it, so a period reads without the install files open.  The engine's own rules that the phase driver calls
 // through a hook are filled in the same way, so the driver's order of calls
 // stands on its own.
 #pragma once
@@ -21,19 +22,19 @@ struct RuleHooks {
 
     // Computer opponent.
     Rule SaveHistory = nullptr;              // the history files of a solitaire game
-    Rule LoadHistory = nullptr;
-    Rule ComputerPlanningPass = nullptr;     // one pass per computer-run side, France first
+    Rule LoadHistoryForGame = nullptr;
+    Rule RunComputerOpponent = nullptr;      // one pass per computer-run side, France first
     Rule MoveArmyHeadquarters = nullptr;
     Rule LearnFromGame = nullptr;            // at the end of the scenario
 
     // Orders and movement.
     Rule MarchToTheGuns = nullptr;
-    Rule CorpsCommand = nullptr;
-    Rule ContactAndSpotting = nullptr;
+    Rule RunCorpsCommand = nullptr;
+    Rule ScoutAndContact = nullptr;          // contact and spotting
     DivisionRule MoveDivision = nullptr;     // one division's decision and step in a tick
-    HexRule Captures = nullptr;              // captures at a hex
+    HexRule CapturesAt = nullptr;            // captures at a hex
     Rule OverrunLoneDivisions = nullptr;
-    Rule NightMarch = nullptr;
+    Rule NightMoveDivisions = nullptr;       // the night march
     Rule MoveMessengers = nullptr;
     Rule MoveCouriers = nullptr;
     Rule MoveCorpsHeadquarters = nullptr;

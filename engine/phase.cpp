@@ -42,7 +42,7 @@ void TownControlEverywhere(Game& g) {
 }
 
 void Captures(Game& g, int x, int y) {
-    if (g.hooks.Captures && InGrid(x, y)) g.hooks.Captures(g, x, y);
+    if (g.hooks.CapturesAt && InGrid(x, y)) g.hooks.CapturesAt(g, x, y);
 }
 
 void MoveOneDivision(Game& g, int a) {
@@ -204,7 +204,7 @@ void EndOrdersBtnClick(Game& g) {
     // With one computer-run side, that side plans once more after its first
     // night step.
     if (g.header().AITurn == 1 && g.header().Period == kMorning)
-        Run(g, g.hooks.ComputerPlanningPass);
+        Run(g, g.hooks.RunComputerOpponent);
     g.frontend->SetEnabled(Control::RequestOrdersBtn, true);
 }
 
@@ -236,7 +236,7 @@ void BeginMovementPhase(Game& g) {
     v.MovementTick = 0;
     v.SelectedDivision = 0;
     Run(g, g.hooks.MarchToTheGuns);
-    if (!IsNetworkGame(g)) Run(g, g.hooks.CorpsCommand);
+    if (!IsNetworkGame(g)) Run(g, g.hooks.RunCorpsCommand);
     v.Phase = kPhaseMovement;
 
     if (h.Period == kNight) {
@@ -245,7 +245,7 @@ void BeginMovementPhase(Game& g) {
         RefreshTimeAndDate(g);
         SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
         v.HousekeepingActive = 1;
-        Run(g, g.hooks.ComputerPlanningPass);
+        Run(g, g.hooks.RunComputerOpponent);
         v.HousekeepingActive = 0;
         // The new Morning brings the day's upkeep and the day's weather.
         AdvanceClock(g);
@@ -265,13 +265,13 @@ void BeginMovementPhase(Game& g) {
             }
             return;
         }
-        Run(g, g.hooks.ContactAndSpotting);
+        Run(g, g.hooks.ScoutAndContact);
         SetLabel(g, Label::PhaseText, "Supply Phase");
         Run(g, g.hooks.ConsumeDivisionSupply);
         Run(g, g.hooks.ReplenishCorpsSupplies);
         Run(g, g.hooks.MarchToTheGuns);
-        Run(g, g.hooks.CorpsCommand);
-        Run(g, g.hooks.NightMarch);
+        Run(g, g.hooks.RunCorpsCommand);
+        Run(g, g.hooks.NightMoveDivisions);
         RefreshMap(g);
     }
 
@@ -291,7 +291,7 @@ void CampaignTickerTimer(Game& g) {
     g.scheduler->SetTicker(Ticker::Campaign, false);
     SetLabel(g, Label::TimeCap, v.TimeText);
     g.frontend->ProcessPendingEvents();
-    Run(g, g.hooks.ContactAndSpotting);
+    Run(g, g.hooks.ScoutAndContact);
 
     const int t = v.MovementTick;
     const bool odd = (t % 2) == 1;
@@ -313,20 +313,20 @@ void CampaignTickerTimer(Game& g) {
                 const int newX = division(g, a).X, newY = division(g, a).Y;
                 TownControl(g, oldX, oldY, newX, newY);
                 Captures(g, newX, newY);
-                Run(g, g.hooks.ContactAndSpotting);
+                Run(g, g.hooks.ScoutAndContact);
                 g.frontend->ProcessPendingEvents();
             } else if (division(g, a).Posture == 4) {
                 // Screening cavalry steps on every tick.
                 MoveOneDivision(g, a);
                 Captures(g, division(g, a).X, division(g, a).Y);
-                Run(g, g.hooks.ContactAndSpotting);
+                Run(g, g.hooks.ScoutAndContact);
             }
         } else if (division(g, a).Arm == kCavalry) {
             // Cavalry steps on even ticks.
             Captures(g, division(g, a).X, division(g, a).Y);
             MoveOneDivision(g, a);
             Captures(g, division(g, a).X, division(g, a).Y);
-            Run(g, g.hooks.ContactAndSpotting);
+            Run(g, g.hooks.ScoutAndContact);
         }
     }
 
@@ -343,7 +343,7 @@ void CampaignTickerTimer(Game& g) {
         if (LocalReportsWaiting(g)) RequestOrders(g);
         Run(g, g.hooks.MoveSupplyTrains);
         Run(g, g.hooks.MarchToTheGuns);
-        Run(g, g.hooks.CorpsCommand);
+        Run(g, g.hooks.RunCorpsCommand);
         // The army headquarters move after ticks 0, 1, 3, 5 and 7.
         if (next % 2 == 0 || next == 1) Run(g, g.hooks.MoveArmyHeadquarters);
         Run(g, g.hooks.MoveCorpsHeadquarters);
@@ -368,7 +368,7 @@ void AfterMovementPhase(Game& g) {
     UpdateAggregates(g);
     TownControlEverywhere(g);
     Run(g, g.hooks.ComputeVictoryPoints);
-    Run(g, g.hooks.ContactAndSpotting);
+    Run(g, g.hooks.ScoutAndContact);
     SetLabel(g, Label::PhaseText, "Supply Phase");
     Run(g, g.hooks.ConsumeDivisionSupply);
     Run(g, g.hooks.ReplenishCorpsSupplies);

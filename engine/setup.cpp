@@ -333,7 +333,7 @@ void MainWindowCreated(Game& g) {
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     if (newGame && h.FreeDeployment) v.DeploymentPhase = 1;
     if (!IsNetworkGame(g)) {
-        if (g.hooks.LoadHistory) g.hooks.LoadHistory(g);
+        if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
         // The side played here; with both sides computer-run, none.
         v.LocalSide = 0;
         if (side(g, kFrance).Human) v.LocalSide = kFrance;

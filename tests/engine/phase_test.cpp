@@ -163,16 +163,16 @@ void RecordBattleTick(Game& g) {
 
 void InstallRecordingRules(RuleHooks& h) {
     h.SaveHistory = RecordSaveHistory;
-    h.LoadHistory = RecordLoadHistory;
-    h.ComputerPlanningPass = &RecordPlanningPass;
+    h.LoadHistoryForGame = RecordLoadHistory;
+    h.RunComputerOpponent = &RecordPlanningPass;
     h.MoveArmyHeadquarters = &RecordMoveArmy;
     h.MarchToTheGuns = RecordMarchToTheGuns;
-    h.CorpsCommand = RecordCorpsCommand;
-    h.ContactAndSpotting = RecordContactAndSpotting;
+    h.RunCorpsCommand = RecordCorpsCommand;
+    h.ScoutAndContact = RecordContactAndSpotting;
     h.MoveDivision = &RecordMoveDivision;
-    h.Captures = &RecordCaptures;
+    h.CapturesAt = &RecordCaptures;
     h.OverrunLoneDivisions = &RecordOverrun;
-    h.NightMarch = RecordNightMarch;
+    h.NightMoveDivisions = RecordNightMarch;
     h.MoveMessengers = RecordMoveMessengers;
     h.MoveCouriers = RecordMoveCouriers;
     h.MoveCorpsHeadquarters = &RecordMoveCorps;
