@@ -71,8 +71,8 @@ bool ImmediateWithdrawal(Game& g, int s) {
             // The name is cut, never the sentence: a long name still reads
             // as "... is withdrawing." (the same for the messages below).
             ShowMessage(g, Cut(r.Name.Str(), 15) + " is withdrawing.");
-        if (r.Active && NetworkGame(g) && PeerFogLevel(g) < kFogFull && g.hooks.SendDivisionWithdrawing)
-            g.hooks.SendDivisionWithdrawing(g, d);
+        if (r.Active && IsNetworkGame(g) && PeerFogLevel(g) < kFogFull)
+            g.peer->SendDivisionWithdrawing(g, d);
     }
     return any;
 }
@@ -119,7 +119,7 @@ bool Skirmish(Game& g, int pursued) {
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
-        if (NetworkGame(g) && g.hooks.SendDivisionWithdrawing) g.hooks.SendDivisionWithdrawing(g, d);
+        if (IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
     }
     return true;
 }
@@ -146,7 +146,7 @@ CombatStep CombatPhaseStep(Game& g) {
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));
         switch (b.Class) {
             case kClassPitched:
-                if (NetworkGame(g) && g.hooks.SendBattleLocation) g.hooks.SendBattleLocation(g, x, y);
+                if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
                 SetBottomPanel(g, 3);

@@ -194,7 +194,7 @@ void RetreatDivision(Game& g, int d) {
         if (r.Strength == 0) {
             // The name is cut, never the sentence.
             ShowMessage(g, Cut(r.Name.Str(), 15) + " has surrendered!");
-            if (NetworkGame(g) && g.hooks.SendDivisionSurrendered) g.hooks.SendDivisionSurrendered(g, d);
+            if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
             RemoveDivision(g, d);
         }
         return;
@@ -259,7 +259,7 @@ void CheckCorpsShattering(Game& g) {
             if (r.Morale > 2) r.Morale = static_cast<u8>(r.Morale - 2);
             r.RetreatOwed = r.RetreatOwed + 4;
         }
-        if (NetworkGame(g) && g.hooks.SendCorpsShattered) g.hooks.SendCorpsShattered(g, k);
+        if (IsNetworkGame(g)) g.peer->SendCorpsShattered(g, k);
     }
 }
 
