@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/history_buffer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -165,7 +166,6 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
     Game& g = *game;
     g.rng.SetSeed(static_cast<u32>(seed));
-    InstallPhaseDriver(g);
     InstallAllRules(g);
     bool endProgram = false;
     if (!RunStartUp(g, [&](StartUpDialog& d) { ClickStartUp(d, o); }, &endProgram) || endProgram) {
