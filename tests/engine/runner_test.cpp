@@ -277,5 +277,44 @@ TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
     }
 }
 
+// The study tool: two consecutive games of Jena in one folder take two
+// history slots in turn, and the table counts both games.
+TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string study = KORVANNE_BINARY_DIR "/tools/korvanne-study/korvanne-study";
+    const fs::path out = dir / "study.txt", err = dir / "study-err.txt";
+    const std::string cmd = "'" + study + "' --scenario Jena --france computer --prussia computer --seeds 2 --learn --work '" +
+                            (dir / "runs").string() + "' --data '" + kData + "' > '" + out.string() + "' 2> '" +
+                            err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadText(err);
+    const auto lines = SplitLines(ReadText(out));
+    EXPECT_EQ(Count(lines, "seed 1: "), 1);
+    EXPECT_EQ(Count(lines, "seed 2: "), 1);
+    int slots[2] = {0, 0};
+    for (const auto& l : lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, std::regex("^seed ([12]): .* slot=([0-9]+) ")))
+            slots[std::stoi(m[1]) - 1] = std::stoi(m[2]);
+    }
+    EXPECT_EQ(slots[0], 1);
+    EXPECT_EQ(slots[1], 2);
+    EXPECT_EQ(Count(lines, "games 2, unfinished 0"), 1);
+    int wins = -1;
+    for (const auto& l : lines) {
+        std::smatch m;
+        if (std::regex_match(l, m, std::regex("France wins ([0-9]+), Coalition wins ([0-9]+), neither ([0-9]+)")))
+            wins = std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]);
+    }
+    EXPECT_EQ(wins, 2);
+    EXPECT_EQ(Count(lines, "history slots played 2, slots holding a game 2"), 1);
+
+    const int bad = std::system(("'" + study + "' --france robot > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(bad));
+    EXPECT_EQ(WEXITSTATUS(bad), 2) << "a bad argument is refused";
+}
+
 }  // namespace
 }  // namespace korvanne
