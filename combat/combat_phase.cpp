@@ -68,9 +68,11 @@ bool ImmediateWithdrawal(Game& g, int s) {
         r.RetreatOwed = r.RetreatOwed + 1;
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull)
-            ShowMessage(g, Cut(r.Name.Str() + " is withdrawing.", 31));
-        if (r.Active && NetworkGame(g) && PeerFogLevel(g) < kFogFull && g.hooks.SendDivisionWithdrawing)
-            g.hooks.SendDivisionWithdrawing(g, d);
+            // The name is cut, never the sentence: a long name still reads
+            // as "... is withdrawing." (the same for the messages below).
+            ShowMessage(g, Cut(r.Name.Str(), 15) + " is withdrawing.");
+        if (r.Active && IsNetworkGame(g) && PeerFogLevel(g) < kFogFull)
+            g.peer->SendDivisionWithdrawing(g, d);
     }
     return any;
 }
@@ -113,11 +115,11 @@ bool Skirmish(Game& g, int pursued) {
         r.RetreatOwed = r.RetreatOwed + static_cast<i32>(Random(g, 2)) + 1;
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull) {
-            std::string text = Cut(r.Name.Str() + " forced to withdraw from ", 40) + IntText(x) + "," + IntText(y);
+            std::string text = Cut(r.Name.Str(), 15) + " forced to withdraw from " + IntText(x) + "," + IntText(y);
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
-        if (NetworkGame(g) && g.hooks.SendDivisionWithdrawing) g.hooks.SendDivisionWithdrawing(g, d);
+        if (IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
     }
     return true;
 }
@@ -144,7 +146,7 @@ CombatStep CombatPhaseStep(Game& g) {
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));
         switch (b.Class) {
             case kClassPitched:
-                if (NetworkGame(g) && g.hooks.SendBattleLocation) g.hooks.SendBattleLocation(g, x, y);
+                if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
                 SetBottomPanel(g, 3);

@@ -192,8 +192,9 @@ void RetreatDivision(Game& g, int d) {
         CountCasualties(g, d);
         RollLosses(g, d);
         if (r.Strength == 0) {
-            ShowMessage(g, Cut(r.Name.Str() + " has surrendered!", 32));
-            if (NetworkGame(g) && g.hooks.SendDivisionSurrendered) g.hooks.SendDivisionSurrendered(g, d);
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(r.Name.Str(), 15) + " has surrendered!");
+            if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
             RemoveDivision(g, d);
         }
         return;
@@ -242,7 +243,8 @@ void CheckCorpsShattering(Game& g) {
         if (fog == kFogMinimal || fog == kFogEnemy) {
             const int l = c.Leader;
             const std::string name = l >= 1 && l <= kLeaders ? leader(g, l).Name.Str() : std::string();
-            ShowMessage(g, Cut(name + " has been shattered.", 39));
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(name, 19) + " has been shattered.");
         }
         int sum = 0;
         for (int d = 1; d <= kDivisions; ++d) {
@@ -257,7 +259,7 @@ void CheckCorpsShattering(Game& g) {
             if (r.Morale > 2) r.Morale = static_cast<u8>(r.Morale - 2);
             r.RetreatOwed = r.RetreatOwed + 4;
         }
-        if (NetworkGame(g) && g.hooks.SendCorpsShattered) g.hooks.SendCorpsShattered(g, k);
+        if (IsNetworkGame(g)) g.peer->SendCorpsShattered(g, k);
     }
 }
 

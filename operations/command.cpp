@@ -36,7 +36,7 @@ void AdvanceQueue(TCorpsRec& c) {
 // start runs no corps command), after its first tick.
 bool FirstAfternoonCall(const Game& g) {
     if (g.header().Period != kAfternoon) return false;
-    return g.vars.MovementTick == (g.header().Networked ? 1 : 0);
+    return g.vars.MovementTick == (IsNetworkGame(g) ? 1 : 0);
 }
 
 // True when an active messenger is already riding to the division.
@@ -248,7 +248,8 @@ void RestAndRally(Game& g, int k) {
     if (c.CommandHits == 0 && c.Stance == 0) {
         c.Stance = 1;
         if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(LeaderName(g, c) + " has rallied his corps!", 42));
+            // The name is cut, never the sentence.
+            g.frontend->ShowGameMessage(Cut(LeaderName(g, c), 19) + " has rallied his corps!");
     }
 }
 
@@ -348,7 +349,7 @@ void MoveCorpsHeadquarters(Game& g) {
         c.Y = g.vars.HexCursorY;
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
-        if (g.header().Networked && g.hooks.SendUnitMoved) g.hooks.SendUnitMoved(g, kStackCorps, k);
+        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kStackCorps, k);
     }
 }
 

@@ -7,7 +7,9 @@
 // at the end of the scenario or after the given number of days.  One
 // progress line per day goes to standard error; the last line on standard
 // output is the result:
-//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT"
+//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT" hash=H
+// where H is the fingerprint of the final state, map and connections (16
+// hex digits).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,9 @@
 
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/fingerprint.h"
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/rules.h"
@@ -170,6 +174,24 @@ void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
     d.NextScenBtnClick();
 }
 
+// The game's texts are Latin-1, one byte a character; a terminal and an
+// editor expect UTF-8, so what the runner writes for people to read is
+// turned into UTF-8.
+std::string Utf8FromLatin1(const std::string& latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (const char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string TwoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
@@ -196,14 +218,13 @@ int main(int argc, char** argv) {
     fe.recordDisplay = !o.transcript.empty();
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
 
-    InstallPhaseDriver(g);
     InstallAllRules(g);
 
     bool endProgram = false;
     const bool ready = RunStartUp(
         g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram);
     if (!ready || endProgram) {
-        for (const auto& line : fe.Lines("message: ")) std::cerr << line << "\n";
+        for (const auto& line : fe.Lines("message: ")) std::cerr << Utf8FromLatin1(line) << "\n";
         std::cerr << "korvanne-campaign: no game was set up from \"" << o.scenario << "\" in "
                   << o.data << "\n";
         return 1;
@@ -234,7 +255,7 @@ int main(int argc, char** argv) {
     int status = stop == HeadlessStop::Stalled ? 1 : 0;
     if (!o.transcript.empty()) {
         std::ofstream out(o.transcript);
-        for (const auto& line : fe.transcript) out << line << "\n";
+        for (const auto& line : fe.transcript) out << Utf8FromLatin1(line) << "\n";
         if (!out) {
             std::cerr << "korvanne-campaign: the transcript could not be written to "
                       << o.transcript << "\n";
@@ -265,6 +286,7 @@ int main(int argc, char** argv) {
     const std::string verdict = h.GameOver ? CampaignVerdict(g) : "";
     std::cout << "result: scenario=" << h.ScenarioName.Str() << " date=" << h.Year << "-"
               << TwoDigits(h.Month) << "-" << TwoDigits(h.Day) << " period=" << int(h.Period)
-              << " vp=" << vp << " verdict=\"" << verdict << "\"" << std::endl;
+              << " vp=" << vp << " verdict=\"" << verdict << "\""
+              << " hash=" << FingerprintText(StateFingerprint(g)) << std::endl;
     return status;
 }
