@@ -14,7 +14,6 @@ namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
 
 // The towns linked to town t by connections of the kind, through a callback.
 template <typename F>

@@ -8,9 +8,6 @@ namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
-bool ValidArmy(int a) { return a >= 1 && a <= kArmies; }
-
 bool OwnActive(const TCorpsRec& r) { return r.Active && r.AIOwn; }
 
 void Employ(TCorpsRec& r, int mission, int missionTown, int param) {

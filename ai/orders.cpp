@@ -8,7 +8,6 @@ namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
 
 int DepotTown(const Game& g, const TCorpsRec& r) {
     int best = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/game.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -48,10 +49,6 @@ void WriteAIOrders(Game& g, int side);
 
 // One step of each army headquarters.
 void MoveArmyHeadquarters(Game& g);
-
-// A sum kept in a 16-bit field: one that would pass 65535 stays at 65535
-// instead of wrapping round to a small number.
-inline u16 Saturate16(long v) { return static_cast<u16>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v)); }
 
 // The strength of a corps: its active divisions' Strength, 32 bits wide.
 int CorpsStrength(const Game& g, int c);

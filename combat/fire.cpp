@@ -16,7 +16,7 @@ void SetRoundModifiers(Game& g) {
         for (int t = 1; t <= kTowns; ++t) {
             const TTownRec& tw = town(g, t);
             if (tw.X == x && tw.Y == y) {
-                b.TownBonus = Clamp16(static_cast<long>(b.TownBonus) + tw.Garrison);
+                b.TownBonus = Saturate16(static_cast<long>(b.TownBonus) + tw.Garrison);
                 break;
             }
         }
@@ -178,9 +178,9 @@ void AddHitsToPool(Game& g, int firingSide, int hits, int d) {
     TBattleRec& b = CurrentBattleRec(g);
     const int t = SideIdx(firingSide == kFrance ? kPrussia : kFrance);
     switch (division(g, d).Arm) {
-        case kInfantry: b.InfantryHits[t] = Clamp16(static_cast<long>(b.InfantryHits[t]) + hits); break;
-        case kCavalry: b.CavalryHits[t] = Clamp16(static_cast<long>(b.CavalryHits[t]) + hits); break;
-        case kArtillery: b.ArtilleryHits[t] = Clamp16(static_cast<long>(b.ArtilleryHits[t]) + hits); break;
+        case kInfantry: b.InfantryHits[t] = Saturate16(static_cast<long>(b.InfantryHits[t]) + hits); break;
+        case kCavalry: b.CavalryHits[t] = Saturate16(static_cast<long>(b.CavalryHits[t]) + hits); break;
+        case kArtillery: b.ArtilleryHits[t] = Saturate16(static_cast<long>(b.ArtilleryHits[t]) + hits); break;
         default: break;
     }
 }
@@ -196,16 +196,16 @@ void CarrySurplusHits(Game& g, int firingSide) {
     TBattleRec& b = CurrentBattleRec(g);
     const int t = SideIdx(EnemyOf(firingSide));
     if (b.Cavalry[t] < b.CavalryHits[t]) {
-        b.InfantryHits[t] = Clamp16(static_cast<long>(b.InfantryHits[t]) + b.CavalryHits[t] - b.Cavalry[t]);
+        b.InfantryHits[t] = Saturate16(static_cast<long>(b.InfantryHits[t]) + b.CavalryHits[t] - b.Cavalry[t]);
         b.CavalryHits[t] = b.Cavalry[t];
     }
     if (b.Artillery[t] < b.ArtilleryHits[t]) {
         b.InfantryHits[t] =
-            Clamp16(static_cast<long>(b.InfantryHits[t]) + b.ArtilleryHits[t] - b.Artillery[t]);
+            Saturate16(static_cast<long>(b.InfantryHits[t]) + b.ArtilleryHits[t] - b.Artillery[t]);
         b.ArtilleryHits[t] = b.Artillery[t];
     }
     if (b.Infantry[t] < b.InfantryHits[t]) {
-        b.CavalryHits[t] = Clamp16(static_cast<long>(b.CavalryHits[t]) + b.InfantryHits[t] - b.Infantry[t]);
+        b.CavalryHits[t] = Saturate16(static_cast<long>(b.CavalryHits[t]) + b.InfantryHits[t] - b.Infantry[t]);
         b.InfantryHits[t] = b.Infantry[t];
     }
 }
@@ -272,9 +272,9 @@ void RebuildPoolsAsLosses(Game& g) {
         const int i = SideIdx(r.Side);
         const long h = r.PendingHits;
         switch (r.Arm) {
-            case kCavalry: b.CavalryHits[i] = Clamp16(b.CavalryHits[i] + h); break;
-            case kInfantry: b.InfantryHits[i] = Clamp16(b.InfantryHits[i] + h); break;
-            case kArtillery: b.ArtilleryHits[i] = Clamp16(b.ArtilleryHits[i] + h); break;
+            case kCavalry: b.CavalryHits[i] = Saturate16(b.CavalryHits[i] + h); break;
+            case kInfantry: b.InfantryHits[i] = Saturate16(b.InfantryHits[i] + h); break;
+            case kArtillery: b.ArtilleryHits[i] = Saturate16(b.ArtilleryHits[i] + h); break;
             default: break;
         }
     }
@@ -291,7 +291,7 @@ void DecideRoundWinner(Game& g) {
     b.RoundWinner = 2 * l1 < l2 ? kFrance : 2 * l2 < l1 ? kPrussia : 0;
     if (b.RoundWinner) {
         const int i = SideIdx(b.RoundWinner);
-        g.tail().BattleVictories[i] = Clamp16(g.tail().BattleVictories[i] + 1L);
+        g.tail().BattleVictories[i] = Saturate16(g.tail().BattleVictories[i] + 1L);
     }
 }
 

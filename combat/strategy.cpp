@@ -236,7 +236,7 @@ void ResolveStrategies(Game& g) {
             default:
                 break;
         }
-        b.Initiative[i] = Clamp16(init);
+        b.Initiative[i] = Saturate16(init);
     }
     const int i1 = b.Initiative[0], i2 = b.Initiative[1];
     const int winner = i1 > i2 ? kFrance : i2 > i1 ? kPrussia : D;

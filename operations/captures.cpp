@@ -44,7 +44,7 @@ void StragglerHit(Game& g, TCorpsRec& c, const TDivisionRec& v) {
     const int e1 = static_cast<int>(Random(g, 6));
     const int e2 = static_cast<int>(Random(g, 6));
     if (c.CommandRating + v.Quality < e1 + e2 + 1)
-        c.CommandHits = Capped16(static_cast<long long>(c.CommandHits) + 1);
+        c.CommandHits = Saturate16(static_cast<long long>(c.CommandHits) + 1);
 }
 
 }  // namespace
@@ -138,11 +138,11 @@ void OverrunLoneDivisions(Game& g) {
 
         if (TCorpsRec* c = CorpsOf(g, v)) {
             if (v.Strength > 0) {
-                v.Stragglers = Capped16(static_cast<long long>(v.Stragglers) + 1);
+                v.Stragglers = Saturate16(static_cast<long long>(v.Stragglers) + 1);
                 v.Strength = static_cast<u16>(v.Strength - 1);
                 StragglerHit(g, *c, v);
             }
-            c->CommandHits = Capped16(static_cast<long long>(c->CommandHits) + 1);
+            c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
         }
         const i32 owed = v.RetreatOwed;
         v.RetreatOwed = owed + 3;

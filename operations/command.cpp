@@ -155,7 +155,7 @@ void OrderDivisions(Game& g, int k) {
         r.DestY = static_cast<u16>(ty);
         r.Posture = static_cast<u16>(posture);
         r.RetreatTown = c.RetreatTown;
-        r.Urgency = Capped8(c.Urgency);
+        r.Urgency = Saturate8(c.Urgency);
     }
 }
 
@@ -265,7 +265,7 @@ u16 AverageDivisionDistance(const Game& g, int k) {
         ++n;
     }
     if (n == 0) return 1;
-    return Capped16(sum / n + (sum % n != 0 ? 1 : 0));
+    return Saturate16(sum / n + (sum % n != 0 ? 1 : 0));
 }
 
 void RunCorpsCommand(Game& g) {

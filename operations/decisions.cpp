@@ -35,7 +35,7 @@ u16 FriendlyQualityInHex(const Game& g, int x, int y, int s) {
         ++n;
     }
     if (n == 0 || total < 0) return 0;
-    return Capped16(total / n + 1);
+    return Saturate16(total / n + 1);
 }
 
 int ChooseDivisionAction(Game& g, int d) {

@@ -74,7 +74,7 @@ bool DeliverOrderToCorps(Game& g, int k, int m) {
             if (c.CommandHits >= c.BreakThreshold) break;
             const TDivisionRec& v = division(g, d);
             if (!v.Active || v.Corps != k || v.Detached) continue;
-            if (Random(g, 100) < 20) c.CommandHits = Capped16(static_cast<long long>(c.CommandHits) + 1);
+            if (Random(g, 100) < 20) c.CommandHits = Saturate16(static_cast<long long>(c.CommandHits) + 1);
         }
     }
     return true;

@@ -51,7 +51,7 @@ void MoveMessengers(Game& g) {
             continue;
         }
         const int oldX = r.X, oldY = r.Y;
-        r.Age = Capped16(static_cast<long long>(r.Age) + 1);
+        r.Age = Saturate16(static_cast<long long>(r.Age) + 1);
 
         // The target is read afresh each tick: the messenger follows its
         // addressee.  A town's hex wins over a corps', a corps' over a

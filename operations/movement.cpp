@@ -89,7 +89,7 @@ void Straggle(Game& g, TDivisionRec& v) {
     else if (v.Morale == 1) t = t * 3 / 2;
     if (v.Arm == kCavalry) t /= 2;
     if (t >= d1 + d2) {
-        v.Stragglers = Capped16(static_cast<long long>(v.Stragglers) + 1);
+        v.Stragglers = Saturate16(static_cast<long long>(v.Stragglers) + 1);
         v.Strength = static_cast<u16>(v.Strength - 1);
     }
     TCorpsRec* c = CorpsOf(g, v);
@@ -97,7 +97,7 @@ void Straggle(Game& g, TDivisionRec& v) {
         const int e1 = Die(g, 6);
         const int e2 = Die(g, 6);
         if (c->CommandRating + v.Quality < e1 + e2 + 1)
-            c->CommandHits = Capped16(static_cast<long long>(c->CommandHits) + 1);
+            c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
     }
 }
 
@@ -130,14 +130,14 @@ void DayMarch(Game& g, int d) {
         return;
     }
     v.InContact = 0;
-    v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 1);
+    v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 1);
     // Divisions marching to a battle press on without delay (no dice).
     int delay = 0;
     if (!v.ToBattle) {
         delay = Die(g, 3) + 2;
         if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
     }
-    v.MoveDelay = Capped8(delay);
+    v.MoveDelay = Saturate8(delay);
     ShiftPath(v);
     Straggle(g, v);
 }
@@ -175,11 +175,11 @@ void DayAttack(Game& g, int d) {
     if (v.Path[0] == 0) return;
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
     if (!Step(g, d, true)) return;
-    v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 2);
+    v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
     int delay = Die(g, 3) + 2;
     if (v.Arm == kCavalry || v.Arm == kArtillery) delay -= 1;
     if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
-    v.MoveDelay = Capped8(delay);
+    v.MoveDelay = Saturate8(delay);
     ShiftPath(v);
 }
 
@@ -203,7 +203,7 @@ void DayRest(Game& g, int d) {
         const int b = Die(g, 6) + 1;
         if (a + b >= m) {
             v.Stragglers = static_cast<u16>(v.Stragglers - 1);
-            v.Strength = Capped16(static_cast<long long>(v.Strength) + 1);
+            v.Strength = Saturate16(static_cast<long long>(v.Strength) + 1);
         }
     }
     TCorpsRec* c = CorpsOf(g, v);
@@ -250,13 +250,13 @@ void NightMoveDivisions(Game& g) {
         const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
         if (Step(g, d, false)) {
             v.InContact = 0;
-            v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 2);
+            v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
             int delay = 0;
             if (!v.ToBattle) {
                 delay = 3;
                 if (!RoadLeaves(g, oldX, oldY, dir)) delay += NightTerrainDelay(v, TerrainAt(g, v.X, v.Y));
             }
-            v.MoveDelay = Capped8(delay);
+            v.MoveDelay = Saturate8(delay);
             ShiftPath(v);
             Straggle(g, v);
             continue;
