@@ -8,6 +8,17 @@
 
 namespace korvanne {
 
+// A corps' mission from the computer opponent (TCorpsRec.Mission).
+enum Mission : u16 {
+    kNoMission = 0,
+    kMissionDefend = 1,      // fall back on and defend a town
+    kMissionHold = 2,        // hold a town
+    kMissionReinforce = 3,   // reinforce an endangered own town
+    kMissionAttack = 5,      // attack the army objective
+    kMissionSupport = 6,     // support another corps
+    kMissionTakeTown = 7,    // march on and take a town
+};
+
 // The whole planning pass for every computer-run side, France first.
 void RunComputerOpponent(Game& g);
 

@@ -30,10 +30,6 @@ enum BattleClass : u16 {
     kClassSkirmishFrance = 10,
 };
 
-// Division postures used by the battle rules.
-inline constexpr u8 kPostureFallback = 1;
-inline constexpr u8 kPostureScreen = 4;
-
 // Quality 4 (Crack): the Guard.
 inline constexpr u8 kQualityCrack = 4;
 
