@@ -303,18 +303,8 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     }
     ShowLosses();
     if (mode == 0 && IsSide(b.WithdrawingSide)) OweRetreatOnHex(g, b.WithdrawingSide);
-    if (type == kHolding || type == kPinning || type == kPitchedBattle) {
-        for (int d = 1; d <= kDivisions; ++d) {
-            TDivisionRec& r = division(g, d);
-            if (!ActiveOnHex(r, x, y)) continue;
-            int roll = static_cast<int>(Random(g, 10));
-            if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
-            const int k = r.Corps;
-            const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
-            const int gain = roll <= rating ? 2 : 1;
-            r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
-        }
-    }
+    if (type == kHolding || type == kPinning || type == kPitchedBattle)
+        RollReadiness(g, x, y, type, ReadinessGain::kPanelRound);
     DecideRoundWinner(g);
     const int winner = b.RoundWinner;
     if (winner != 0) {

@@ -355,6 +355,21 @@ void FireQuietly(Game& g, int d) {
 
 }  // namespace
 
+void RollReadiness(Game& g, int x, int y, int battleType, ReadinessGain rule) {
+    for (int d = 1; d <= kDivisions; ++d) {
+        TDivisionRec& r = division(g, d);
+        if (!ActiveOnHex(r, x, y)) continue;
+        int roll = static_cast<int>(Random(g, 10));
+        if (battleType == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
+        const int k = r.Corps;
+        const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
+        int gain = 0;
+        if (rule == ReadinessGain::kPanelRound) gain = roll <= rating ? 2 : 1;
+        else gain = roll <= rating ? (roll <= rating / 2 ? 2 : 1) : 0;
+        r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
+    }
+}
+
 void AutomaticRound(Game& g) {
     if (!InBattle(g)) return;
     ResolveStrategies(g);
@@ -399,20 +414,8 @@ void AutomaticRound(Game& g) {
     }
     const int type = b.BattleType;
     if (type >= kHolding && type <= kCavalryCharge) {
-        for (int d = 1; d <= kDivisions; ++d) {
-            TDivisionRec& r = division(g, d);
-            if (!ActiveOnHex(r, x, y)) continue;
-            // The round fought without the panel has its own readiness
-            // rule: a gain of 1 within the leader's combat rating, 2 within
-            // half of it, none beyond.  In a pitched battle the first die is
-            // thrown and then replaced by a second.
-            int roll = static_cast<int>(Random(g, 10));
-            if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
-            const int k = r.Corps;
-            const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
-            const int gain = roll <= rating ? (roll <= rating / 2 ? 2 : 1) : 0;
-            r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
-        }
+        // The round fought without the panel has its own readiness rule.
+        RollReadiness(g, x, y, type, ReadinessGain::kQuietRound);
     }
     DecideRoundWinner(g);
     WriteRoundBattleReports(g);
