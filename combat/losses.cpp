@@ -203,10 +203,8 @@ void RetreatDivision(Game& g, int d) {
         r.RetreatOwed = r.RetreatOwed - 1;
         for (int i = 1; i <= 50; ++i) g.route.PathBuffer[i] = i <= 20 ? r.Path[i - 1] : 0;
         const int fromX = r.X, fromY = r.Y;
-        g.vars.HexCursorX = r.X;
-        g.vars.HexCursorY = r.Y;
         const int dir = r.Path[0];
-        const bool taken = StepAlongPath(g, r.Side, d, 3, false);
+        const bool taken = StepAlongPath(g, {r.X, r.Y}, r.Side, d, kStepDivision, false).taken;
         if (taken) {
             r.Readiness = 0;
             if (r.Fatigue < 12 && r.Posture != 0) r.Fatigue = static_cast<u16>(r.Fatigue + 2);

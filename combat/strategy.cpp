@@ -72,10 +72,7 @@ int EnemyStrengthAroundBattle(Game& g, int bi, int s) {
     const int e = EnemyOf(s);
     int sum = 0;
     for (int dir = 1; dir <= 6; ++dir) {
-        g.vars.HexCursorX = b.X;
-        g.vars.HexCursorY = b.Y;
-        StepCursor(g, dir);
-        const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+        const auto [x, y] = StepHex(g, {b.X, b.Y}, dir);
         ForDivisionsOnHex(g, x, y, [&](int, TDivisionRec& r) {
             if (r.Side == e && r.Morale > 1) sum += r.Strength;
         });
@@ -149,10 +146,7 @@ void ChooseComputerStrategy(Game& g, int s) {
             // A road leading on from a neighbouring hex of its own lets the
             // side stand and fight its way back instead.
             for (int dir = 1; dir <= 6; ++dir) {
-                g.vars.HexCursorX = b.X;
-                g.vars.HexCursorY = b.Y;
-                StepCursor(g, dir);
-                const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+                const auto [x, y] = StepHex(g, {b.X, b.Y}, dir);
                 if (!InGrid(x, y)) continue;
                 const TMapCell& c = cell(g, x, y);
                 if (c.Control == s && c.Road[dir - 1] != 0) {

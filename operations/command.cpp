@@ -339,13 +339,12 @@ void MoveCorpsHeadquarters(Game& g) {
         if (g.route.RouteFound)
             for (int i = 0; i < 3 && i < n; ++i) c.Path[i] = static_cast<u8>(g.route.PathBuffer[i + 1]);
         if (c.Path[0] == 0) continue;
-        g.vars.HexCursorX = c.X;
-        g.vars.HexCursorY = c.Y;
         g.route.PathBuffer[1] = c.Path[0];
-        if (!StepAlongPath(g, c.Side, 0, 4, false)) continue;
-        if (!InGrid(g.vars.HexCursorX, g.vars.HexCursorY)) continue;
-        c.X = g.vars.HexCursorX;
-        c.Y = g.vars.HexCursorY;
+        const PathStep step = StepAlongPath(g, {c.X, c.Y}, c.Side, 0, kStepHeadquarters, false);
+        if (!step.taken) continue;
+        if (!InGrid(step.at.x, step.at.y)) continue;
+        c.X = static_cast<u16>(step.at.x);
+        c.Y = static_cast<u16>(step.at.y);
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
         if (g.header().Networked && g.hooks.SendUnitMoved) g.hooks.SendUnitMoved(g, kStackCorps, k);

@@ -162,10 +162,7 @@ int ChooseDivisionAction(Game& g, int d) {
             }
         }
         if (escort && InPlayRectangle(g, v.X, v.Y)) {
-            g.vars.HexCursorX = v.X;
-            g.vars.HexCursorY = v.Y;
-            StepCursor(g, v.Path[0]);
-            const int nx = g.vars.HexCursorX, ny = g.vars.HexCursorY;
+            const auto [nx, ny] = StepHex(g, {v.X, v.Y}, v.Path[0]);
             bool ahead = false;
             for (int e = 1; e <= kDivisions; ++e) {
                 const TDivisionRec& w = division(g, e);

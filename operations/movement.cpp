@@ -102,12 +102,10 @@ void Straggle(Game& g, TDivisionRec& v) {
 }
 
 // One step along the division's path, the path buffer loaded from it.
-bool Step(Game& g, int d, bool mayEnter) {
+PathStep Step(Game& g, int d, bool mayEnter) {
     TDivisionRec& v = division(g, d);
     for (int i = 1; i <= 20; ++i) g.route.PathBuffer[i] = v.Path[i - 1];
-    g.vars.HexCursorX = v.X;
-    g.vars.HexCursorY = v.Y;
-    return StepAlongPath(g, v.Side, d, 3, mayEnter);
+    return StepAlongPath(g, {v.X, v.Y}, v.Side, d, kStepDivision, mayEnter);
 }
 
 void DayMarch(Game& g, int d) {
@@ -125,7 +123,7 @@ void DayMarch(Game& g, int d) {
     }
     if (v.Path[0] == 0) return;
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-    if (!Step(g, d, true)) {
+    if (!Step(g, d, true).taken) {
         v.Action = kRest;
         return;
     }
@@ -153,10 +151,7 @@ void DayAttack(Game& g, int d) {
     int bx = 0, by = 0;
     for (int dir = 1; dir <= 6; ++dir) {
         if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
-        g.vars.HexCursorX = v.X;
-        g.vars.HexCursorY = v.Y;
-        StepCursor(g, dir);
-        const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+        const auto [x, y] = StepHex(g, {v.X, v.Y}, dir);
         long total = 0;
         for (int e = 1; e <= kDivisions; ++e) {
             const TDivisionRec& w = division(g, e);
@@ -174,7 +169,7 @@ void DayAttack(Game& g, int d) {
     TakeRoute(g, v, n);
     if (v.Path[0] == 0) return;
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-    if (!Step(g, d, true)) return;
+    if (!Step(g, d, true).taken) return;
     v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
     int delay = Die(g, 3) + 2;
     if (v.Arm == kCavalry || v.Arm == kArtillery) delay -= 1;
@@ -248,7 +243,8 @@ void NightMoveDivisions(Game& g) {
         }
         if (v.Path[0] == 0) continue;
         const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-        if (Step(g, d, false)) {
+        const PathStep step = Step(g, d, false);
+        if (step.taken) {
             v.InContact = 0;
             v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
             int delay = 0;
@@ -264,7 +260,8 @@ void NightMoveDivisions(Game& g) {
         // Refused: it rests, and goes round a division that stands still in
         // its way unless that hex is where it is going.
         v.Action = kRest;
-        const int tx = g.vars.HexCursorX, ty = g.vars.HexCursorY;
+        // (the hex the refused step would have entered, or its own)
+        const auto [tx, ty] = step.at;
         const int b = g.route.BlockingDivision;
         if (ValidDivision(b) && division(g, b).Path[0] == 0 && (v.ObjectiveX != tx || v.ObjectiveY != ty))
             PlanDetour(g, d, v.X, v.Y, v.Side);
