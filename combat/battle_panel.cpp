@@ -8,7 +8,7 @@
 
 namespace korvanne {
 
-int CommandLevel(Game& g, int s) {
+int CommandLevel(const Game& g, int s) {
     if (!IsSide(s)) return kFogFull;
     int level = side(g, s).FogLevel;
     const TBattleRec& b = CurrentBattleRec(g);

@@ -57,6 +57,7 @@ inline int PeerFogLevel(const Game& g) {
 
 // The entry being fought.
 TBattleRec& CurrentBattleRec(Game& g);
+const TBattleRec& CurrentBattleRec(const Game& g);
 bool InBattle(const Game& g);
 
 // A side's entry of a [2] field of the battle record (side 1 or 2).
