@@ -317,11 +317,11 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
                     const int k = BattleCorps(b, s, j);
                     // A shattered corps stays shattered: only a stance above
                     // Fallback is lowered.
-                    if (IsCorps(k) && corps(g, k).Stance > 1) corps(g, k).Stance = 1;
+                    if (IsCorps(k) && corps(g, k).Stance > kStanceFallback) corps(g, k).Stance = kStanceFallback;
                 }
                 for (int d = 1; d <= kDivisions; ++d) {
                     TDivisionRec& r = division(g, d);
-                    if (ActiveOnHex(r, x, y) && r.Side == s && r.Posture != 0) r.Posture = kPostureFallback;
+                    if (ActiveOnHex(r, x, y) && r.Side == s && r.Posture != kPostureRout) r.Posture = kPostureFallback;
                 }
             } else {
                 for (int j = 0; j < n; ++j) {
@@ -330,7 +330,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
                 }
                 for (int d = 1; d <= kDivisions; ++d) {
                     TDivisionRec& r = division(g, d);
-                    if (!ActiveOnHex(r, x, y) || r.Side != s || r.Posture == 0) continue;
+                    if (!ActiveOnHex(r, x, y) || r.Side != s || r.Posture == kPostureRout) continue;
                     // The die is thrown for every such division; only one
                     // below the highest morale takes the gain.
                     const int die = static_cast<int>(Random(g, 6)) + 1;

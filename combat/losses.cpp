@@ -207,7 +207,7 @@ void RetreatDivision(Game& g, int d) {
         const bool taken = StepAlongPath(g, {r.X, r.Y}, r.Side, d, kStepDivision, false).taken;
         if (taken) {
             r.Readiness = 0;
-            if (r.Fatigue < 12 && r.Posture != 0) r.Fatigue = static_cast<u16>(r.Fatigue + 2);
+            if (r.Fatigue < 12 && r.Posture != kPostureRout) r.Fatigue = static_cast<u16>(r.Fatigue + 2);
             r.MoveDelay = static_cast<u8>(RetreatMoveDelay(g, fromX, fromY, dir, r.Arm));
             g.vars.FirstPathDirection = static_cast<u16>(dir);
         } else {
@@ -234,8 +234,8 @@ int ShatteredBreakThreshold(int sum, int r) {
 void CheckCorpsShattering(Game& g) {
     for (int k = 1; k <= kCorps; ++k) {
         TCorpsRec& c = corps(g, k);
-        if (!c.Active || c.Stance == 0 || c.CommandHits < c.BreakThreshold) continue;
-        c.Stance = 0;
+        if (!c.Active || c.Stance == kStanceShattered || c.CommandHits < c.BreakThreshold) continue;
+        c.Stance = kStanceShattered;
         const int fog = LocalFogLevel(g);
         if (fog == kFogMinimal || fog == kFogEnemy) {
             const int l = c.Leader;

@@ -98,7 +98,7 @@ int BattlePostureMajority(const Game& g, int bi, int s) {
     int forward = 0, back = 0;
     ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side != s) return;
-        (r.Posture >= 2 ? forward : back) += 1;
+        (r.Posture >= kPostureDefend ? forward : back) += 1;
     });
     return forward > back ? 2 : 1;
 }

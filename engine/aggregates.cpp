@@ -166,7 +166,7 @@ void RemoveDivision(Game& g, int d) {
     v.MoveDelay = 0;
     v.OffMap = kRemovedMarker;
     v.Quality = 0;
-    v.Posture = 0;
+    v.Posture = kPostureRout;
     v.RetreatOwed = 0;
     v.ObjectiveX = 0;
     v.ObjectiveY = 0;

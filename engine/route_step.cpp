@@ -70,7 +70,7 @@ PathStep StepAlongPath(Game& g, Hex from, int side, int divisionIndex, StepMode 
         const TDivisionRec& mover = division(g, divisionIndex);
         // A division without morale, falling back or owing a retreat does not
         // push into the enemy.
-        if (mover.Morale == 0 || mover.Posture == 1 || mover.RetreatOwed != 0) mayEnter = false;
+        if (mover.Morale == 0 || mover.Posture == kPostureFallback || mover.RetreatOwed != 0) mayEnter = false;
         r.BlockingDivision = 0;
     }
     const int x0 = from.x, y0 = from.y;
@@ -100,7 +100,7 @@ PathStep StepAlongPath(Game& g, Hex from, int side, int divisionIndex, StepMode 
     // room; an enemy in the hex makes it nearly full for a division that may
     // not attack, and full when no friend holds the hex with it.
     int count = 0;
-    if (mover.Posture <= 3) {
+    if (mover.Posture <= kPostureEngage) {
         bool friendHere = false;
         for (int i = 0; i < kDivisions; ++i) {
             const TDivisionRec& o = g.state.Divisions[i];

@@ -55,7 +55,7 @@ void KeepRetreatTown(Game& g, int k) {
     if (t0 != 0 && !ValidTown(t0)) c.RetreatTown = 0;   // a corrupted reference
 
     bool reexamine = !ValidSide(s) || side(g, s).Human == 0 || c.RetreatTown == 0;
-    if (!reexamine && c.Stance == 0) {
+    if (!reexamine && c.Stance == kStanceShattered) {
         const TTownRec& t = town(g, c.RetreatTown);
         reexamine = NearestEnemyDistance(g, t.X, t.Y, s, 100) <= 3;
     }
@@ -110,11 +110,11 @@ void OrderDivisions(Game& g, int k) {
         TDivisionRec& v = division(g, d);
         if (!v.Active || v.Side != c.Side || v.Corps != k || v.Detached || v.ToBattle) continue;
         int posture = v.Posture;
-        if (v.Posture == 3 && v.Fatigue > 10) {
-            v.Posture = 2;
+        if (v.Posture == kPostureEngage && v.Fatigue > 10) {
+            v.Posture = kPostureDefend;
             posture = v.InContact ? 1 : 3;
         }
-        if (c.Stance != 2 && v.Fatigue < 11) posture = c.Stance;
+        if (c.Stance != kStanceHold && v.Fatigue < 11) posture = c.Stance;
 
         int tx, ty;
         if (v.ObjectiveX != c.DestX[0] || v.ObjectiveY != c.DestY[0]) {
@@ -228,7 +228,7 @@ void RestAndRally(Game& g, int k) {
             near = ChooseRestTown(g, c, near);
         }
         near = NearestEnemyDistance(g, c.X, c.Y, s, near);
-        if (c.Stance == 0 && near > rally) {
+        if (c.Stance == kStanceShattered && near > rally) {
             if (c.AIOrders) {
                 c.RestNextDay = 1;
             } else if (c.RetreatTown != 0) {
@@ -245,8 +245,8 @@ void RestAndRally(Game& g, int k) {
             if (c.CommandRating >= total) c.CommandHits = static_cast<u16>(c.CommandHits - 1);
         }
     }
-    if (c.CommandHits == 0 && c.Stance == 0) {
-        c.Stance = 1;
+    if (c.CommandHits == 0 && c.Stance == kStanceShattered) {
+        c.Stance = kStanceFallback;
         if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
             g.frontend->ShowGameMessage(Cut(LeaderName(g, c) + " has rallied his corps!", 42));
     }
@@ -276,7 +276,7 @@ void RunCorpsCommand(Game& g) {
         if (rt != 0 && !ValidTown(rt)) c.RetreatTown = 0;   // a corrupted reference
 
         // A shattered corps falls back on its retreat town, or holds.
-        if (c.Stance == 0) {
+        if (c.Stance == kStanceShattered) {
             SetSlot1(c, c.X, c.Y);
             if (c.RetreatTown != 0) {
                 const TTownRec& t = town(g, c.RetreatTown);
@@ -311,7 +311,7 @@ void MoveCorpsHeadquarters(Game& g) {
         int target = 0, best = 0;
         for (int d = 1; d <= kDivisions; ++d) {
             const TDivisionRec& v = division(g, d);
-            if (!v.Active || v.Corps != k || v.Detached || v.Posture == 0 || v.OutOfSupply == 0) continue;
+            if (!v.Active || v.Corps != k || v.Detached || v.Posture == kPostureRout || v.OutOfSupply == 0) continue;
             const int n = HexDistance(ox, oy, v.X, v.Y);
             if (n > best) {
                 best = n;

@@ -17,7 +17,7 @@ bool DeliverOrderToCorps(Game& g, int k, int m) {
     // commander's rating; a shattered corps adds one to each die.
     int d1 = static_cast<int>(Random(g, 6));
     int d2 = static_cast<int>(Random(g, 6));
-    const bool shattered = c.Stance == 0;
+    const bool shattered = c.Stance == kStanceShattered;
     if (shattered) {
         ++d1;
         ++d2;

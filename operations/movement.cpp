@@ -110,7 +110,7 @@ PathStep Step(Game& g, int d, bool mayEnter) {
 
 void DayMarch(Game& g, int d) {
     TDivisionRec& v = division(g, d);
-    const bool flee = v.Posture == 0 || (v.Posture == 1 && EnemyInHex(g, v.X, v.Y, v.Side));
+    const bool flee = v.Posture == kPostureRout || (v.Posture == kPostureFallback && EnemyInHex(g, v.X, v.Y, v.Side));
     if (flee) {
         const int t = RetreatTarget(g, v);
         if (t != 0) {
@@ -143,7 +143,7 @@ void DayMarch(Game& g, int d) {
 void DayAttack(Game& g, int d) {
     TDivisionRec& v = division(g, d);
     if (EnemyInHex(g, v.X, v.Y, v.Side)) return;   // it fights where it stands
-    if (v.Posture != 3) return;
+    if (v.Posture != kPostureEngage) return;
     if (!InPlayRectangle(g, v.X, v.Y)) return;
     // The strongest enemy along a road from its hex.
     int bestDir = 0;
@@ -208,7 +208,7 @@ void DayRest(Game& g, int d) {
         if (v.PrevAction2 == kRest) u += 2;
         u -= v.OutOfSupply;
         if (u < 0) u = 0;
-        if (c->Stance == 0) u = 0;
+        if (c->Stance == kStanceShattered) u = 0;
         const int total = Die(g, 6) + Die(g, 6) + 2;
         if (u >= total) v.Morale = static_cast<u8>(v.Morale + 1);
     }
@@ -234,7 +234,7 @@ void NightMoveDivisions(Game& g) {
         TDivisionRec& v = division(g, d);
         if (!v.Active || !ValidSide(v.Side) || !InPlayRectangle(g, v.X, v.Y)) continue;
         if (ChooseDivisionAction(g, d) != kMarch) continue;
-        if (v.Posture < 2) {
+        if (v.Posture < kPostureDefend) {
             const int t = RetreatTarget(g, v);
             if (t != 0) {
                 for (auto& p : v.Path) p = 0;
