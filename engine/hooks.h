@@ -30,7 +30,7 @@ struct RuleHooks {
     Rule CorpsCommand = nullptr;
     Rule ContactAndSpotting = nullptr;
     DivisionRule MoveDivision = nullptr;     // one division's decision and step in a tick
-    HexRule Captures = nullptr;              // captures at a hex
+    void (*Captures)(Game&, int division, int x, int y) = nullptr;   // captures by the division that moved to a hex
     Rule OverrunLoneDivisions = nullptr;
     Rule NightMarch = nullptr;
     Rule MoveMessengers = nullptr;

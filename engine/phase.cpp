@@ -42,8 +42,10 @@ void TownControlEverywhere(Game& g) {
     g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
 }
 
-void Captures(Game& g, int x, int y) {
-    if (g.hooks.Captures && InGrid(x, y)) g.hooks.Captures(g, x, y);
+// Captures at the hex the division has just moved to.
+void Captures(Game& g, int d) {
+    const TDivisionRec& v = division(g, d);
+    if (g.hooks.Captures && InGrid(v.X, v.Y)) g.hooks.Captures(g, d, v.X, v.Y);
 }
 
 void MoveOneDivision(Game& g, int a) {
@@ -233,7 +235,6 @@ void BeginMovementPhase(Game& g) {
     if (!Networked(g)) Run(g, g.hooks.SaveHistory);
     SetLabel(g, Label::PhaseText, "Movement Phase");
     v.MovementTick = 0;
-    v.SelectedDivision = 0;
     Run(g, g.hooks.MarchToTheGuns);
     if (!Networked(g)) Run(g, g.hooks.CorpsCommand);
     v.Phase = kPhaseMovement;
@@ -275,7 +276,6 @@ void BeginMovementPhase(Game& g) {
     }
 
     if (Networked(g) || !v.OrdersRequested) {
-        v.SelectedDivision = 0;
         g.scheduler->SetTicker(Ticker::Campaign, true);
     } else {
         BeginOrdersPhase(g);
@@ -299,7 +299,6 @@ void CampaignTickerTimer(Game& g) {
         // last division of tick 8.
         const int progress = t * kDivisions + a - kDivisions;
         g.frontend->SetProgress(progress < 0 ? 0 : progress);
-        v.SelectedDivision = static_cast<u16>(a);
         {
             const TDivisionRec& d = division(g, a);
             if (!d.Active || d.Side == 0) continue;
@@ -311,20 +310,20 @@ void CampaignTickerTimer(Game& g) {
                 MoveOneDivision(g, a);
                 const int newX = division(g, a).X, newY = division(g, a).Y;
                 TownControl(g, oldX, oldY, newX, newY);
-                Captures(g, newX, newY);
+                Captures(g, a);
                 Run(g, g.hooks.ContactAndSpotting);
                 g.frontend->ProcessPendingEvents();
             } else if (division(g, a).Posture == 4) {
                 // Screening cavalry steps on every tick.
                 MoveOneDivision(g, a);
-                Captures(g, division(g, a).X, division(g, a).Y);
+                Captures(g, a);
                 Run(g, g.hooks.ContactAndSpotting);
             }
         } else if (division(g, a).Arm == kCavalry) {
             // Cavalry steps on even ticks.
-            Captures(g, division(g, a).X, division(g, a).Y);
+            Captures(g, a);
             MoveOneDivision(g, a);
-            Captures(g, division(g, a).X, division(g, a).Y);
+            Captures(g, a);
             Run(g, g.hooks.ContactAndSpotting);
         }
     }
@@ -336,7 +335,6 @@ void CampaignTickerTimer(Game& g) {
     v.MovementTick = static_cast<u16>(v.MovementTick + 1);
     const int next = v.MovementTick;
     if (next < kTicksPerPhase) {
-        v.SelectedDivision = 0;
         Run(g, g.hooks.MoveMessengers);
         Run(g, g.hooks.MoveCouriers);
         if (LocalReportsWaiting(g)) RequestOrders(g);

@@ -103,8 +103,8 @@ void CaptureAtHex(Game& g, int d) {
     }
 }
 
-void CapturesAt(Game& g, int x, int y) {
-    int d = g.vars.SelectedDivision;
+void CapturesAt(Game& g, int movedDivision, int x, int y) {
+    int d = movedDivision;
     if (ValidDivision(d)) {
         const TDivisionRec& v = division(g, d);
         if (v.Active && v.X == x && v.Y == y) {

@@ -36,6 +36,7 @@ struct Recorder {
     int pendingReports = 0;
     int movesAfterNight = 0;
     bool nightSeen = false;
+    std::vector<int> capturedBy;   // the division each capture was made for
 };
 Recorder* rec = nullptr;
 
@@ -108,7 +109,10 @@ void RecordMoveDivision(Game& g, int d) {
     TDivisionRec& v = division(g, d);
     if (v.X < kMapCols) v.X = static_cast<u16>(v.X + 1);
 }
-void RecordCaptures(Game&, int x, int y) { rec->calls.push_back("Captures " + Hex(x, y)); }
+void RecordCaptures(Game&, int d, int x, int y) {
+    rec->calls.push_back("Captures " + Hex(x, y));
+    rec->capturedBy.push_back(d);
+}
 void RecordTownControl(Game&, int x1, int y1, int x2, int y2) {
     rec->calls.push_back("UpdateTownControl " + Hex(x1, y1) + " " + Hex(x2, y2));
 }
@@ -484,6 +488,23 @@ TEST_F(PhaseTest, OrderOfCallsForTheDivisionsOfATick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"ContactAndSpotting", "Captures 12 10", "MoveDivision 2",
                                                "Captures 13 10", "ContactAndSpotting", "Captures 21 20",
                                                "MoveDivision 3", "Captures 22 20", "ContactAndSpotting"}));
+}
+
+TEST_F(PhaseTest, ATickNamesTheMovingDivisionAndLeavesTheWindowsSelection) {
+    g->vars.SelectedDivision = 42;
+    g->vars.HexCursorX = 7;
+    g->vars.HexCursorY = 8;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 1;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());   // the infantry and the screen
+    ASSERT_TRUE(S().RunNextTick());   // the cavalry, before and after its step
+    ASSERT_GE(recorder.capturedBy.size(), 6u);
+    EXPECT_EQ(std::vector<int>(recorder.capturedBy.begin(), recorder.capturedBy.begin() + 6),
+              (std::vector<int>{1, 3, 4, 2, 2, 3}));
+    EXPECT_EQ(g->vars.SelectedDivision, 42);
+    EXPECT_EQ(g->vars.HexCursorX, 7);
+    EXPECT_EQ(g->vars.HexCursorY, 8);
 }
 
 TEST_F(PhaseTest, ANetworkGameSendsEachStep) {
