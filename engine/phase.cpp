@@ -125,11 +125,10 @@ void InstallPhaseDriver(Game& g) {
     g.hooks.PeriodContinuation = &PeriodContinuation;
 }
 
-int FindLocalArmy(Game& g) {
+int FindLocalArmy(const Game& g) {
     int found = 0;
     for (int a = 1; a <= kArmies && found == 0; ++a)
         if (g.vars.LocalSide != 0 && army(g, a).Side == g.vars.LocalSide) found = a;
-    g.vars.SelectedArmy = static_cast<u16>(found);
     return found;
 }
 
@@ -153,8 +152,12 @@ void BeginOrdersPhase(Game& g) {
     ShowOrdersToolbar(g, true);
     g.frontend->SetShown(Control::EndOrdersBtn, true);
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
-    // Under Full fog the reports that reached the army wait in the viewer.
-    if (LocalReportsWaiting(g)) Run(g, g.hooks.OpenReportsViewer);
+    // Under Full fog the reports that reached the army wait in the viewer,
+    // which opens on the local army.
+    if (LocalReportsWaiting(g)) {
+        v.SelectedArmy = static_cast<u16>(FindLocalArmy(g));
+        Run(g, g.hooks.OpenReportsViewer);
+    }
 }
 
 void EndOrdersBtnClick(Game& g) {

@@ -148,7 +148,6 @@ void CountLocalReports(Game& g) {
             break;
         }
     if (a == 0) return;
-    g.vars.SelectedArmy = static_cast<u16>(a);
     const auto waiting = [&](u8 arrived, int k) {
         return arrived && ValidCorps(k) && corps(g, k).Side == g.vars.LocalSide;
     };

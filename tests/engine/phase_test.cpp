@@ -90,7 +90,7 @@ void RecordOverrun(Game& g) {
 }
 void RecordCountReports(Game& g) {
     Call("CountLocalReports");
-    const int a = g.vars.SelectedArmy;
+    const int a = FindLocalArmy(g);
     if (a != 0) army(g, a).PendingReports = static_cast<u16>(rec->pendingReports);
 }
 void RecordMoveArmy(Game& g) {
@@ -629,8 +629,9 @@ TEST_F(PhaseTest, TheLocalArmyIsTheFirstOfTheLocalSide) {
     g->vars.LocalSide = kFrance;
     EXPECT_EQ(FindLocalArmy(*g), 2);
     g->vars.LocalSide = kPrussia;
+    g->vars.SelectedArmy = 2;   // the window's selection is not the rule's
     EXPECT_EQ(FindLocalArmy(*g), 1);
-    EXPECT_EQ(g->vars.SelectedArmy, 1);
+    EXPECT_EQ(g->vars.SelectedArmy, 2);
 }
 
 TEST_F(PhaseTest, TheComputerPlansTwiceInItsFirstNight) {
