@@ -33,6 +33,18 @@ void WriteSender(TMessengerRec& r, const TArmyRec& a, int armyIndex) {
     r.Army = static_cast<u8>(armyIndex);
 }
 
+// The fields a corps order and a division order share: what the unit is to
+// do, and that the order concerns no town.
+void WriteObjective(TMessengerRec& r, bool additional, u16 destX, u16 destY, u8 urgency, u16 posture) {
+    r.Additional = additional ? 1 : 0;
+    r.DestX = destX;
+    r.DestY = destY;
+    r.Town = 0;
+    r.OrderCode = 0;
+    r.Urgency = urgency;
+    r.Posture = posture;
+}
+
 }  // namespace
 
 bool WriteCorpsOrder(Game& g, int m, const CorpsOrder& o) {
@@ -40,17 +52,11 @@ bool WriteCorpsOrder(Game& g, int m, const CorpsOrder& o) {
     const TCorpsRec& c = corps(g, o.corps);
     TMessengerRec& r = messenger(g, m);
     WriteSender(r, army(g, c.Army), c.Army);
-    r.Additional = o.additional ? 1 : 0;
+    WriteObjective(r, o.additional, o.destX, o.destY, o.urgency, o.stance);
     r.Rest = o.rest ? 1 : 0;
     r.ToTheGuns = o.toTheGuns ? 1 : 0;
-    r.DestX = o.destX;
-    r.DestY = o.destY;
     r.Corps = static_cast<u8>(o.corps);
-    r.Town = 0;
-    r.OrderCode = 0;
-    r.Urgency = o.urgency;
     r.RetreatTown = o.retreatTown;
-    r.Posture = o.stance;
     if (o.namesDivisions) {
         for (u16& d : r.Divisions) d = 0;
         int n = 0;
@@ -71,15 +77,9 @@ bool WriteDivisionOrder(Game& g, int m, const DivisionOrder& o) {
     TMessengerRec& r = messenger(g, m);
     WriteSender(r, army(g, v.Army), v.Army);
     r.Side = v.Side;
-    r.Additional = o.additional ? 1 : 0;
-    r.DestX = o.destX;
-    r.DestY = o.destY;
+    WriteObjective(r, o.additional, o.destX, o.destY, o.urgency, o.posture);
     r.Division = static_cast<u8>(o.division);
-    r.Town = 0;
-    r.OrderCode = 0;
-    r.Urgency = o.urgency;
     r.RetreatTown = 0;
-    r.Posture = o.posture;
     return true;
 }
 
