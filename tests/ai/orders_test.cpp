@@ -290,5 +290,26 @@ TEST(ArmyHeadquarters, ArmyWithoutSideIsMadeInactive) {
     EXPECT_EQ(+army(*g, 1).Active, 0);
 }
 
+// In a network game a human army headquarters' step is announced as the
+// unit-moved message's army kind (3), whatever the army's stack kind is.
+TEST(ArmyHeadquarters, AStepOfANetworkGameIsSentAsAnArmyMove) {
+    struct Sent : NullPeer {
+        std::vector<std::pair<int, int>> moves;
+        void SendUnitMoved(Game&, MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
+    } peer;
+    auto g = MakeFixtureGame();
+    g->peer = &peer;
+    g->header().Networked = 1;
+    side(*g, 1).Human = 1;
+    TArmyRec& a = PlaceArmy(*g, 1, 10, 10);
+    a.DestX = 10;
+    a.DestY = 14;
+    for (int y = 10; y <= 14; ++y) cell(*g, 10, y).RoadClass = 1;
+    MoveArmyHeadquarters(*g);
+    ASSERT_NE(+army(*g, 1).Y, 10) << "the headquarters did not step";
+    EXPECT_EQ(peer.moves, (std::vector<std::pair<int, int>>{{kMovedArmy, 1}}));
+    EXPECT_EQ(+kMovedArmy, 3);
+}
+
 }  // namespace
 }  // namespace korvanne
