@@ -1,6 +1,7 @@
 #include "ai/planning.h"
 #include "engine/hex.h"
 #include "tests/ai/ai_fixtures.h"
+#include "tests/support/reference_route.h"
 
 namespace korvanne {
 namespace {
@@ -304,7 +305,7 @@ TEST(ArmyHeadquarters, AStepOfANetworkGameIsSentAsAnArmyMove) {
     TArmyRec& a = PlaceArmy(*g, 1, 10, 10);
     a.DestX = 10;
     a.DestY = 14;
-    for (int y = 10; y <= 14; ++y) cell(*g, 10, y).RoadClass = 1;
+    reference::LayRoadPath(*g, 10, 10, {4, 4, 4, 4});   // a road south to 10,14
     MoveArmyHeadquarters(*g);
     ASSERT_NE(+army(*g, 1).Y, 10) << "the headquarters did not step";
     EXPECT_EQ(peer.moves, (std::vector<std::pair<int, int>>{{kMovedArmy, 1}}));
