@@ -147,7 +147,7 @@ CombatStep CombatPhaseStep(Game& g) {
                 if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
-                SetBottomPanel(g, 3);
+                SetBottomPanel(g, BottomPanelMode::Division);
                 needsPlayer = CallBtlOrderUnitDisplay(g);
                 handled = true;
                 break;
