@@ -5,7 +5,7 @@
 set(_fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 add_library(fuzz_support STATIC ${_fuzz_dir}/fuzz_support.cpp)
 target_include_directories(fuzz_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(fuzz_support PUBLIC engine operations combat ai)
+target_link_libraries(fuzz_support PUBLIC engine operations combat ai rules)
 target_compile_definitions(fuzz_support PRIVATE
   KORVANNE_DATA_DIR="${KORVANNE_DATA_DIR}"
   KORVANNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

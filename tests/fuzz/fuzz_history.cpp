@@ -13,6 +13,8 @@
 
 #include "ai/history.h"
 #include "engine/files.h"
+#include "engine/headless_frontend.h"
+#include "engine/headless_game.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MainWindowCreated(*g);   // reads the history files
         if (!g->history) Fault("no memory was held for a computer-run side");
         MainWindowFirstShown(*g);
-        g->hooks.ComputerPlanningPass(*g);
+        g->hooks.RunComputerOpponent(*g);
         if (playDay) PlayDays(*g, 1, "history");
         // Written back and read again, the memory is the same.
         SaveHistory(*g);

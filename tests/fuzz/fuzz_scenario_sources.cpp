@@ -18,6 +18,8 @@
 #include <sstream>
 
 #include "engine/files.h"
+#include "engine/headless_frontend.h"
+#include "engine/headless_game.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/fuzz/fuzz_support.h"

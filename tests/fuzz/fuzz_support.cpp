@@ -11,14 +11,14 @@
 #include <map>
 #include <algorithm>
 
-#include "ai/install.h"
-#include "combat/install.h"
 #include "engine/files.h"
-#include "engine/install.h"
+#include "engine/headless_frontend.h"
+#include "engine/headless_game.h"
+#include "engine/headless_play.h"
+#include "engine/headless_scheduler.h"
 #include "engine/phase.h"
 #include "engine/validate.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
+#include "rules/install_all.h"
 
 namespace korvanne::fuzz {
 
@@ -80,12 +80,7 @@ void Fault(const std::string& what) {
 
 std::unique_ptr<Game> NewGame(std::unique_ptr<MemoryFileStore> files) {
     auto g = MakeHeadlessGame(std::move(files));
-    InstallPhaseDriver(*g);
-    InstallEngineRules(g->hooks);
-    InstallOperationsRules(g->hooks);
-    InstallSupplyRules(g->hooks);
-    InstallCombatRules(g->hooks);
-    InstallComputerRules(g->hooks);
+    InstallAllRules(*g);
     return g;
 }
 
