@@ -50,6 +50,8 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             index = m.StackIndex[k];
             break;
         }
+    // A hex whose every entry is hidden from the player is an empty hex.
+    if (kind == 0) return;
     const int local = v.LocalSide;
     const int fog = ViewerFog(g);
     bool own = false;
