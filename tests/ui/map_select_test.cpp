@@ -29,6 +29,7 @@ void Click(Game& g, MapDisplay& d, FakePort& w, int c, int r, MouseButton b = Mo
 
 TEST(MapSelect, LeftClicksOnOwnEnemyEmptyAndOffMapHexes) {
     auto g = MakeUiGame(kFogEnemy);
+    division(*g, 2).Spotted = 1;
     MapDisplay d;
     FakePort w;
     // Own: the corps on top of (10, 10).
