@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
         frontend.ShowGameMessage("Something went wrong: " + what);
     };
 
-    InstallPhaseDriver(g);
     InstallAllRules(g);
     InstallWindowRules(g);
 
@@ -86,6 +85,8 @@ int main(int argc, char** argv) {
         if (ready) break;
     }
 
+    // The tickers take the chosen game's speed.
+    InstallPhaseDriver(g);
     MainWindowCreated(g);
     KorvanneWindow window(g, frontend, scheduler, dataDir);
     frontend.SetWindow(&window);
