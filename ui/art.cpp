@@ -93,6 +93,15 @@ QImage DrawMapPicture(const Game& g) {
                     p.drawLine(o + QPointF(-14 + 14 * i, 10), o + QPointF(-7 + 14 * i, -6));
             }
         }
+    // Rivers on the hexsides north, north-east and south-east of each hex.
+    p.setPen(QPen(QColor(0x2a, 0x5a, 0xc0), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int c = 1; c <= kMapCols; ++c)
+        for (int r = 1; r <= kMapRows; ++r) {
+            const TMapCell& m = cell(g, c, r);
+            const QPolygonF h = HexCorners(c, r);
+            for (int d = 1; d <= 3; ++d)
+                if (m.Hexside[d - 1] == kRiverHexside) p.drawLine(h[d - 1], h[d]);
+        }
     p.setPen(QPen(QColor(0x8a, 0x4a, 0x22), 4, Qt::SolidLine, Qt::RoundCap));
     for (int c = 1; c <= kMapCols; ++c)
         for (int r = 1; r <= kMapRows; ++r) {

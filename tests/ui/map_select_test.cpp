@@ -129,8 +129,8 @@ TEST(MapSelect, ObjectiveModeSetsTheDraftAndTheRouteWithoutSelecting) {
     corps(*g, 1).ReportedX = 9;
     SetMapTargetMode(*g, d, w, kTargetObjective);
     Click(*g, d, w, 12, 10);   // an enemy hex: no selection in this mode
-    EXPECT_EQ(corps(*g, 1).DraftDestX, 12);
-    EXPECT_EQ(corps(*g, 1).DraftDestY, 10);
+    EXPECT_EQ(+corps(*g, 1).DraftDestX, 12);
+    EXPECT_EQ(+corps(*g, 1).DraftDestY, 10);
     EXPECT_EQ(d.RouteFromX, 9);
     EXPECT_EQ(d.RouteFromY, 10);
     EXPECT_EQ(g->vars.CanGiveOrders, 1);
@@ -161,7 +161,7 @@ TEST(MapSelect, RetreatModeWantsATown) {
     town(*g, 7).X = 8;
     town(*g, 7).Y = 8;
     Click(*g, d, w, 8, 8);
-    EXPECT_EQ(corps(*g, 1).DraftRetreatTown, 7);   // the higher number wins
+    EXPECT_EQ(+corps(*g, 1).DraftRetreatTown, 7);   // the higher number wins
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Retreat point set");
     EXPECT_EQ(d.MapTargetMode, kTargetNone);
 }
@@ -188,16 +188,16 @@ TEST(MapSelect, DeploymentPlacing) {
     Click(*g, d, w, 12, 10);
     EXPECT_TRUE(d.DeployPlacing);
     EXPECT_EQ(w.pane, 2);
-    EXPECT_EQ(corps(*g, 1).X, 10);
+    EXPECT_EQ(+corps(*g, 1).X, 10);
     // An own hex: the corps and its division move, reported hexes too.
     cell(*g, 7, 7).Control = kFrance;
     Click(*g, d, w, 7, 7);
     EXPECT_FALSE(d.DeployPlacing);
-    EXPECT_EQ(corps(*g, 1).X, 7);
-    EXPECT_EQ(corps(*g, 1).ReportedY, 7);
-    EXPECT_EQ(division(*g, 1).X, 7);
-    EXPECT_EQ(division(*g, 1).ReportedX, 7);
-    EXPECT_EQ(cell(*g, 7, 7).StackCount, 2);
+    EXPECT_EQ(+corps(*g, 1).X, 7);
+    EXPECT_EQ(+corps(*g, 1).ReportedY, 7);
+    EXPECT_EQ(+division(*g, 1).X, 7);
+    EXPECT_EQ(+division(*g, 1).ReportedX, 7);
+    EXPECT_EQ(+cell(*g, 7, 7).StackCount, 2);
 }
 
 TEST(MapSelect, PlacingOnAFullHexIsRefused) {
@@ -220,7 +220,7 @@ TEST(MapSelect, PlacingOnAFullHexIsRefused) {
     EXPECT_EQ(StackAfterPlacing(*g, 1, 7, 7), 16);
     Click(*g, d, w, 7, 7);
     EXPECT_TRUE(d.DeployPlacing);
-    EXPECT_EQ(corps(*g, 1).X, 10);
+    EXPECT_EQ(+corps(*g, 1).X, 10);
     ASSERT_FALSE(g->ownedFrontend->Lines("message: ").empty());
 }
 
@@ -258,8 +258,8 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     FindFormation(*g, d, w, 1);
     EXPECT_EQ(g->vars.ClickHexX, 10);
     EXPECT_TRUE(HexOnScreen(*g, 10, 10));
-    EXPECT_EQ(cell(*g, 10, 10).StackKind[0], kStackDivision);
-    EXPECT_EQ(cell(*g, 10, 10).StackIndex[0], 1);
+    EXPECT_EQ(+cell(*g, 10, 10).StackKind[0], kStackDivision);
+    EXPECT_EQ(+cell(*g, 10, 10).StackIndex[0], 1);
 }
 
 TEST(MapSelect, EscapeAsksAndQuitsOnYes) {

@@ -200,7 +200,7 @@ TEST(Window, EscapeAsksAndClosesOnYes) {
     ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
     EXPECT_TRUE(w.window->Closing());
     EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
-    EXPECT_EQ(w.game->header().GameOver, 1);
+    EXPECT_EQ(+w.game->header().GameOver, 1);
 }
 
 TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
@@ -387,7 +387,7 @@ TEST(StartUpWindow, TheViewMirrorsTheModel) {
     // A click on the checked radio loads nothing again.
     g.header().AITurn = 7;
     QTest::mouseClick(radio("ScenBtn2"), Qt::LeftButton);
-    EXPECT_EQ(g.header().AITurn, 7);
+    EXPECT_EQ(+g.header().AITurn, 7);
     EXPECT_TRUE(radio("ScenBtn2")->isChecked());
 
     QTest::mouseClick(radio("SetFrenchFogBtn2"), Qt::LeftButton);   // "Enemy"
@@ -472,7 +472,7 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_LE(ordersPhases, 6);
     }
     repaintsAtTick = ticksSeen;
-    EXPECT_GE(g.header().DayCount, startDay + 2);
+    EXPECT_GE(+g.header().DayCount, startDay + 2);
     EXPECT_GE(ticksSeen, 2 * 27);
     EXPECT_GT(repaintsAtTick, 0);
     // The map shows the last state: the back buffer was composed.
@@ -499,3 +499,7 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
 
 }  // namespace
 }  // namespace korvanne
+
+// The font library keeps a cache for the life of the program; the leak
+// checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
