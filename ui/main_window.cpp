@@ -742,11 +742,13 @@ void KorvanneWindow::closeEvent(QCloseEvent* e) {
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    // Everything that could still reach the game stops first.
+    // Everything that could still reach the game stops first: the tickers,
+    // the edge pollers and the events not yet run.
     closing_ = true;
     closed_ = true;
     DisableScrollHotspots();
     scheduler_.StopAll();
+    g_.dispatcher.DropQueue();
     g_.header().GameOver = 1;
     e->accept();
 }

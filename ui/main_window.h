@@ -102,6 +102,8 @@ public:
 
     // The panes of a later issue fill themselves when the mode changes.
     std::function<void(int)> paneListener;
+    // The extra pane's texts cleared (the panes' issue fills this).
+    std::function<void()> clearDisplayTexts;
 
     // A key for the map, as the window's key filter hands it on.
     void PostKey(GameKey key);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "ui/main_window.h"
+#include "ui/map_input.h"
 #include "ui/text.h"
 
 namespace korvanne {
@@ -105,6 +106,66 @@ std::optional<std::string> QtFrontend::AskOpenFileName() { return AskFile(false)
 int QtFrontend::RunDialog(std::string_view dialog) {
     if (window_) return window_->RunRegisteredDialog(dialog);
     return 0;
+}
+
+void QtFrontend::CloseMainWindow(Game&) {
+    if (window_) window_->CloseWindow();
+}
+
+void QtFrontend::ShowVictoryScreen(Game&) {
+    if (window_) window_->ShowVictoryScreen();
+}
+
+// The reports viewer and the game settings dialog are registered by their
+// own parts of the window; until they are, these open nothing.
+void QtFrontend::OpenReportsViewer(Game&) {
+    if (window_) window_->RunRegisteredDialog("TReadReportsForm");
+}
+
+void QtFrontend::GameSettingsDialog(Game&) {
+    if (window_) window_->RunRegisteredDialog("TGameParaForm");
+}
+
+void QtFrontend::ScrollToCell(int x, int y) {
+    if (window_) korvanne::ScrollToCell(window_->game(), window_->display(), *window_, x, y);
+}
+
+void QtFrontend::ClearDisplayTexts() {
+    if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
+}
+
+void QtFrontend::SetBottomPanelMode(int mode) {
+    if (window_) window_->ShowPane(mode);
+}
+
+bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }
+
+void QtFrontend::OpenBattlePanel(Game& g) {
+    if (openBattlePanel) openBattlePanel(g);
+}
+
+bool QtFrontend::HasCavalryBattlePanel() const {
+    return hasCavalryBattlePanel && hasCavalryBattlePanel();
+}
+
+void QtFrontend::ShowCavalryBattle(Game& g, const CavalryBattleValues& values) {
+    if (showCavalryBattle) showCavalryBattle(g, values);
+}
+
+bool QtFrontend::RunConnectionDialog(Game& g) {
+    return runConnectionDialog ? runConnectionDialog(g) : false;
+}
+
+void QtFrontend::CreateChatWindow(Game& g) {
+    // The chat window is made once, whatever asks for it again.
+    if (chatCreated_) return;
+    chatCreated_ = true;
+    if (createChatWindow) createChatWindow(g);
+}
+
+void QtFrontend::ReportFailure(std::string_view what) {
+    // The game goes on; the player is told what failed.
+    ShowGameMessage(what);
 }
 
 }  // namespace korvanne

@@ -36,8 +36,31 @@ public:
     std::optional<std::string> AskOpenFileName() override;
     int RunDialog(std::string_view dialog) override;
 
+    void CloseMainWindow(Game& g) override;
+    void ShowVictoryScreen(Game& g) override;
+    void OpenReportsViewer(Game& g) override;
+    void GameSettingsDialog(Game& g) override;
+    void ScrollToCell(int x, int y) override;
+    void ClearDisplayTexts() override;
+    void SetBottomPanelMode(int mode) override;
     // A pause of the window's thread as a local event loop.
-    void Pause(int ms);
+    void Pause(int ms) override;
+    bool HasBattlePanel() const override;
+    void OpenBattlePanel(Game& g) override;
+    bool HasCavalryBattlePanel() const override;
+    void ShowCavalryBattle(Game& g, const CavalryBattleValues& values) override;
+    bool RunConnectionDialog(Game& g) override;
+    void CreateChatWindow(Game& g) override;
+    void ReportFailure(std::string_view what) override;
+
+    // The battle panels of a later issue plug in here; until then every
+    // battle is fought at once.
+    std::function<bool()> hasBattlePanel, hasCavalryBattlePanel;
+    std::function<void(Game&)> openBattlePanel;
+    std::function<void(Game&, const CavalryBattleValues&)> showCavalryBattle;
+    // The network issue's connection dialog and chat window.
+    std::function<bool(Game&)> runConnectionDialog;
+    std::function<void(Game&)> createChatWindow;
 
     // Injectable for tests: the pending-event run, the pause, and the file
     // dialogs' answers (empty functions: the real ones).
@@ -50,6 +73,7 @@ private:
     QString dataDir_;
     QPointer<KorvanneWindow> window_;
     QPointer<QWidget> startUpParent_;
+    bool chatCreated_ = false;
 };
 
 }  // namespace korvanne

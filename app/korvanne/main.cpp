@@ -11,12 +11,12 @@
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
-#include "tools/korvanne-campaign/rules.h"
+#include "engine/headless_game.h"
+#include "rules/install_all.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
-#include "ui/window_rules.h"
 
 using namespace korvanne;
 
@@ -53,15 +53,13 @@ int main(int argc, char** argv) {
     QtFrontend frontend(dataDir);
     QtScheduler scheduler(g.dispatcher);
     DirectoryFileStore files(dataDir.toStdString());
-    g.frontend = &frontend;
-    g.scheduler = &scheduler;
-    g.files = &files;
+    // No network session yet: the game's own null peer stands in.
+    AttachServices(g, GameServices{frontend, scheduler, files, nullptr});
     scheduler.onError = [&frontend](const std::string& what) {
-        frontend.ShowGameMessage("Something went wrong: " + what);
+        frontend.ReportFailure("A game event failed: " + what);
     };
 
     InstallAllRules(g);
-    InstallWindowRules(g);
 
     // The start-up dialog, again and again until a game is set up or loaded;
     // closing it ends the program.

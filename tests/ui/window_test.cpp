@@ -16,12 +16,12 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/ui/qt_support.h"
-#include "tools/korvanne-campaign/rules.h"
+#include "engine/headless_game.h"
+#include "rules/install_all.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
-#include "ui/window_rules.h"
 
 namespace korvanne {
 namespace {
@@ -42,13 +42,10 @@ struct WindowGame {
         game = std::make_unique<Game>();
         Game& g = *game;
         scheduler = std::make_unique<QtScheduler>(g.dispatcher);
-        g.frontend = &frontend;
-        g.scheduler = scheduler.get();
-        g.files = store.get();
+        AttachServices(g, GameServices{frontend, *scheduler, *store, nullptr});
         // Pauses let events run but take no time.
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
         InstallAllRules(g);
-        InstallWindowRules(g);
         ready = RunStartUp(g, [fog](StartUpDialog& d) {
             d.ScenBtn2Click();
             d.SetSideBtn4Click();
