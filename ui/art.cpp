@@ -1,6 +1,7 @@
 #include "ui/art.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -8,7 +9,9 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "controls/picture_list.h"
 #include "engine/hex.h"
+#include "tools/korvanne-art/art_names.h"
 #include "ui/text.h"
 
 namespace korvanne {
@@ -250,21 +253,96 @@ QImage DrawArrow(int direction, bool corps) {
     return img;
 }
 
+namespace {
+
+// The key colour of a strip becomes see-through.
+QImage KeyToAlpha(const QImage& picture) {
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(0xFF, 0x00, 0xFF);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A strip of the data folder, or nothing when it is missing or not of its
+// size (the pictures drawn here stand in).
+std::vector<QImage> LoadStrip(const QString& dir, const char* name, int width, int count,
+                              bool transparent) {
+    controls::PictureList list;
+    QString error;
+    if (!list.Load(QDir(dir).filePath(QString::fromLatin1(name)), width, count, Qt::magenta, &error))
+        return {};
+    std::vector<QImage> out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const QImage p = list.Picture(i);
+        out.push_back(transparent ? KeyToAlpha(p) : p.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return out;
+}
+
+// The name plates in town order (picture k - 1 names town k), whatever
+// order the strip keeps them in: its index file says which town each
+// picture names.  Without a usable index file the strip's documented
+// order (pictures 0 and 87 swapped) is undone.
+std::vector<QImage> TownPlatesInTownOrder(const QString& dir, std::vector<QImage> strip) {
+    if (strip.size() != static_cast<std::size_t>(kTowns)) return {};
+    std::vector<QImage> byTown(kTowns);
+    QFile index(QDir(dir).filePath(QString::fromLatin1(art::kTownNamesIndexFile)));
+    int placed = 0;
+    if (index.open(QIODevice::ReadOnly)) {
+        while (!index.atEnd()) {
+            const QList<QByteArray> f = index.readLine().split('\t');
+            if (f.size() < 2) continue;
+            bool ok1 = false, ok2 = false;
+            const int picture = f[0].trimmed().toInt(&ok1), t = f[1].trimmed().toInt(&ok2);
+            if (!ok1 || !ok2 || picture < 0 || picture >= kTowns || t < 1 || t > kTowns) continue;
+            if (byTown[t - 1].isNull()) ++placed;
+            byTown[t - 1] = strip[static_cast<std::size_t>(picture)];
+        }
+    }
+    if (placed == kTowns) return byTown;
+    std::swap(strip[0], strip[kTowns - 1]);
+    return strip;
+}
+
+}  // namespace
+
 Art LoadArt(const Game& g, const QString& dir) {
     Art a;
-    a.map = LoadPicture(dir, "map.bmp");
+    a.map = LoadPicture(dir, art::kMapFile);
     a.mapFromFile = !a.map.isNull();
     if (!a.mapFromFile) a.map = DrawMapPicture(g);
-    a.jump = LoadPicture(dir, "JumpMap.bmp");
+    a.jump = LoadPicture(dir, art::kJumpMapFile);
     a.jumpFromFile = !a.jump.isNull();
-    if (!a.jumpFromFile) a.jump = DrawJumpPicture(g);
-    for (int i = 0; i < PictureCount(PictureList::French); ++i)
-        a.lists[0].push_back(DrawCounterPicture(kFrance, i));
-    for (int i = 0; i < PictureCount(PictureList::Prussian); ++i)
-        a.lists[1].push_back(DrawCounterPicture(kPrussia, i));
-    for (int i = 0; i < PictureCount(PictureList::Swords); ++i) a.lists[2].push_back(DrawSwords());
-    for (int i = 0; i < 12; ++i) a.lists[3].push_back(DrawArrow(i % 6 + 1, i >= 6));
-    for (int t = 1; t <= kTowns; ++t) a.lists[4].push_back(DrawTownPlate(town(g, t).Name.Str()));
+    if (a.jumpFromFile) {
+        a.jumpOrigin = 3;
+    } else {
+        a.jump = DrawJumpPicture(g);
+    }
+    a.lists[0] = LoadStrip(dir, art::kFrenchImagesFile, art::kCounterSize, art::kFrenchImageCount, false);
+    a.lists[1] = LoadStrip(dir, art::kPrussianImagesFile, art::kCounterSize, art::kPrussianImageCount, false);
+    a.lists[2] = LoadStrip(dir, art::kSwordsFile, art::kSwordsSize, art::kSwordsCount, true);
+    a.lists[3] = LoadStrip(dir, art::kArrowsFile, art::kArrowWidth, art::kArrowsCount, true);
+    a.lists[4] = TownPlatesInTownOrder(
+        dir, LoadStrip(dir, art::kTownNamesFile, art::kTownPlateWidth, art::kTownNamesCount, true));
+    for (const auto& l : a.lists) a.listsFromFile += l.empty() ? 0 : 1;
+    if (a.lists[0].empty())
+        for (int i = 0; i < PictureCount(PictureList::French); ++i)
+            a.lists[0].push_back(DrawCounterPicture(kFrance, i));
+    if (a.lists[1].empty())
+        for (int i = 0; i < PictureCount(PictureList::Prussian); ++i)
+            a.lists[1].push_back(DrawCounterPicture(kPrussia, i));
+    if (a.lists[2].empty())
+        for (int i = 0; i < PictureCount(PictureList::Swords); ++i) a.lists[2].push_back(DrawSwords());
+    if (a.lists[3].empty())
+        for (int i = 0; i < 12; ++i) a.lists[3].push_back(DrawArrow(i % 6 + 1, i >= 6));
+    if (a.lists[4].empty())
+        for (int t = 1; t <= kTowns; ++t) a.lists[4].push_back(DrawTownPlate(town(g, t).Name.Str()));
+    a.toolbar = LoadStrip(dir, art::kToolbarFile, art::kToolbarSize, art::kToolbarCount, false);
+    a.pointers = LoadStrip(dir, art::kPointersFile, art::kPointerSize, art::kPointersCount, true);
     return a;
 }
 

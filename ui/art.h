@@ -18,8 +18,16 @@ struct Art {
     QImage map;    // 82 x 94 pixels a hex
     QImage jump;   // 3 pixels a hex
     std::vector<QImage> lists[5];   // by PictureList
+    std::vector<QImage> toolbar;    // the 15 toolbar pictures (empty: drawn by the buttons)
+    std::vector<QImage> pointers;   // the map pointers of pointer numbers 2, 3, 4
     // Which pictures came from files (the others were drawn here).
     bool mapFromFile = false, jumpFromFile = false;
+    int listsFromFile = 0;
+    // Where the overview's hex (1, 1) begins in its picture: the drawn
+    // picture puts hex (c, r) at 3(c-1), 3(r-1), the game's JumpMap.bmp at
+    // 3c, 3r; the window shows the picture from here, so picture, corps
+    // squares, view frame and clicks all agree.
+    int jumpOrigin = 0;
 
     const std::vector<QImage>& List(PictureList l) const { return lists[static_cast<int>(l)]; }
 };

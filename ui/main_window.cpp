@@ -70,7 +70,8 @@ private:
 // The toolbar's image buttons: 30 x 30, no focus, a picture drawn here.
 class ToolbarButton : public QPushButton {
 public:
-    ToolbarButton(QWidget* parent, int picture) : QPushButton(parent), picture_(picture) {
+    ToolbarButton(QWidget* parent, int picture, QImage image)
+        : QPushButton(parent), picture_(picture), image_(std::move(image)) {
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(30, 30);
     }
@@ -92,6 +93,12 @@ protected:
         p.setBrush(Qt::NoBrush);
         const int o = down ? 1 : 0;
         p.translate(o, o);
+        if (!image_.isNull()) {
+            // The game's own toolbar picture, faded while the button is off.
+            if (!isEnabled()) p.setOpacity(0.35);
+            p.drawImage(QRect(0, 0, 30, 30), image_);
+            return;
+        }
         auto letter = [&](const char* s, int px) {
             p.setFont(PixelFont("Liberation Serif", px));
             p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
@@ -147,6 +154,7 @@ protected:
 
 private:
     int picture_;
+    QImage image_;
 };
 
 // Covers the whole window while a dialog is open: no click reaches the
@@ -228,7 +236,8 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
     jump.fill(Qt::black);
     {
         QPainter p(&jump);
-        p.drawImage(QPoint(0, 0), art.jump, QRect(0, 0, kJumpMapWidth, kJumpMapHeight));
+        p.drawImage(QPoint(0, 0), art.jump,
+                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpMapWidth, kJumpMapHeight));
     }
     PainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
@@ -359,7 +368,8 @@ void KorvanneWindow::BuildToolbar() {
         "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
         "Open Chat", "Show Forces", "Show grid", "Request Orders"};
     for (int i = 0; i < 15; ++i) {
-        auto* b = new ToolbarButton(bar, i);
+        auto* b = new ToolbarButton(bar, i,
+                                    i < static_cast<int>(art_.toolbar.size()) ? art_.toolbar[i] : QImage());
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setToolTip(QString::fromLatin1(hints[i]));
         b->move(5, 10 + 34 * i);
@@ -490,7 +500,16 @@ void KorvanneWindow::SetTerraTxt(std::string_view text) { SetLabelText("TerraTxt
 
 void KorvanneWindow::SetMapCursor(int shape) {
     d_.MapCursor = shape;
-    if (campaignMap_) campaignMap_->setCursor(shape == 0 ? Qt::ArrowCursor : Qt::CrossCursor);
+    if (!campaignMap_) return;
+    // Pointer numbers 2, 3 and 4 have pictures of their own; any other
+    // target pointer is a cross.
+    const int picture = shape - 2;
+    if (shape == 0)
+        campaignMap_->setCursor(Qt::ArrowCursor);
+    else if (picture >= 0 && picture < static_cast<int>(art_.pointers.size()))
+        campaignMap_->setCursor(QCursor(QPixmap::fromImage(art_.pointers[picture]), 15, 15));
+    else
+        campaignMap_->setCursor(Qt::CrossCursor);
 }
 
 void KorvanneWindow::CloseWindow() {
