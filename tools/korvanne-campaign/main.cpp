@@ -7,7 +7,9 @@
 // at the end of the scenario or after the given number of days.  One
 // progress line per day goes to standard error; the last line on standard
 // output is the result:
-//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT"
+//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT" hash=H
+// where H is the fingerprint of the final state, map and connections (16
+// hex digits).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,9 @@
 
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/fingerprint.h"
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/rules.h"
@@ -196,7 +200,6 @@ int main(int argc, char** argv) {
     fe.recordDisplay = !o.transcript.empty();
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
 
-    InstallPhaseDriver(g);
     InstallAllRules(g);
 
     bool endProgram = false;
@@ -265,6 +268,7 @@ int main(int argc, char** argv) {
     const std::string verdict = h.GameOver ? CampaignVerdict(g) : "";
     std::cout << "result: scenario=" << h.ScenarioName.Str() << " date=" << h.Year << "-"
               << TwoDigits(h.Month) << "-" << TwoDigits(h.Day) << " period=" << int(h.Period)
-              << " vp=" << vp << " verdict=\"" << verdict << "\"" << std::endl;
+              << " vp=" << vp << " verdict=\"" << verdict << "\""
+              << " hash=" << FingerprintText(StateFingerprint(g)) << std::endl;
     return status;
 }
