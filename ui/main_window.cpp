@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFont>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
+#include "controls/fonts.h"
 #include "engine/files.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -202,8 +204,15 @@ QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(PixelFont("Blankenburg", 27));
-    l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
+    l->setFont(controls::GameFont(controls::Face::Blackletter, 27));
+    // Teal on a darkened ground with a navy shadow, so that the text stays
+    // readable over any part of the map.
+    l->setStyleSheet(QStringLiteral("color: #40d8d8; background: rgba(0, 0, 0, 170); padding: 2px;"));
+    auto* shadow = new QGraphicsDropShadowEffect(l);
+    shadow->setColor(QColor(0, 0, 128));
+    shadow->setOffset(2, 2);
+    shadow->setBlurRadius(0);
+    l->setGraphicsEffect(shadow);
     l->setText(Latin1(text));
     return l;
 }
@@ -214,12 +223,12 @@ void FramePanel::Finish(int result) {
     if (done) done(result);
 }
 
-QImage DimmedCopy(const QImage& backBuffer, int w, int h) {
+QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(Qt::black);
     {
         QPainter p(&out);
-        p.drawImage(QPoint(0, 0), backBuffer, QRect(0, 0, w, h));
+        p.drawImage(QPoint(0, 0), backBuffer, QRect(sx, sy, w, h));
     }
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -573,8 +582,10 @@ void KorvanneWindow::SetProgress(int value) {
         b->setValue(std::clamp(value, 0, 768));
 }
 
-QPixmap KorvanneWindow::DimmedBackdrop(int w, int h) const {
-    return QPixmap::fromImage(DimmedCopy(back_, w, h));
+QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
+    // The map that lies under the dialog: the dialog stands at (x, y) of the
+    // window, the map view at (0, 38).
+    return QPixmap::fromImage(DimmedCopy(back_, w, h, std::max(0, x), std::max(0, y - 38)));
 }
 
 int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
@@ -592,7 +603,7 @@ int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
     if (frame && frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
         QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
-        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight));
+        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
     }
     overlay->show();
     panel->show();

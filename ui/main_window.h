@@ -125,7 +125,7 @@ private:
     void BuildHotspots();
     void PollHotspot(int edge);
     void ToolbarClick(int button);
-    QPixmap DimmedBackdrop(int w, int h) const;
+    QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
 
     Game& g_;
     QtFrontend& frontend_;
@@ -152,8 +152,9 @@ private:
 // the overview buffer (what Repaint does, without a window).
 void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump);
 
-// The dimmed copy of the map under a dialog: the top-left w x h of the back
-// buffer with every pixel where x + y is odd made black.
-QImage DimmedCopy(const QImage& backBuffer, int w, int h);
+// The dimmed copy of the map under a dialog: the w x h of the back buffer
+// from (sx, sy), with every pixel where x + y is odd (counted in the copy)
+// made black.
+QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx = 0, int sy = 0);
 
 }  // namespace korvanne

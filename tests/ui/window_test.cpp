@@ -313,6 +313,11 @@ TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
             else
                 EXPECT_EQ(dim.pixel(x, y), map.pixel(x, y)) << x << "," << y;
         }
+    // From under a dialog placed further in: the checkerboard is the copy's.
+    const QImage under = DimmedCopy(map, 8, 6, 5, 3);
+    EXPECT_EQ(under.pixel(0, 0), map.pixel(5, 3));
+    EXPECT_EQ(under.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(under.pixel(1, 1), map.pixel(6, 4));
 }
 
 TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
