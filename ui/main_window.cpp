@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "controls/buttons.h"
 #include "controls/fonts.h"
 #include "engine/files.h"
 #include "engine/phase.h"
@@ -69,95 +70,68 @@ private:
     const QImage& picture_;
 };
 
-// The toolbar's image buttons: 30 x 30, no focus, a picture drawn here.
-class ToolbarButton : public QPushButton {
-public:
-    ToolbarButton(QWidget* parent, int picture, QImage image)
-        : QPushButton(parent), picture_(picture), image_(std::move(image)) {
-        setFocusPolicy(Qt::NoFocus);
-        setFixedSize(30, 30);
+// The toolbar's own glyphs, for a data folder without the toolbar picture.
+QImage ToolbarGlyph(int picture) {
+    QImage img(30, 30, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(0, 0, 30, 30, QColor(0xc0, 0xc0, 0xc0));
+    const QColor ink(0x20, 0x20, 0x50);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(Qt::NoBrush);
+    auto letter = [&](const char* s, int px) {
+        p.setFont(PixelFont("Liberation Serif", px));
+        p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
+    };
+    switch (picture) {
+        case 0:   // End Orders: onward
+            p.setBrush(ink);
+            p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
+            break;
+        case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 5:   // depots: a barrel
+            p.drawEllipse(9, 6, 12, 18);
+            p.drawLine(9, 15, 21, 15);
+            break;
+        case 6:   // speed: a clock
+            p.drawEllipse(5, 5, 20, 20);
+            p.drawLine(15, 15, 15, 8);
+            p.drawLine(15, 15, 20, 17);
+            break;
+        case 7:   // load: an arrow out of a chest
+            p.drawRect(6, 16, 18, 8);
+            p.drawLine(15, 5, 15, 14);
+            p.drawLine(15, 5, 11, 9);
+            p.drawLine(15, 5, 19, 9);
+            break;
+        case 8:   // save: an arrow into a chest
+            p.drawRect(6, 16, 18, 8);
+            p.drawLine(15, 4, 15, 13);
+            p.drawLine(15, 13, 11, 9);
+            p.drawLine(15, 13, 19, 9);
+            break;
+        case 9: letter("VP", 13); break;
+        case 10: letter("Ab", 14); break;
+        case 11:   // chat: a speech scroll
+            p.drawRoundedRect(5, 7, 20, 13, 4, 4);
+            p.drawLine(10, 20, 8, 25);
+            break;
+        case 12:   // forces: a counter
+            p.drawRect(7, 8, 16, 14);
+            p.drawLine(7, 8, 23, 22);
+            p.drawLine(23, 8, 7, 22);
+            break;
+        case 13:   // grid: a hexagon
+            p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
+                                    QPoint(10, 24), QPoint(5, 15)}));
+            break;
+        default: letter("?", 18); break;   // Request Orders
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const bool down = isDown();
-        p.fillRect(rect(), QColor(0xc0, 0xc0, 0xc0));
-        p.setPen(down ? QColor(0x80, 0x80, 0x80) : Qt::white);
-        p.drawLine(0, 0, 29, 0);
-        p.drawLine(0, 0, 0, 29);
-        p.setPen(down ? Qt::white : QColor(0x80, 0x80, 0x80));
-        p.drawLine(29, 1, 29, 29);
-        p.drawLine(1, 29, 29, 29);
-        const QColor ink = isEnabled() ? QColor(0x20, 0x20, 0x50) : QColor(0x90, 0x90, 0x90);
-        p.setPen(QPen(ink, 2));
-        p.setBrush(Qt::NoBrush);
-        const int o = down ? 1 : 0;
-        p.translate(o, o);
-        if (!image_.isNull()) {
-            // The game's own toolbar picture, faded while the button is off.
-            if (!isEnabled()) p.setOpacity(0.35);
-            p.drawImage(QRect(0, 0, 30, 30), image_);
-            return;
-        }
-        auto letter = [&](const char* s, int px) {
-            p.setFont(PixelFont("Liberation Serif", px));
-            p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
-        };
-        switch (picture_) {
-            case 0:   // End Orders: onward
-                p.setBrush(ink);
-                p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
-                break;
-            case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 5:   // depots: a barrel
-                p.drawEllipse(9, 6, 12, 18);
-                p.drawLine(9, 15, 21, 15);
-                break;
-            case 6:   // speed: a clock
-                p.drawEllipse(5, 5, 20, 20);
-                p.drawLine(15, 15, 15, 8);
-                p.drawLine(15, 15, 20, 17);
-                break;
-            case 7:   // load: an arrow out of a chest
-                p.drawRect(6, 16, 18, 8);
-                p.drawLine(15, 5, 15, 14);
-                p.drawLine(15, 5, 11, 9);
-                p.drawLine(15, 5, 19, 9);
-                break;
-            case 8:   // save: an arrow into a chest
-                p.drawRect(6, 16, 18, 8);
-                p.drawLine(15, 4, 15, 13);
-                p.drawLine(15, 13, 11, 9);
-                p.drawLine(15, 13, 19, 9);
-                break;
-            case 9: letter("VP", 13); break;
-            case 10: letter("Ab", 14); break;
-            case 11:   // chat: a speech scroll
-                p.drawRoundedRect(5, 7, 20, 13, 4, 4);
-                p.drawLine(10, 20, 8, 25);
-                break;
-            case 12:   // forces: a counter
-                p.drawRect(7, 8, 16, 14);
-                p.drawLine(7, 8, 23, 22);
-                p.drawLine(23, 8, 7, 22);
-                break;
-            case 13:   // grid: a hexagon
-                p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
-                                        QPoint(10, 24), QPoint(5, 15)}));
-                break;
-            default: letter("?", 18); break;   // Request Orders
-        }
-    }
-
-private:
-    int picture_;
-    QImage image_;
-};
+    return img;
+}
 
 // Covers the whole window while a dialog is open: no click reaches the
 // window beneath it.
@@ -174,20 +148,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, int x, int y,
-                              int w, int h) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+}  // namespace
+
+controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
+                                               int x, int y, int w, int h) {
+    // The dialogs' vertical gradient buttons: silver to navy, a white
+    // serif caption of 15 pixels.
+    auto* b = new controls::TZK_GradientButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
     b->setFont(PixelFont("Liberation Serif", 15));
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #000040;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c0c0c0, stop:1 #000080); }"
-        "QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #000080, stop:1 #c0c0c0); }"));
+    b->SetVertical(true);
+    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
+    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
+    b->SetFontColor(Qt::white);
+    b->SetCaption(QString::fromLatin1(caption));
     return b;
 }
+
+namespace {
 
 QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
     auto* back = new QLabel(parent);
@@ -377,12 +356,17 @@ void KorvanneWindow::BuildToolbar() {
         "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
         "Open Chat", "Show Forces", "Show grid", "Request Orders"};
     for (int i = 0; i < 15; ++i) {
-        auto* b = new ToolbarButton(bar, i,
-                                    i < static_cast<int>(art_.toolbar.size()) ? art_.toolbar[i] : QImage());
+        auto* b = new controls::TZK_ImageButton(bar);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setToolTip(QString::fromLatin1(hints[i]));
-        b->move(5, 10 + 34 * i);
-        connect(b, &QPushButton::clicked, this, [this, i] { ToolbarClick(i); });
+        b->setGeometry(5, 10 + 34 * i, 30, 30);
+        if (i < static_cast<int>(art_.toolbar.size())) {
+            b->SetUpImage(art_.toolbar[static_cast<std::size_t>(i)]);
+        } else {
+            b->SetTransparent(false);
+            b->SetUpImage(ToolbarGlyph(i));
+        }
+        b->OnClick = [this, i] { ToolbarClick(i); };
     }
     // The chat is there only in a network game.
     if (!g_.header().Networked) SetControlEnabled("OpenChatBtn", false);
@@ -574,7 +558,27 @@ void KorvanneWindow::SetControlShown(const char* name, bool shown) {
 }
 
 void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(enabled);
+    QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w) return;
+    w->setEnabled(enabled);
+    // A toolbar button that is off shows its picture faded.
+    auto* b = qobject_cast<controls::TZK_ImageButton*>(w);
+    if (!b) return;
+    const std::string key(name);
+    if (!toolbarPictures_.count(key)) toolbarPictures_[key] = b->UpImage();
+    QImage picture = toolbarPictures_[key];
+    if (!enabled && !picture.isNull()) {
+        QImage faded(picture.size(), QImage::Format_RGB32);
+        faded.fill(QColor(0xc0, 0xc0, 0xc0));
+        QPainter p(&faded);
+        p.setOpacity(0.35);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = faded;
+    }
+    b->SetUpImage(picture);
+    b->SetDownImage(picture);
+    b->SetMouseOverImage(picture);
 }
 
 void KorvanneWindow::SetProgress(int value) {
@@ -646,7 +650,7 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     MakeBack(panel, QPixmap(313, 170));
     MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
-    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TMsgDialog", panel);
 }
 
@@ -683,8 +687,8 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
     auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
-    connect(yes, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
-    connect(no, &QPushButton::clicked, panel, [panel] { panel->Finish(2); });
+    yes->OnClick = [panel] { panel->Finish(1); };
+    no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.
     return RunFramedDialog("TMsgDialog", panel) == 1;
 }
@@ -732,7 +736,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     gauge->setValue(c.GaugeValue);
     gauge->setTextVisible(false);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
-    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TVictoryScreenForm", panel);
     CloseVictoryScreen(g_);
 }

@@ -146,6 +146,7 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     std::map<std::string, std::function<int()>> dialogs_;
+    std::map<std::string, QImage> toolbarPictures_;   // as drawn when on
 };
 
 // The window's pictures drawn with the given art into the back buffer and

@@ -28,6 +28,7 @@ namespace korvanne {
 namespace {
 
 using testing::AutoClick;
+using testing::Press;
 using testing::RunUntil;
 using testing::TestApp;
 
@@ -228,7 +229,7 @@ TEST(Window, KeysScrollTheMapButNotFromInsideADialog) {
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Escape);
         sent = true;
-        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     w.game->dispatcher.Post([&] { w.frontend.ShowGameMessage("A dispatch from the front"); });
     QCoreApplication::processEvents();
@@ -268,7 +269,7 @@ TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
         EXPECT_EQ(box->size(), QSize(313, 170));
         shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
         EXPECT_FALSE(w.window->HotspotsOn());
-        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     w.window->ShowGameMessage("W\xfcrzburg is taken");
     EXPECT_EQ(shown, QString::fromUtf8("Würzburg is taken"));
@@ -431,7 +432,7 @@ TEST(StartUpWindow, TheViewMirrorsTheModel) {
         EXPECT_FALSE(radio(n)->isChecked()) << n;
     }
     // "Commence" does nothing yet.
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    Press(w.findChild<QWidget*>(QStringLiteral("NextScenBtn")));
     EXPECT_FALSE(m.Closed);
 
     QTest::mouseClick(radio("ScenBtn2"), Qt::LeftButton);
@@ -478,7 +479,7 @@ TEST(StartUpWindow, TheViewMirrorsTheModel) {
     // Esc does not close the dialog; "Commence" does.
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    Press(w.findChild<QWidget*>(QStringLiteral("NextScenBtn")));
     EXPECT_TRUE(m.Closed);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.ClosedByPlayer());
@@ -548,7 +549,7 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         EXPECT_EQ(v->size(), QSize(591, 428));
         verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
         EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
-        v->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     QTest::mouseClick(w.Find<QWidget>("VictoryReportBtn"), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] { return !verdict.isEmpty(); }, 3000));
