@@ -12,6 +12,7 @@
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
+#include "controls/hotspot.h"
 #include "engine/files.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -312,8 +313,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
 KorvanneWindow::~KorvanneWindow() {
     closing_ = true;
     qApp->removeEventFilter(this);
-    for (QTimer* t : hotspots_)
-        if (t) t->stop();
+    DisableScrollHotspots();
 }
 
 void KorvanneWindow::BuildStatusBar() {
@@ -388,53 +388,45 @@ void KorvanneWindow::BuildBottomPanel() {
 }
 
 void KorvanneWindow::BuildHotspots() {
-    static const char* const names[4] = {"HotspotTop", "HotspotLeft", "HotspotBottom", "HotspotRight"};
+    // The four screen-edge hotspots poll the pointer every 250 ms; while it
+    // stays in a strip its edge scrolls (a tick at a time through the
+    // dispatcher, never two waiting at once).
     for (int i = 0; i < 4; ++i) {
-        auto* t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(names[i]));
-        t->setSingleShot(true);
-        t->setInterval(250);
-        connect(t, &QTimer::timeout, this, [this, i] { PollHotspot(i); });
-        hotspots_[i] = t;
+        auto h = std::make_unique<controls::TZK_Hotspot>(this);
+        h->SetInterval(250);
+        h->OnInHotspot = [this, i](QPoint) {
+            if (!hotspotsOn_ || closing_ || hotspotQueued_[i]) return;
+            hotspotQueued_[i] = true;
+            Post([this, i] {
+                hotspotQueued_[i] = false;
+                HotspotEnter(g_, d_, *this, static_cast<Edge>(i));
+            });
+        };
+        hotspots_[i] = std::move(h);
     }
 }
 
-// The strips along the window's four edges, in window coordinates, each
-// reaching one pixel past the window's outer edge, so that a pointer
-// pinned at the screen's edge is inside.
-static bool InHotspot(int edge, QPoint p, QSize outer) {
-    const int w = outer.width(), h = outer.height();
-    auto inside = [&](int l, int t, int r, int b) { return p.x() > l && p.x() < r && p.y() > t && p.y() < b; };
-    switch (edge) {
-        case 0: return inside(-2, -2, w - 56, 8);
-        case 1: return inside(-2, -2, 8, h - 117);
-        case 2: return inside(-2, h - 8, w - 4, h + 1);
-        default: return inside(w - 8, -2, w + 1, h - 117);
-    }
-}
-
-void KorvanneWindow::PollHotspot(int edge) {
-    if (!hotspotsOn_ || closing_) return;
-    const QPoint at = QCursor::pos() - frameGeometry().topLeft();
-    if (InHotspot(edge, at, frameGeometry().size()) && !hotspotQueued_[edge]) {
-        hotspotQueued_[edge] = true;
-        Post([this, edge] {
-            hotspotQueued_[edge] = false;
-            HotspotEnter(g_, d_, *this, static_cast<Edge>(edge));
-        });
-    }
-    if (hotspotsOn_ && !closing_) hotspots_[edge]->start();
+void KorvanneWindow::PlaceHotspots() {
+    // The strips follow the window wherever it stands.
+    const auto strips = controls::WindowEdgeStrips(frameGeometry());
+    for (int i = 0; i < 4; ++i) hotspots_[i]->SetRect(strips[static_cast<std::size_t>(i)]);
 }
 
 void KorvanneWindow::EnableScrollHotspots() {
     hotspotsOn_ = true;
-    for (QTimer* t : hotspots_)
-        if (!t->isActive()) t->start();
+    PlaceHotspots();
+    for (auto& h : hotspots_) h->SetActive(true);
 }
 
 void KorvanneWindow::DisableScrollHotspots() {
     hotspotsOn_ = false;
-    for (QTimer* t : hotspots_) t->stop();
+    for (auto& h : hotspots_)
+        if (h) h->SetActive(false);
+}
+
+void KorvanneWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (hotspots_[0]) PlaceHotspots();
 }
 
 void KorvanneWindow::Post(std::function<void()> event) {

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/game.h"
@@ -23,6 +24,10 @@
 #include "ui/map_input.h"
 
 namespace korvanne {
+
+namespace controls {
+class TZK_Hotspot;
+}
 
 class QtFrontend;
 class QtScheduler;
@@ -116,6 +121,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -123,7 +129,7 @@ private:
     void BuildToolbar();
     void BuildBottomPanel();
     void BuildHotspots();
-    void PollHotspot(int edge);
+    void PlaceHotspots();
     void ToolbarClick(int button);
     QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
 
@@ -137,7 +143,7 @@ private:
     QImage jumpBuffer_;   // the overview as last composed
     QWidget* campaignMap_ = nullptr;
     QWidget* jumpMap_ = nullptr;
-    QTimer* hotspots_[4] = {};
+    std::unique_ptr<controls::TZK_Hotspot> hotspots_[4];
     bool hotspotQueued_[4] = {};
     bool hotspotsOn_ = false;
     bool moveQueued_ = false;
