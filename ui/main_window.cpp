@@ -13,6 +13,7 @@
 #include "controls/buttons.h"
 #include "controls/fonts.h"
 #include "controls/hotspot.h"
+#include "controls/label3d.h"
 #include "engine/files.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -705,16 +706,21 @@ void KorvanneWindow::ShowVictoryScreen() {
         {"VictoryText7", 10, 184, c.VictoryText7},   {"VictoryText8", 10, 210, c.VictoryText8},
     };
     for (const Line& l : lines) {
-        auto* label = new QLabel(panel);
+        // White bevelled labels with a dark shadow, readable on the dimmed map.
+        auto* label = new controls::TLabel3D(panel);
         label->setObjectName(QString::fromLatin1(l.name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(PixelFont("Liberation Sans", 15));
-        label->setStyleSheet(QStringLiteral(
-            "color: white; background: rgba(0,0,0,160); border: 1px outset #808080; padding: 1px 4px;"));
-        label->setText(Latin1(l.text));
+        label->setFont(PixelFont("Liberation Sans", 16));
+        label->SetFontColor(Qt::white);
+        label->SetShadowColor(Qt::black);
+        label->SetHighLightColor(QColor(0x80, 0x80, 0x80));
+        label->SetBevel(controls::Label3DBevel::Shadow);
+        label->SetShadowSize(2);
+        label->SetShowAccelChar(false);
+        label->SetTransparent(false);
+        label->SetColor(QColor(0x10, 0x10, 0x28));
+        label->SetCaption(Latin1(l.text));
         label->move(l.x, l.y);
-        label->adjustSize();
-        if (l.text.empty()) label->hide();
+        if (l.text.empty()) label->hide();   // an empty line shows nothing
     }
     auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
     verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));

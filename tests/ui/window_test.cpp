@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "controls/label3d.h"
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -548,6 +549,10 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->size(), QSize(591, 428));
         verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
+        auto* ends = v->findChild<controls::TLabel3D*>(QStringLiteral("VictoryText1"));
+        ASSERT_NE(ends, nullptr);
+        EXPECT_TRUE(ends->Caption().startsWith(QStringLiteral("Scenario ends : ")));
+        EXPECT_EQ(ends->pos(), QPoint(10, 2));
         EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
         Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
