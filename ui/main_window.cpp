@@ -21,7 +21,7 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -194,7 +194,7 @@ QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_
     shadow->setOffset(2, 2);
     shadow->setBlurRadius(0);
     l->setGraphicsEffect(shadow);
-    l->setText(Latin1(text));
+    l->setText(controls::FromLatin1(text));
     return l;
 }
 
@@ -487,6 +487,7 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    ++repaints_;
     ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
@@ -541,7 +542,7 @@ bool KorvanneWindow::ChooseFormation(int kind, int& x, int& y) {
 
 void KorvanneWindow::SetLabelText(const char* name, std::string_view latin1) {
     if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
-        l->setText(Latin1(latin1));
+        l->setText(controls::FromLatin1(latin1));
         l->adjustSize();
     }
 }
@@ -718,7 +719,7 @@ void KorvanneWindow::ShowVictoryScreen() {
         label->SetShowAccelChar(false);
         label->SetTransparent(false);
         label->SetColor(QColor(0x10, 0x10, 0x28));
-        label->SetCaption(Latin1(l.text));
+        label->SetCaption(controls::FromLatin1(l.text));
         label->move(l.x, l.y);
         if (l.text.empty()) label->hide();   // an empty line shows nothing
     }

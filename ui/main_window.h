@@ -92,6 +92,8 @@ public:
     int RunRegisteredDialog(std::string_view name);
     // How many modal panels are open now.
     int ModalDepth() const { return modalDepth_; }
+    // How many times the map was composed.
+    long Repaints() const { return repaints_; }
 
     // The four screen-edge hotspots.
     void EnableScrollHotspots();
@@ -148,6 +150,7 @@ private:
     bool hotspotsOn_ = false;
     bool moveQueued_ = false;
     int modalDepth_ = 0;
+    long repaints_ = 0;
     bool firstShown_ = false;
     bool closing_ = false;
     bool closed_ = false;

@@ -524,18 +524,22 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_TRUE(endOrders->isVisible());
         ++ordersPhases;
         const long before = w.scheduler->Posted(Ticker::Campaign);
+        const long repaintsBefore = w.window->Repaints();
         QTest::mouseClick(endOrders, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders || g.header().GameOver; }, 60000));
         ASSERT_TRUE(RunUntil([&] {
             return g.vars.Phase == kPhaseOrders || g.header().GameOver;
         }, 120000));
-        ticksSeen += w.scheduler->Posted(Ticker::Campaign) - before;
+        const long ticks = w.scheduler->Posted(Ticker::Campaign) - before;
+        ticksSeen += ticks;
+        // The map is composed again at every tick (and more).
+        repaintsAtTick += w.window->Repaints() - repaintsBefore;
+        EXPECT_GE(w.window->Repaints() - repaintsBefore, ticks);
         ASSERT_LE(ordersPhases, 6);
     }
-    repaintsAtTick = ticksSeen;
     EXPECT_GE(+g.header().DayCount, startDay + 2);
     EXPECT_GE(ticksSeen, 2 * 27);
-    EXPECT_GT(repaintsAtTick, 0);
+    EXPECT_GE(repaintsAtTick, ticksSeen);
     // The map shows the last state: the back buffer was composed.
     EXPECT_FALSE(w.window->BackBuffer().isNull());
     // Battles were fought: the battle ticker ran the Combat Phase.
