@@ -772,8 +772,12 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if (modalDepth_ > 0) return;
-    Post([this, at] { FormMouseMove(g_, d_, *this, at.x(), at.y()); });
+    if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
+    formMoveQueued_ = true;
+    Post([this, at] {
+        formMoveQueued_ = false;
+        FormMouseMove(g_, d_, *this, at.x(), at.y());
+    });
 }
 
 void KorvanneWindow::showEvent(QShowEvent* e) {

@@ -149,6 +149,7 @@ private:
     bool hotspotQueued_[4] = {};
     bool hotspotsOn_ = false;
     bool moveQueued_ = false;
+    bool formMoveQueued_ = false;
     int modalDepth_ = 0;
     long repaints_ = 0;
     bool firstShown_ = false;
