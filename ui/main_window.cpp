@@ -803,7 +803,7 @@ void KorvanneWindow::closeEvent(QCloseEvent* e) {
     // A close asked for inside a handler runs after it.
     if (g_.dispatcher.InHandler()) {
         e->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(50, this, [this] { close(); });
         return;
     }
     // Everything that could still reach the game stops first: the tickers,

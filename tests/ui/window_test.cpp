@@ -259,6 +259,49 @@ TEST(Window, EscapeAsksAndClosesOnYes) {
     EXPECT_EQ(+w.game->header().GameOver, 1);
 }
 
+TEST(Window, ACloseAskedInsideAHandlerRunsAfterIt) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    bool visibleAfterClose = false;
+    bool laterEventRan = false;
+    w.game->dispatcher.Post([&] {
+        w.window->close();
+        QCoreApplication::processEvents();
+        visibleAfterClose = w.window->isVisible();
+        // An event queued by the same handler still runs: the close waits
+        // until the game is idle.
+        w.game->dispatcher.Post([&] { laterEventRan = true; });
+    });
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_TRUE(laterEventRan);
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    EXPECT_TRUE(w.window->Closing());
+    EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
+    // Nothing the player does reaches the game any more.
+    bool posted = false;
+    w.window->Post([&] { posted = true; });
+    EXPECT_FALSE(posted);
+}
+
+TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    QString shown;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    bool next = false;
+    w.game->dispatcher.Post([&] { (void)division(*w.game, 0); });
+    w.game->dispatcher.Post([&] { next = true; });
+    EXPECT_TRUE(shown.contains(QStringLiteral("division")));
+    EXPECT_TRUE(next);
+}
+
 TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
     WindowGame w;
     w.window->show();
