@@ -134,8 +134,8 @@ void QtFrontend::ClearDisplayTexts() {
     if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
 }
 
-void QtFrontend::SetBottomPanelMode(int mode) {
-    if (window_) window_->ShowPane(mode);
+void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
+    if (window_) window_->ShowPane(static_cast<int>(mode));
 }
 
 bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }
