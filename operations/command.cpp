@@ -248,7 +248,8 @@ void RestAndRally(Game& g, int k) {
     if (c.CommandHits == 0 && c.Stance == kStanceShattered) {
         c.Stance = kStanceFallback;
         if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(LeaderName(g, c) + " has rallied his corps!", 42));
+            // The name is cut, never the sentence.
+            g.frontend->ShowGameMessage(Cut(LeaderName(g, c), 19) + " has rallied his corps!");
     }
 }
 
@@ -347,7 +348,7 @@ void MoveCorpsHeadquarters(Game& g) {
         c.Y = static_cast<u16>(step.at.y);
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
-        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kStackCorps, k);
+        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kMovedCorps, k);
     }
 }
 
