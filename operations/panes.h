@@ -18,8 +18,9 @@
 
 namespace korvanne {
 
-// The pane the bottom panel shows.
-enum BottomPanelMode : int {
+// The pane the bottom panel shows, as the numbers of the front end's
+// BottomPanelMode.
+enum PanelMode : int {
     kPanelNone = 0, kPanelArmy = 1, kPanelCorps = 2, kPanelDivision = 3,
     kPanelExtra = 4, kPanelExtra2 = 5, kPanelBattle = 6, kPanelCavalryBattle = 7
 };

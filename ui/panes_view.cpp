@@ -16,7 +16,7 @@
 #include "controls/fonts.h"
 #include "ui/main_window.h"
 #include "ui/map_input.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -359,7 +359,7 @@ void PanesView::Refresh() {
         if (!widget) continue;
         const QSignalBlocker block(widget);
         if (auto* l = qobject_cast<QLabel*>(widget)) {
-            l->setText(Latin1(item.text));
+            l->setText(controls::FromLatin1(item.text));
             if (item.colour != PaneColour::Default && name != "BrgdText15")
                 l->setStyleSheet(QStringLiteral("color: %1; background: #c0c0c0; padding-left: 2px;")
                                      .arg(ColourOf(item.colour).name()));
@@ -372,7 +372,7 @@ void PanesView::Refresh() {
         } else if (auto* n = qobject_cast<QSpinBox*>(widget)) {
             n->setValue(item.value);
         } else if (auto* b = qobject_cast<TZK_GradientButton*>(widget)) {
-            if (!item.text.empty()) b->SetCaption(Latin1(item.text));
+            if (!item.text.empty()) b->SetCaption(controls::FromLatin1(item.text));
         }
         widget->setVisible(item.shown);
         if (name != "CorpsToTheGunsBox") widget->setEnabled(item.enabled);
@@ -418,7 +418,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
         l->setTextFormat(Qt::PlainText);
         l->setFont(GameFont(Face::Serif, 24));
         l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
-        l->setText(Latin1(t.text));
+        l->setText(controls::FromLatin1(t.text));
     }
     auto* list = new QListWidget(form);
     list->setObjectName(QStringLiteral("BrgdsCLB"));
@@ -430,7 +430,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
     list->setFocusPolicy(Qt::NoFocus);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     for (const OrderDialog::Entry& e : d.divisions) {
-        auto* item = new QListWidgetItem(Latin1(e.text), list);
+        auto* item = new QListWidgetItem(controls::FromLatin1(e.text), list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(e.ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -479,9 +479,9 @@ int PanesView::RunReportsViewer() {
     count->setStyleSheet(QStringLiteral("color: white; background: navy;"));
     const auto show = [&] {
         QStringList lines;
-        for (const std::string& l : viewer.memo) lines << Latin1(l);
+        for (const std::string& l : viewer.memo) lines << controls::FromLatin1(l);
         memo->setPlainText(lines.join(QLatin1Char('\n')));
-        count->setText(Latin1(viewer.NmbrRptsLbl));
+        count->setText(controls::FromLatin1(viewer.NmbrRptsLbl));
     };
     auto* next = new ReportButton(form);
     next->setObjectName(QStringLiteral("NextReportBtn"));
