@@ -246,6 +246,70 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     EXPECT_EQ(w.window->display().PaneMode, 0);
 }
 
+TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    int d = 0;
+    for (int i = 1; i <= kDivisions && d == 0; ++i) {
+        const TDivisionRec& r = division(g, i);
+        if (r.Active && r.Side == kFrance && r.OffMap == 0 && ValidArmy(r.Army) && InGrid(r.X, r.Y)) d = i;
+    }
+    ASSERT_NE(d, 0);
+    const TDivisionRec& r = division(g, d);
+    w.window->Post([&] { ScrollToCell(g, w.window->display(), *w.window, r.X, r.Y); });
+    w.Settle();
+    w.window->Post([&] {
+        g.vars.ArmySelected = 0;
+        g.vars.DivisionSelected = 1;
+        g.vars.SelectedDivision = static_cast<u16>(d);
+        g.vars.CanGiveOrders = 1;
+        w.window->ShowPane(3);
+    });
+    w.Settle();
+    EXPECT_TRUE(w.Find<QWidget>("BrigadePanel")->isVisible());
+    EXPECT_TRUE(w.Find<QWidget>("BrgdBtnPanel")->isVisible());
+    EXPECT_EQ(w.Find<QLabel>("BrgdText15")->text().toStdString().rfind(r.Name.Str(), 0), 0u);
+    w.Click("DvnSetObjBtn");
+    w.Settle();
+    EXPECT_TRUE(w.Find<QWidget>("DvnOrdersPanel")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("BrgdBtnPanel")->isVisible());
+    w.Click("DvnObjBtn");
+    w.Settle();
+    EXPECT_EQ(w.window->display().MapCursor, kPointerDivisionObjective);
+    int oy = 0;
+    for (int dy : {2, -2, 1, -1})
+        if (HexOnScreen(g, r.X, r.Y + dy) && r.Y + dy >= g.header().PlayMinY && r.Y + dy <= g.header().PlayMaxY) {
+            oy = r.Y + dy;
+            break;
+        }
+    ASSERT_NE(oy, 0);
+    int px, py;
+    HexOrigin(g, r.X, oy, px, py);
+    QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(px + 30, py + kHexHeight / 2));
+    w.Settle();
+    EXPECT_EQ(+r.DraftObjectiveY, oy);
+    w.Click("DvnFallbackBtn");
+    w.Find<QSpinBox>("DvnUrgency")->setValue(4);
+    w.Settle();
+    w.AnswerOrderDialog("SendOrdersToCorpsBtn2");
+    w.Click("DvnSendOrdersBtn");
+    w.Settle();
+    ASSERT_NE(g.vars.DialogMessenger, 0);
+    const TMessengerRec& m = messenger(g, g.vars.DialogMessenger);
+    EXPECT_EQ(+m.Active, 1);
+    EXPECT_EQ(+m.Division, d);
+    EXPECT_EQ(+m.Additional, 1);
+    EXPECT_EQ(+m.Urgency, 4);
+    EXPECT_EQ(+m.Posture, kPostureFallback);
+    EXPECT_EQ(+m.DestY, oy);
+    ASSERT_EQ(w.dialogTexts.size(), 5u);
+    EXPECT_EQ(w.dialogTexts[0], r.Name.Str());
+    EXPECT_EQ(w.dialogTexts[3], "Withdraw");
+    EXPECT_FALSE(w.Find<QWidget>("BrigadePanel")->isVisible());
+}
+
 TEST(PanesView, ADoubleClickInTheViewerReadsOneReport) {
     PanesGame w(kFogFull);
     ASSERT_TRUE(w.ready);
