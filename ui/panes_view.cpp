@@ -100,6 +100,29 @@ private:
     OrderDialog& d_;
 };
 
+// The window's own close while the order dialog is open takes the order
+// back and ends the dialog; the window closes once the dialog's handler has
+// returned.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QObject* window, OrderDialog& d, FramePanel* form) : d_(d), form_(form) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Close && !d_.closed()) {
+            d_.CloseWithoutSending();
+            form_->Finish(kDialogAborted);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    OrderDialog& d_;
+    FramePanel* form_;
+};
+
 // "Next  Report": the press of a double click's second half is known, so
 // that a double click reads one report.
 class ReportButton : public TZK_GradientButton {
@@ -450,7 +473,10 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
         d.SendOrdersToCorpsBtn4Click();
         form->Finish(kDialogAborted);
     };
-    w_.RunFramedDialog(d.listShown ? "TCorpsHQDlg" : "TCorpsHQDlg.Division", form);
+    {
+        CloseWatch watch(&w_, d, form);
+        w_.RunFramedDialog(d.listShown ? "TCorpsHQDlg" : "TCorpsHQDlg.Division", form);
+    }
     // However the dialog ended, an order not sent is taken back.
     if (!d.closed()) d.CloseWithoutSending();
 }

@@ -233,6 +233,29 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     EXPECT_EQ(w.dialogTexts[4], "");
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
 
+    // The window's close button while the dialog is open takes the order
+    // back too; the window closes after the dialog.
+    {
+        PanesGame other;
+        ASSERT_TRUE(other.StartOrders());
+        Game& g2 = *other.game;
+        const int k2 = other.FirstFrenchCorps();
+        other.SelectCorps(k2);
+        const int before2 = ActiveMessengersOf(g2, kFrance);
+        auto* t = new QTimer(other.window.get());
+        QObject::connect(t, &QTimer::timeout, other.window.get(), [&other, t] {
+            QWidget* form = other.Find<QWidget>("TCorpsHQDlg");
+            if (!form || !form->isVisible()) return;
+            t->stop();
+            other.window->close();
+        });
+        t->start(2);
+        other.Click("CHQSendOrdersBtn");
+        ASSERT_TRUE(RunUntil([&] { return !other.window->isVisible(); }, 5000));
+        EXPECT_EQ(ActiveMessengersOf(g2, kFrance), before2);
+        EXPECT_EQ(other.window->ModalDepth(), 0);
+    }
+
     // Sent, it rides.
     w.SelectCorps(k);
     w.AnswerOrderDialog("SendOrdersToCorpsBtn1");
