@@ -135,11 +135,15 @@ TEST_F(PanesTest, PanelModesShowOnePaneAndTheirRows) {
         for (const char* n : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "BattlePanel", "CavBtlPanel"})
             EXPECT_EQ(p->at(n).shown, c.pane != nullptr && std::string(n) == c.pane) << n;
         EXPECT_EQ(p->at("DisplayText1").shown, c.extraLabels);
-        if (c.extraLabels) EXPECT_EQ(T("DisplayText1"), "");
+        if (c.extraLabels) {
+            EXPECT_EQ(T("DisplayText1"), "");
+        }
         EXPECT_EQ(p->at("ArmyBtnPanel").shown, c.armyRow);
-        if (c.mode != 3) EXPECT_FALSE(p->at("BrgdBtnPanel").shown);
-        if (c.mode == 3) EXPECT_TRUE(p->at("BrgdBtnPanel").shown);   // left to the division pane
-        if (c.mode != 0 && c.mode != 9) EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+        // Mode 3 leaves the division's row to the division pane.
+        EXPECT_EQ(p->at("BrgdBtnPanel").shown, c.mode == 3);
+        if (c.mode != 0 && c.mode != 9) {
+            EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+        }
         EXPECT_EQ(p->at("CorpsBtnPanel").shown, c.corpsRow);
         if (c.mode == 2) {
             EXPECT_EQ(p->at("FreeDeployBtn").shown, c.freeDeploy);
