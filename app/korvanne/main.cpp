@@ -14,6 +14,7 @@
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
 #include "ui/main_window.h"
+#include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     MainWindowCreated(g);
     KorvanneWindow window(g, frontend, scheduler, dataDir);
     frontend.SetWindow(&window);
+    // The bottom panel's panes, the order dialog and the reports viewer.
+    new PanesView(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     window.show();
