@@ -84,6 +84,8 @@ struct Game {
     Scheduler* scheduler = nullptr;
     FileStore* files = nullptr;
     Dispatcher dispatcher;
+    // The network play of a network game (net/netplay.h); none otherwise.
+    void* netPlay = nullptr;
 
     // Owned services of a headless game (empty otherwise).
     std::unique_ptr<HeadlessFrontend> ownedFrontend;

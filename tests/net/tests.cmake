@@ -1,0 +1,5 @@
+# The network tests play the shipped scenarios.
+if(TARGET scenario_data)
+  add_dependencies(test_net scenario_data)
+endif()
+target_sources(test_net PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/net/net_fixture.cpp)
