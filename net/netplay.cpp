@@ -227,6 +227,7 @@ void NetPlay::NetSyncTickerTimer() {
     if (!g_.scheduler->TickerOn(Ticker::NetSync)) return;
     if (peerGone_) {
         g_.scheduler->SetTicker(Ticker::NetSync, false);
+        GoOnAlone();
         return;
     }
     if (!g_.vars.SideReady[1] || !g_.vars.SideReady[2]) return;
@@ -478,6 +479,23 @@ void NetPlay::PeerLeft(const std::string& text) {
         }
     }
     g_.frontend->ShowGameMessage(text);
+    GoOnAlone();
+}
+
+// With the other machine gone the host no longer waits for it: an exchange
+// under way or the other side's Orders Phase ends, and the host's Movement
+// Phase begins.  At the end of the game there is nothing left to tell.
+void NetPlay::GoOnAlone() {
+    if (!peerGone_ || !g_.vars.IsHost) return;
+    if (g_.header().GameOver) {
+        finished_ = true;
+        return;
+    }
+    if (g_.vars.Phase != kPhaseNone || g_.scheduler->TickerOn(Ticker::Campaign) ||
+        g_.scheduler->TickerOn(Ticker::Battle))
+        return;
+    g_.header().OrdersSide = 0;
+    NetStartMovement();
 }
 
 // -------------------------------------------------------- event messages

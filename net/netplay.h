@@ -161,6 +161,7 @@ private:
     bool ActsAsOrdersSide() const;
     void FillBattleView();
     void TakeBaseline();
+    void GoOnAlone();
     bool ChangedSinceBaseline(const RecordTable& t, int index) const;
 
     Game& g_;

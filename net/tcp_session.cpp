@@ -437,7 +437,9 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
             break;
         }
         case kGame: {
-            if (!open_) break;
+            // What the host sends right after its welcome may come in the
+            // same read, before Join has returned.
+            if (!open_ && joinState_ != 1) break;
             Bytes m(p, p + n);
             const std::string from = peerName_;
             Queue([this, from, m = std::move(m)] { if (events_.message) events_.message(from, m); });
