@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "ai/planning.h"
 #include "tests/ai/ai_fixtures.h"
 
@@ -169,33 +171,73 @@ using namespace korvanne::testing;
 
 // References that a state may hold (0 for "none" wherever a loaded state
 // allows it, a MissionParam or a connection out of range) are not followed:
-// the pass, the orders and the headquarters' steps complete.
+// the pass, the orders and the headquarters' steps complete, and a reference
+// beyond its table counts as none: the same game with those references
+// cleared plans to the same bytes, and the valid corps and towns get their
+// facts.
 TEST(PlanningPass, ReferencesOutOfRangeAreNotFollowed) {
-    auto g = MakeFixtureGame();
-    FillPattern(*g);
-    GiveMemory(*g, 2);
-    side(*g, 1).Human = side(*g, 2).Human = 0;
-    for (int c = 1; c <= kCorps; ++c) {
-        TCorpsRec& r = PlaceCorps(*g, c, 1 + c % 2, 1 + c * 2, 1 + c);
-        r.Army = static_cast<u8>(c % 3 == 0 ? 0 : r.Side);
-        r.MissionParam = static_cast<u16>(c * 40);
-        r.Mission = static_cast<u16>(c % 9);
-        r.MissionTown = 0;
-    }
-    for (int a = 1; a <= 2; ++a) {
-        TArmyRec& r = PlaceArmy(*g, a, 5 * a, 5 * a);
-        r.Centre = 0;
-        r.AttachedCorps = 0;
-        r.AIDefenceTown = 0;
-        r.AIObjective = 0;
-    }
-    g->connections.Entries[0] = TConnectionRec{1, 999, {0, 0}, 1};
-    g->connections.Entries[1] = TConnectionRec{0, 5, {0, 0}, 2};
-    town(*g, 31).X = 0;
-    division(*g, 7).Corps = 99;
+    const auto make = [](bool outOfRange) {
+        auto g = MakeFixtureGame();
+        FillPattern(*g);
+        GiveMemory(*g, 2);
+        side(*g, 1).Human = side(*g, 2).Human = 0;
+        for (int c = 1; c <= kCorps; ++c) {
+            TCorpsRec& r = PlaceCorps(*g, c, 1 + c % 2, 1 + c * 2, 1 + c);
+            r.Army = static_cast<u8>(c % 3 == 0 ? 0 : r.Side);
+            r.MissionParam = static_cast<u16>(c * 40);
+            r.Mission = static_cast<u16>(c % 9);
+            r.MissionTown = 0;
+        }
+        for (int a = 1; a <= 2; ++a) {
+            TArmyRec& r = PlaceArmy(*g, a, 5 * a, 5 * a);
+            r.Centre = 0;
+            r.AttachedCorps = 0;
+            r.AIDefenceTown = 0;
+            r.AIObjective = 0;
+        }
+        if (outOfRange) {
+            g->connections.Entries[0] = TConnectionRec{1, 999, {0, 0}, 1};
+            g->connections.Entries[1] = TConnectionRec{0, 5, {0, 0}, 2};
+        } else {
+            g->connections.Entries[0] = TConnectionRec{};
+            g->connections.Entries[1] = TConnectionRec{};
+        }
+        town(*g, 31).X = 0;
+        // A division of a corps beyond the table belongs to no corps and is
+        // counted in no army: in the clean game, one of no corps and no army.
+        TDivisionRec& d = division(*g, 7);
+        d.Corps = outOfRange ? 99 : 0;
+        if (!outOfRange) d.Army = 0;
+        return g;
+    };
+    auto g = make(true);
+    auto clean = make(false);
     for (int day = 0; day < 3; ++day) {
         ASSERT_NO_THROW(RunComputerOpponent(*g));
         ASSERT_NO_THROW(MoveArmyHeadquarters(*g));
+        RunComputerOpponent(*clean);
+        MoveArmyHeadquarters(*clean);
+    }
+    // The division's reference is left as it was, to be refused by the rules
+    // that read it; everything else is as in the clean game.
+    EXPECT_EQ(+division(*g, 7).Corps, 99);
+    division(*g, 7).Corps = 0;
+    division(*g, 7).Army = 0;
+    EXPECT_EQ(std::memcmp(&g->state, &clean->state, sizeof g->state), 0);
+
+    // The last side planned was Prussia: its own corps and the others'.
+    for (int c = 1; c <= kCorps; ++c) {
+        const TCorpsRec& r = corps(*g, c);
+        if (!r.Active) continue;
+        EXPECT_EQ(+r.AIOwn, r.Side == kPrussia ? 1 : 0) << "corps " << c;
+        EXPECT_EQ(+r.AIOther, r.Side != kPrussia ? 1 : 0) << "corps " << c;
+        EXPECT_GE(+r.AINearestTown, 1) << "corps " << c;
+        EXPECT_LE(+r.AINearestTown, kTowns) << "corps " << c;
+    }
+    for (int t = 1; t <= kTowns; ++t) {
+        const TTownRec& r = town(*g, t);
+        if (!r.Exists) continue;
+        EXPECT_EQ(+r.OwnedFact, r.Owner == kPrussia ? 1 : 0) << "town " << t;
     }
 }
 

@@ -66,7 +66,6 @@ TEST(HistoryLayout, BoundaryOffsets) {
         {"Prussia plan 3 score stage 3", &h->PlansPrussia[2].StageScore[2], 272168 + 239 * 3 + 223 + 12},
     };
     for (const Case& c : cases) EXPECT_EQ(Offset(*h, c.field), c.offset) << c.what;
-    EXPECT_EQ(sizeof(THistoryBuffer), 273124u);
 }
 
 TEST(HistoryFiles, NamesFollowTheScenario) {

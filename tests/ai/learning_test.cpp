@@ -163,6 +163,25 @@ TEST_F(StageChoice, SecondKindByTimeAndTowns) {
     }
 }
 
+TEST_F(StageChoice, FirstKindByTimeAndTowns) {
+    struct Case {
+        int turn;
+        int town43, town31;
+        int expected;
+    };
+    const Case cases[] = {{0, 2, 2, 1}, {3, 2, 2, 1}, {4, 2, 2, 2}, {6, 2, 2, 2}, {7, 2, 2, 3},
+                          {1, 1, 1, 2}, {1, 1, 2, 3}, {7, 1, 1, 3}, {4, 1, 2, 3}};
+    g->header().ScenarioKind = 1;
+    for (const Case& c : cases) {
+        SetPlanStage(*h, 2, 1, 0);
+        g->header().AITurn = static_cast<u16>(c.turn);
+        town(*g, 43).Owner = static_cast<u8>(c.town43);
+        town(*g, 31).Owner = static_cast<u8>(c.town31);
+        ChooseAIStage(*g, 2);
+        EXPECT_EQ(PlanStage(*h, 2, 1), c.expected) << "turn " << c.turn << ", towns " << c.town43 << c.town31;
+    }
+}
+
 TEST_F(StageChoice, ShatteredCorpsBeyondTheLimitCutTheStageToZero) {
     SetPlanStage(*h, 2, 1, 1);
     SetShatterLimit(*h, 2, 1, 1, 1);

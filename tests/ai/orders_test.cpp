@@ -113,14 +113,22 @@ TEST_F(Orders, DepotTownIsTheBestScoreAndTheFirstOnTies) {
     corps(*g, 1).MissionTown = 2;
     int m = Write({{6, 0}, {6, 0}, {3, 0}});
     EXPECT_EQ(+messenger(*g, m).RetreatTown, 1);
-    SetUp();
-    town(*g, 1).DefendValue = 5;
-    town(*g, 2).DefendValue = 4;
-    town(*g, 2).Hospital = 1;   // + 25
-    corps(*g, 1).Mission = 3;
-    corps(*g, 1).MissionTown = 2;
-    m = Write({{6, 0}, {6, 0}, {3, 0}});
-    EXPECT_EQ(+messenger(*g, m).RetreatTown, 2);
+    // A hospital at town 2 adds 25: 4 + 2 + 25 = 31 against town 1's
+    // DefendValue + 1.
+    struct Case {
+        int defend1, depot;
+    };
+    const Case cases[] = {{5, 2}, {29, 2}, {30, 1}, {31, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        town(*g, 1).DefendValue = static_cast<u16>(c.defend1);
+        town(*g, 2).DefendValue = 4;
+        town(*g, 2).Hospital = 1;
+        corps(*g, 1).Mission = 3;
+        corps(*g, 1).MissionTown = 2;
+        m = Write({{6, 0}, {6, 0}, {3, 0}});
+        EXPECT_EQ(+messenger(*g, m).RetreatTown, c.depot) << "town 1 defend value " << c.defend1;
+    }
 }
 
 TEST_F(Orders, CorpsWithoutMissionSupportsTheNearestCorpsWithOne) {

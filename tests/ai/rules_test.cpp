@@ -11,19 +11,18 @@ TEST(DefendValues, ByDistanceToTheNearestEnemyDivision) {
         int distance;   // 0: no enemy division
         int value;
     };
-    const Case cases[] = {{14, 5 + 8}, {3, 0}, {10, 5 + 9}, {11, 5 + 9}, {0, 0}, {30, 5 + 7}, {94, 5 + 0}};
+    const Case cases[] = {{14, 5 + 8}, {3, 0}, {10, 5 + 9}, {11, 5 + 9}, {0, 0}, {30, 5 + 7}, {42, 5 + 6}};
     for (const Case& c : cases) {
         auto g = MakeFixtureGame();
         PlaceTown(*g, 1, 1, 1, 2, 5);
-        if (c.distance != 0 && c.distance < 43) {
+        if (c.distance != 0) {
             PlaceCorps(*g, 1, 1, 1 + c.distance, 1);   // same row: the plain difference
             PlaceDivision(*g, 1, 1, 5);
         }
         ClearAIFacts(*g);
         UpdateBaseFacts(*g, 2);
         SetDefendValues(*g, 2);
-        const int expected = c.distance >= 43 ? 0 : c.value;
-        EXPECT_EQ(+town(*g, 1).DefendValue, expected) << c.distance;
+        EXPECT_EQ(+town(*g, 1).DefendValue, c.value) << c.distance;
     }
 }
 

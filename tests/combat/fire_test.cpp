@@ -156,6 +156,31 @@ TEST(Fire, ToHitNumbersAndDice) {
     EXPECT_EQ(+RollHitDice(*g, 3, 9), 3);
     EXPECT_TRUE(dice.Done());
     g->rng.SetScript(nullptr);
+
+    // One throw: two dice of 0..5 plus 2.  One hit from the to-hit number,
+    // two from the to-hit number + 3.
+    struct Throw {
+        int toHit;
+        u32 a, b;   // the two dice
+        int hits;
+    };
+    const Throw throws[] = {
+        {9, 4, 2, 0},    // 8 against 9
+        {9, 4, 3, 1},    // 9
+        {9, 4, 5, 1},    // 11: to-hit + 2 is still one hit
+        {9, 5, 5, 2},    // 12: to-hit + 3
+        {8, 4, 5, 2},    // 11 against cavalry's 8
+        {8, 4, 4, 1},    // 10 against 8
+        {7, 4, 4, 2},    // 10 against artillery's 7
+        {7, 4, 3, 1},    // 9 against 7
+    };
+    for (const Throw& t : throws) {
+        ScriptedDice one{{6, t.a}, {6, t.b}};
+        g->rng.SetScript(&one);
+        EXPECT_EQ(+RollHitDice(*g, 1, t.toHit), t.hits) << "dice " << t.a << "+" << t.b << " against " << t.toHit;
+        EXPECT_TRUE(one.Done());
+        g->rng.SetScript(nullptr);
+    }
 }
 
 TEST(Fire, PoolsAndSurplus) {

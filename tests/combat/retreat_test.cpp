@@ -175,6 +175,39 @@ TEST(Skirmish, AMarkedHexBecomesAPursuit) {
     g->rng.SetScript(nullptr);
 }
 
+// The pursuit presses harder (two more on every die's limit) only when the
+// pursuer's cavalry is more than three times the pursued side's: here one
+// strength point's roll of 6 tires the division only then.
+TEST(Skirmish, PursuitByCavalryMoreThanThreeTimes) {
+    struct Case {
+        int pursuerCavalry, pursuedCavalry;
+        bool harder;
+    };
+    const Case cases[] = {{10, 0, true}, {0, 0, false}, {9, 3, false}, {10, 3, true}, {3, 1, false}, {4, 1, true}};
+    for (const Case& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        g->vars.Phase = kPhaseCombat;
+        PlaceTown(*g, 1, 10, 16, kPrussia);
+        cell(*g, 10, 10).BattleMarker = 1;
+        PlaceDivision(*g, 1, {.side = kFrance, .arm = kCavalry, .strength = 10});
+        TDivisionRec& p = PlaceDivision(*g, 2, {.side = kPrussia, .strength = 1, .morale = 3});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.Class = kClassSkirmishPrussia;
+        b.Cavalry[0] = static_cast<u16>(c.pursuerCavalry);
+        b.Cavalry[1] = static_cast<u16>(c.pursuedCavalry);
+        g->vars.CurrentBattle = 0;
+        ScriptedDice dice{
+            {6, 2}, {6, 2},   // the strength point: 6, within 4 + 2 only
+            {2, 0},           // owes one hex
+        };
+        g->rng.SetScript(&dice);
+        EXPECT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
+        EXPECT_TRUE(dice.Done());
+        EXPECT_EQ(+p.Fatigue, (c.harder ? 1 : 0) + 2) << c.pursuerCavalry << " against " << c.pursuedCavalry;
+        g->rng.SetScript(nullptr);
+    }
+}
+
 TEST(Skirmish, NoPursuitWhenThePursuedSideIsGone) {
     auto g = testing::MakeFixtureGame();
     g->vars.Phase = kPhaseCombat;

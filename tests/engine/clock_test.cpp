@@ -205,6 +205,51 @@ TEST(RollWeather, WeightsAndDrawsTable) {
     }
 }
 
+// Every month's points alone (no weather yesterday, Mid Day): each weight
+// is chosen at its value and not one above it.  Clear is rolled on dry
+// ground and rain or snow on soaked ground, so that the ground draws nothing.
+TEST(RollWeather, EveryMonthsWeights) {
+    struct Month {
+        int snow, rain, clear;
+    };
+    const Month months[12] = {
+        {20, 15, 10}, {16, 18, 12}, {10, 22, 15}, {0, 25, 15}, {0, 20, 20}, {0, 15, 25},
+        {0, 10, 30},  {0, 10, 30},  {2, 12, 25},  {4, 14, 20}, {8, 15, 15}, {16, 15, 10},
+    };
+    for (int m = 1; m <= 12; ++m) {
+        const Month& w = months[m - 1];
+        const u32 clear = static_cast<u32>(w.clear), rain = static_cast<u32>(w.rain), snow = static_cast<u32>(w.snow);
+        struct Roll {
+            int ground;
+            std::vector<u32> draws;
+            int weather;
+        };
+        const Roll rolls[] = {
+            {1, {clear}, 1},
+            {10, {clear + 1, rain}, 2},
+            {10, {clear + 1, rain + 1, snow}, 3},
+            {1, {clear + 1, rain + 1, snow + 1, 0}, 1},
+        };
+        for (const Roll& r : rolls) {
+            SCOPED_TRACE("month " + std::to_string(m) + ", draws " + std::to_string(r.draws.size()));
+            auto g = MakeFixtureGame();
+            TGameHeader& h = g->header();
+            h.Month = static_cast<u8>(m);
+            h.Period = kMidDay;
+            h.Weather = 0;
+            h.RainingToday = h.SnowingToday = 0;
+            h.Ground = static_cast<i8>(r.ground);
+            ScriptedDice dice;
+            for (u32 v : r.draws) dice.Add(100, v);
+            g->rng.SetScript(&dice);
+            RollWeather(*g);
+            EXPECT_TRUE(dice.Done()) << dice.script.size() << " draws left";
+            EXPECT_EQ(int(h.Weather), r.weather);
+            EXPECT_EQ(int(h.Ground), r.ground);
+        }
+    }
+}
+
 TEST(RollWeather, GroundNeverLeavesOneToTen) {
     auto g = MakeFixtureGame();
     TGameHeader& h = g->header();

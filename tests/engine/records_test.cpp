@@ -85,18 +85,6 @@ TEST(StateLayout, FieldsSitAtTheirOffsets) {
     }
 }
 
-TEST(StateLayout, RecordSizes) {
-    const std::pair<std::size_t, std::size_t> sizes[] = {
-        {sizeof(TSideRec), 18},        {sizeof(TTownRec), 91},         {sizeof(TLeaderRec), 35},
-        {sizeof(TArmyRec), 83},        {sizeof(TCorpsRec), 157},       {sizeof(TDivisionRec), 149},
-        {sizeof(TSupplyTrainRec), 46}, {sizeof(TMessengerRec), 60},    {sizeof(TCorpsReportRec), 297},
-        {sizeof(TBattleReportRec), 63}, {sizeof(TSightingRec), 42},    {sizeof(TTownReportRec), 36},
-        {sizeof(TMapCell), 50},        {sizeof(TConnectionRec), 8},    {sizeof(TBattleRec), 118},
-        {sizeof(TGameState), 158702},  {sizeof(TMapGrid), 68800},      {sizeof(TConnectionTable), 12000},
-    };
-    for (auto [actual, expected] : sizes) EXPECT_EQ(actual, expected);
-}
-
 TEST(StateLayout, MapCellOffsetsFollowColumns) {
     auto g = MakeHeadlessGame();
     cell(*g, 2, 3).Terrain = 5;

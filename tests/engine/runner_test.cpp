@@ -160,6 +160,18 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
 }
 
+TEST(CampaignRunner, SaveIntoAMissingFolderMakesIt) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path folder = dir / "saves" / "october";
+    const RunResult r =
+        RunCampaign("--scenario Jena --days 1 --save '" + (folder / "Game2").string() + "' --data '" + kData + "'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::file_size(folder / "Game2.KSD"), 158702u);
+    EXPECT_EQ(fs::file_size(folder / "Game2.KSM"), 68800u);
+    EXPECT_TRUE(fs::exists(folder / "cnxn.KSC"));
+}
+
 TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();

@@ -188,6 +188,16 @@ TEST(DailyUpkeep, WoundedManReturnsFromTheHospital) {
     EXPECT_EQ(Messages(*f.g), std::vector<std::string>{"message: Division 1 at Erfurt recovering wounded."});
 }
 
+TEST(DailyUpkeep, HospitalEightHexesAwayIsStillTried) {
+    WoundedFixture f(8, 2);
+    // The farthest hospital that throws: 3 + 4 + 1 = 8 reaches it; 4 + 5 >= 9.
+    f.dice = {{6, 3}, {6, 4}, {6, 3}, {6, 4}};
+    DailyUpkeep(*f.g);
+    EXPECT_TRUE(f.dice.Done());
+    EXPECT_EQ(+division(*f.g, 1).Wounded, 3);
+    EXPECT_EQ(Messages(*f.g), std::vector<std::string>{"message: Division 1 at Erfurt recovering wounded."});
+}
+
 TEST(DailyUpkeep, HospitalReachedButNoManReturnsEndsTheDay) {
     WoundedFixture f(5, 2);
     // Reached (5 >= 5) but 4 + 4 falls short of 9: the retreat point is not tried.

@@ -160,6 +160,9 @@ TEST_F(CommandTest, StrayingDivisionsAreRecalled) {
         {false, 7, 4, true}, {false, 7, 3, false}, {false, 5, 3, true}, {false, 5, 2, false},
         {false, 2, 2, true}, {false, 2, 1, false}, {true, 2, 1, true},  {true, 8, 3, true},
         {true, 8, 2, false}, {false, 0, 9, false}, {true, 0, 9, false},
+        // Urgency 4 to 6 is one band, between 3 and 7.
+        {false, 4, 3, true}, {false, 4, 2, false}, {false, 6, 3, true}, {false, 6, 2, false},
+        {false, 3, 2, true}, {true, 5, 2, true},   {true, 5, 1, false},
     };
     for (const Case& c : cases) {
         auto g2 = testing::MakeFixtureGame();

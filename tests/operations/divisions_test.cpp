@@ -117,6 +117,48 @@ TEST_F(DivisionTest, AdjacentEnemyCountsTwoHexesAwayWithoutARoad) {
     }
 }
 
+// Beside an enemy (a road leads to it), out of contact: a worn-out division
+// (wounded and stragglers more than twice its strength) or an exhausted one
+// (fatigue 12) leaves the line and marches away; one short of either stays
+// and attacks.  Its quality of 10 keeps the hex's friendly quality above 0
+// at fatigue 12, so that only the fatigue sends it away.
+TEST_F(DivisionTest, WornOutOrExhaustedDivisionLeavesTheLine) {
+    struct Case {
+        const char* what;
+        int wounded, fatigue;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"wounded twice the strength", 20, 0, false},
+        {"wounded more than twice the strength", 21, 0, true},
+        {"fatigue 11", 0, 11, false},
+        {"fatigue 12", 0, 12, true},
+    };
+    testing::PlaceDiv(*g, 2, kPrussia, 10, 11);
+    cell(*g, 10, 10).Road[3] = 1;
+    v->Quality = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->Wounded = static_cast<u16>(c.wounded);
+        v->Fatigue = static_cast<u16>(c.fatigue);
+        v->Action = v->PrevAction = v->PrevAction2 = kNoAction;
+        for (auto& p : v->Path) p = 0;
+        if (c.leaves) {
+            // attack 30 + 4, dropped; march 30 + 10 less the fatigue, + 1 + 4
+            // for an enemy two hexes away at most, against rest 1 + twice the
+            // fatigue.
+            Dice dice(*g, {{10, 3}, {10, 9}, {5, 0}, {12, 0}});
+            EXPECT_EQ(ChooseDivisionAction(*g, 1), kMarch);
+            EXPECT_TRUE(dice.Done());
+        } else {
+            // attack 30 + 4 + 2 + 2 against rest 1 + twice the fatigue.
+            Dice dice(*g, {{10, 3}, {6, 1}, {6, 1}, {5, 0}});
+            EXPECT_EQ(ChooseDivisionAction(*g, 1), kAttack);
+            EXPECT_TRUE(dice.Done());
+        }
+    }
+}
+
 TEST_F(DivisionTest, MarchTowardTheObjectivePlansThePath) {
     v->ObjectiveX = 10;
     v->ObjectiveY = 15;

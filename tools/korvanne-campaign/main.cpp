@@ -242,9 +242,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!o.save.empty()) {
-        // The save goes beside its own connection file.
+        // The save goes beside its own connection file; a folder that does
+        // not exist yet is made first.
         const std::filesystem::path stem(o.save);
         const std::string dir = stem.has_parent_path() ? stem.parent_path().string() : ".";
+        std::error_code madeDir;
+        std::filesystem::create_directories(dir, madeDir);
         DirectoryFileStore store(dir);
         FileStore* files = g.files;
         g.files = &store;
