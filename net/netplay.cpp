@@ -152,6 +152,9 @@ void NetPlay::SendOrdersSide() { Send(EncodeOrdersSide(g_.header().OrdersSide));
 void NetPlay::SendOrdersRequested() { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
 
 void NetPlay::SendComputeChecksums() {
+    // At the end of the game the night step's new date goes first: no
+    // Movement Phase follows to carry it.
+    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus();
     ComputeRecordChecksums();
     Send(EncodeIdOnly(kMsgComputeChecksums));
 }

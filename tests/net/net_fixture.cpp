@@ -1,5 +1,6 @@
 #include "tests/net/net_fixture.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "ai/install.h"
@@ -14,6 +15,14 @@
 namespace korvanne::net::testing {
 
 std::string DataDir() { return KORVANNE_DATA_DIR; }
+
+void EnsureQtApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test_net";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
 
 namespace {
 

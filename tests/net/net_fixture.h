@@ -35,6 +35,10 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
 bool HostSession(Machine& m);
 bool JoinFirstSession(Machine& m);
 
+// The one Qt application of the test program (the TCP tests need its
+// event loop).
+void EnsureQtApplication();
+
 // The shipped data directory.
 std::string DataDir();
 

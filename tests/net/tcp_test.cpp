@@ -19,14 +19,6 @@ namespace {
 
 using testing::Machine;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_net";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // Lets the event loop run until done() or the time is up.
 bool RunUntil(const std::function<bool()>& done, int ms, const std::function<void()>& step = {}) {
     QElapsedTimer t;
@@ -71,7 +63,7 @@ TEST(Tcp, HostAddressesAndTheLocalAddress) {
 }
 
 TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
-    App();
+    testing::EnsureQtApplication();
     auto hostSession = HostOn127();
     Machine host, guest;
     testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
@@ -127,7 +119,7 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
 }
 
 TEST(Tcp, AGuestOnAnotherScenarioIsRefused) {
-    App();
+    testing::EnsureQtApplication();
     auto hostSession = HostOn127();
     Machine host, other;
     testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
@@ -143,7 +135,7 @@ TEST(Tcp, AGuestOnAnotherScenarioIsRefused) {
 }
 
 TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
-    App();
+    testing::EnsureQtApplication();
     auto hostSession = HostOn127();
     hostSession->SetTimeouts(3000, 50, 300);
     ScenarioIdentity id{"1806", 42, 7};
@@ -167,7 +159,7 @@ TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
 }
 
 TEST(Tcp, NothingAnswersWhereNoGameListens) {
-    App();
+    testing::EnsureQtApplication();
     // A port that was just free: nobody listens there now.
     int port = 0;
     {
