@@ -113,7 +113,7 @@ void MoveHumanHeadquarters(Game& g, int i) {
     if (!accept) return;
     a.X = static_cast<u16>(nx);
     a.Y = static_cast<u16>(ny);
-    if (g.header().Networked && g.hooks.SendUnitMoved) g.hooks.SendUnitMoved(g, 3, i);
+    if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, 3, i);
 }
 
 void MoveComputerHeadquarters(Game& g, int i) {

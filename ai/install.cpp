@@ -8,8 +8,8 @@ namespace korvanne {
 
 void InstallComputerRules(RuleHooks& hooks) {
     hooks.SaveHistory = &SaveHistory;
-    hooks.LoadHistory = &LoadHistoryForGame;
-    hooks.ComputerPlanningPass = &RunComputerOpponent;
+    hooks.LoadHistoryForGame = &LoadHistoryForGame;
+    hooks.RunComputerOpponent = &RunComputerOpponent;
     hooks.MoveArmyHeadquarters = &MoveArmyHeadquarters;
     hooks.LearnFromGame = &LearnFromGame;
 }

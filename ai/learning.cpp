@@ -207,7 +207,7 @@ void LearnFromGame(Game& g) {
         historySlot(*g.history, slot).Flag = 1;
         LearnPostureWeights(g, s, plan, PlanStage(*g.history, s, plan));
     }
-    if (!g.header().Networked) SaveHistory(g);
+    if (!IsNetworkGame(g)) SaveHistory(g);
 }
 
 }  // namespace korvanne

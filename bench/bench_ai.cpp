@@ -9,15 +9,12 @@
 #include <iterator>
 
 #include "ai/history.h"
-#include "ai/install.h"
 #include "ai/planning.h"
-#include "combat/install.h"
 #include "engine/aggregates.h"
-#include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
+#include "rules/install_all.h"
 
 namespace korvanne {
 namespace {
@@ -87,12 +84,7 @@ void BM_WholeCampaign1806(benchmark::State& state) {
         auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
         Game& g = *game;
         g.ownedFrontend->recordDisplay = false;
-        InstallPhaseDriver(g);
-        InstallEngineRules(g.hooks);
-        InstallOperationsRules(g.hooks);
-        InstallSupplyRules(g.hooks);
-        InstallCombatRules(g.hooks);
-        InstallComputerRules(g.hooks);
+        InstallAllRules(g);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         bool endProgram = false;

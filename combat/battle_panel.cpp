@@ -112,7 +112,7 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     const int A = g.vars.BattleSideA, B = g.vars.BattleSideB;
     // The panel needs a window to show it and a person to answer it; with no
     // local side, or no window, both sides are commanded by the computer.
-    const bool panel = g.hooks.OpenBattlePanel != nullptr && IsSide(g.vars.LocalSide);
+    const bool panel = g.frontend->HasBattlePanel() && IsSide(g.vars.LocalSide);
     const int levelA = panel ? CommandLevel(g, A) : kFogFull;
     const int levelB = CommandLevel(g, B);
     if (levelB == kFogFull || side(g, B).Human == 0 || !panel) ChooseComputerStrategy(g, B);
@@ -122,7 +122,7 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     b.Commander[0] = b.Commander[1] = 0;
     if (levelA != kFogFull) {
         SetBottomPanel(g, 6);
-        g.hooks.OpenBattlePanel(g);
+        g.frontend->OpenBattlePanel(g);
         return true;
     }
     ChooseBattleCommanders(g);
@@ -135,10 +135,10 @@ bool CallBtlOrderUnitDisplay(Game& g) {
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {
     BattleView();
-    if (!NetworkGame(g))
+    if (!IsNetworkGame(g))
         selectStrategyShown = true;
-    else if (PeerFogLevel(g) != kFogFull && g.hooks.SendBattleStart)
-        g.hooks.SendBattleStart(g);
+    else if (PeerFogLevel(g) != kFogFull)
+        g.peer->SendBattleStart(g);
     const TBattleRec& b = CurrentBattleRec(g);
     memo.clear();
     memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
@@ -212,10 +212,10 @@ void BattlePanel::ChooseStrategy(int strategy) {
     strategyPanelShown = false;
     // On the guest machine of a network game the choice goes to the host,
     // which resolves the battle.
-    if (!NetworkGame(g_) || g_.vars.IsHost)
+    if (!IsNetworkGame(g_) || g_.vars.IsHost)
         UpdateBattleStrategy();
-    else if (g_.hooks.SendBattleStrategy)
-        g_.hooks.SendBattleStrategy(g_, strategy);
+    else
+        g_.peer->SendBattleStrategy(g_, strategy);
 }
 
 void BattlePanel::StrategyWithdrawBtnClick() { ChooseStrategy(kWithdrawal); }
@@ -232,7 +232,7 @@ void BattlePanel::UpdateBattleStrategy() {
     if (b.BattleType == kWithdrawal && b.WithdrawingSide == 0) {
         memo.push_back("Withdrawal underway");
         b.RoundWinner = 0;
-        if (g.hooks.Pause) g.hooks.Pause(g, g.header().Speed * 200);
+        g.frontend->Pause(g.header().Speed * 200);
         endOfBattleShown = true;
         if (g.frontend) g.frontend->ProcessPendingEvents();
         for (int s = kFrance; s <= kPrussia; ++s)
@@ -255,11 +255,11 @@ void BattlePanel::FireTheUnit(int d) {
     line += "Str:" + IntText(r.Strength) + " Ftg:" + IntText(r.Fatigue) + "  Mod:" + IntText(pct) + "%" +
             "  Hits:" + IntText(hits);
     AddHitsToPool(g, r.Side, hits, d);
-    if (g.hooks.Pause) g.hooks.Pause(g, 750);
+    g.frontend->Pause(750);
     if (g.frontend) g.frontend->ProcessPendingEvents();
     AddFatigue(g, d, CurrentBattleRec(g).FireMode);
     memo.push_back(line);
-    if (NetworkGame(g) && g.hooks.SendBattleLogLine) g.hooks.SendBattleLogLine(g, line.c_str());
+    if (IsNetworkGame(g)) g.peer->SendBattleLogLine(g, line);
 }
 
 void BattlePanel::ResolveBattleRoundBtnClick() {
@@ -350,7 +350,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             }
         }
     }
-    if (NetworkGame(g) && g.hooks.SendBattleEntry) g.hooks.SendBattleEntry(g);
+    if (IsNetworkGame(g)) g.peer->SendBattleEntry(g);
     endOfBattleShown = true;
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
@@ -359,7 +359,7 @@ void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
 
 void BattlePanel::EndOfBattleBtnClick() {
     Game& g = g_;
-    if (NetworkGame(g) && g.hooks.SendBattleEnded) g.hooks.SendBattleEnded(g);
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     ApplyLosses(g);
     PostBattleRetreats(g);
     SetMessageText(g, "Battle completed");

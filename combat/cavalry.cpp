@@ -35,7 +35,7 @@ CavalrySide SumCavalrySide(Game& g, int s, int kind, int screeningSide) {
 namespace {
 
 void CavalryReports(Game& g) {
-    const bool networked = g.header().Networked != 0;
+    const bool networked = IsNetworkGame(g);
     const int other = g.vars.OtherSide;
     const bool wanted = networked ? IsSide(other) && side(g, other).FogLevel == kFogFull
                                   : LocalFogLevel(g) == kFogFull;
@@ -131,24 +131,28 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         winner = kPrussia;
     else
         winner = Random(g, 6) < 3 ? kFrance : kPrussia;
-    const int la = SideIdx(g.vars.BattleSideA == kPrussia ? kPrussia : kFrance), lo = 1 - la;
-    const int values[10] = {cs[la].strength, cs[la].hitsTaken, cs[la].quality, cs[la].morale, cs[la].fatigue,
-                            cs[lo].strength, cs[lo].hitsTaken, cs[lo].quality, cs[lo].morale, cs[lo].fatigue};
-    if (NetworkGame(g) && PeerFogLevel(g) != kFogFull && g.hooks.SendCavalryBattle)
-        g.hooks.SendCavalryBattle(g, values, winner);
+    // The values go out with their sides named; the panel shows side A's
+    // first, and message 85 carries France's first.
+    CavalryBattleValues values;
+    for (int i = 0; i < 2; ++i) {
+        CavalrySideValues& v = i == 0 ? values.france : values.prussia;
+        v = {cs[i].strength, cs[i].hitsTaken, cs[i].quality, cs[i].morale, cs[i].fatigue};
+    }
+    values.winner = winner;
+    if (IsNetworkGame(g) && PeerFogLevel(g) != kFogFull) g.peer->SendCavalryBattle(g, values);
     const int loser = EnemyOf(winner);
     CavalryLosses(g, kFrance, cs[0].hitsTaken, loser);
     CavalryLosses(g, kPrussia, cs[1].hitsTaken, loser);
     CurrentBattleRec(g).RoundWinner = static_cast<u16>(winner);
     CavalryReports(g);
 
-    const bool panel = LocalFogLevel(g) != kFogFull && g.hooks.ShowCavalryBattle != nullptr;
+    const bool panel = LocalFogLevel(g) != kFogFull && g.frontend->HasCavalryBattlePanel();
     if (!panel) {
         CloseCavalryBattle(g);
         return false;
     }
     SetBottomPanel(g, 7);
-    g.hooks.ShowCavalryBattle(g, values, winner);
+    g.frontend->ShowCavalryBattle(g, values);
     return true;
 }
 

@@ -69,8 +69,8 @@ bool ImmediateWithdrawal(Game& g, int s) {
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull)
             ShowMessage(g, Cut(r.Name.Str() + " is withdrawing.", 31));
-        if (r.Active && NetworkGame(g) && PeerFogLevel(g) < kFogFull && g.hooks.SendDivisionWithdrawing)
-            g.hooks.SendDivisionWithdrawing(g, d);
+        if (r.Active && IsNetworkGame(g) && PeerFogLevel(g) < kFogFull)
+            g.peer->SendDivisionWithdrawing(g, d);
     }
     return any;
 }
@@ -117,7 +117,7 @@ bool Skirmish(Game& g, int pursued) {
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
-        if (NetworkGame(g) && g.hooks.SendDivisionWithdrawing) g.hooks.SendDivisionWithdrawing(g, d);
+        if (IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
     }
     return true;
 }
@@ -144,7 +144,7 @@ CombatStep CombatPhaseStep(Game& g) {
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));
         switch (b.Class) {
             case kClassPitched:
-                if (NetworkGame(g) && g.hooks.SendBattleLocation) g.hooks.SendBattleLocation(g, x, y);
+                if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
                 SetBottomPanel(g, 3);

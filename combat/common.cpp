@@ -46,11 +46,11 @@ void BattleTickerOn(Game& g, bool on) {
 }
 
 void SetBottomPanel(Game& g, int mode) {
-    if (g.hooks.SetBottomPanelMode) g.hooks.SetBottomPanelMode(g, mode);
+    g.frontend->SetBottomPanelMode(mode);
 }
 
 void ScrollTo(Game& g, int x, int y) {
-    if (g.hooks.ScrollToCell) g.hooks.ScrollToCell(g, x, y);
+    g.frontend->ScrollToCell(x, y);
 }
 
 int ArmyOfSide(const Game& g, int s) {

@@ -55,7 +55,6 @@ inline bool OnHex(const TDivisionRec& r, int x, int y) {
 inline bool ActiveOnHex(const TDivisionRec& r, int x, int y) { return r.Active && OnHex(r, x, y); }
 
 // A two-player network game, and the fog level of the peer's side.
-inline bool NetworkGame(const Game& g) { return g.header().Networked != 0; }
 inline int PeerFogLevel(const Game& g) {
     const int s = g.vars.OtherSide;
     return IsSide(s) ? static_cast<int>(side(g, s).FogLevel) : kFogFull;

@@ -193,7 +193,7 @@ void RetreatDivision(Game& g, int d) {
         RollLosses(g, d);
         if (r.Strength == 0) {
             ShowMessage(g, Cut(r.Name.Str() + " has surrendered!", 32));
-            if (NetworkGame(g) && g.hooks.SendDivisionSurrendered) g.hooks.SendDivisionSurrendered(g, d);
+            if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
             RemoveDivision(g, d);
         }
         return;
@@ -257,7 +257,7 @@ void CheckCorpsShattering(Game& g) {
             if (r.Morale > 2) r.Morale = static_cast<u8>(r.Morale - 2);
             r.RetreatOwed = r.RetreatOwed + 4;
         }
-        if (NetworkGame(g) && g.hooks.SendCorpsShattered) g.hooks.SendCorpsShattered(g, k);
+        if (IsNetworkGame(g)) g.peer->SendCorpsShattered(g, k);
     }
 }
 

@@ -114,7 +114,7 @@ void SaveGameBtnClick(Game& g) {
         g.frontend->Repaint();
         return;
     }
-    if (!g.header().Networked && g.hooks.SaveHistory) g.hooks.SaveHistory(g);
+    if (!IsNetworkGame(g) && g.hooks.SaveHistory) g.hooks.SaveHistory(g);
     g.frontend->Repaint();
 }
 
@@ -126,7 +126,7 @@ void LoadGameBtnClick(Game& g) {
         g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         return;
     }
-    if (g.hooks.LoadHistory) g.hooks.LoadHistory(g);
+    if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
     RebuildHexStacks(g);
     g.frontend->Repaint();
     g.frontend->ProcessPendingEvents();

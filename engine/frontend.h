@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cavalry_values.h"
+
 namespace korvanne {
+
+struct Game;
 
 // The labels of the main window that the rules write.
 enum class Label { PhaseText, TimeCap, DateCap, MessageText };
@@ -56,51 +60,46 @@ public:
     // Any other modal dialog, named; the answer is the dialog's own code
     // (0 = closed without a choice).  Typed dialogs come with their rules.
     virtual int RunDialog(std::string_view dialog) = 0;
+
+    // The window's own closing, once the handler that asked for it has
+    // returned (the game is over by then).
+    virtual void CloseMainWindow(Game& g) = 0;
+    // The victory screen of the game as it stands (its texts come from
+    // ComposeVictoryScreen, which also keeps the stored points in range).
+    virtual void ShowVictoryScreen(Game& g) = 0;
+    // The reports viewer, opened when the army's reports wait in it.
+    virtual void OpenReportsViewer(Game& g) = 0;
+    // The game settings dialog (the speed of play, the fog levels).
+    virtual void GameSettingsDialog(Game& g) = 0;
+    // Brings a hex into the map view.
+    virtual void ScrollToCell(int x, int y) = 0;
+    // The extra pane's values read "-" and its captions go blank.
+    virtual void ClearDisplayTexts() = 0;
+    // The bottom panel: 0 none .. 6 battle, 7 cavalry battle.
+    virtual void SetBottomPanelMode(int mode) = 0;
+    // A pause that lets the window repaint.
+    virtual void Pause(int ms) = 0;
+
+    // True when the window can show the battle panel and wait for the
+    // player's choices; without one every battle is fought at once.
+    virtual bool HasBattlePanel() const = 0;
+    // Binds the battle panel to the current battle (combat/battle_panel.h).
+    virtual void OpenBattlePanel(Game& g) = 0;
+    // True when the window can show the cavalry battle panel.
+    virtual bool HasCavalryBattlePanel() const = 0;
+    // Shows the cavalry battle panel: both sides' strength, hits taken,
+    // quality, morale and fatigue, and the winner.
+    virtual void ShowCavalryBattle(Game& g, const CavalryBattleValues& values) = 0;
+
+    // The start-up's connection dialog: true once a peer is connected.
+    virtual bool RunConnectionDialog(Game& g) = 0;
+    // The chat window, once a network game is connected.
+    virtual void CreateChatWindow(Game& g) = 0;
+
+    // A game event that failed (the dispatcher caught what left its
+    // handler); the game goes on.
+    virtual void ReportFailure(std::string_view what) = 0;
 };
 
-// A front end with no window: every text it is asked to show goes into a
-// transcript, and its dialogs answer from a script, or with the defaults
-// (No, cancelled, 0) once the script is empty.
-class HeadlessFrontend : public Frontend {
-public:
-    void SetLabel(Label label, std::string_view text) override;
-    void SetProgress(int value) override;
-    void SetShown(Control control, bool shown) override;
-    void SetEnabled(Control control, bool enabled) override;
-    void ShowGameMessage(std::string_view text) override;
-    void ShowSupplyAnnouncement(std::string_view text) override;
-    void ShowOrdersAnnouncement(std::string_view text) override;
-    void ShowSkirmishAnnouncement(std::string_view text) override;
-    void Repaint() override;
-    void ProcessPendingEvents() override;
-    bool AskYesNo(std::string_view question) override;
-    std::optional<std::string> AskSaveFileName() override;
-    std::optional<std::string> AskOpenFileName() override;
-    int RunDialog(std::string_view dialog) override;
-
-    // Answers for the dialogs, taken in order: "yes"/"no" for questions, a
-    // file name (or "" for cancel) for the file dialogs, a number for others.
-    std::deque<std::string> answers;
-    // Every line shown, in order, e.g. "message: Deployment Phase Over".
-    std::vector<std::string> transcript;
-    // When false, label, progress and control changes are not transcribed
-    // (a long campaign would otherwise keep millions of lines).
-    bool recordDisplay = true;
-
-    std::string label[4];
-    int progress = 0;
-    bool shown[16] = {};
-    bool enabled[16] = {};
-    long repaints = 0;
-
-    const std::string& Text(Label l) const { return label[static_cast<int>(l)]; }
-    bool Shown(Control c) const { return shown[static_cast<int>(c)]; }
-    bool Enabled(Control c) const { return enabled[static_cast<int>(c)]; }
-    // Lines of the transcript that begin with the prefix.
-    std::vector<std::string> Lines(std::string_view prefix) const;
-
-private:
-    std::optional<std::string> NextAnswer();
-};
 
 }  // namespace korvanne

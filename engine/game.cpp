@@ -26,15 +26,4 @@ const TMapCell& cell(const TMapGrid& m, int x, int y) {
 TMapCell& cell(Game& g, int x, int y) { return cell(g.map, x, y); }
 const TMapCell& cell(const Game& g, int x, int y) { return cell(g.map, x, y); }
 
-std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files) {
-    auto g = std::make_unique<Game>();
-    g->ownedFrontend = std::make_unique<HeadlessFrontend>();
-    g->ownedScheduler = std::make_unique<HeadlessScheduler>(g->dispatcher);
-    g->ownedFiles = files ? std::move(files) : std::make_unique<MemoryFileStore>();
-    g->frontend = g->ownedFrontend.get();
-    g->scheduler = g->ownedScheduler.get();
-    g->files = g->ownedFiles.get();
-    return g;
-}
-
 }  // namespace korvanne

@@ -11,8 +11,11 @@
 
 #include "engine/filestore.h"
 #include "engine/frontend.h"
+#include "engine/headless_frontend.h"
+#include "engine/headless_scheduler.h"
 #include "engine/history_buffer.h"
 #include "engine/hooks.h"
+#include "engine/peer.h"
 #include "engine/random.h"
 #include "engine/records.h"
 #include "engine/route_state.h"
@@ -78,14 +81,16 @@ struct Game {
 
     RuleHooks hooks;
 
-    // The window, the tickers and the files.  A Game made by MakeHeadlessGame
-    // owns headless ones; a program with a window points these at its own.
+    // The window, the tickers, the files and the other machine.  A Game made
+    // by MakeHeadlessGame owns headless ones; a program with a window points
+    // these at its own (AttachServices).  The peer is a NullPeer until a
+    // network session is open.
     Frontend* frontend = nullptr;
     Scheduler* scheduler = nullptr;
     FileStore* files = nullptr;
+    Peer* peer = &nullPeer;
     Dispatcher dispatcher;
-    // The network play of a network game (net/netplay.h); none otherwise.
-    void* netPlay = nullptr;
+    NullPeer nullPeer;
 
     // Owned services of a headless game (empty otherwise).
     std::unique_ptr<HeadlessFrontend> ownedFrontend;
@@ -98,10 +103,6 @@ struct Game {
     const TScoreTail& tail() const { return state.Tail; }
 };
 
-// A campaign with a headless front end and scheduler and the given files
-// (an in-memory store when none is given).  Allocated on the heap: the
-// blocks are large.
-std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files = nullptr);
 
 // The generator's next number 0..n-1.
 inline u32 Random(Game& g, u32 n) { return g.rng.Random(n); }
@@ -155,3 +156,5 @@ const TMapCell& cell(const TMapGrid& m, int x, int y);
 inline TConnectionRec& connection(Game& g, int i) { return At1(g.connections.Entries, i, "connection"); }
 
 }  // namespace korvanne
+
+#include "engine/headless_game.h"

@@ -13,7 +13,6 @@ void Run(Game& g, RuleHooks::Rule rule) {
     if (rule) rule(g);
 }
 
-bool Networked(const Game& g) { return g.header().Networked != 0; }
 
 void SetLabel(Game& g, Label l, std::string_view text) { g.frontend->SetLabel(l, text); }
 
@@ -43,12 +42,12 @@ void TownControlEverywhere(Game& g) {
 }
 
 void Captures(Game& g, int x, int y) {
-    if (g.hooks.Captures && InGrid(x, y)) g.hooks.Captures(g, x, y);
+    if (g.hooks.CapturesAt && InGrid(x, y)) g.hooks.CapturesAt(g, x, y);
 }
 
 void MoveOneDivision(Game& g, int a) {
     if (g.hooks.MoveDivision) g.hooks.MoveDivision(g, a);
-    if (Networked(g) && g.hooks.SendDivisionPosition) g.hooks.SendDivisionPosition(g, a);
+    if (IsNetworkGame(g)) g.peer->SendDivisionPosition(g, a);
 }
 
 void ClearSideReady(Game& g) {
@@ -60,7 +59,7 @@ void ClearSideReady(Game& g) {
 // records are computed and the compute-checksums message sent by the network.
 void StartChecksumExchange(Game& g) {
     g.scheduler->SetTicker(Ticker::NetSync, true);
-    Run(g, g.hooks.SendComputeChecksums);
+    g.peer->SendComputeChecksums(g);
 }
 
 // Under Full fog the army headquarters counts the reports that have reached
@@ -152,15 +151,17 @@ void BeginOrdersPhase(Game& g) {
     g.frontend->SetShown(Control::EndOrdersBtn, true);
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
     // Under Full fog the reports that reached the army wait in the viewer.
-    if (LocalReportsWaiting(g)) Run(g, g.hooks.OpenReportsViewer);
+    if (LocalReportsWaiting(g)) g.frontend->OpenReportsViewer(g);
 }
 
 void EndOrdersBtnClick(Game& g) {
     GameVars& v = g.vars;
+    // A second click queued behind the first finds the Orders Phase over.
+    if (v.Phase != kPhaseOrders && !v.DeploymentPhase) return;
     v.CanGiveOrders = 0;
     bool autosave = v.AutoSave != 0;
     if (v.DeploymentPhase) {
-        if (!Networked(g)) {
+        if (!IsNetworkGame(g)) {
             v.DeploymentPhase = 0;
             SetLabel(g, Label::MessageText, "Deployment Phase Over");
             g.frontend->ShowGameMessage("Deployment Phase Over");
@@ -171,7 +172,7 @@ void EndOrdersBtnClick(Game& g) {
         // In a network game the deployment ends as the Orders Phase does,
         // but writes no autosave.
         v.DeploymentPhase = 0;
-        if (v.IsHost) Run(g, g.hooks.SendTickStatus);
+        if (v.IsHost) g.peer->SendTickStatus(g);
         autosave = false;
     }
     v.ArmySelected = 0;
@@ -181,7 +182,7 @@ void EndOrdersBtnClick(Game& g) {
         if (auto r = WriteAutosave(g); !r)
             g.frontend->ShowGameMessage("The game was not autosaved: " + r.message);
     }
-    if (Networked(g)) {
+    if (IsNetworkGame(g)) {
         if (v.LocalSide == kPrussia) {
             ClearSideReady(g);
             SetLabel(g, Label::MessageText, "");
@@ -203,7 +204,7 @@ void EndOrdersBtnClick(Game& g) {
     // With one computer-run side, that side plans once more after its first
     // night step.
     if (g.header().AITurn == 1 && g.header().Period == kMorning)
-        Run(g, g.hooks.ComputerPlanningPass);
+        Run(g, g.hooks.RunComputerOpponent);
     g.frontend->SetEnabled(Control::RequestOrdersBtn, true);
 }
 
@@ -223,19 +224,19 @@ void EndOrdersPhase(Game& g) {
     g.frontend->SetShown(Control::RequestOrdersBtn, true);
     RefreshMap(g);
     v.Phase = kPhaseNone;
-    if (!Networked(g)) BeginMovementPhase(g);
+    if (!IsNetworkGame(g)) BeginMovementPhase(g);
     g.frontend->ProcessPendingEvents();
 }
 
 void BeginMovementPhase(Game& g) {
     GameVars& v = g.vars;
     TGameHeader& h = g.header();
-    if (!Networked(g)) Run(g, g.hooks.SaveHistory);
+    if (!IsNetworkGame(g)) Run(g, g.hooks.SaveHistory);
     SetLabel(g, Label::PhaseText, "Movement Phase");
     v.MovementTick = 0;
     v.SelectedDivision = 0;
     Run(g, g.hooks.MarchToTheGuns);
-    if (!Networked(g)) Run(g, g.hooks.CorpsCommand);
+    if (!IsNetworkGame(g)) Run(g, g.hooks.RunCorpsCommand);
     v.Phase = kPhaseMovement;
 
     if (h.Period == kNight) {
@@ -244,7 +245,7 @@ void BeginMovementPhase(Game& g) {
         RefreshTimeAndDate(g);
         SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
         v.HousekeepingActive = 1;
-        Run(g, g.hooks.ComputerPlanningPass);
+        Run(g, g.hooks.RunComputerOpponent);
         v.HousekeepingActive = 0;
         // The new Morning brings the day's upkeep and the day's weather.
         AdvanceClock(g);
@@ -257,24 +258,24 @@ void BeginMovementPhase(Game& g) {
         h.GameOver = g.hooks.CheckScenarioEnd && g.hooks.CheckScenarioEnd(g) ? 1 : 0;
         if (h.GameOver) {
             // The scenario is over: no movement follows.
-            Run(g, g.hooks.ShowVictoryScreen);
-            if (Networked(g)) {
+            g.frontend->ShowVictoryScreen(g);
+            if (IsNetworkGame(g)) {
                 ClearSideReady(g);
                 StartChecksumExchange(g);
             }
             return;
         }
-        Run(g, g.hooks.ContactAndSpotting);
+        Run(g, g.hooks.ScoutAndContact);
         SetLabel(g, Label::PhaseText, "Supply Phase");
         Run(g, g.hooks.ConsumeDivisionSupply);
         Run(g, g.hooks.ReplenishCorpsSupplies);
         Run(g, g.hooks.MarchToTheGuns);
-        Run(g, g.hooks.CorpsCommand);
-        Run(g, g.hooks.NightMarch);
+        Run(g, g.hooks.RunCorpsCommand);
+        Run(g, g.hooks.NightMoveDivisions);
         RefreshMap(g);
     }
 
-    if (Networked(g) || !v.OrdersRequested) {
+    if (IsNetworkGame(g) || !v.OrdersRequested) {
         v.SelectedDivision = 0;
         g.scheduler->SetTicker(Ticker::Campaign, true);
     } else {
@@ -290,7 +291,7 @@ void CampaignTickerTimer(Game& g) {
     g.scheduler->SetTicker(Ticker::Campaign, false);
     SetLabel(g, Label::TimeCap, v.TimeText);
     g.frontend->ProcessPendingEvents();
-    Run(g, g.hooks.ContactAndSpotting);
+    Run(g, g.hooks.ScoutAndContact);
 
     const int t = v.MovementTick;
     const bool odd = (t % 2) == 1;
@@ -312,20 +313,20 @@ void CampaignTickerTimer(Game& g) {
                 const int newX = division(g, a).X, newY = division(g, a).Y;
                 TownControl(g, oldX, oldY, newX, newY);
                 Captures(g, newX, newY);
-                Run(g, g.hooks.ContactAndSpotting);
+                Run(g, g.hooks.ScoutAndContact);
                 g.frontend->ProcessPendingEvents();
             } else if (division(g, a).Posture == 4) {
                 // Screening cavalry steps on every tick.
                 MoveOneDivision(g, a);
                 Captures(g, division(g, a).X, division(g, a).Y);
-                Run(g, g.hooks.ContactAndSpotting);
+                Run(g, g.hooks.ScoutAndContact);
             }
         } else if (division(g, a).Arm == kCavalry) {
             // Cavalry steps on even ticks.
             Captures(g, division(g, a).X, division(g, a).Y);
             MoveOneDivision(g, a);
             Captures(g, division(g, a).X, division(g, a).Y);
-            Run(g, g.hooks.ContactAndSpotting);
+            Run(g, g.hooks.ScoutAndContact);
         }
     }
 
@@ -342,7 +343,7 @@ void CampaignTickerTimer(Game& g) {
         if (LocalReportsWaiting(g)) RequestOrders(g);
         Run(g, g.hooks.MoveSupplyTrains);
         Run(g, g.hooks.MarchToTheGuns);
-        Run(g, g.hooks.CorpsCommand);
+        Run(g, g.hooks.RunCorpsCommand);
         // The army headquarters move after ticks 0, 1, 3, 5 and 7.
         if (next % 2 == 0 || next == 1) Run(g, g.hooks.MoveArmyHeadquarters);
         Run(g, g.hooks.MoveCorpsHeadquarters);
@@ -367,7 +368,7 @@ void AfterMovementPhase(Game& g) {
     UpdateAggregates(g);
     TownControlEverywhere(g);
     Run(g, g.hooks.ComputeVictoryPoints);
-    Run(g, g.hooks.ContactAndSpotting);
+    Run(g, g.hooks.ScoutAndContact);
     SetLabel(g, Label::PhaseText, "Supply Phase");
     Run(g, g.hooks.ConsumeDivisionSupply);
     Run(g, g.hooks.ReplenishCorpsSupplies);
@@ -380,7 +381,7 @@ void AfterMovementPhase(Game& g) {
         v.Phase = kPhaseCombat;
         SetLabel(g, Label::PhaseText, "Combat Phase");
         v.CurrentBattle = 0;
-        if (Networked(g) && v.IsHost) Run(g, g.hooks.SendTickStatus);
+        if (IsNetworkGame(g) && v.IsHost) g.peer->SendTickStatus(g);
         g.scheduler->SetTicker(Ticker::Battle, true);
         return;
     }
@@ -389,17 +390,17 @@ void AfterMovementPhase(Game& g) {
 
 void PeriodContinuation(Game& g) {
     GameVars& v = g.vars;
-    if (!Networked(g)) {
+    if (!IsNetworkGame(g)) {
         if (v.OrdersRequested)
             BeginOrdersPhase(g);
         else
             EndOrdersPhase(g);
         return;
     }
-    Run(g, g.hooks.SendTickStatus);
+    g.peer->SendTickStatus(g);
     if (v.OrdersRequested) {
         g.header().OrdersSide = 1;
-        Run(g, g.hooks.SendOrdersSide);
+        g.peer->SendOrdersSide(g);
         if (g.header().OrdersSide == v.LocalSide) {
             g.frontend->ShowGameMessage("Orders Phase");
             BeginOrdersPhase(g);
@@ -413,12 +414,12 @@ void PeriodContinuation(Game& g) {
 
 void RequestOrdersBtnClick(Game& g) {
     g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
-    if (Networked(g)) Run(g, g.hooks.SendOrdersRequested);
+    if (IsNetworkGame(g)) g.peer->SendOrdersRequested(g);
     RequestOrders(g);
 }
 
 void SetSpeedBtnClick(Game& g) {
-    Run(g, g.hooks.GameSettingsDialog);
+    g.frontend->GameSettingsDialog(g);
     SetTickerIntervalFromSpeed(g);
     if (g.header().GameOver) CloseMainWindow(g);
 }
@@ -428,58 +429,8 @@ void CloseMainWindow(Game& g) {
     g.dispatcher.Post([game] {
         game->header().GameOver = 1;
         game->scheduler->SetTicker(Ticker::Campaign, false);
-        Run(*game, game->hooks.CloseMainWindow);
+        game->frontend->CloseMainWindow(*game);
     });
-}
-
-namespace {
-
-bool DateReached(const TGameHeader& h) {
-    const long now = static_cast<long>(h.Year) * 10000 + h.Month * 100 + h.Day;
-    const long end = static_cast<long>(h.EndYear) * 10000 + h.EndMonth * 100 + h.EndDay;
-    return now >= end;
-}
-
-bool AnyTickerOn(const Scheduler& s) {
-    return s.TickerOn(Ticker::Campaign) || s.TickerOn(Ticker::Battle) ||
-           s.TickerOn(Ticker::NetSync);
-}
-
-}  // namespace
-
-HeadlessStop PlayHeadless(Game& g, HeadlessScheduler& scheduler, const HeadlessPlay& play) {
-    const int firstDay = g.header().DayCount;
-    int lastDay = firstDay;
-    long steps = 0;
-    for (;;) {
-        const TGameHeader& h = g.header();
-        if (h.DayCount != lastDay) {
-            lastDay = h.DayCount;
-            if (play.onNewDay) play.onNewDay(g);
-        }
-        if (h.GameOver) return HeadlessStop::GameOver;
-        if (play.days >= 0 && lastDay - firstDay >= play.days) return HeadlessStop::DaysPlayed;
-        if (!g.hooks.CheckScenarioEnd && DateReached(h)) return HeadlessStop::EndDate;
-        if (steps++ >= play.tickLimit) return HeadlessStop::Stalled;
-        const bool ordersOpen = g.vars.Phase == kPhaseOrders || g.vars.DeploymentPhase != 0;
-        if (ordersOpen && !AnyTickerOn(scheduler)) {
-            // The side played here has no more orders to give.
-            Game* game = &g;
-            g.dispatcher.Post([game] { EndOrdersBtnClick(*game); });
-            continue;
-        }
-        if (!scheduler.RunNextTick()) return HeadlessStop::Stalled;
-    }
-}
-
-const char* HeadlessStopName(HeadlessStop s) {
-    switch (s) {
-        case HeadlessStop::GameOver: return "game over";
-        case HeadlessStop::EndDate: return "end date";
-        case HeadlessStop::DaysPlayed: return "days played";
-        case HeadlessStop::Stalled: return "stalled";
-    }
-    return "?";
 }
 
 }  // namespace korvanne

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 namespace korvanne {
 
@@ -17,13 +18,20 @@ class Dispatcher {
 public:
     // Runs the event now when no handler is running, then every event queued
     // meanwhile; otherwise queues it.
+    // An exception that leaves an event is reported (with what failed) and
+    // the queue goes on with the next event.
     void Post(std::function<void()> event);
     bool InHandler() const { return running_; }
     std::size_t Queued() const { return queue_.size(); }
+    // Drops the events not yet run (the window is closing).
+    void DropQueue() { queue_.clear(); }
+    // Where a failed event is reported; without one it is dropped silently.
+    void SetFailureReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
 private:
     std::deque<std::function<void()>> queue_;
     bool running_ = false;
+    std::function<void(const std::string&)> report_;
 };
 
 class Scheduler {
@@ -37,41 +45,6 @@ public:
     virtual int Interval(Ticker t) const = 0;
     // The handler a ticker runs.
     virtual void SetHandler(Ticker t, std::function<void()> handler) = 0;
-};
-
-// Runs due ticks in virtual time from its own loop (never from inside the
-// handler that switched a ticker on), so a whole campaign is a flat loop
-// rather than one deep call stack.
-class HeadlessScheduler : public Scheduler {
-public:
-    explicit HeadlessScheduler(Dispatcher& dispatcher);
-
-    void SetTicker(Ticker t, bool on) override;
-    bool TickerOn(Ticker t) const override;
-    void SetInterval(Ticker t, int ms) override;
-    int Interval(Ticker t) const override;
-    void SetHandler(Ticker t, std::function<void()> handler) override;
-
-    // Fires the ticker that is due first; false when every ticker is off.
-    bool RunNextTick();
-    // Fires ticks until every ticker is off or the limit is reached; returns
-    // the number fired.
-    long RunUntilIdle(long limit = -1);
-
-    std::int64_t Now() const { return now_; }
-    long Fired(Ticker t) const { return fired_[static_cast<int>(t)]; }
-
-private:
-    struct Slot {
-        bool on = false;
-        int interval = 1000;
-        std::int64_t due = 0;
-        std::function<void()> handler;
-    };
-    Dispatcher& dispatcher_;
-    Slot slots_[kTickerCount];
-    std::int64_t now_ = 0;
-    long fired_[kTickerCount] = {};
 };
 
 }  // namespace korvanne

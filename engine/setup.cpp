@@ -147,8 +147,8 @@ namespace {
 // The peer is reached through the connection dialog; without a connection
 // the program ends.
 bool ConnectToPeer(Game& g, bool* endProgram) {
-    if (g.hooks.RunConnectionDialog && g.hooks.RunConnectionDialog(g)) {
-        if (g.hooks.CreateChatWindow) g.hooks.CreateChatWindow(g);
+    if (g.frontend->RunConnectionDialog(g)) {
+        g.frontend->CreateChatWindow(g);
         return true;
     }
     g.frontend->ShowGameMessage("Operation aborted");
@@ -306,7 +306,7 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
         SeedReportedCopies(g);
     }
 
-    if (g.header().Networked) {
+    if (IsNetworkGame(g)) {
         // A saved network game: France's SavedHost says which machine hosts.
         if (side(g, kFrance).SavedHost == 1) {
             g.vars.IsHost = 1;
@@ -320,7 +320,7 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
         if (!ConnectToPeer(g, endProgram)) return false;
     } else if (newGame) {
         SetSides(g, d.GameType);
-        if (g.header().Networked && !ConnectToPeer(g, endProgram)) return false;
+        if (IsNetworkGame(g) && !ConnectToPeer(g, endProgram)) return false;
         ApplyOptionalRules(g, d);
     }
     return d.ScenarioChoice != kNoChoice;
@@ -332,8 +332,8 @@ void MainWindowCreated(Game& g) {
     v.DeploymentPhase = 0;
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     if (newGame && h.FreeDeployment) v.DeploymentPhase = 1;
-    if (!h.Networked) {
-        if (g.hooks.LoadHistory) g.hooks.LoadHistory(g);
+    if (!IsNetworkGame(g)) {
+        if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
         // The side played here; with both sides computer-run, none.
         v.LocalSide = 0;
         if (side(g, kFrance).Human) v.LocalSide = kFrance;
@@ -383,11 +383,11 @@ void MainWindowFirstShown(Game& g) {
     RebuildHexStacks(g);
     // In the Morning the date texts have run the day's upkeep already; a game
     // shown then does not get it a second time.
-    if ((!h.Networked || v.IsHost) && h.Period != kMorning && g.hooks.DailyUpkeep)
+    if ((!IsNetworkGame(g) || v.IsHost) && h.Period != kMorning && g.hooks.DailyUpkeep)
         g.hooks.DailyUpkeep(g);
     RebuildHexStacks(g);
     g.frontend->Repaint();
-    if (!v.DeploymentPhase && !h.Networked) BeginOrdersPhase(g);
+    if (!v.DeploymentPhase && !IsNetworkGame(g)) BeginOrdersPhase(g);
 }
 
 }  // namespace korvanne

@@ -224,7 +224,7 @@ void ArriveReinforcements(Game& g) {
 
 void UpkeepWhenFirstShown(Game& g) {
     const TGameHeader& h = g.header();
-    if (h.Networked && !g.vars.IsHost) return;
+    if (IsNetworkGame(g) && !g.vars.IsHost) return;
     if (h.Period == kMorning) return;
     DailyUpkeep(g);
 }

@@ -52,40 +52,7 @@ NetPlay::NetPlay(Game& g, Session& session) : g_(g), session_(session) {}
 void NetPlay::Install() {
     Game* g = &g_;
     NetPlay* self = this;
-    RuleHooks& h = g_.hooks;
-    // The hooks reach this machine's NetPlay through the game's pointer.
-    g_.netPlay = this;
-    h.SendTickStatus = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendTickStatus(); };
-    h.SendDivisionPosition = [](Game& game, int d) { static_cast<NetPlay*>(game.netPlay)->SendDivisionPosition(d); };
-    h.SendUnitMoved = [](Game& game, int k, int i) { static_cast<NetPlay*>(game.netPlay)->SendUnitMoved(k, i); };
-    h.SendOrdersSide = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendOrdersSide(); };
-    h.SendOrdersRequested = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendOrdersRequested(); };
-    h.SendComputeChecksums = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendComputeChecksums(); };
-    h.SendCorpsShattered = [](Game& game, int k) { static_cast<NetPlay*>(game.netPlay)->SendCorpsShattered(k); };
-    h.SendBattleEntry = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendBattleEntry(); };
-    h.SendBattleStart = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendBattleStart(); };
-    h.SendBattleStrategy = [](Game& game, int s) { static_cast<NetPlay*>(game.netPlay)->SendBattleStrategy(s); };
-    h.SendBattleLocation = [](Game& game, int x, int y) { static_cast<NetPlay*>(game.netPlay)->SendBattleLocation(x, y); };
-    h.SendCavalryBattle = [](Game& game, const int values[10], int winner) {
-        // The rules give this machine's side first; the wire gives France first.
-        const bool franceFirst = game.vars.BattleSideA != kPrussia;
-        const int* side1 = franceFirst ? values : values + 5;
-        const int* side2 = franceFirst ? values + 5 : values;
-        static_cast<NetPlay*>(game.netPlay)->SendCavalryBattle(side1, side2, winner);
-    };
-    h.SendDivisionWithdrawing = [](Game& game, int d) { static_cast<NetPlay*>(game.netPlay)->SendDivisionWithdrawing(d); };
-    h.SendBattleLogLine = [](Game& game, const char* line) { static_cast<NetPlay*>(game.netPlay)->SendBattleLogLine(line); };
-    h.SendBattleEnded = [](Game& game) { static_cast<NetPlay*>(game.netPlay)->SendBattleEnded(); };
-    h.SendDivisionSurrendered = [](Game& game, int d) { static_cast<NetPlay*>(game.netPlay)->SendDivisionSurrendered(d); };
-
-    h.RunConnectionDialog = [](Game& game) {
-        auto* n = static_cast<NetPlay*>(game.netPlay);
-        if (!n->runConnectionDialog || !n->runConnectionDialog()) return false;
-        // Both machines hold the same game now: a new game as set up from
-        // the scenario's files (with the same dice), or the same saved game.
-        n->TakeBaseline();
-        return true;
-    };
+    g_.peer = this;
     g_.scheduler->SetInterval(Ticker::NetSync, 200);
     g_.scheduler->SetHandler(Ticker::NetSync, [self] { self->NetSyncTickerTimer(); });
 
@@ -120,18 +87,20 @@ void NetPlay::Send(const Bytes& m) {
     session_.Send(m);
 }
 
-void NetPlay::SendTickStatus() {
+void NetPlay::Connected() { TakeBaseline(); }
+
+void NetPlay::SendTickStatus(Game&) {
     const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
     Send(EncodeTickStatus(g_.header(), progress));
 }
 
-void NetPlay::SendDivisionPosition(int d) {
+void NetPlay::SendDivisionPosition(Game&, int d) {
     if (d < 1 || d > kDivisions) return;
     const TDivisionRec& r = division(g_, d);
     Send(EncodeUnitMoved(1, d, r.X, r.Y));
 }
 
-void NetPlay::SendUnitMoved(int kind, int index) {
+void NetPlay::SendUnitMoved(Game&, int kind, int index) {
     int x = 0, y = 0;
     if (kind == 1 && index >= 1 && index <= kDivisions) {
         x = division(g_, index).X;
@@ -148,35 +117,39 @@ void NetPlay::SendUnitMoved(int kind, int index) {
     Send(EncodeUnitMoved(kind, index, x, y));
 }
 
-void NetPlay::SendOrdersSide() { Send(EncodeOrdersSide(g_.header().OrdersSide)); }
-void NetPlay::SendOrdersRequested() { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
+void NetPlay::SendOrdersSide(Game&) { Send(EncodeOrdersSide(g_.header().OrdersSide)); }
+void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
 
-void NetPlay::SendComputeChecksums() {
+void NetPlay::SendComputeChecksums(Game&) {
     // At the end of the game the night step's new date goes first: no
     // Movement Phase follows to carry it.
-    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus();
+    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus(g_);
     ComputeRecordChecksums();
     Send(EncodeIdOnly(kMsgComputeChecksums));
 }
 
-void NetPlay::SendCorpsShattered(int k) { Send(EncodeCorpsShattered(k)); }
+void NetPlay::SendCorpsShattered(Game&, int k) { Send(EncodeCorpsShattered(k)); }
 
-void NetPlay::SendBattleEntry() {
+void NetPlay::SendBattleEntry(Game&) {
     const int b = g_.vars.CurrentBattle;
     if (b < 1 || b > kBattles) return;
     Send(EncodeBattleSlot(b, g_.BattleTable[b]));
 }
 
-void NetPlay::SendBattleStart() {
+void NetPlay::SendBattleStart(Game&) {
     const int b = g_.vars.CurrentBattle;
     if (b < 1 || b > kBattles) return;
     Send(EncodeBattleStart(b, g_.vars.BattleSideA, g_.vars.BattleSideB, g_.BattleTable[b]));
 }
 
-void NetPlay::SendBattleStrategy(int s) { Send(EncodeBattleStrategy(s)); }
-void NetPlay::SendBattleLocation(int x, int y) { Send(EncodeBattleLocation(x, y)); }
+void NetPlay::SendBattleStrategy(Game&, int s) { Send(EncodeBattleStrategy(s)); }
+void NetPlay::SendBattleLocation(Game&, int x, int y) { Send(EncodeBattleLocation(x, y)); }
 
-void NetPlay::SendCavalryBattle(const int side1[5], const int side2[5], int winner) {
+void NetPlay::SendCavalryBattle(Game&, const CavalryBattleValues& v) {
+    const int side1[5] = {v.france.strength, v.france.hitsTaken, v.france.quality, v.france.morale, v.france.fatigue};
+    const int side2[5] = {v.prussia.strength, v.prussia.hitsTaken, v.prussia.quality, v.prussia.morale,
+                          v.prussia.fatigue};
+    const int winner = v.winner;
     const int b = g_.vars.CurrentBattle;
     int x = 0, y = 0;
     if (b >= 1 && b <= kBattles) {
@@ -186,15 +159,15 @@ void NetPlay::SendCavalryBattle(const int side1[5], const int side2[5], int winn
     Send(EncodeCavalryBattle(g_.vars.BattleSideA, g_.vars.BattleSideB, x, y, side1, side2, winner));
 }
 
-void NetPlay::SendDivisionWithdrawing(int d) {
+void NetPlay::SendDivisionWithdrawing(Game&, int d) {
     if (d < 1 || d > kDivisions) return;
     const TDivisionRec& r = division(g_, d);
     Send(EncodeDivisionWithdrawing(d, r.X, r.Y));
 }
 
-void NetPlay::SendBattleLogLine(std::string_view line) { Send(EncodeBattleLogLine(line)); }
-void NetPlay::SendBattleEnded() { Send(EncodeIdOnly(kMsgBattleEnded)); }
-void NetPlay::SendDivisionSurrendered(int d) { Send(EncodeDivisionSurrendered(d)); }
+void NetPlay::SendBattleLogLine(Game&, std::string_view line) { Send(EncodeBattleLogLine(line)); }
+void NetPlay::SendBattleEnded(Game&) { Send(EncodeIdOnly(kMsgBattleEnded)); }
+void NetPlay::SendDivisionSurrendered(Game&, int d) { Send(EncodeDivisionSurrendered(d)); }
 
 void NetPlay::SendChat(std::string_view text) {
     const std::string line = Utf8ToLatin1(text).substr(0, 40);
@@ -383,7 +356,7 @@ void NetPlay::OnSyncComplete() {
         return;
     }
     h.OrdersSide = h.OrdersSide == kPrussia ? 0 : kPrussia;
-    SendOrdersSide();
+    SendOrdersSide(g_);
 }
 
 void NetPlay::OnOrdersSide(const Reader& r) {
@@ -411,7 +384,7 @@ void NetPlay::OnOrdersSide(const Reader& r) {
 
 void NetPlay::NetStartMovement() {
     g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
-    SendTickStatus();
+    SendTickStatus(g_);
     if (g_.vars.IsHost) BeginMovementPhase(g_);
 }
 
@@ -427,7 +400,7 @@ void NetPlay::OnStartMovement() {
     }
     if (!finished_) {
         finished_ = true;
-        if (g_.hooks.ShowVictoryScreen) g_.hooks.ShowVictoryScreen(g_);
+        g_.frontend->ShowVictoryScreen(g_);
     }
 }
 
@@ -456,7 +429,7 @@ void NetPlay::PlayerArrived(const std::string& player) {
     Send(EncodeGameParameters(g_.header()));
     TGameHeader& h = g_.header();
     if (h.OrdersSide == 0) h.OrdersSide = 1;
-    SendOrdersSide();
+    SendOrdersSide(g_);
     if (h.OrdersSide == g_.vars.LocalSide) {
         g_.frontend->ShowGameMessage("Orders Phase");
         BeginOrdersPhase(g_);
@@ -657,7 +630,7 @@ void NetPlay::OnBattleStart(const Reader& r) {
         // the host's battle never waits for an answer that cannot come.
         ChooseComputerStrategy(g_, v.BattleSideA);
         view_.selectStrategyShown = false;
-        SendBattleStrategy(g_.BattleTable[slot].Strategy[SideIdx(v.BattleSideA)]);
+        SendBattleStrategy(g_, g_.BattleTable[slot].Strategy[SideIdx(v.BattleSideA)]);
     }
 }
 
@@ -681,9 +654,9 @@ void NetPlay::OnBattleLocation(const Reader& r) {
     view_.memo.push_back(" Modifiers");
     // Under Full fog the battle is not shown: the player learns of it by report.
     if (LocalFog() == kFogFull) return;
-    if (g_.hooks.ScrollToCell) g_.hooks.ScrollToCell(g_, x, y);
+    g_.frontend->ScrollToCell(x, y);
     RepaintMap();
-    if (g_.hooks.SetBottomPanelMode) g_.hooks.SetBottomPanelMode(g_, 6);
+    g_.frontend->SetBottomPanelMode(6);
 }
 
 void NetPlay::OnCavalryBattle(const Reader& r) {
@@ -698,22 +671,33 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
     v.BattleSideB = static_cast<u16>(senderA);
     // Column 1 is this machine's side.
     const int own = SideIdx(v.BattleSideA), other = 1 - own;
-    int values[10];
     for (int k = 0; k < 5; ++k) {
         view_.cavalry[0][k] = r.I16(12 + 4 * k + 2 * own);
         view_.cavalry[1][k] = r.I16(12 + 4 * k + 2 * other);
-        values[k] = view_.cavalry[0][k];
-        values[5 + k] = view_.cavalry[1][k];
     }
     view_.cavSideText[0] = SideName(v.BattleSideA);
     view_.cavSideText[1] = SideName(v.BattleSideB);
-    if (g_.hooks.ScrollToCell) g_.hooks.ScrollToCell(g_, x, y);
+    g_.frontend->ScrollToCell(x, y);
     g_.frontend->Repaint();
     g_.frontend->ProcessPendingEvents();
-    if (g_.hooks.ShowCavalryBattle) g_.hooks.ShowCavalryBattle(g_, values, r.I16(32));
-    if (g_.hooks.SetBottomPanelMode) g_.hooks.SetBottomPanelMode(g_, 7);
+    if (g_.frontend->HasCavalryBattlePanel()) {
+        CavalryBattleValues cv;
+        auto fill = [&r](CavalrySideValues& sv, int side) {
+            const int at = 12 + 2 * (side - 1);
+            sv.strength = r.I16(at);
+            sv.hitsTaken = r.I16(at + 4);
+            sv.quality = r.I16(at + 8);
+            sv.morale = r.I16(at + 12);
+            sv.fatigue = r.I16(at + 16);
+        };
+        fill(cv.france, kFrance);
+        fill(cv.prussia, kPrussia);
+        cv.winner = r.I16(32);
+        g_.frontend->ShowCavalryBattle(g_, cv);
+    }
+    g_.frontend->SetBottomPanelMode(7);
     g_.frontend->ShowGameMessage("Cavalry Battle");
-    if (g_.hooks.SetBottomPanelMode) g_.hooks.SetBottomPanelMode(g_, 0);
+    g_.frontend->SetBottomPanelMode(0);
 }
 
 void NetPlay::OnDivisionWithdrawing(const Reader& r) {
@@ -721,7 +705,7 @@ void NetPlay::OnDivisionWithdrawing(const Reader& r) {
     if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionWithdrawing, "the division " + RangeText(d, 1, kDivisions)); return; }
     if (!InGrid(x, y)) { Refuse(kMsgDivisionWithdrawing, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
     if (LocalFog() == kFogFull) return;
-    if (g_.hooks.ScrollToCell) g_.hooks.ScrollToCell(g_, x, y);
+    g_.frontend->ScrollToCell(x, y);
     g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));
 }
 
@@ -743,7 +727,7 @@ void NetPlay::OnBattleLogLine(const Reader& r) {
 void NetPlay::OnBattleEnded() {
     g_.vars.BattleHexX = 0;
     g_.vars.BattleHexY = 0;
-    if (g_.hooks.SetBottomPanelMode) g_.hooks.SetBottomPanelMode(g_, 0);
+    g_.frontend->SetBottomPanelMode(0);
 }
 
 void NetPlay::OnDivisionSurrendered(const Reader& r) {

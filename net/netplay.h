@@ -42,15 +42,19 @@ struct ExchangeCounts {
     long recordsTaken = 0;          // record messages it applied as the peer
 };
 
-class NetPlay {
+class NetPlay : public Peer {
 public:
     NetPlay(Game& g, Session& session);
     NetPlay(const NetPlay&) = delete;
     NetPlay& operator=(const NetPlay&) = delete;
 
-    // Fills the game's network hooks, registers the NetSync ticker's handler
-    // and takes the session's events.
+    // Becomes the game's peer, registers the NetSync ticker's handler and
+    // takes the session's events.
     void Install();
+    // The connection is made: both machines hold the same game now (a new
+    // game as set up from the scenario's files, with the same dice, or the
+    // same saved game).
+    void Connected();
 
     // The receiver: carries out one message of the named player.  Refused
     // messages (an unknown id, a wrong length, an index outside its table,
@@ -62,24 +66,25 @@ public:
     // 40 characters, to the peer and to this machine's own receiver.
     void SendChat(std::string_view text);
 
-    // Senders of the rules (the host's movement and battles, the hand-over).
-    void SendTickStatus();
-    void SendDivisionPosition(int division);
-    void SendUnitMoved(int kind, int index);
-    void SendOrdersSide();
-    void SendOrdersRequested();
-    void SendComputeChecksums();   // computes this machine's checksums, then 94
-    void SendCorpsShattered(int corps);
-    void SendBattleEntry();
-    void SendBattleStart();
-    void SendBattleStrategy(int strategy);
-    void SendBattleLocation(int x, int y);
-    // side1 and side2: strength, hits taken, quality, morale, fatigue.
-    void SendCavalryBattle(const int side1[5], const int side2[5], int winner);
-    void SendDivisionWithdrawing(int division);
-    void SendBattleLogLine(std::string_view line);
-    void SendBattleEnded();
-    void SendDivisionSurrendered(int division);
+    // The senders the rules call (the host's movement and battles, the
+    // hand-over); the game is always this NetPlay's own.
+    void SendTickStatus(Game& g) override;
+    void SendDivisionPosition(Game& g, int division) override;
+    void SendUnitMoved(Game& g, int kind, int index) override;
+    void SendOrdersSide(Game& g) override;
+    void SendOrdersRequested(Game& g) override;
+    // Computes this machine's checksums, then 94.
+    void SendComputeChecksums(Game& g) override;
+    void SendCorpsShattered(Game& g, int corps) override;
+    void SendBattleEntry(Game& g) override;
+    void SendBattleStart(Game& g) override;
+    void SendBattleStrategy(Game& g, int strategy) override;
+    void SendBattleLocation(Game& g, int x, int y) override;
+    void SendCavalryBattle(Game& g, const CavalryBattleValues& values) override;
+    void SendDivisionWithdrawing(Game& g, int division) override;
+    void SendBattleLogLine(Game& g, std::string_view line) override;
+    void SendBattleEnded(Game& g) override;
+    void SendDivisionSurrendered(Game& g, int division) override;
 
     // Recomputes every checksum and reports readiness: the orders side sets
     // its own ready flag, the other machine sends 90.
@@ -113,9 +118,6 @@ public:
     // orders side knows its records arrived (on 88) or the peer applied the
     // header (on 50).
     std::function<void()> onExchangeDone;
-    // The start-up's connection dialog: true once a session is hosted or
-    // joined (the program's window or the campaign runner fills it in).
-    std::function<bool()> runConnectionDialog;
     // The host's battle panel: the other player's strategy has arrived.
     std::function<void()> onOtherStrategy;
     // The machine that is not the host: a battle to command has been set

@@ -59,7 +59,7 @@ void CaptureAtHex(Game& g, int d) {
         const TSupplyTrainRec& tr = supplyTrain(g, t);
         if (!tr.Active || tr.Side == 0 || tr.Side == s || tr.X != x || tr.Y != y) continue;
         if (s == g.vars.LocalSide && LocalFog(g) != kFogFull && g.frontend) {
-            if (g.hooks.ClearDisplayTexts) g.hooks.ClearDisplayTexts(g);
+            g.frontend->ClearDisplayTexts();
             std::string text = Cut(v.Name.Str(), 15);
             if (const TCorpsRec* c = CorpsOf(g, v)) text += " under " + LeaderName(g, *c);
             g.frontend->ShowGameMessage(text + " has captured supplies.");
@@ -147,7 +147,7 @@ void OverrunLoneDivisions(Game& g) {
         const i32 owed = v.RetreatOwed;
         v.RetreatOwed = owed + 3;
         // The map shows the player where it happens.
-        if (g.hooks.ScrollToCell) g.hooks.ScrollToCell(g, x, y);
+        g.frontend->ScrollToCell(x, y);
         BringToTop(g, x, y, d, kStackDivision);
         if (g.frontend) g.frontend->Repaint();
         // The retreat is the battle rules' own walk; without them nothing

@@ -36,7 +36,7 @@ void AdvanceQueue(TCorpsRec& c) {
 // start runs no corps command), after its first tick.
 bool FirstAfternoonCall(const Game& g) {
     if (g.header().Period != kAfternoon) return false;
-    return g.vars.MovementTick == (g.header().Networked ? 1 : 0);
+    return g.vars.MovementTick == (IsNetworkGame(g) ? 1 : 0);
 }
 
 // True when an active messenger is already riding to the division.
@@ -348,7 +348,7 @@ void MoveCorpsHeadquarters(Game& g) {
         c.Y = g.vars.HexCursorY;
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
-        if (g.header().Networked && g.hooks.SendUnitMoved) g.hooks.SendUnitMoved(g, kStackCorps, k);
+        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kStackCorps, k);
     }
 }
 

@@ -11,12 +11,12 @@ namespace korvanne {
 
 void InstallOperationsRules(RuleHooks& h) {
     h.MarchToTheGuns = &MarchToTheGuns;
-    h.CorpsCommand = &RunCorpsCommand;
-    h.ContactAndSpotting = &ScoutAndContact;
+    h.RunCorpsCommand = &RunCorpsCommand;
+    h.ScoutAndContact = &ScoutAndContact;
     h.MoveDivision = &MoveDivision;
-    h.Captures = &CapturesAt;
+    h.CapturesAt = &CapturesAt;
     h.OverrunLoneDivisions = &OverrunLoneDivisions;
-    h.NightMarch = &NightMoveDivisions;
+    h.NightMoveDivisions = &NightMoveDivisions;
     h.MoveMessengers = &MoveMessengers;
     h.MoveCouriers = &MoveCouriers;
     h.MoveCorpsHeadquarters = &MoveCorpsHeadquarters;

@@ -6,3 +6,5 @@ endif()
 if(TARGET scenario_data)
   add_dependencies(test_ai scenario_data)
 endif()
+# The whole-campaign tests play with every rule of the game.
+target_link_libraries(test_ai PRIVATE rules)

@@ -6,14 +6,11 @@
 #include <filesystem>
 
 #include "ai/history.h"
-#include "ai/install.h"
-#include "combat/install.h"
 #include "engine/hex.h"
-#include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
+#include "rules/install_all.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne {
@@ -60,12 +57,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
     Game& g = *game;
     g.ownedFrontend->recordDisplay = false;
-    InstallPhaseDriver(g);
-    InstallEngineRules(g.hooks);
-    InstallOperationsRules(g.hooks);
-    InstallSupplyRules(g.hooks);
-    InstallCombatRules(g.hooks);
-    InstallComputerRules(g.hooks);
+    InstallAllRules(g);
     bool endProgram = false;
     const bool ready = RunStartUp(
         g,

@@ -10,12 +10,10 @@
 
 #include "combat/battle_table.h"
 #include "combat/combat_phase.h"
-#include "combat/install.h"
-#include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
+#include "rules/install_all.h"
 #include "tests/support/campaign_script.h"
 
 namespace korvanne {
@@ -72,14 +70,15 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     const std::string dir = KORVANNE_DATA_DIR;
     if (!std::filesystem::exists(dir + "/1806.KSD")) GTEST_SKIP() << "no compiled 1806 scenario in " << dir;
 
-    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir));
+    // The computer opponent's history is learned into the test's own folder:
+    // the shipped files stay as they are.
+    const std::filesystem::path work = std::filesystem::path(KORVANNE_BINARY_DIR) / "test-tmp" / "combat-campaign";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(dir, work.string()));
     Game& g = *game;
     g.ownedFrontend->recordDisplay = false;
-    InstallPhaseDriver(g);
-    InstallEngineRules(g.hooks);
-    InstallOperationsRules(g.hooks);
-    InstallSupplyRules(g.hooks);
-    InstallCombatRules(g.hooks);
+    InstallAllRules(g);
     g.hooks.DetectBattles = &WatchedDetectBattles;
     g.hooks.BattleTickerTimer = &WatchedBattleTicker;
     watch = {};

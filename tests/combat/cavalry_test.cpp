@@ -77,6 +77,65 @@ TEST(CavalryBattle, ExchangeAndTheWinnerOnEqualHits) {
     }
 }
 
+// A window with the cavalry battle panel, and a peer, that keep the values
+// they were handed.
+class CavalryPanelFrontend : public HeadlessFrontend {
+public:
+    std::vector<CavalryBattleValues> shown;
+    bool HasCavalryBattlePanel() const override { return true; }
+    void ShowCavalryBattle(Game&, const CavalryBattleValues& v) override { shown.push_back(v); }
+};
+class CavalryPeer : public NullPeer {
+public:
+    std::vector<CavalryBattleValues> sent;
+    void SendCavalryBattle(Game&, const CavalryBattleValues& v) override { sent.push_back(v); }
+};
+
+TEST(CavalryBattle, TheValuesGoOutWithTheirSidesNamed) {
+    // Whichever side is played here, France's values are France's.
+    for (int local : {kFrance, kPrussia}) {
+        SCOPED_TRACE(local);
+        CavalryPeer peer;
+        auto g = testing::MakeFixtureGame();
+        auto screen = std::make_unique<CavalryPanelFrontend>();
+        CavalryPanelFrontend& fe = *screen;
+        g->ownedFrontend = std::move(screen);
+        g->frontend = &fe;
+        g->peer = &peer;
+        g->header().Networked = 1;
+        g->vars.LocalSide = static_cast<u16>(local);
+        g->vars.OtherSide = static_cast<u16>(EnemyOf(local));
+        side(*g, kFrance).FogLevel = kFogMinimal;
+        side(*g, kPrussia).FogLevel = kFogMinimal;
+        PlaceDivision(*g, 1, {.side = kFrance, .arm = kCavalry, .strength = 2, .quality = 2, .morale = 3});
+        PlaceDivision(*g, 2, {.side = kPrussia, .arm = kCavalry, .strength = 3, .quality = 0, .morale = 1,
+                              .fatigue = 9});
+        testing::MakeBattle(*g, 1, 10, 10).Class = kClassCavalryNoneScreen;
+        g->vars.BattleSideA = static_cast<u16>(local);
+        g->vars.BattleSideB = static_cast<u16>(EnemyOf(local));
+        ScriptedDice dice{{6, 2}, {6, 2}, {6, 3}, {6, 3}, {6, 0}, {6, 1}, {6, 1}, {6, 1}, {6, 5}, {6, 5}, {6, 2}};
+        for (int i = 0; i < 200; ++i) dice.Add(0, 0);
+        g->rng.SetScript(&dice);
+        EXPECT_TRUE(CavalryBattle(*g, 2, 0)) << "the panel waits for the player";
+        g->rng.SetScript(nullptr);
+        ASSERT_EQ(peer.sent.size(), 1u);
+        ASSERT_EQ(fe.shown.size(), 1u);
+        for (const CavalryBattleValues& v : {peer.sent[0], fe.shown[0]}) {
+            EXPECT_EQ(v.france.strength, 2);
+            EXPECT_EQ(v.france.quality, 2);
+            EXPECT_EQ(v.france.morale, 3);
+            EXPECT_EQ(v.france.fatigue, 0);
+            EXPECT_EQ(v.prussia.strength, 3);
+            EXPECT_EQ(v.prussia.quality, 0);
+            EXPECT_EQ(v.prussia.morale, 1);
+            EXPECT_EQ(v.prussia.fatigue, 9);
+            EXPECT_EQ(v.winner, +battle(*g, 1).RoundWinner);
+        }
+        EXPECT_EQ(peer.sent[0].france.hitsTaken, fe.shown[0].france.hitsTaken);
+        EXPECT_EQ(peer.sent[0].prussia.hitsTaken, fe.shown[0].prussia.hitsTaken);
+    }
+}
+
 TEST(CavalryBattle, TwoOrMoreHitsMayWound) {
     for (u32 draw : {60u, 61u}) {
         auto g = testing::MakeFixtureGame();

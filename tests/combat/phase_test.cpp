@@ -164,13 +164,20 @@ TEST(ChooseBattleCommanders, TheStrongestListedCorpsOnTheHex) {
     EXPECT_EQ(+b.Initiative[1], 0);
 }
 
+// A window that can show the battle panel (binding it does nothing here).
+class PanelFrontend : public HeadlessFrontend {
+public:
+    bool HasBattlePanel() const override { return true; }
+};
+
 // A solitaire game with France played at fog level 1 and a window that can
 // show the battle panel.
 std::unique_ptr<Game> PanelGame(int frenchCavalry = 0, int terrain = kClear, int attacker = kFrance) {
     auto g = CombatGame();
     g->vars.LocalSide = kFrance;
     side(*g, kFrance).Human = 1;
-    g->hooks.OpenBattlePanel = [](Game&) {};
+    g->ownedFrontend = std::make_unique<PanelFrontend>();
+    g->frontend = g->ownedFrontend.get();
     cell(*g, 10, 10).Terrain = static_cast<u8>(terrain);
     if (attacker == kPrussia) cell(*g, 10, 10).Control = kFrance;
     leader(*g, 1).Name.Set("Lannes");
@@ -358,21 +365,27 @@ TEST(BattleReports, OnlyForAPersonUnderFullFog) {
 namespace korvanne {
 namespace {
 
-std::vector<std::string> sent;
+// A peer that keeps what is sent to it.
+class RecordingPeer : public NullPeer {
+public:
+    std::vector<std::string> sent;
+    void SendCorpsShattered(Game&, int k) override { sent.push_back("80 corps " + std::to_string(k)); }
+    void SendBattleLocation(Game&, int x, int y) override {
+        sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void SendDivisionWithdrawing(Game&, int d) override { sent.push_back("86 division " + std::to_string(d)); }
+};
 
 TEST(NetworkMessages, TheHostTellsThePeer) {
     for (int networked : {0, 1}) {
-        sent.clear();
+        RecordingPeer peer;
+        const std::vector<std::string>& sent = peer.sent;
         auto g = CombatGame();
+        g->peer = &peer;
         g->header().Networked = static_cast<u8>(networked);
         g->vars.LocalSide = kFrance;
         g->vars.OtherSide = kPrussia;
         g->vars.IsHost = 1;
-        g->hooks.SendCorpsShattered = [](Game&, int k) { sent.push_back("80 corps " + std::to_string(k)); };
-        g->hooks.SendBattleLocation = [](Game&, int x, int y) {
-            sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
-        };
-        g->hooks.SendDivisionWithdrawing = [](Game&, int d) { sent.push_back("86 division " + std::to_string(d)); };
         TCorpsRec& k = PlaceCorps(*g, 4, kPrussia, 10, 10);
         k.CommandHits = k.BreakThreshold;
         CheckCorpsShattering(*g);

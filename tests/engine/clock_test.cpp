@@ -112,8 +112,9 @@ TEST(ClockTexts, TickIntervalsBySpeed) {
     for (int s = 0; s <= 11; ++s) EXPECT_EQ(TickIntervalForSpeed(s), ms[s]) << s;
 }
 
-int upkeepCalls = 0;
-void CountUpkeep(Game&) { ++upkeepCalls; }
+// The upkeep rule writes a line into the front end's transcript, which counts its calls.
+void CountUpkeep(Game& g) { g.frontend->ShowGameMessage("upkeep"); }
+std::size_t UpkeepCalls(Game& g) { return g.ownedFrontend->Lines("message: upkeep").size(); }
 
 TEST(UpdateDateTexts, MorningSetsTheIntervalAndRunsTheUpkeep) {
     auto g = MakeFixtureGame();
@@ -122,20 +123,19 @@ TEST(UpdateDateTexts, MorningSetsTheIntervalAndRunsTheUpkeep) {
     g->header().EndDay = 9;
     g->header().Speed = 3;
     g->scheduler->SetInterval(Ticker::Campaign, 999);
-    upkeepCalls = 0;
 
     SetDate(*g, 1806, 10, 8, kMidDay);
     UpdateDateTexts(*g);
     EXPECT_EQ(g->vars.TimeText, "Mid Day");
     EXPECT_EQ(g->vars.DateText, "October 8, 1806");
     EXPECT_EQ(g->vars.EndDateText, "November 9, 1806");
-    EXPECT_EQ(upkeepCalls, 0);
+    EXPECT_EQ(UpkeepCalls(*g), 0u);
     EXPECT_EQ(g->scheduler->Interval(Ticker::Campaign), 999);
 
     SetDate(*g, 1806, 10, 9, kMorning);
     UpdateDateTexts(*g);
     EXPECT_EQ(g->vars.TimeText, "Morning");
-    EXPECT_EQ(upkeepCalls, 1);
+    EXPECT_EQ(UpkeepCalls(*g), 1u);
     EXPECT_EQ(g->scheduler->Interval(Ticker::Campaign), 200);
 
     g->header().Speed = 11;   // outside 1..10: the interval stays

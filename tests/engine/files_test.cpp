@@ -142,7 +142,7 @@ TEST(LoadGame, ReadsTheMapBesideTheChosenStateFile) {
     auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
     static int historyLoads;
     historyLoads = 0;
-    g->hooks.LoadHistory = [](Game&) { ++historyLoads; };
+    g->hooks.LoadHistoryForGame = [](Game&) { ++historyLoads; };
     Front(*g).answers = {"game1.ksd"};   // names match without regard to case
     LoadGameBtnClick(*g);
     EXPECT_TRUE(Front(*g).Lines("message:").empty());

@@ -10,6 +10,7 @@
 
 #include "engine/clock.h"
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/support/fixtures.h"
@@ -24,7 +25,7 @@ struct Move {
 };
 
 // What the recording rules saw.  The hooks are plain function pointers, so
-// they reach the recorder of the running test through this pointer.
+// they reach the recorder of the running test through the game's front end.
 struct Recorder {
     std::vector<std::string> calls;     // every rule called, in order
     std::vector<std::string> markers;   // ticks, Orders Phases and night steps
@@ -37,15 +38,54 @@ struct Recorder {
     int movesAfterNight = 0;
     bool nightSeen = false;
 };
-Recorder* rec = nullptr;
+
+// A headless front end that keeps the recorder, every progress value, marks
+// the Orders Phases, and records the window outputs the driver asks for.
+class RecordingFrontend : public HeadlessFrontend {
+public:
+    Recorder* rec = nullptr;
+    Game* game = nullptr;
+    void (*settings)(Game& g) = nullptr;   // what the game settings dialog does
+    void SetProgress(int value) override {
+        HeadlessFrontend::SetProgress(value);
+        if (rec) rec->progress.push_back(value);
+    }
+    void SetLabel(Label l, std::string_view text) override {
+        HeadlessFrontend::SetLabel(l, text);
+        if (rec && l == Label::PhaseText && text == "Orders Phase" && game &&
+            game->vars.Phase == kPhaseOrders)
+            rec->markers.push_back("orders " + std::to_string(game->header().Period));
+    }
+    void ShowVictoryScreen(Game&) override { rec->calls.push_back("ShowVictoryScreen"); }
+    void OpenReportsViewer(Game&) override { rec->calls.push_back("OpenReportsViewer"); }
+    void CloseMainWindow(Game&) override { rec->calls.push_back("CloseMainWindow"); }
+    void GameSettingsDialog(Game& g) override {
+        if (settings) settings(g);
+    }
+};
+
+// The recorder of the running test.
+Recorder& Rec(Game& g) { return *static_cast<RecordingFrontend&>(*g.frontend).rec; }
+
+// A peer that records what the driver sends.
+class RecordingPeer : public NullPeer {
+public:
+    void SendTickStatus(Game& g) override { Rec(g).calls.push_back("SendTickStatus"); }
+    void SendDivisionPosition(Game& g, int d) override {
+        Rec(g).calls.push_back("SendDivisionPosition " + std::to_string(d));
+    }
+    void SendOrdersSide(Game& g) override { Rec(g).calls.push_back("SendOrdersSide"); }
+    void SendOrdersRequested(Game& g) override { Rec(g).calls.push_back("SendOrdersRequested"); }
+    void SendComputeChecksums(Game& g) override { Rec(g).calls.push_back("SendComputeChecksums"); }
+};
 
 std::string Hex(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-void Call(const char* name) { rec->calls.push_back(name); }
+void Call(Game& g, const char* name) { Rec(g).calls.push_back(name); }
 
 template <const char* Name>
-void Rule(Game&) {
-    Call(Name);
+void Rule(Game& g) {
+    Call(g, Name);
 }
 
 #define RECORDING_RULE(name)                  \
@@ -63,84 +103,76 @@ RECORDING_RULE(ReplenishCorpsSupplies)
 RECORDING_RULE(MoveSupplyTrains)
 RECORDING_RULE(ComputeVictoryPoints)
 RECORDING_RULE(CheckCorpsShattering)
-RECORDING_RULE(ShowVictoryScreen)
-RECORDING_RULE(OpenReportsViewer)
-RECORDING_RULE(SendTickStatus)
-RECORDING_RULE(SendOrdersSide)
-RECORDING_RULE(SendOrdersRequested)
-RECORDING_RULE(SendComputeChecksums)
-RECORDING_RULE(CloseMainWindow)
 RECORDING_RULE(DailyUpkeep)
 RECORDING_RULE(LoadHistory)
 #undef RECORDING_RULE
 
 void RecordPlanningPass(Game& g) {
-    rec->calls.push_back("ComputerPlanningPass hk=" + std::to_string(g.vars.HousekeepingActive));
+    Rec(g).calls.push_back("ComputerPlanningPass hk=" + std::to_string(g.vars.HousekeepingActive));
     ++g.header().AITurn;   // the computer opponent counts its passes
 }
-void RecordReinforcements(Game&) {
-    Call("ArriveReinforcements");
-    rec->markers.push_back("night");
-    rec->nightSeen = true;
+void RecordReinforcements(Game& g) {
+    Call(g, "ArriveReinforcements");
+    Rec(g).markers.push_back("night");
+    Rec(g).nightSeen = true;
 }
 void RecordOverrun(Game& g) {
-    Call("OverrunLoneDivisions");
-    rec->markers.push_back("tick " + std::to_string(g.header().Period));
+    Call(g, "OverrunLoneDivisions");
+    Rec(g).markers.push_back("tick " + std::to_string(g.header().Period));
 }
 void RecordCountReports(Game& g) {
-    Call("CountLocalReports");
+    Call(g, "CountLocalReports");
     const int a = g.vars.SelectedArmy;
-    if (a != 0) army(g, a).PendingReports = static_cast<u16>(rec->pendingReports);
+    if (a != 0) army(g, a).PendingReports = static_cast<u16>(Rec(g).pendingReports);
 }
 void RecordMoveArmy(Game& g) {
-    Call("MoveArmyHeadquarters");
-    rec->armyMoveTicks.push_back(g.vars.MovementTick);
+    Call(g, "MoveArmyHeadquarters");
+    Rec(g).armyMoveTicks.push_back(g.vars.MovementTick);
 }
 void RecordMoveCorps(Game& g) {
-    Call("MoveCorpsHeadquarters");
-    rec->corpsMoveTicks.push_back(g.vars.MovementTick);
+    Call(g, "MoveCorpsHeadquarters");
+    Rec(g).corpsMoveTicks.push_back(g.vars.MovementTick);
 }
 // A division given its move steps one hex east.
 void RecordMoveDivision(Game& g, int d) {
-    rec->calls.push_back("MoveDivision " + std::to_string(d));
-    rec->moves.push_back({g.header().Period, g.vars.MovementTick, d});
-    if (rec->nightSeen) ++rec->movesAfterNight;
+    Rec(g).calls.push_back("MoveDivision " + std::to_string(d));
+    Rec(g).moves.push_back({g.header().Period, g.vars.MovementTick, d});
+    if (Rec(g).nightSeen) ++Rec(g).movesAfterNight;
     TDivisionRec& v = division(g, d);
     if (v.X < kMapCols) v.X = static_cast<u16>(v.X + 1);
 }
-void RecordCaptures(Game&, int x, int y) { rec->calls.push_back("Captures " + Hex(x, y)); }
-void RecordTownControl(Game&, int x1, int y1, int x2, int y2) {
-    rec->calls.push_back("UpdateTownControl " + Hex(x1, y1) + " " + Hex(x2, y2));
+void RecordCaptures(Game& g, int x, int y) { Rec(g).calls.push_back("Captures " + Hex(x, y)); }
+void RecordTownControl(Game& g, int x1, int y1, int x2, int y2) {
+    Rec(g).calls.push_back("UpdateTownControl " + Hex(x1, y1) + " " + Hex(x2, y2));
 }
 bool RecordEndTest(Game& g) {
-    Call("CheckScenarioEnd");
+    Call(g, "CheckScenarioEnd");
     const TGameHeader& h = g.header();
     return h.Year == h.EndYear && h.Month == h.EndMonth && h.Day == h.EndDay;
 }
-bool RecordDetectBattles(Game&) {
-    Call("DetectBattles");
-    return rec->battles;
+bool RecordDetectBattles(Game& g) {
+    Call(g, "DetectBattles");
+    return Rec(g).battles;
 }
 void RecordBattleTick(Game& g) {
-    Call("BattleTickerTimer");
-    if (!rec->endBattleAtOnce) return;
+    Call(g, "BattleTickerTimer");
+    if (!Rec(g).endBattleAtOnce) return;
     g.scheduler->SetTicker(Ticker::Battle, false);
     g.hooks.PeriodContinuation(g);
 }
-void RecordSendPosition(Game&, int d) { rec->calls.push_back("SendDivisionPosition " + std::to_string(d)); }
 
 void InstallRecordingRules(RuleHooks& h) {
     h.SaveHistory = RecordSaveHistory;
-    h.LoadHistory = RecordLoadHistory;
-    h.ComputerPlanningPass = &RecordPlanningPass;
+    h.LoadHistoryForGame = RecordLoadHistory;
+    h.RunComputerOpponent = &RecordPlanningPass;
     h.MoveArmyHeadquarters = &RecordMoveArmy;
     h.MarchToTheGuns = RecordMarchToTheGuns;
-    h.CorpsCommand = RecordCorpsCommand;
-    h.ContactAndSpotting = RecordContactAndSpotting;
+    h.RunCorpsCommand = RecordCorpsCommand;
+    h.ScoutAndContact = RecordContactAndSpotting;
     h.MoveDivision = &RecordMoveDivision;
-    h.Captures = &RecordCaptures;
+    h.CapturesAt = &RecordCaptures;
     h.OverrunLoneDivisions = &RecordOverrun;
-    h.NightMarch = RecordNightMarch;
+    h.NightMoveDivisions = RecordNightMarch;
     h.MoveMessengers = RecordMoveMessengers;
     h.MoveCouriers = RecordMoveCouriers;
     h.MoveCorpsHeadquarters = &RecordMoveCorps;
@@ -156,32 +188,7 @@ void InstallRecordingRules(RuleHooks& h) {
     h.CheckCorpsShattering = RecordCheckCorpsShattering;
     h.DetectBattles = &RecordDetectBattles;
     h.BattleTickerTimer = &RecordBattleTick;
-    h.ShowVictoryScreen = RecordShowVictoryScreen;
-    h.OpenReportsViewer = RecordOpenReportsViewer;
-    h.CloseMainWindow = RecordCloseMainWindow;
-    h.SendTickStatus = RecordSendTickStatus;
-    h.SendDivisionPosition = &RecordSendPosition;
-    h.SendOrdersSide = RecordSendOrdersSide;
-    h.SendOrdersRequested = RecordSendOrdersRequested;
-    h.SendComputeChecksums = RecordSendComputeChecksums;
 }
-
-// A headless front end that also keeps every progress value and marks the
-// Orders Phases.
-class RecordingFrontend : public HeadlessFrontend {
-public:
-    Game* game = nullptr;
-    void SetProgress(int value) override {
-        HeadlessFrontend::SetProgress(value);
-        if (rec) rec->progress.push_back(value);
-    }
-    void SetLabel(Label l, std::string_view text) override {
-        HeadlessFrontend::SetLabel(l, text);
-        if (rec && l == Label::PhaseText && text == "Orders Phase" && game &&
-            game->vars.Phase == kPhaseOrders)
-            rec->markers.push_back("orders " + std::to_string(game->header().Period));
-    }
-};
 
 TDivisionRec& PlaceDivision(Game& g, int d, int side, int arm, int posture, int x, int y) {
     TDivisionRec& v = division(g, d);
@@ -200,10 +207,11 @@ TDivisionRec& PlaceDivision(Game& g, int d, int side, int arm, int posture, int 
 class PhaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rec = &recorder;
+        fe.rec = &recorder;
         g = MakeFixtureGame();
         fe.game = g.get();
         g->frontend = &fe;
+        g->peer = &peer;
         InstallPhaseDriver(*g);
         InstallRecordingRules(g->hooks);
         army(*g, 1).Side = kFrance;
@@ -214,7 +222,6 @@ protected:
         PlaceDivision(*g, 3, kPrussia, kCavalry, 4, 20, 20);   // screening
         PlaceDivision(*g, 4, kPrussia, kArtillery, 1, 22, 20);
     }
-    void TearDown() override { rec = nullptr; }
 
     // The window is created and first shown: the first Orders Phase opens.
     void StartGame() {
@@ -230,6 +237,7 @@ protected:
 
     Recorder recorder;
     RecordingFrontend fe;
+    RecordingPeer peer;
     std::unique_ptr<Game> g;
 };
 
@@ -692,7 +700,7 @@ TEST_F(PhaseTest, RequestOrdersInANetworkGameTellsThePeer) {
 void SetSpeedFour(Game& g) { g.header().Speed = 4; }
 
 TEST_F(PhaseTest, SetSpeedSetsTheIntervalAndClosesAFinishedGameAfterTheHandler) {
-    g->hooks.GameSettingsDialog = &SetSpeedFour;
+    fe.settings = &SetSpeedFour;
     SetSpeedBtnClick(*g);
     EXPECT_EQ(S().Interval(Ticker::Campaign), 100);
     EXPECT_TRUE(recorder.calls.empty());
@@ -705,6 +713,41 @@ TEST_F(PhaseTest, SetSpeedSetsTheIntervalAndClosesAFinishedGameAfterTheHandler) 
     });
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"CloseMainWindow"}));
     EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
+}
+
+}  // namespace
+}  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// A rule that reads division 0 ("none").
+void ReadDivisionNone(Game& g) { division(g, 0).Strength = 1; }
+
+TEST_F(PhaseTest, ARuleThatFailsIsReportedAndTheNextEventRuns) {
+    g->hooks.CheckCorpsShattering = &ReadDivisionNone;
+    bool nextRan = false;
+    g->dispatcher.Post([&] {
+        g->dispatcher.Post([&] { g->hooks.CheckCorpsShattering(*g); });
+        g->dispatcher.Post([&] { nextRan = true; });
+    });
+    EXPECT_TRUE(nextRan);
+    const auto failures = fe.Lines("failure: ");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("A game event failed: "), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("division"), std::string::npos) << failures[0];
+}
+
+TEST_F(PhaseTest, ASecondEndOrdersClickQueuedBehindTheFirstDoesNothing) {
+    StartGame();
+    ASSERT_EQ(g->vars.Phase, kPhaseOrders);
+    g->dispatcher.Post([&] {
+        g->dispatcher.Post([&] { EndOrdersBtnClick(*g); });
+        g->dispatcher.Post([&] { EndOrdersBtnClick(*g); });
+    });
+    EXPECT_EQ(g->vars.Phase, kPhaseMovement);
+    EXPECT_EQ(g->vars.MovementTick, 0);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "CorpsCommand"), 1);
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ TEST(CampaignRunner, EveryScenarioRunsFromOctoberEighthToItsEnd) {
     // The armies' fortunes change as the rules grow; what a run must show is
     // its scenario played from 8 October to its end date with a verdict.
     const ScenarioCase cases[] = {
-        {"Jena", "result: scenario=Jena date=1806-10-15 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 7},
-        {"1806", "result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
-        {"Scharn", "result: scenario=Scharn date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\"\n", 22},
+        {"Jena", "result: scenario=Jena date=1806-10-15 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n", 7},
+        {"1806", "result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n", 22},
+        {"Scharn", "result: scenario=Scharn date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n", 22},
     };
     const fs::path dir = WorkDir();
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(CampaignRunner, DaysOptionsAndSeed) {
     RunResult r = RunCampaign("--scenario Jena --days 2" + data, dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(
-        r.out, std::regex("result: scenario=Jena date=1806-10-10 period=1 vp=-?[0-9]+ verdict=\"\"\n")))
+        r.out, std::regex("result: scenario=Jena date=1806-10-10 period=1 vp=-?[0-9]+ verdict=\"\" hash=[0-9a-f]{16}\n")))
         << r.out;
 
     // "Extended Campaign" moves the end ten days on where the scenario allows it.
@@ -136,6 +136,39 @@ TEST(CampaignRunner, DaysOptionsAndSeed) {
     const RunResult b = RunCampaign("--scenario 1806 --seed 12345" + data, dir);
     EXPECT_NE(a.err, b.err);
     EXPECT_EQ(a.out.substr(0, 40), b.out.substr(0, 40));
+}
+
+// The hash on the result line, or "" when there is none.
+std::string HashOf(const std::string& out) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(" hash=([0-9a-f]{16})\n"))) return "";
+    return m[1];
+}
+
+TEST(CampaignRunner, SameSeedSameFingerprintAndSavedBytes) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string data = " --data '" + kData + "'";
+    // Each run learns into a folder of its own, so no run reads another's history.
+    auto run = [&](const std::string& name, const std::string& seed) {
+        fs::create_directories(dir / name);
+        return RunCampaign("--scenario 1806 --days 3 --france computer --prussia computer --seed " + seed +
+                               " --work '" + (dir / name / "runs").string() + "' --save '" +
+                               (dir / name / "Game1").string() + "'" + data,
+                           dir / name);
+    };
+    const RunResult a = run("a", "17"), b = run("b", "17"), c = run("c", "18");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_NE(HashOf(a.out), "") << a.out;
+    EXPECT_EQ(HashOf(a.out), HashOf(b.out));
+    EXPECT_NE(HashOf(a.out), HashOf(c.out));
+    for (const char* file : {"Game1.KSD", "Game1.KSM", "cnxn.KSC"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ReadText(dir / "a" / file), ReadText(dir / "b" / file));
+    }
+    EXPECT_NE(ReadText(dir / "a" / "Game1.KSD"), ReadText(dir / "c" / "Game1.KSD"));
 }
 
 TEST(CampaignRunner, TranscriptSaveAndContinue) {

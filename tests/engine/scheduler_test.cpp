@@ -1,10 +1,11 @@
 // One handler at a time, and ticks in virtual time from the scheduler's loop.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "engine/scheduler.h"
+#include "engine/headless_scheduler.h"
 
 namespace korvanne {
 namespace {
@@ -20,6 +21,39 @@ TEST(Dispatcher, EventsPostedDuringAHandlerRunAfterIt) {
     });
     EXPECT_EQ(log, (std::vector<std::string>{"start A", "end A", "B"}));
     EXPECT_FALSE(d.InHandler());
+}
+
+TEST(Dispatcher, AFailedEventIsReportedAndTheQueueGoesOn) {
+    Dispatcher d;
+    std::vector<std::string> log, reports;
+    d.SetFailureReport([&](const std::string& what) { reports.push_back(what); });
+    d.Post([&] {
+        d.Post([&] { throw std::out_of_range("division 0"); });
+        d.Post([&] { throw 7; });
+        d.Post([&] { log.push_back("next"); });
+        log.push_back("first");
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "next"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"A game event failed: division 0",
+                                                 "A game event failed: unknown error"}));
+    EXPECT_FALSE(d.InHandler());
+    // The failure of the running event itself is reported too.
+    d.Post([&] { throw std::runtime_error("no such town"); });
+    EXPECT_EQ(reports.back(), "A game event failed: no such town");
+    EXPECT_FALSE(d.InHandler());
+}
+
+TEST(Dispatcher, DroppingTheQueueSkipsTheEventsNotYetRun) {
+    Dispatcher d;
+    std::vector<std::string> log;
+    d.Post([&] {
+        d.Post([&] { log.push_back("queued"); });
+        EXPECT_EQ(d.Queued(), 1u);
+        d.DropQueue();   // the window closes
+        log.push_back("closing");
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"closing"}));
+    EXPECT_EQ(d.Queued(), 0u);
 }
 
 TEST(HeadlessScheduler, TicksRunFromTheLoopNotFromTheHandler) {

@@ -229,7 +229,7 @@ TEST_F(SetupTest, GameTypeTable) {
         {&StartUpDialog::SetSideBtn1Click, 1, 1, 1, 0, 0, 2, 1, 1},
         {&StartUpDialog::SetSideBtn2Click, 1, 1, 1, 0, 1, 1, 2, 1},
     };
-    g->hooks.RunConnectionDialog = [](Game&) { return true; };
+    g->ownedFrontend->connects = true;
     for (const auto& c : cases) {
         SCOPED_TRACE("networked " + std::to_string(c.networked) + " local " +
                      std::to_string(c.localSide));
@@ -459,7 +459,7 @@ TEST_F(SetupTest, ASavedNetworkGameFindsItsHost) {
         side(s, kFrance).SavedHost = 1;
     };
     WriteScenario(*files, "Net1", kAllRules, net);
-    g->hooks.RunConnectionDialog = [](Game&) { return true; };
+    g->ownedFrontend->connects = true;
     Fe().answers = {"Net1.KSD"};
     ASSERT_TRUE(Start([](StartUpDialog& d) { d.ScenBtn6Click(); }));
     EXPECT_EQ(g->vars.IsHost, 1);

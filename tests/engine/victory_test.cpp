@@ -8,6 +8,7 @@
 
 #include "engine/filestore.h"
 #include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/victory.h"
@@ -48,6 +49,18 @@ std::unique_ptr<Game> WorkedCampaign() {
     t.PointsPerVictory = 10;
     t.PointsPerShattered = 15;
     return g;
+}
+
+TEST(VictoryScreen, TheHeadlessFrontEndStoresTheClampedPointsAndTranscribesTheTexts) {
+    auto g = WorkedCampaign();
+    g->header().GameOver = 1;
+    g->frontend->ShowVictoryScreen(*g);
+    EXPECT_EQ(+g->tail().VictoryPoints, 250) << "292 is stored as 250";
+    const auto lines = g->ownedFrontend->Lines("victory: ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "victory: Scenario ends : October 30, 1806");
+    EXPECT_EQ(lines.back(), "victory: " + ComposeVictoryScreen(*g).VictoryText19);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "victory: French Losses 300"), lines.end());
 }
 
 TEST(VictoryPoints, WorkedCampaignOfKindTwo) {

@@ -3,14 +3,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "ai/install.h"
-#include "combat/install.h"
-#include "engine/install.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
-#include "engine/victory.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
+#include "rules/install_all.h"
 
 namespace korvanne::net::testing {
 
@@ -23,18 +18,6 @@ void EnsureQtApplication() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 }
-
-namespace {
-
-// The victory screen of a machine without a window: its verdict goes into
-// the transcript.
-void RecordVictory(Game& g) {
-    const i32 stored = g.tail().VictoryPoints;
-    const i32 points = std::clamp<i32>(stored, -250, 250);
-    g.ownedFrontend->transcript.push_back("victory: " + VictoryVerdict(g, points, true));
-}
-
-}  // namespace
 
 bool HostSession(Machine& m) {
     m.session->SetIdentity(IdentityOf(m.g()));
@@ -56,17 +39,15 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
     m.session = &session;
     Game& g = *m.game;
     g.ownedFrontend->recordDisplay = false;
-    InstallPhaseDriver(g);
-    InstallEngineRules(g.hooks);
-    InstallOperationsRules(g.hooks);
-    InstallSupplyRules(g.hooks);
-    InstallCombatRules(g.hooks);
-    InstallComputerRules(g.hooks);
-    g.hooks.ShowVictoryScreen = &RecordVictory;
+    InstallAllRules(g);
     m.net = std::make_unique<NetPlay>(g, session);
     m.net->Install();
     Machine* mp = &m;
-    m.net->runConnectionDialog = [mp, connect] { return connect(*mp); };
+    g.ownedFrontend->connect = [mp, connect](Game&) {
+        if (!connect(*mp)) return false;
+        mp->net->Connected();
+        return true;
+    };
     bool endProgram = false;
     m.ready = RunStartUp(
         g,

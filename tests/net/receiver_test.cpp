@@ -141,23 +141,24 @@ TEST(Exchange, WeatherShownOnlyWhenItChanged) {
 TEST(Exchange, TheEndOfTheGameReachesTheGuest) {
     Pair p;
     bool victory = false;
-    p.guest->hooks.ShowVictoryScreen = [](Game& g) { g.ownedFrontend->transcript.push_back("victory"); };
     p.host->header().OrdersSide = p.guest->header().OrdersSide = 0;
     p.host->header().GameOver = 1;
     p.host->tail().VictoryPoints = 120;
     Game* g = p.host.get();
     g->dispatcher.Post([g] {
         g->scheduler->SetTicker(Ticker::NetSync, true);
-        g->hooks.SendComputeChecksums(*g);
+        g->peer->SendComputeChecksums(*g);
     });
     p.Settle();
     EXPECT_TRUE(p.hostNet->Finished());
     EXPECT_TRUE(p.guestNet->Finished());
     EXPECT_TRUE(p.guest->header().GameOver);
-    const i32 vp = p.guest->tail().VictoryPoints;
-    EXPECT_EQ(vp, 120);
-    victory = !p.guest->ownedFrontend->Lines("victory").empty();
+    // The headless victory screen writes its texts into the transcript: the
+    // guest's screen says what the host's says.
+    victory = !p.guest->ownedFrontend->Lines("victory: ").empty();
     EXPECT_TRUE(victory);
+    p.host->frontend->ShowVictoryScreen(*p.host);
+    EXPECT_EQ(p.guest->ownedFrontend->Lines("victory: "), p.host->ownedFrontend->Lines("victory: "));
 }
 
 TEST(Exchange, RepeatedSurrenderCountsOnce) {
@@ -195,7 +196,7 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     Game* g = p.host.get();
     g->dispatcher.Post([g] {
         g->scheduler->SetTicker(Ticker::NetSync, true);
-        g->hooks.SendComputeChecksums(*g);
+        g->peer->SendComputeChecksums(*g);
     });
     p.link.B().Close();   // the guest leaves before it answers
     p.Settle();
@@ -204,7 +205,7 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     EXPECT_EQ(p.hostNet->ChatLog().back(), "The Prussian player has quit.");
     EXPECT_EQ(p.host->ownedFrontend->Lines("message: The Prussian").size(), 1u);
     const auto before = p.hostSent.size();
-    p.hostNet->SendTickStatus();   // sends do nothing now
+    p.hostNet->SendTickStatus(*p.host);   // sends do nothing now
     EXPECT_EQ(p.hostSent.size(), before);
 }
 

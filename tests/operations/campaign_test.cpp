@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "operations/divisions.h"
 #include "operations/install.h"
@@ -57,7 +58,7 @@ TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
     InstallOperationsRules(g.hooks);
     static NightWatch watch;
     watch = {};
-    g.hooks.NightMarch = [](Game& game) {
+    g.hooks.NightMoveDivisions = [](Game& game) {
         int before[3];
         for (int d = 1; d <= 2; ++d) before[d] = division(game, d).Y;
         NightMoveDivisions(game);

@@ -46,8 +46,23 @@ TEST_F(CaptureTest, NoMessageUnderFullFogOrForTheOtherSide) {
     EXPECT_TRUE(g->ownedFrontend->Lines("message: ").empty());
 }
 
+// A headless front end that writes its scrolling and the clearing of the
+// extra pane into the transcript, so their order with the messages shows.
+class PaneFrontend : public HeadlessFrontend {
+public:
+    void ClearDisplayTexts() override { ShowGameMessage("pane cleared"); }
+    void ScrollToCell(int x, int y) override {
+        ShowGameMessage("scroll " + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+void UsePaneFrontend(Game& g) {
+    g.ownedFrontend = std::make_unique<PaneFrontend>();
+    g.frontend = g.ownedFrontend.get();
+}
+
 TEST_F(CaptureTest, ExtraPaneIsClearedOnlyWhenTheCaptureIsTold) {
-    g->hooks.ClearDisplayTexts = [](Game& game) { game.frontend->ShowGameMessage("pane cleared"); };
+    UsePaneFrontend(*g);
     CaptureAtHex(*g, 1);
     EXPECT_EQ(g->ownedFrontend->Lines("message: "),
               (std::vector<std::string>{"message: pane cleared",
@@ -56,7 +71,7 @@ TEST_F(CaptureTest, ExtraPaneIsClearedOnlyWhenTheCaptureIsTold) {
     auto g2 = testing::MakeFixtureGame();
     g2->vars.LocalSide = kFrance;
     side(*g2, kFrance).FogLevel = kFogFull;
-    g2->hooks.ClearDisplayTexts = g->hooks.ClearDisplayTexts;
+    UsePaneFrontend(*g2);
     testing::PlaceDiv(*g2, 1, kFrance, 10, 10, 0, kCavalry);
     TSupplyTrainRec& t = supplyTrain(*g2, 1);
     t.Active = 1;
@@ -163,10 +178,8 @@ TEST_F(OverrunTest, RetreatingDivisionSurvives) {
 }
 
 TEST_F(OverrunTest, MapScrollsToTheHexBeforeTheRetreat) {
-    // Both hooks write into the transcript, so their order shows.
-    g->hooks.ScrollToCell = [](Game& game, int x, int y) {
-        game.frontend->ShowGameMessage("scroll " + std::to_string(x) + "," + std::to_string(y));
-    };
+    // The scrolling and the retreat write into the transcript, so their order shows.
+    UsePaneFrontend(*g);
     g->hooks.RetreatDivision = [](Game& game, int) { game.frontend->ShowGameMessage("retreat"); };
     Dice dice(*g, {{6, 0}, {6, 0}});
     OverrunLoneDivisions(*g);

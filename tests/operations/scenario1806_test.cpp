@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "operations/install.h"

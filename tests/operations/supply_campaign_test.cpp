@@ -12,6 +12,7 @@
 
 #include "engine/filestore.h"
 #include "engine/install.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "operations/centre.h"

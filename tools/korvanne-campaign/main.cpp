@@ -7,12 +7,15 @@
 // at the end of the scenario or after the given number of days.  One
 // progress line per day goes to standard error; the last line on standard
 // output is the result:
-//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT"
+//   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT" hash=H
+// where H is the fingerprint of the final state, map and connections (16
+// hex digits).
 //
 // With --host PORT or --join ADDRESS:PORT the run is one machine of a
 // network game over TCP: the host plays France and runs the clock, the
 // movement and the battles, the guest plays Prussia; each ends with its own
-// result line, whose hash the other machine's must match.
+// result line, and H is then the fingerprint of what the record
+// synchronisation keeps equal on both machines, so the two lines match.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +27,9 @@
 
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/fingerprint.h"
 #include "engine/filestore.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/network.h"
@@ -217,7 +222,6 @@ int main(int argc, char** argv) {
     fe.recordDisplay = !o.transcript.empty();
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
 
-    InstallPhaseDriver(g);
     InstallAllRules(g);
     // Only a network game runs Qt's event loop.
     std::unique_ptr<NetworkRun> network;
@@ -302,13 +306,8 @@ int main(int argc, char** argv) {
     const std::string verdict = h.GameOver ? CampaignVerdict(g) : "";
     std::cout << "result: scenario=" << h.ScenarioName.Str() << " date=" << h.Year << "-"
               << TwoDigits(h.Month) << "-" << TwoDigits(h.Day) << " period=" << int(h.Period)
-              << " vp=" << vp << " verdict=\"" << verdict << "\"";
-    if (network) {
-        // What the synchronisation keeps equal on both machines.
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(network->Fingerprint()));
-        std::cout << " hash=" << hash;
-    }
-    std::cout << std::endl;
+              << " vp=" << vp << " verdict=\"" << verdict << "\""
+              << " hash="
+              << FingerprintText(network ? network->Fingerprint() : StateFingerprint(g)) << std::endl;
     return status;
 }

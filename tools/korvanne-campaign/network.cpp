@@ -38,6 +38,7 @@ struct NetworkRun::Impl {
     net::NetPlay net;
     Impl(int& argc, char** argv, Game& game, const NetworkRole& r)
         : app(argc, argv), g(game), role(r), net(game, session) {}
+    bool Connect();
 };
 
 NetworkRun::NetworkRun(int& argc, char** argv, Game& g, const NetworkRole& role)
@@ -48,7 +49,17 @@ NetworkRun::~NetworkRun() = default;
 void NetworkRun::Install() {
     Impl* p = impl_.get();
     p->net.Install();
-    p->net.runConnectionDialog = [p] {
+    // The start-up's connection dialog, answered in code.
+    p->g.ownedFrontend->connect = [p](Game&) {
+        if (!p->Connect()) return false;
+        p->net.Connected();
+        return true;
+    };
+}
+
+bool NetworkRun::Impl::Connect() {
+    Impl* p = this;
+    {
         p->session.SetIdentity(net::IdentityOf(p->g));
         p->session.HoldDelivery(true);
         if (p->role.host) {
@@ -74,7 +85,7 @@ void NetworkRun::Install() {
             return false;
         }
         return true;
-    };
+    }
 }
 
 void NetworkRun::WindowShown() { impl_->session.HoldDelivery(false); }

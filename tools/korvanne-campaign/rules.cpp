@@ -2,23 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/install.h"
-#include "ai/install.h"
-#include "combat/install.h"
 #include "engine/victory.h"
-#include "operations/install.h"
-#include "operations/supply_install.h"
 
 namespace korvanne {
-
-void InstallAllRules(Game& g) {
-    // Each subsystem fills its own hooks of the phase driver.
-    InstallEngineRules(g.hooks);
-    InstallOperationsRules(g.hooks);
-    InstallSupplyRules(g.hooks);
-    InstallCombatRules(g.hooks);
-    InstallComputerRules(g.hooks);
-}
 
 std::string CampaignVerdict(Game& g) {
     const i32 stored = g.tail().VictoryPoints;
