@@ -96,6 +96,7 @@ public:
     const std::vector<std::string>& ChatLog() const { return chatLog_; }
     bool ChatShown() const { return chatShown_; }
     void ShowChat() { chatShown_ = true; }
+    void AddChatLogLine(const std::string& line) { chatLog_.push_back(line); }
     const RemoteBattleView& BattleView() const { return view_; }
 
     // The peer left or the session was lost: sends do nothing from then on.

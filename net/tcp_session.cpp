@@ -178,11 +178,22 @@ std::vector<std::string> TcpSession::EnumerateSessions() {
 
 bool TcpSession::Host(const std::string& sessionName, const std::string& playerName) {
     if (open_) { error_ = "A session is already open."; return false; }
+    // The "Host address" field may name the port to listen on.
+    int port = listenPort_;
+    if (address_.find(':') != std::string::npos) {
+        std::string ignored;
+        int given = 0;
+        if (!ParseHostAddress(address_, ignored, given)) {
+            error_ = "The host address \"" + address_ + "\" is not a host or host:port.";
+            return false;
+        }
+        port = given;
+    }
     server_ = std::make_unique<QTcpServer>();
     const QHostAddress where = listenAddress_.empty() ? QHostAddress(QHostAddress::AnyIPv4)
                                                       : QHostAddress(QString::fromStdString(listenAddress_));
-    if (!server_->listen(where, static_cast<quint16>(listenPort_))) {
-        error_ = "The game cannot listen on port " + std::to_string(listenPort_) + ": " +
+    if (!server_->listen(where, static_cast<quint16>(port))) {
+        error_ = "The game cannot listen on port " + std::to_string(port) + ": " +
                  server_->errorString().toStdString();
         server_.reset();
         return false;
