@@ -106,6 +106,10 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     EXPECT_GT(exchanges, 10);
     EXPECT_EQ(unequal, 0) << firstUnequal;
     EXPECT_EQ(host.net->Refused(), 0);
+    // Every battle the guest was shown is closed again.
+    EXPECT_EQ(host.net->SentCount(kMsgBattleLocation), host.net->SentCount(kMsgBattleEnded));
+    const int battleX = guest.g().vars.BattleHexX;
+    EXPECT_EQ(battleX, 0);
     EXPECT_EQ(guest.net->Refused(), 0);
     // Every list the peer sends: 19 + 96 + 18 + 2 + 500 + 88 + 100 + 2 + 1 +
     // 300 + 50 + 100 + 40 + 1 messages.
@@ -123,6 +127,8 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     std::string report;
     for (const auto& [field, n] : uncounted) report += field + " x" + std::to_string(n) + "\n";
     RecordProperty("uncounted", report);
+    for (int id : {80, 81, 82, 84, 85, 86, 92, 98, 101, 103, 104})
+        std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
     std::printf("exchanges: %ld\nuncounted bytes differing after hand-overs (field, hand-overs):\n%s",
                 exchanges, report.c_str());
 }
