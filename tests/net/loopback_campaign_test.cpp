@@ -74,7 +74,10 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     long exchanges = 0, unequal = 0;
     std::string firstUnequal;
     std::set<long> listCounts;
-    std::map<std::string, long> uncounted;
+    std::map<std::string, long> uncounted, rolledBack;
+    // The host's state after France's exchange: what Prussia's exchange
+    // changes in it came from the guest.
+    auto hostAfterFrance = std::make_unique<TGameState>();
     // After every hand-over, seen on the host (the orders side of France's
     // exchange, the peer of Prussia's).
     host.net->onExchangeDone = [&] {
@@ -87,6 +90,23 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
                 std::to_string(side(host.g(), 1).Human) + "/" + std::to_string(side(guest.g(), 1).Human);
         }
         UncountedDifferences(host.g(), guest.g(), uncounted);
+        if (host.g().header().OrdersSide == kFrance) {
+            *hostAfterFrance = host.g().state;
+        } else if (host.g().header().OrdersSide == kPrussia) {
+            // Prussia's exchange, the host its peer: an uncounted byte of the
+            // host that changed came back from the guest's older copy.
+            for (int order = 0; order < kRecordKinds; ++order) {
+                const RecordTable& t = RecordTableAt(order);
+                for (int i = 1; i <= t.count; ++i) {
+                    const u8* now = RecordBytes(host.g().state, t, i);
+                    const u8* then = RecordBytes(*hostAfterFrance, t, i);
+                    for (int o = 0; o < t.recordBytes; ++o)
+                        if (now[o] != then[o] && !ByteIsCounted(t.kind, o) &&
+                            !(o >= t.checksumOffset && o < t.checksumOffset + 4))
+                            ++rolledBack[std::string(t.name) + " +" + std::to_string(o)];
+                }
+            }
+        }
     };
     guest.net->onExchangeDone = [&] {
         // The guest as the peer of France's exchange sent its lists.
@@ -126,6 +146,10 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     // What the checksum does not see: reported for the notes.
     std::string report;
     for (const auto& [field, n] : uncounted) report += field + " x" + std::to_string(n) + "\n";
+    report += "rolled back on the host by Prussia's exchanges:\n";
+    for (const auto& [field, n] : rolledBack) report += field + " x" + std::to_string(n) + "\n";
+    EXPECT_TRUE(uncounted.empty());
+    EXPECT_TRUE(rolledBack.empty());
     RecordProperty("uncounted", report);
     for (int id : {80, 81, 82, 84, 85, 86, 92, 98, 101, 103, 104})
         std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
