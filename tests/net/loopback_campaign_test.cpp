@@ -1,11 +1,13 @@
 // A whole network game in one process: the host and its guest over the
 // loopback, both sides' orders by the computer, "1806" to its end.
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "engine/phase.h"
 #include "engine/victory.h"
 #include "net/checksums.h"
 #include "net/loopback_session.h"
@@ -155,6 +157,62 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
         std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
     std::printf("exchanges: %ld\nuncounted bytes differing after hand-overs (field, hand-overs):\n%s",
                 exchanges, report.c_str());
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Both machines save the game in the middle (each its own copy), and two
+// fresh machines resume it from those saves and play it to its end.
+TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-resume-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "host");
+    fs::create_directories(dir / "guest");
+    int savedDay = 0;
+    {
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        bool saved = false;
+        // Saved when France's Orders Phase is open on the host and every
+        // message has arrived: both copies stand at the same moment.
+        PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                         {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
+                             if (saved) return false;
+                             if (link.Pending() != 0 || host.g().header().DayCount < 4 ||
+                                 host.g().vars.Phase != kPhaseOrders)
+                                 return true;
+                             saved = true;
+                             savedDay = host.g().header().DayCount;
+                             EXPECT_TRUE(testing::SaveMachine(host, (dir / "host").string()));
+                             EXPECT_TRUE(testing::SaveMachine(guest, (dir / "guest").string()));
+                             return false;
+                         });
+        ASSERT_TRUE(saved);
+    }
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 0, &testing::HostSession, (dir / "host").string());
+    ASSERT_TRUE(host.ready);
+    testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, (dir / "guest").string());
+    ASSERT_TRUE(guest.ready) << link.B().LastError();
+    EXPECT_TRUE(host.g().vars.IsHost);
+    EXPECT_FALSE(guest.g().vars.IsHost);
+    const int resumedDay = host.g().header().DayCount;
+    EXPECT_EQ(resumedDay, savedDay);
+    const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                           {guest.game.get(), &guest.sched(), guest.net.get()});
+    ASSERT_EQ(stop, PairStop::Finished);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
 }
 
 }  // namespace
