@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/valid.h"
+
 namespace korvanne {
 
 namespace {
@@ -25,9 +27,6 @@ void CheckRule(int side, int k) {
     if (k < 0 || k >= RuleCount(side)) ThrowIndexError("rule", k, RuleCount(side) - 1);
 }
 
-template <typename T>
-T Clamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Every row field of both sides, brought into range.
 template <typename Row, int K>
 void ValidateRow(Row& r) {
@@ -35,7 +34,7 @@ void ValidateRow(Row& r) {
     for (int l = 0; l < kPlanStages; ++l) {
         for (int k = 0; k < K; ++k) {
             i32 c = r.Counters[k][l];
-            r.Counters[k][l] = Clamp<i32>(c, kRuleCounterMin, kRuleCounterMax);
+            r.Counters[k][l] = std::clamp<i32>(c, kRuleCounterMin, kRuleCounterMax);
         }
         u16 w = r.AttackWeight[l];
         r.AttackWeight[l] = std::min<u16>(w, kMaxWeight);
@@ -46,7 +45,7 @@ void ValidateRow(Row& r) {
         w = r.StrikeWeight[l];
         r.StrikeWeight[l] = std::min<u16>(w, kMaxWeight);
         i32 sc = r.StageScore[l];
-        r.StageScore[l] = Clamp<i32>(sc, kStageScoreMin, kStageScoreMax);
+        r.StageScore[l] = std::clamp<i32>(sc, kStageScoreMin, kStageScoreMax);
     }
 }
 
@@ -135,7 +134,7 @@ void SetRuleCounter(THistoryBuffer& h, int s, int plan, int l, int k, i32 v) {
     CheckPlan(plan);
     CheckStage(l);
     CheckRule(s, k);
-    v = Clamp<i32>(v, kRuleCounterMin, kRuleCounterMax);
+    v = std::clamp<i32>(v, kRuleCounterMin, kRuleCounterMax);
     KORVANNE_ROW_SET(r.Counters[k][l - 1] = v)
 }
 int PlanWeight(const THistoryBuffer& h, int s, int plan, int l, Weight w) {
@@ -152,7 +151,7 @@ int PlanWeight(const THistoryBuffer& h, int s, int plan, int l, Weight w) {
 void SetPlanWeight(THistoryBuffer& h, int s, int plan, int l, Weight w, int v) {
     CheckPlan(plan);
     CheckStage(l);
-    const u16 x = static_cast<u16>(Clamp(v, 0, kMaxWeight));
+    const u16 x = static_cast<u16>(std::clamp(v, 0, kMaxWeight));
     switch (w) {
         case Weight::Attack: { KORVANNE_ROW_SET(r.AttackWeight[l - 1] = x) return; }
         case Weight::Reinforce: { KORVANNE_ROW_SET(r.ReinforceWeight[l - 1] = x) return; }
@@ -178,7 +177,7 @@ i32 StageScore(const THistoryBuffer& h, int s, int plan, int l) {
 void SetStageScore(THistoryBuffer& h, int s, int plan, int l, i32 v) {
     CheckPlan(plan);
     CheckStage(l);
-    v = Clamp<i32>(v, kStageScoreMin, kStageScoreMax);
+    v = std::clamp<i32>(v, kStageScoreMin, kStageScoreMax);
     KORVANNE_ROW_SET(r.StageScore[l - 1] = v)
 }
 
@@ -412,7 +411,7 @@ void PredictEnemyStrength(Game& g, int /*side*/, int s) {
             if (e != 0) {
                 const u16 f = tw.FutureEnemy;
                 const long sum = f + e * similarity / 100;
-                tw.FutureEnemy = static_cast<u16>(sum > 0xFFFF ? 0xFFFF : sum);
+                tw.FutureEnemy = Saturate16(sum);
             }
         }
     }

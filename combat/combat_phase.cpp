@@ -109,7 +109,7 @@ bool Skirmish(Game& g, int pursued) {
         }
         const int points = r.Strength;
         for (int i = 0; i < points; ++i)
-            if (TwoDice(g) <= m + 4) r.Fatigue = Clamp16(r.Fatigue + 1L);
+            if (TwoDice(g) <= m + 4) r.Fatigue = Saturate16(r.Fatigue + 1L);
         r.RetreatOwed = r.RetreatOwed + static_cast<i32>(Random(g, 2)) + 1;
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull) {

@@ -5,6 +5,7 @@
 namespace korvanne {
 
 TBattleRec& CurrentBattleRec(Game& g) { return battle(g, g.vars.CurrentBattle); }
+const TBattleRec& CurrentBattleRec(const Game& g) { return battle(g, g.vars.CurrentBattle); }
 
 bool InBattle(const Game& g) {
     int b = g.vars.CurrentBattle;
