@@ -5,7 +5,7 @@
 # run the script again.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libtomlplusplus-dev)
+          qt6-base-dev libtomlplusplus-dev fonts-liberation2 fonts-blankenburg)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,25 @@
+#include "controls/dialogs.h"
+
+#include <QMessageBox>
+#include <QPixmap>
+
+namespace korvanne::controls {
+
+bool AskYesNo(QWidget* parent, const QString& title, const QString& question) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QCursor PointerShape(const QImage& picture, QPoint hotSpot, QColor transparent) {
+    QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = transparent.rgb() & 0xFFFFFFu;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFFu) == key) img.setPixel(x, y, 0);
+    return QCursor(QPixmap::fromImage(img), hotSpot.x(), hotSpot.y());
+}
+
+}  // namespace korvanne::controls

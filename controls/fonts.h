@@ -1,0 +1,21 @@
+// The game's three faces, from the Debian font packages: a sans and a
+// serif (fonts-liberation2) and the blackletter of the message box
+// (fonts-blankenburg).  Sizes are in pixels.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace korvanne::controls {
+
+enum class Face { Sans, Serif, Blackletter };
+
+QString FaceFamily(Face face);
+QFont GameFont(Face face, int pixelSize, bool bold = false);
+
+// A size given in points on the original 96-dpi canvas, in pixels, and the
+// other way round (points = pixels x 72 / 96).
+inline double PointsForPixels(int pixels) { return pixels * 72.0 / 96.0; }
+inline int PixelsForPoints(int points) { return (points * 96 + 36) / 72; }
+
+}  // namespace korvanne::controls

@@ -1,0 +1,162 @@
+// The platform helpers: the canvas's text placement, picture lists,
+// pointer shapes, pauses and the Yes/No question.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "controls/application.h"
+#include "controls/canvas.h"
+#include "controls/dialogs.h"
+#include "controls/events.h"
+#include "controls/fonts.h"
+#include "controls/picture_list.h"
+#include "tests/controls/qt_app.h"
+
+namespace korvanne::controls {
+namespace {
+
+// The rows of an image that hold a pixel darker than mid grey.
+std::pair<int, int> InkRows(const QImage& img) {
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    return {first, last};
+}
+
+TEST(PainterCanvas, TextHangsFromTheTopLeftCorner) {
+    testing::QtApp();
+    QImage img(100, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        PainterCanvas c(img);
+        c.SetFont(GameFont(Face::Sans, 16));
+        c.Text(QRect(10, 20, 80, 30), QStringLiteral("TEXT"), Qt::black);
+    }
+    const auto [first, last] = InkRows(img);
+    // A baseline placement at y 20 would put the letters above row 20.
+    EXPECT_GE(first, 20);
+    EXPECT_LE(first, 26);
+    EXPECT_LE(last, 20 + 16);
+}
+
+TEST(PainterCanvas, FontSizesAreInPixels) {
+    testing::QtApp();
+    EXPECT_EQ(GameFont(Face::Serif, 19).pixelSize(), 19);
+    EXPECT_EQ(GameFont(Face::Blackletter, 13).family(), QStringLiteral("Blankenburg_UNZ1A"));
+    EXPECT_DOUBLE_EQ(PointsForPixels(16), 12.0);
+    EXPECT_EQ(PixelsForPoints(12), 16);
+    // The faces come with the Debian packages that scripts/deps.sh installs.
+    EXPECT_TRUE(MissingFaces().isEmpty()) << MissingFaces().join(", ").toStdString();
+}
+
+QImage TwoPictureStrip() {
+    QImage strip(20, 10, QImage::Format_RGB32);
+    strip.fill(Qt::magenta);
+    for (int y = 2; y < 8; ++y)
+        for (int x = 2; x < 8; ++x) {
+            strip.setPixel(x, y, qRgb(255, 0, 0));
+            strip.setPixel(10 + x, y, qRgb(0, 0, 255));
+        }
+    return strip;
+}
+
+TEST(PictureList, CutsTheStripAndDrawsTransparently) {
+    testing::QtApp();
+    const PictureList list(QStringLiteral("Arrows"), TwoPictureStrip(), 10, Qt::magenta);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.PictureSize(), QSize(10, 10));
+    EXPECT_TRUE(list.Picture(2).isNull());
+    EXPECT_TRUE(list.Picture(-1).isNull());
+    QImage target(30, 30, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        PainterCanvas c(target);
+        c.DrawPicture(list, 1, QPoint(5, 5));
+        c.DrawPicture(list, 7, QPoint(0, 0));  // no such picture: nothing
+    }
+    EXPECT_EQ(target.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);   // key: untouched
+    EXPECT_EQ(target.pixel(10, 10) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(target.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    RecordingCanvas r;
+    r.DrawPicture(list, 1, QPoint(5, 5));
+    EXPECT_EQ(r.Calls(), QStringList{"picture Arrows 1 5,5"});
+}
+
+TEST(PictureList, LoadRefusesAMissingOrMisshapenFile) {
+    testing::QtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath("Strip.bmp");
+    ASSERT_TRUE(TwoPictureStrip().save(file, "BMP"));
+    PictureList list;
+    QString error;
+    EXPECT_TRUE(list.Load(file, 10, 2, Qt::magenta, &error)) << error.toStdString();
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Name(), "Strip");
+    EXPECT_FALSE(list.Load(file, 10, 3, Qt::magenta, &error));
+    EXPECT_TRUE(error.contains("Strip.bmp"));
+    EXPECT_EQ(list.Count(), 2);  // the list it had is kept
+    EXPECT_FALSE(list.Load(QDir(dir.path()).filePath("None.bmp"), 10, 2, Qt::magenta, &error));
+    EXPECT_TRUE(error.contains("None.bmp"));
+}
+
+TEST(PointerShape, KeyColourIsClearAndTheHotSpotKept) {
+    testing::QtApp();
+    const QCursor shape = PointerShape(TwoPictureStrip().copy(0, 0, 10, 10), QPoint(4, 5), Qt::magenta);
+    EXPECT_EQ(shape.hotSpot(), QPoint(4, 5));
+    const QImage img = shape.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(4, 4)), 255);
+}
+
+TEST(EventPump, APauseLetsPendingEventsRun) {
+    testing::QtApp();
+    QtEventPump pump;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    QElapsedTimer t;
+    t.start();
+    pump.Pause(30);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(t.elapsed(), 25);
+    ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    for (int i = 0; i < 100 && !ran; ++i) pump.ProcessPendingEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST(AskYesNo, AnswersByTheButtonPressed) {
+    testing::QtApp();
+    for (auto [button, expected] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+        QString shownText;
+        Qt::TextFormat format = Qt::RichText;
+        // Answer the box once it is up (bounded: a box that never comes is a failure).
+        int tries = 0;
+        std::function<void()> answer = [&, b = button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                if (++tries < 200) QTimer::singleShot(10, answer);
+                return;
+            }
+            shownText = box->text();
+            format = box->textFormat();
+            box->button(b)->click();
+        };
+        QTimer::singleShot(0, answer);
+        EXPECT_EQ(AskYesNo(nullptr, "Korvanne", "<b>Quit</b> the game?"), expected);
+        EXPECT_EQ(shownText, "<b>Quit</b> the game?");
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::controls
