@@ -1,37 +1,20 @@
 #include "operations/hq_dialogs.h"
 
 #include "engine/phase.h"
-#include "engine/slots.h"
+#include "engine/valid.h"
+#include "operations/orders.h"
 
 namespace korvanne {
 
 namespace {
 
-bool ValidArmyIndex(int a) { return a >= 1 && a <= kArmies; }
-bool ValidTownIndex(int t) { return t >= 1 && t <= kTowns; }
-
 std::string LeaderName(const Game& g, int l) {
-    if (l < 1 || l > kLeaders) return {};
+    if (!ValidLeader(l)) return {};
     return leader(g, l).Name.Str();
 }
 
 std::string StockText(const TTownRec& t, int supplies) {
     return t.Name.Str() + " with " + IntText(supplies) + " supplies";
-}
-
-// Writes the army's town order into messenger slot m: it rides from the
-// headquarters for the army's side.
-void WriteArmyTownOrder(Game& g, int m, int a, int t, TownOrderCode code) {
-    const TArmyRec& ar = army(g, a);
-    TMessengerRec& r = messenger(g, m);
-    r.Active = 1;
-    r.X = ar.X;
-    r.Y = ar.Y;
-    r.Side = ar.Side;
-    r.Corps = 0;
-    r.Town = static_cast<u8>(t);
-    r.Army = static_cast<u8>(a);
-    r.OrderCode = code;
 }
 
 }  // namespace
@@ -89,7 +72,7 @@ int TownDialog::Click(int row) {
     if (row < 0 || row >= static_cast<int>(entries.size())) return 0;
     const int t = entries[static_cast<size_t>(row)].town;
     const int a = g_.vars.SelectedArmy;
-    if (!ValidArmyIndex(a) || !ValidTownIndex(t) || !army(g_, a).Active) {
+    if (!ValidArmy(a) || !ValidTown(t) || !army(g_, a).Active) {
         feedback = "No army headquarters to send the order from";
         return 0;
     }
@@ -100,20 +83,19 @@ int TownDialog::Click(int row) {
     if (messenger_ != 0) {
         const TMessengerRec& r = messenger(g_, messenger_);
         if (r.Active && r.Army == a && r.Corps == 0 && r.OrderCode == code) {
-            WriteArmyTownOrder(g_, messenger_, a, t, code);
+            WriteTownOrder(g_, messenger_, {a, t, code});
             g_.vars.DialogMessenger = static_cast<u16>(messenger_);
             feedback = "The messenger now carries the order for " + name;
             return messenger_;
         }
         messenger_ = 0;
     }
-    const int m = FindFreeMessenger(g_, army(g_, a).Side);
+    const int m = SendTownOrder(g_, {a, t, code});
     g_.vars.DialogMessenger = static_cast<u16>(m);
     if (m == 0) {
         feedback = "No messenger is free: no order sent";
         return 0;
     }
-    WriteArmyTownOrder(g_, m, a, t, code);
     messenger_ = m;
     feedback = "A messenger rides with the order for " + name;
     return m;
@@ -123,7 +105,7 @@ AttachDialog::AttachDialog(const Game& g, int a) {
     entries.push_back("No attachment");
     corpsOf.push_back(0);
     selected = 0;
-    if (!ValidArmyIndex(a)) return;
+    if (!ValidArmy(a)) return;
     current_ = army(g, a).AttachedCorps;
     for (int k = 1; k <= kCorps; ++k) {
         const TCorpsRec& c = corps(g, k);
@@ -144,7 +126,7 @@ int AttachDialog::Ok() const {
 }
 
 void SetArmyAttachment(Game& g, int a, int k) {
-    if (!ValidArmyIndex(a)) return;
+    if (!ValidArmy(a)) return;
     if (k != 0) {
         if (k < 1 || k > kCorps) return;
         const TCorpsRec& c = corps(g, k);
