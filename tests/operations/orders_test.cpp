@@ -103,7 +103,7 @@ TEST(SendCorpsOrder, NamesAtMostTwelveDivisions) {
     }
     const int m = SendCorpsOrder(*g, {.corps = 3, .namesDivisions = true, .divisions = list});
     ASSERT_NE(m, 0);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(messenger(*g, m).Divisions[i], 20 + i) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(+messenger(*g, m).Divisions[i], 20 + i) << i;
 }
 
 TEST(SendDivisionOrder, WritesTheMessengerFromTheDivisionsArmy) {
