@@ -103,7 +103,7 @@ bool DivisionTransfer::Transfer(Game& g) {
     return true;
 }
 
-FindFormation::FindFormation(Game& g, int s, FindFormationKind kind) : g_(g), side_(s), kind_(kind) {
+FindFormationList::FindFormationList(Game& g, int s, FindFormationKind kind) : g_(g), side_(s), kind_(kind) {
     switch (kind) {
         case kFindTowns:
             for (int t = 1; t <= kTowns; ++t)
@@ -149,13 +149,13 @@ FindFormation::FindFormation(Game& g, int s, FindFormationKind kind) : g_(g), si
     if (entries.empty()) notice = "Nothing found";
 }
 
-void FindFormation::Click(int row) {
+void FindFormationList::Click(int row) {
     if (row < 0 || row >= static_cast<int>(entries.size())) return;
     selected = row;
     okEnabled_ = true;
 }
 
-FormationPick FindFormation::Ok() {
+FormationPick FindFormationList::Ok() {
     FormationPick p;
     p.kind = kind_;
     if (!okEnabled_ || selected < 0) return p;

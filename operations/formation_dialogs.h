@@ -67,11 +67,11 @@ struct FormationPick {
     int index = 0;   // the town, division, corps or army; 0 for none
 };
 
-class FindFormation {
+class FindFormationList {
 public:
     // Fills the list for the side.  An army without a name takes its
     // commander's name into its record here.
-    FindFormation(Game& g, int side, FindFormationKind kind);
+    FindFormationList(Game& g, int side, FindFormationKind kind);
 
     void Click(int row);                 // enables "OK"
     bool okEnabled() const { return okEnabled_; }

@@ -13,6 +13,7 @@
 #include "engine/setup.h"
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
+#include "ui/game_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     MainWindowCreated(g);
     KorvanneWindow window(g, frontend, scheduler, dataDir);
     frontend.SetWindow(&window);
+    GameDialogs dialogs(window, frontend);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     window.show();

@@ -128,7 +128,7 @@ TEST(FindFormation, TheEntriesOfEachKind) {
         {kFindArmies, {"Grande Armee under Napoleon"}},
     };
     for (const Case& c : cases) {
-        FindFormation d(f.g, kFrance, c.kind);
+        FindFormationList d(f.g, kFrance, c.kind);
         EXPECT_EQ(d.entries, c.entries) << int(c.kind);
         EXPECT_FALSE(d.okEnabled());
         EXPECT_TRUE(d.notice.empty());
@@ -139,7 +139,7 @@ TEST(FindFormation, AnArmyWithoutANameTakesItsCommanders) {
     TransferFixture f;
     NameLeader(f.g, 9, "Napoleon Bonaparte, Emperor");
     army(f.g, 1).Name.Set("");
-    FindFormation d(f.g, kFrance, kFindArmies);
+    FindFormationList d(f.g, kFrance, kFindArmies);
     EXPECT_EQ(d.entries, std::vector<std::string>{"Napoleon Bonapart"});
     EXPECT_EQ(army(f.g, 1).Name.Str(), "Napoleon Bonapart");
 }
@@ -168,7 +168,7 @@ TEST(FindFormation, ThePickAtFog1AndUnderFullFog) {
         PlaceTown(f.g, 2, kPrussia, 6, 5, "Auerstedt");
         corps(f.g, 2).ReportedX = 20;
         corps(f.g, 2).ReportedY = 21;
-        FindFormation d(f.g, kFrance, c.kind);
+        FindFormationList d(f.g, kFrance, c.kind);
         d.Click(c.row);
         EXPECT_TRUE(d.okEnabled());
         const FormationPick p = d.Ok();
@@ -183,7 +183,7 @@ TEST(FindFormation, ThePickAtFog1AndUnderFullFog) {
 
 TEST(FindFormation, NothingToFindAndCancelSelectNothing) {
     TransferFixture f;
-    FindFormation towns(f.g, kFrance, kFindTowns);
+    FindFormationList towns(f.g, kFrance, kFindTowns);
     EXPECT_TRUE(towns.entries.empty());
     EXPECT_EQ(towns.notice, "Nothing found");
     towns.Click(0);
@@ -192,7 +192,7 @@ TEST(FindFormation, NothingToFindAndCancelSelectNothing) {
     EXPECT_FALSE(none.found);
     EXPECT_EQ(none.x, 0);   // never the hex of town 1
 
-    FindFormation corpsList(f.g, kFrance, kFindCorps);
+    FindFormationList corpsList(f.g, kFrance, kFindCorps);
     corpsList.Click(0);
     const FormationPick p = corpsList.Cancel();
     EXPECT_FALSE(p.found);
