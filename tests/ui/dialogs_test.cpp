@@ -5,13 +5,19 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "combat/battle_table.h"
 #include "combat/combat_phase.h"
 #include "controls/buttons.h"
 #include "controls/label3d.h"
+#include "engine/clock.h"
+#include "engine/filestore.h"
 #include "engine/headless_game.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
 #include "operations/supply_trains.h"
 #include "rules/install_all.h"
 #include "tests/operations/ops_fixture.h"
@@ -316,6 +322,117 @@ TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
     EXPECT_EQ(w.window->RunRegisteredDialog("TDvnTransferForm"), 1);
     EXPECT_EQ(+division(g, 1).Corps, 2);
     EXPECT_EQ(+corps(g, 2).CommandHits, 2);
+}
+
+}  // namespace
+}  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// "1806" as France against the computer at fog level 1, played through the
+// window to its end: the player commands every pitched battle of his side
+// on the panel and closes every cavalry panel, then reads the victory
+// screen.  The campaign is cut to a few days so that the test stays short.
+TEST(DialogsCampaign, SolitaireToTheVictoryScreenCommandingEveryBattle) {
+    using testing::AutoClick;
+    TestApp();
+    QTemporaryDir work;
+    QtFrontend frontend(QString::fromLatin1(KORVANNE_DATA_DIR));
+    LayeredFileStore store(KORVANNE_DATA_DIR, work.path().toStdString());
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    QtScheduler scheduler(g.dispatcher);
+    AttachServices(g, GameServices{frontend, scheduler, store, nullptr});
+    frontend.pause = [](int) { QCoreApplication::processEvents(); };
+    InstallAllRules(g);
+    ASSERT_TRUE(RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn4Click();
+        d.SetFrenchFogBtn1Click();
+        d.SetPrussianFogBtn2Click();
+        d.NextScenBtnClick();
+    }));
+    // The campaign ends five days after its start.
+    TGameHeader& h = g.header();
+    int day = h.Day + 5, month = h.Month, year = h.Year;
+    if (day > MonthLength(month)) day -= MonthLength(month), ++month;
+    if (month > 12) month = 1, ++year;
+    h.EndYear = static_cast<u16>(year);
+    h.EndMonth = static_cast<u8>(month);
+    h.EndDay = static_cast<u8>(day);
+    InstallPhaseDriver(g);
+    MainWindowCreated(g);
+    auto window = std::make_unique<KorvanneWindow>(g, frontend, scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+    frontend.SetWindow(window.get());
+    window->announcementTickMs = 5;
+    GameDialogs dialogs(*window, frontend);
+    scheduler.SetInterval(Ticker::Campaign, 1);
+    scheduler.SetInterval(Ticker::Battle, 1);
+
+    AutoClick(window.get(), "TMsgDialog", "OKBtn", 2);
+    AutoClick(window.get(), "TQuestion", "NoBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "SelectStrategyBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "ResolveBattleRoundBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "EndOfBattleBtn", 2);
+    AutoClick(window.get(), "CavBtlPanel", "CavBtlExitBtn", 2);
+    bool victoryShown = false;
+    int battles = 0, cavalry = 0;
+    const BattlePanel* lastBattle = nullptr;
+    const CavalryBattlePanel* lastCavalry = nullptr;
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        if (dialogs.battlePanel() && dialogs.battlePanel() != lastBattle) {
+            lastBattle = dialogs.battlePanel();
+            ++battles;
+        }
+        if (dialogs.cavalryPanel() && dialogs.cavalryPanel() != lastCavalry) {
+            lastCavalry = dialogs.cavalryPanel();
+            ++cavalry;
+        }
+        // The strategy: a pitched battle when it is on offer, else hold or pin.
+        QWidget* s = window->findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
+        if (s && s->isVisible()) {
+            for (const char* name : {"StrategyPitchedBtn", "StrategyPinningBtn"}) {
+                QWidget* b = s->findChild<QWidget*>(QString::fromLatin1(name));
+                if (b && b->isVisible()) {
+                    Press(b);
+                    break;
+                }
+            }
+        }
+    });
+    // Each answer has a timer of its own: a click may run a whole phase, and
+    // a timer does not fire again while its own handler runs.
+    QTimer victory;
+    QObject::connect(&victory, &QTimer::timeout, [&] {
+        for (QWidget* v : window->findChildren<QWidget*>(QStringLiteral("TVictoryScreenForm"))) {
+            if (v->isVisible() && g.header().GameOver) {
+                victoryShown = true;
+                Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
+            }
+        }
+    });
+    victory.start(3);
+    // The Orders Phase ends as soon as it opens.
+    QTimer orders;
+    QObject::connect(&orders, &QTimer::timeout, [&] {
+        QWidget* end = window->findChild<QWidget*>(QStringLiteral("EndOrdersBtn"));
+        if (end && end->isVisible() && g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler() &&
+            window->ModalDepth() == 0)
+            QTest::mouseClick(end, Qt::LeftButton);
+    });
+    orders.start(3);
+    player.start(3);
+    window->show();
+    EXPECT_TRUE(RunUntil([&] { return victoryShown && window->ModalDepth() == 0; }, 280000))
+        << "day " << g.header().DayCount;
+    EXPECT_TRUE(g.header().GameOver);
+    EXPECT_GE(battles, 1) << "a pitched battle was commanded on the panel";
+    std::printf("battles commanded on the panel: %d, cavalry panels closed: %d\n", battles, cavalry);
+    player.stop();
+    window->close();
+    frontend.SetWindow(nullptr);
 }
 
 }  // namespace
