@@ -239,7 +239,14 @@ void LoadHistory(Game& g) {
         return;
     }
     g.history = std::move(block);
-    g.history->CurrentSlot = static_cast<u16>(UsableHistorySlot(*g.history));
+    // The current slot: the least used one while a slot is empty; once every
+    // slot holds a game, the slot of the game saved last (a valid slot, else
+    // slot 1), which a new game moves on from.
+    THistoryBuffer& h = *g.history;
+    if (!EverySlotHoldsAGame(h))
+        h.CurrentSlot = static_cast<u16>(LeastUsedHistorySlot(h));
+    else if (h.CurrentSlot < 1 || h.CurrentSlot > kHistorySlots)
+        h.CurrentSlot = 1;
 }
 
 void SaveHistory(Game& g) {
@@ -272,12 +279,10 @@ void LoadHistoryForGame(Game& g) {
 void BeginNewHistoryGame(Game& g) {
     if (!g.history) return;
     THistoryBuffer& h = *g.history;
+    // The current slot is the last game's (as the memory was saved, or the
+    // game just played): the new game takes an empty slot while there is
+    // one, and the slot after the last game's once every slot holds a game.
     h.CurrentSlot = static_cast<u16>(UsableHistorySlot(h));
-    if (historySlot(h, h.CurrentSlot).TurnsRecorded != 0) {
-        int next = h.CurrentSlot + 1;
-        if (next > kHistorySlots) next = UsableHistorySlot(h);
-        h.CurrentSlot = static_cast<u16>(next);
-    }
     StartHistoryGame(g);
 }
 
@@ -296,11 +301,20 @@ int LeastUsedHistorySlot(const THistoryBuffer& h) {
     return best;
 }
 
+bool EverySlotHoldsAGame(const THistoryBuffer& h) {
+    for (int s = 1; s <= kHistorySlots; ++s)
+        if (h.Slots[s - 1].TurnsRecorded == 0) return false;
+    return true;
+}
+
 int UsableHistorySlot(const THistoryBuffer& h) {
-    const int s = LeastUsedHistorySlot(h);
-    if (s != 0) return s;
-    // Every slot is full: the games take the slots in turn, so the one
-    // after the last game's slot is the one used longest ago.
+    // While a slot is empty the least used one is empty, and it is taken.
+    // Once every slot holds a game the counts of recorded turns say nothing
+    // of age (a whole game records some 44 passes, far below the 100 that
+    // make a slot full, so the fewest would be the same slot game after
+    // game): the games take the slots in turn, and the one after the last
+    // game's slot is the one used longest ago.
+    if (!EverySlotHoldsAGame(h)) return LeastUsedHistorySlot(h);
     const int cur = h.CurrentSlot;
     return cur >= 1 && cur < kHistorySlots ? cur + 1 : 1;
 }

@@ -121,13 +121,13 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     b.StrategyState = 0;
     b.Commander[0] = b.Commander[1] = 0;
     if (levelA != kFogFull) {
-        SetBottomPanel(g, 6);
+        SetBottomPanel(g, BottomPanelMode::Battle);
         g.frontend->OpenBattlePanel(g);
         return true;
     }
     ChooseBattleCommanders(g);
     AutomaticRound(g);
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
     return false;
@@ -371,7 +371,7 @@ void BattlePanel::EndOfBattleBtnClick() {
     ApplyLosses(g);
     PostBattleRetreats(g);
     SetMessageText(g, "Battle completed");
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     endOfBattleShown = false;
     closed = true;
     BattleTickerOn(g, true);

@@ -99,7 +99,7 @@ void CavalryLosses(Game& g, int s, int hits, int loser) {
 }
 
 void CloseCavalryBattle(Game& g) {
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
 }
@@ -151,7 +151,7 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         CloseCavalryBattle(g);
         return false;
     }
-    SetBottomPanel(g, 7);
+    SetBottomPanel(g, BottomPanelMode::CavalryBattle);
     g.frontend->ShowCavalryBattle(g, values);
     return true;
 }

@@ -46,7 +46,7 @@ void BattleTickerOn(Game& g, bool on) {
     if (g.scheduler) g.scheduler->SetTicker(Ticker::Battle, on);
 }
 
-void SetBottomPanel(Game& g, int mode) {
+void SetBottomPanel(Game& g, BottomPanelMode mode) {
     g.frontend->SetBottomPanelMode(mode);
 }
 

@@ -72,7 +72,7 @@ void SetMessageText(Game& g, std::string_view text);
 void SetPhaseText(Game& g, std::string_view text);
 void RepaintAndProcess(Game& g);   // rebuild the hex stacks, repaint, let events run
 void BattleTickerOn(Game& g, bool on);
-void SetBottomPanel(Game& g, int mode);
+void SetBottomPanel(Game& g, BottomPanelMode mode);
 void ScrollTo(Game& g, int x, int y);
 
 // The army headquarters of a side (the first army whose Side is s), 0 none.

@@ -192,7 +192,8 @@ void RetreatDivision(Game& g, int d) {
         CountCasualties(g, d);
         RollLosses(g, d);
         if (r.Strength == 0) {
-            ShowMessage(g, Cut(r.Name.Str() + " has surrendered!", 32));
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(r.Name.Str(), 15) + " has surrendered!");
             if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
             RemoveDivision(g, d);
         }
@@ -240,7 +241,8 @@ void CheckCorpsShattering(Game& g) {
         if (fog == kFogMinimal || fog == kFogEnemy) {
             const int l = c.Leader;
             const std::string name = l >= 1 && l <= kLeaders ? leader(g, l).Name.Str() : std::string();
-            ShowMessage(g, Cut(name + " has been shattered.", 39));
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(name, 19) + " has been shattered.");
         }
         int sum = 0;
         for (int d = 1; d <= kDivisions; ++d) {

@@ -151,9 +151,9 @@ void RemoveDivision(Game& g, int d) {
     v.Active = 0;
     v.InContact = 0;
     v.Spotted = 0;
-    v.Action = 0;
-    v.PrevAction = 0;
-    v.PrevAction2 = 0;
+    v.Action = kNoAction;
+    v.PrevAction = kNoAction;
+    v.PrevAction2 = kNoAction;
     v.X = 0;
     v.Y = 0;
     v.Side = 0;

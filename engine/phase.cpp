@@ -1,5 +1,7 @@
 #include "engine/phase.h"
 
+#include <algorithm>
+
 #include "engine/aggregates.h"
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -302,7 +304,7 @@ void CampaignTickerTimer(Game& g) {
         // The bar stays at its minimum through tick 0 and is full at the
         // last division of tick 8.
         const int progress = t * kDivisions + a - kDivisions;
-        g.frontend->SetProgress(progress < 0 ? 0 : progress);
+        g.frontend->SetProgress(std::max(0, progress));
         {
             const TDivisionRec& d = division(g, a);
             if (!d.Active || d.Side == 0) continue;
@@ -317,7 +319,7 @@ void CampaignTickerTimer(Game& g) {
                 Captures(g, a);
                 Run(g, g.hooks.ScoutAndContact);
                 g.frontend->ProcessPendingEvents();
-            } else if (division(g, a).Posture == 4) {
+            } else if (division(g, a).Posture == kPostureScreen) {
                 // Screening cavalry steps on every tick.
                 MoveOneDivision(g, a);
                 Captures(g, a);

@@ -1099,6 +1099,8 @@ enum GamePhase : u16 { kPhaseNone = 0, kPhaseMovement = 1, kPhaseOrders = 2, kPh
 // The unit whose new hex a unit-moved message (92) carries.  Not a stack
 // kind: the army is 1 in a hex stack but 3 here.
 enum MovedUnitKind : u8 { kMovedDivision = 1, kMovedCorps = 2, kMovedArmy = 3 };
+// What a division does in a tick (TDivisionRec.Action).
+enum DivisionAction : u16 { kNoAction = 0, kMarch = 1, kAttack = 2, kRest = 3 };
 // A corps' stance (TCorpsRec.Stance), also the Posture of a corps order.
 enum CorpsStance : u8 {
     kStanceShattered = 0, kStanceFallback = 1, kStanceHold = 2, kStanceEngage = 3, kStanceScreen = 4

@@ -116,7 +116,7 @@ PathStep StepAlongPath(Game& g, Hex from, int side, int divisionIndex, StepMode 
             if (os == side) {
                 count += 1;
                 const int strength = o.Strength;
-                if (o.Action == 3 || mayEnter) {
+                if (o.Action == kRest || mayEnter) {
                     count += 1;
                 } else if (cavalry || o.Corps == moverCorps) {
                     count += strength / 2;

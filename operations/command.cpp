@@ -248,7 +248,8 @@ void RestAndRally(Game& g, int k) {
     if (c.CommandHits == 0 && c.Stance == kStanceShattered) {
         c.Stance = kStanceFallback;
         if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(LeaderName(g, c) + " has rallied his corps!", 42));
+            // The name is cut, never the sentence.
+            g.frontend->ShowGameMessage(Cut(LeaderName(g, c), 19) + " has rallied his corps!");
     }
 }
 

@@ -8,18 +8,20 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
+#include "controls/hotspot.h"
+#include "controls/label3d.h"
 #include "engine/files.h"
+#include "engine/peer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/victory.h"
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -192,7 +194,7 @@ QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_
     shadow->setOffset(2, 2);
     shadow->setBlurRadius(0);
     l->setGraphicsEffect(shadow);
-    l->setText(Latin1(text));
+    l->setText(controls::FromLatin1(text));
     return l;
 }
 
@@ -312,8 +314,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
 KorvanneWindow::~KorvanneWindow() {
     closing_ = true;
     qApp->removeEventFilter(this);
-    for (QTimer* t : hotspots_)
-        if (t) t->stop();
+    DisableScrollHotspots();
 }
 
 void KorvanneWindow::BuildStatusBar() {
@@ -369,7 +370,7 @@ void KorvanneWindow::BuildToolbar() {
         b->OnClick = [this, i] { ToolbarClick(i); };
     }
     // The chat is there only in a network game.
-    if (!g_.header().Networked) SetControlEnabled("OpenChatBtn", false);
+    if (!IsNetworkGame(g_)) SetControlEnabled("OpenChatBtn", false);
 }
 
 void KorvanneWindow::BuildBottomPanel() {
@@ -388,53 +389,45 @@ void KorvanneWindow::BuildBottomPanel() {
 }
 
 void KorvanneWindow::BuildHotspots() {
-    static const char* const names[4] = {"HotspotTop", "HotspotLeft", "HotspotBottom", "HotspotRight"};
+    // The four screen-edge hotspots poll the pointer every 250 ms; while it
+    // stays in a strip its edge scrolls (a tick at a time through the
+    // dispatcher, never two waiting at once).
     for (int i = 0; i < 4; ++i) {
-        auto* t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(names[i]));
-        t->setSingleShot(true);
-        t->setInterval(250);
-        connect(t, &QTimer::timeout, this, [this, i] { PollHotspot(i); });
-        hotspots_[i] = t;
+        auto h = std::make_unique<controls::TZK_Hotspot>(this);
+        h->SetInterval(250);
+        h->OnInHotspot = [this, i](QPoint) {
+            if (!hotspotsOn_ || closing_ || hotspotQueued_[i]) return;
+            hotspotQueued_[i] = true;
+            Post([this, i] {
+                hotspotQueued_[i] = false;
+                HotspotEnter(g_, d_, *this, static_cast<Edge>(i));
+            });
+        };
+        hotspots_[i] = std::move(h);
     }
 }
 
-// The strips along the window's four edges, in window coordinates, each
-// reaching one pixel past the window's outer edge, so that a pointer
-// pinned at the screen's edge is inside.
-static bool InHotspot(int edge, QPoint p, QSize outer) {
-    const int w = outer.width(), h = outer.height();
-    auto inside = [&](int l, int t, int r, int b) { return p.x() > l && p.x() < r && p.y() > t && p.y() < b; };
-    switch (edge) {
-        case 0: return inside(-2, -2, w - 56, 8);
-        case 1: return inside(-2, -2, 8, h - 117);
-        case 2: return inside(-2, h - 8, w - 4, h + 1);
-        default: return inside(w - 8, -2, w + 1, h - 117);
-    }
-}
-
-void KorvanneWindow::PollHotspot(int edge) {
-    if (!hotspotsOn_ || closing_) return;
-    const QPoint at = QCursor::pos() - frameGeometry().topLeft();
-    if (InHotspot(edge, at, frameGeometry().size()) && !hotspotQueued_[edge]) {
-        hotspotQueued_[edge] = true;
-        Post([this, edge] {
-            hotspotQueued_[edge] = false;
-            HotspotEnter(g_, d_, *this, static_cast<Edge>(edge));
-        });
-    }
-    if (hotspotsOn_ && !closing_) hotspots_[edge]->start();
+void KorvanneWindow::PlaceHotspots() {
+    // The strips follow the window wherever it stands.
+    const auto strips = controls::WindowEdgeStrips(frameGeometry());
+    for (int i = 0; i < 4; ++i) hotspots_[i]->SetRect(strips[static_cast<std::size_t>(i)]);
 }
 
 void KorvanneWindow::EnableScrollHotspots() {
     hotspotsOn_ = true;
-    for (QTimer* t : hotspots_)
-        if (!t->isActive()) t->start();
+    PlaceHotspots();
+    for (auto& h : hotspots_) h->SetActive(true);
 }
 
 void KorvanneWindow::DisableScrollHotspots() {
     hotspotsOn_ = false;
-    for (QTimer* t : hotspots_) t->stop();
+    for (auto& h : hotspots_)
+        if (h) h->SetActive(false);
+}
+
+void KorvanneWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (hotspots_[0]) PlaceHotspots();
 }
 
 void KorvanneWindow::Post(std::function<void()> event) {
@@ -494,6 +487,7 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    ++repaints_;
     ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
@@ -548,7 +542,7 @@ bool KorvanneWindow::ChooseFormation(int kind, int& x, int& y) {
 
 void KorvanneWindow::SetLabelText(const char* name, std::string_view latin1) {
     if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
-        l->setText(Latin1(latin1));
+        l->setText(controls::FromLatin1(latin1));
         l->adjustSize();
     }
 }
@@ -713,16 +707,21 @@ void KorvanneWindow::ShowVictoryScreen() {
         {"VictoryText7", 10, 184, c.VictoryText7},   {"VictoryText8", 10, 210, c.VictoryText8},
     };
     for (const Line& l : lines) {
-        auto* label = new QLabel(panel);
+        // White bevelled labels with a dark shadow, readable on the dimmed map.
+        auto* label = new controls::TLabel3D(panel);
         label->setObjectName(QString::fromLatin1(l.name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(PixelFont("Liberation Sans", 15));
-        label->setStyleSheet(QStringLiteral(
-            "color: white; background: rgba(0,0,0,160); border: 1px outset #808080; padding: 1px 4px;"));
-        label->setText(Latin1(l.text));
+        label->setFont(PixelFont("Liberation Sans", 16));
+        label->SetFontColor(Qt::white);
+        label->SetShadowColor(Qt::black);
+        label->SetHighLightColor(QColor(0x80, 0x80, 0x80));
+        label->SetBevel(controls::Label3DBevel::Shadow);
+        label->SetShadowSize(2);
+        label->SetShowAccelChar(false);
+        label->SetTransparent(false);
+        label->SetColor(QColor(0x10, 0x10, 0x28));
+        label->SetCaption(controls::FromLatin1(l.text));
         label->move(l.x, l.y);
-        label->adjustSize();
-        if (l.text.empty()) label->hide();
+        if (l.text.empty()) label->hide();   // an empty line shows nothing
     }
     auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
     verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));
@@ -773,8 +772,12 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if (modalDepth_ > 0) return;
-    Post([this, at] { FormMouseMove(g_, d_, *this, at.x(), at.y()); });
+    if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
+    formMoveQueued_ = true;
+    Post([this, at] {
+        formMoveQueued_ = false;
+        FormMouseMove(g_, d_, *this, at.x(), at.y());
+    });
 }
 
 void KorvanneWindow::showEvent(QShowEvent* e) {
@@ -800,7 +803,7 @@ void KorvanneWindow::closeEvent(QCloseEvent* e) {
     // A close asked for inside a handler runs after it.
     if (g_.dispatcher.InHandler()) {
         e->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(50, this, [this] { close(); });
         return;
     }
     // Everything that could still reach the game stops first: the tickers,

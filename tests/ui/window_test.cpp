@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "controls/label3d.h"
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -256,6 +257,77 @@ TEST(Window, EscapeAsksAndClosesOnYes) {
     EXPECT_TRUE(w.window->Closing());
     EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
     EXPECT_EQ(+w.game->header().GameOver, 1);
+}
+
+TEST(Window, ACloseAskedInsideAHandlerRunsAfterIt) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    bool visibleAfterClose = false;
+    bool laterEventRan = false;
+    w.game->dispatcher.Post([&] {
+        w.window->close();
+        QCoreApplication::processEvents();
+        visibleAfterClose = w.window->isVisible();
+        // An event queued by the same handler still runs: the close waits
+        // until the game is idle.
+        w.game->dispatcher.Post([&] { laterEventRan = true; });
+    });
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_TRUE(laterEventRan);
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    EXPECT_TRUE(w.window->Closing());
+    EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
+    // Nothing the player does reaches the game any more.
+    bool posted = false;
+    w.window->Post([&] { posted = true; });
+    EXPECT_FALSE(posted);
+}
+
+TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    QString shown;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    bool next = false;
+    w.game->dispatcher.Post([&] { (void)division(*w.game, 0); });
+    w.game->dispatcher.Post([&] { next = true; });
+    EXPECT_TRUE(shown.contains(QStringLiteral("division")));
+    EXPECT_TRUE(next);
+}
+
+TEST(Window, AFindButtonAsksItsChooserAndBringsTheMapToTheFormation) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    Game& g = *w.game;
+    // The chooser of a later part: it picks corps 1 and answers its hex.
+    int askedKind = -1;
+    const int x = corps(g, 1).X, y = corps(g, 1).Y;
+    w.window->RegisterDialog("FindFormation:3", [&] {
+        askedKind = 3;
+        g.vars.SelectedCorps = 1;
+        return x * 100 + y;
+    });
+    g.vars.ViewCol = 1;
+    g.vars.ViewRow = 1;
+    QTest::mouseClick(w.Find<QWidget>("FindCorpsBtn"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(askedKind, 3);
+    EXPECT_EQ(g.vars.ClickHexX, x);
+    EXPECT_EQ(g.vars.ClickHexY, y);
+    EXPECT_TRUE(HexOnScreen(g, x, y));
+    // Without a chooser the button opens nothing.
+    g.vars.ClickHexX = 0;
+    QTest::mouseClick(w.Find<QWidget>("FindDvnBtn"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.vars.ClickHexX, 0);
 }
 
 TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
@@ -523,18 +595,22 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_TRUE(endOrders->isVisible());
         ++ordersPhases;
         const long before = w.scheduler->Posted(Ticker::Campaign);
+        const long repaintsBefore = w.window->Repaints();
         QTest::mouseClick(endOrders, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders || g.header().GameOver; }, 60000));
         ASSERT_TRUE(RunUntil([&] {
             return g.vars.Phase == kPhaseOrders || g.header().GameOver;
         }, 120000));
-        ticksSeen += w.scheduler->Posted(Ticker::Campaign) - before;
+        const long ticks = w.scheduler->Posted(Ticker::Campaign) - before;
+        ticksSeen += ticks;
+        // The map is composed again at every tick (and more).
+        repaintsAtTick += w.window->Repaints() - repaintsBefore;
+        EXPECT_GE(w.window->Repaints() - repaintsBefore, ticks);
         ASSERT_LE(ordersPhases, 6);
     }
-    repaintsAtTick = ticksSeen;
     EXPECT_GE(+g.header().DayCount, startDay + 2);
     EXPECT_GE(ticksSeen, 2 * 27);
-    EXPECT_GT(repaintsAtTick, 0);
+    EXPECT_GE(repaintsAtTick, ticksSeen);
     // The map shows the last state: the back buffer was composed.
     EXPECT_FALSE(w.window->BackBuffer().isNull());
     // Battles were fought: the battle ticker ran the Combat Phase.
@@ -548,6 +624,10 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->size(), QSize(591, 428));
         verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
+        auto* ends = v->findChild<controls::TLabel3D*>(QStringLiteral("VictoryText1"));
+        ASSERT_NE(ends, nullptr);
+        EXPECT_TRUE(ends->Caption().startsWith(QStringLiteral("Scenario ends : ")));
+        EXPECT_EQ(ends->pos(), QPoint(10, 2));
         EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
         Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
