@@ -18,7 +18,7 @@
 #include "operations/supply_status.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -26,6 +26,9 @@ namespace {
 
 using controls::Face;
 using controls::GameFont;
+using controls::ToLatin1;
+
+QString Latin1(std::string_view s) { return controls::FromLatin1(s); }
 
 controls::TLabel3D* Value(QWidget* parent, const char* name, int x, int y, int w = 34, int h = 16,
                           std::string_view text = {}) {

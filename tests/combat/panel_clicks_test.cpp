@@ -21,7 +21,7 @@ class PanelFrontend : public HeadlessFrontend {
 public:
     bool HasBattlePanel() const override { return true; }
     bool HasCavalryBattlePanel() const override { return true; }
-    void SetBottomPanelMode(int mode) override { modes.push_back(mode); }
+    void SetBottomPanelMode(BottomPanelMode mode) override { modes.push_back(static_cast<int>(mode)); }
     std::vector<int> modes;
 };
 
