@@ -155,6 +155,12 @@ GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
     for (int kind : {0, 1, 3, 5})
         w_.RegisterDialog("FindFormation:" + std::to_string(kind), [this, kind] { return RunFindFormation(kind); });
     w_.RegisterDialog("TGameParaForm", [this] { return RunSettings(); });
+    // The names the army and division panes' buttons ask for.
+    w_.RegisterDialog("LineOfComm", [this] { return RunTownDialog(0); });
+    w_.RegisterDialog("Hospital", [this] { return RunTownDialog(1); });
+    w_.RegisterDialog("BurnDepot", [this] { return RunTownDialog(2); });
+    w_.RegisterDialog("AttachToCorps", [this] { return RunAttachDialog(); });
+    w_.RegisterDialog("DivisionTransfer", [this] { return RunTransfer(); });
 }
 
 GameDialogs::~GameDialogs() {

@@ -20,7 +20,9 @@ class QtFrontend;
 // "ChooseDepotToBurn", "ListDepots", "THQAttachForm" (gives back the corps
 // stored), "TSupplyStatus", "TDvnTransferForm" (for SelectedDivision),
 // "FindFormation:0", ":1", ":3", ":5" (gives back x * 100 + y) and
-// "TGameParaForm".
+// "TGameParaForm"; and the names the panes' buttons use: "LineOfComm",
+// "Hospital", "BurnDepot", "AttachToCorps" (which stores the attachment
+// itself, "No attachment" included) and "DivisionTransfer".
 class GameDialogs {
 public:
     GameDialogs(KorvanneWindow& w, QtFrontend& fe);
