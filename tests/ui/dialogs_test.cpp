@@ -299,6 +299,34 @@ TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
     EXPECT_EQ(+supplyTrain(g, 1).DestIndex, 2);
 }
 
+TEST(DialogsWindow, EveryButtonsNameOpensItsForm) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    g.vars.SelectedArmy = 1;
+    struct Case {
+        const char* name;
+        const char* form;
+    };
+    const Case cases[] = {
+        {"LineOfComm", "THospDepForm"},       {"Hospital", "THospDepForm"},
+        {"BurnDepot", "THospDepForm"},        {"ListDepots", "THospDepForm"},
+        {"ChooseSupplySource", "THospDepForm"}, {"AttachToCorps", "THQAttachForm"},
+        {"TSupplyStatus", "TSupplyStatus"},   {"DivisionTransfer", "TDvnTransferForm"},
+        {"FindFormation:0", "TFindFormation"}, {"TGameParaForm", "TGameParaForm"},
+    };
+    for (const Case& c : cases) {
+        bool opened = false;
+        WhenOpen(w, c.form, [&opened](QWidget* d) {
+            opened = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.window->RunRegisteredDialog(c.name);
+        EXPECT_TRUE(opened) << c.name;
+        EXPECT_EQ(w.window->ModalDepth(), 0) << c.name;
+    }
+}
+
 TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
     DialogWindow w;
     Game& g = *w.game;
