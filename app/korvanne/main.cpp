@@ -13,7 +13,9 @@
 #include "engine/setup.h"
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
+#include "ui/game_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
     MainWindowCreated(g);
     KorvanneWindow window(g, frontend, scheduler, dataDir);
     frontend.SetWindow(&window);
+    // The bottom panel's panes, the order dialog and the reports viewer.
+    new PanesView(window);
+    // The other dialogs and the battle panels.
+    GameDialogs dialogs(window, frontend);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     window.show();
