@@ -5,7 +5,7 @@
 #   bash scripts/fuzz.sh                       # builds only
 #   bash scripts/fuzz.sh TARGET [SECONDS] [JOBS]
 #
-# TARGET is game_files, history or scenario_sources.  The run lasts SECONDS
+# TARGET is game_files, history, scenario_sources or net_receiver.  The run lasts SECONDS
 # (default 600) on JOBS processes (default 1; the machine may be shared, keep
 # it small).  New inputs go to build/fuzz/corpus/TARGET/ (the shipped seed
 # corpus of tests/fuzz/corpus/TARGET/ is read, never written); crashes go to
@@ -19,7 +19,7 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANNE_SANITIZE=ON -DKORVANNE_LIBFUZZER=ON \
     -DKORVANNE_BENCH=OFF
 fi
-cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources
+cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources fuzz_net_receiver
 [ $# -ge 1 ] || exit 0
 target=$1
 seconds=${2:-600}
