@@ -1,0 +1,49 @@
+// The Qt application of the window's tests (offscreen), and helpers that
+// answer the window's modal boxes from a timer.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace korvanne::testing {
+
+inline QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Runs the event loop until the condition holds or the time runs out.
+inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Clicks the named button of the named panel as soon as it is shown, every
+// time it is shown, while the returned timer lives.
+inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, int everyMs = 5) {
+    auto* t = new QTimer(root);
+    QObject::connect(t, &QTimer::timeout, root, [root, panel, button] {
+        for (QWidget* p : root->findChildren<QWidget*>(QString::fromLatin1(panel))) {
+            if (!p->isVisible()) continue;
+            if (auto* b = p->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+        }
+    });
+    t->start(everyMs);
+    return t;
+}
+
+}  // namespace korvanne::testing

@@ -1,0 +1,502 @@
+// The window on Qt, offscreen: its components, the Qt tickers, keys,
+// message boxes, the backdrop, the start-up dialog's bindings, and a
+// solitaire "1806" played through the window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "engine/filestore.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "tests/ui/qt_support.h"
+#include "engine/headless_game.h"
+#include "rules/install_all.h"
+#include "ui/main_window.h"
+#include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+#include "ui/startup_window.h"
+
+namespace korvanne {
+namespace {
+
+using testing::AutoClick;
+using testing::RunUntil;
+using testing::TestApp;
+
+const char* const kData = KORVANNE_DATA_DIR;
+
+// One campaign with the Qt front end and tickers, "1806" set up as France
+// against the computer, files read from the data folder and written into a
+// folder of its own.
+struct WindowGame {
+    explicit WindowGame(int fog = kFogEnemy) : frontend(QString::fromLatin1(kData)) {
+        TestApp();
+        store = std::make_unique<LayeredFileStore>(kData, work.path().toStdString());
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *store, nullptr});
+        // Pauses let events run but take no time.
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        ready = RunStartUp(g, [fog](StartUpDialog& d) {
+            d.ScenBtn2Click();
+            d.SetSideBtn4Click();
+            if (fog == kFogMinimal) d.SetFrenchFogBtn1Click();
+            if (fog == kFogFull) d.SetFrenchFogBtn3Click();
+            d.SetPrussianFogBtn2Click();
+            d.NextScenBtnClick();
+        });
+        InstallPhaseDriver(g);
+        MainWindowCreated(g);
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(kData));
+        frontend.SetWindow(window.get());
+        window->announcementTickMs = 5;
+    }
+    ~WindowGame() {
+        if (window) window->close();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir work;
+    QtFrontend frontend;
+    std::unique_ptr<LayeredFileStore> store;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<KorvanneWindow> window;
+    bool ready = false;
+};
+
+TEST(Window, EveryComponentAtItsPlace) {
+    WindowGame w;
+    ASSERT_TRUE(w.ready);
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Korvanne : 1806  v1.01  (esc to exit)"));
+    EXPECT_EQ(w.window->size(), QSize(1015, 735));
+    struct Place {
+        const char* name;
+        int x, y, w, h;
+    } places[] = {
+        {"BackPanel", 0, 0, 971, 36},     {"ProgressBar", 4, 22, 514, 10},
+        {"Bevel5", 555, 4, 408, 29},      {"CampaignMap", 0, 38, 970, 600},
+        {"Panel2", 972, 0, 42, 639},      {"BottomPanel", 2, 640, 891, 94},
+        {"Bevel44", 895, 640, 120, 96},   {"JumpMap", 896, 640, 120, 96},
+        {"AtkStrategyPanel", 400, 548, 137, 89},
+        {"AHQPanel", 1, 1, 889, 92},      {"CHQPanel", 1, 1, 889, 92},
+        {"DisplayPanel", 1, 1, 889, 92},  {"BrigadePanel", 1, 1, 889, 92},
+        {"BattlePanel", 1, 1, 889, 92},   {"CavBtlPanel", 1, 1, 889, 92},
+    };
+    for (const Place& p : places) {
+        QWidget* c = w.Find<QWidget>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->geometry(), QRect(p.x, p.y, p.w, p.h)) << p.name;
+    }
+    const struct Label {
+        const char* name;
+        int x, y;
+    } labels[] = {{"PhaseText", 8, 4}, {"TimeCap", 154, 4},  {"DateCap", 216, 4},  {"TerraTxt", 346, 4},
+                  {"Label1", 402, 4},  {"Location", 462, 4}, {"MessageText", 564, 8}};
+    for (const auto& l : labels) {
+        QLabel* c = w.Find<QLabel>(l.name);
+        ASSERT_NE(c, nullptr) << l.name;
+        EXPECT_EQ(c->pos(), QPoint(l.x, l.y)) << l.name;
+        EXPECT_EQ(c->textFormat(), Qt::PlainText) << l.name;
+    }
+    EXPECT_EQ(w.Find<QLabel>("Label1")->text(), QStringLiteral("Location"));
+    const char* const buttons[15][2] = {
+        {"EndOrdersBtn", "End Orders"},       {"FindArmyBtn", "Find Army"},
+        {"FindCorpsBtn", "Find Corps"},       {"FindDvnBtn", "Find Division"},
+        {"FindCityBtn", "Find City"},         {"ListDepotsBtn", "List Depots"},
+        {"SetSpeedBtn", "Set speed of movement"}, {"LoadGameBtn", "Load Game"},
+        {"SaveGameBtn", "Save Game"},         {"VictoryReportBtn", "Victory Point Report"},
+        {"ShowMapNamesBtn", "City Names"},    {"OpenChatBtn", "Open Chat"},
+        {"ShowForcesBtn", "Show Forces"},     {"ShowHexGridBtn", "Show grid"},
+        {"RequestOrdersBtn", "Request Orders"}};
+    for (int i = 0; i < 15; ++i) {
+        QWidget* b = w.Find<QWidget>(buttons[i][0]);
+        ASSERT_NE(b, nullptr) << buttons[i][0];
+        EXPECT_EQ(b->geometry(), QRect(5, 10 + 34 * i, 30, 30)) << buttons[i][0];
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(buttons[i][1]));
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    }
+    // A solitaire game has no chat.
+    EXPECT_FALSE(w.Find<QWidget>("OpenChatBtn")->isEnabled());
+    for (const char* t : {"CampaignTicker", "BattleTicker", "NetSyncTicker"})
+        EXPECT_NE(w.scheduler->findChild<QTimer*>(QString::fromLatin1(t)), nullptr) << t;
+}
+
+TEST(Window, TheFirstShowingOpensTheOrdersPhaseOnce) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    EXPECT_EQ(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Orders Phase"));
+    EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("RequestOrdersBtn")->isVisible());
+    w.window->hide();
+    w.window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.window->FirstShown());
+    EXPECT_TRUE(w.window->HotspotsOn());
+}
+
+TEST(Window, KeysScrollTheMapButNotFromInsideADialog) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    GameVars& v = w.game->vars;
+    v.ViewCol = 9;
+    v.ViewRow = 9;
+    QTest::keyClick(w.window.get(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.ViewRow, 13);
+    QTest::keyClick(w.window.get(), Qt::Key_End);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.ViewCol, 21);
+    // A key pressed while the message box is open stays the box's.
+    bool sent = false;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Escape);
+        sent = true;
+        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    w.game->dispatcher.Post([&] { w.frontend.ShowGameMessage("A dispatch from the front"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(v.ViewRow, 13);
+    EXPECT_EQ(w.window->ModalDepth(), 0);
+}
+
+TEST(Window, EscapeAsksAndClosesOnYes) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    AutoClick(w.window.get(), "TQuestion", "NoBtn");
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.window->isVisible());
+    QWidget* root = w.window.get();
+    for (QTimer* t : root->findChildren<QTimer*>())
+        if (t->parent() == root && !t->objectName().startsWith(QStringLiteral("Hotspot"))) t->stop();
+    AutoClick(root, "TQuestion", "YesBtn");
+    AutoClick(root, "TMsgDialog", "OKBtn");
+    QTest::keyClick(root, Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    EXPECT_TRUE(w.window->Closing());
+    EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
+    EXPECT_EQ(+w.game->header().GameOver, 1);
+}
+
+TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
+    WindowGame w;
+    w.window->show();
+    QString shown;
+    QTimer::singleShot(10, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->pos(), QPoint(2, 59));
+        EXPECT_EQ(box->size(), QSize(313, 170));
+        shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
+        EXPECT_FALSE(w.window->HotspotsOn());
+        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    w.window->ShowGameMessage("W\xfcrzburg is taken");
+    EXPECT_EQ(shown, QString::fromUtf8("Würzburg is taken"));
+    EXPECT_TRUE(w.window->HotspotsOn());
+
+    // The announcement: two ticks of its own timer.
+    w.window->announcementTickMs = 30;
+    QElapsedTimer t;
+    t.start();
+    int ticksSeen = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto* box = w.Find<QWidget>("TMessLost"); box && box->isVisible()) ++ticksSeen;
+    });
+    probe.start(5);
+    w.window->ShowAnnouncement("Weather is Fine");
+    EXPECT_GE(t.elapsed(), 55);
+    EXPECT_GT(ticksSeen, 0);
+    EXPECT_EQ(w.window->ModalDepth(), 0);
+}
+
+TEST(Window, TheAnnouncementClosesOnItsSecondTick) {
+    u16 counter = 0;
+    EXPECT_FALSE(AnnouncementTick(counter));
+    EXPECT_EQ(counter, 2);
+    EXPECT_TRUE(AnnouncementTick(counter));
+    u16 odd = 9;
+    EXPECT_FALSE(AnnouncementTick(odd));   // out of range: back to 1, then 2
+}
+
+TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
+    TestApp();
+    QImage map(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) map.setPixel(x, y, qRgb(10 + x, 20 + y, 200));
+    const QImage dim = DimmedCopy(map, 31, 17);
+    ASSERT_EQ(dim.size(), QSize(31, 17));
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 31; ++x) {
+            if ((x + y) % 2 == 1)
+                EXPECT_EQ(dim.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+            else
+                EXPECT_EQ(dim.pixel(x, y), map.pixel(x, y)) << x << "," << y;
+        }
+}
+
+TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
+    int n = 0;
+    const DialogFrame* frames = DialogFrames(n);
+    ASSERT_GE(n, 11);
+    const char* const names[] = {"TMsgDialog",      "TMessLost",    "TCorpsHQDlg",      "TReadReportsForm",
+                                 "THospDepForm",    "THQAttachForm", "TSupplyStatus",   "TDvnTransferForm",
+                                 "TFindFormation",  "TGameParaForm"};
+    for (const char* name : names) EXPECT_NE(FindDialogFrame(name), nullptr) << name;
+    int x, y;
+    DialogPosition(*FindDialogFrame("TSupplyStatus"), x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 59);
+    EXPECT_EQ(FindDialogFrame("TSupplyStatus")->backWidth, 668);
+    DialogPosition(*FindDialogFrame("TReadReportsForm"), x, y);
+    EXPECT_EQ(x, 228);
+    EXPECT_FALSE(FindDialogFrame("TReadReportsForm")->backdrop);
+    (void)frames;
+    // A registered dialog opens over the dimmed map, placed by its frame.
+    WindowGame w;
+    w.window->show();
+    w.window->Repaint();
+    w.window->RegisterDialog("TFindFormation", [&] {
+        auto* panel = new FramePanel;
+        panel->setObjectName(QStringLiteral("TFindFormation"));
+        panel->resize(397, 284);
+        auto* back = new QLabel(panel);
+        back->setObjectName(QStringLiteral("Back"));
+        QTimer::singleShot(10, panel, [panel, back] {
+            EXPECT_EQ(panel->pos(), QPoint(2, 59));
+            EXPECT_EQ(back->pixmap().size(), QSize(397, 284));
+            panel->Finish(1007);
+        });
+        return w.window->RunFramedDialog("TFindFormation", panel);
+    });
+    EXPECT_EQ(w.frontend.RunDialog("TFindFormation"), 1007);
+    EXPECT_EQ(w.frontend.RunDialog("NoSuchDialog"), 0);
+}
+
+TEST(QtTickers, ALongHandlerGetsOneTickAndAThrowIsReported) {
+    TestApp();
+    Dispatcher d;
+    QtScheduler s(d);
+    int ticks = 0;
+    std::vector<std::string> errors;
+    s.onError = [&](const std::string& e) { errors.push_back(e); };
+    s.SetInterval(Ticker::Campaign, 2);
+    s.SetHandler(Ticker::Campaign, [&] {
+        ++ticks;
+        if (ticks == 2) throw std::runtime_error("a broken tick");
+        if (ticks >= 4) s.SetTicker(Ticker::Campaign, false);
+    });
+    // A long handler of something else: the ticker's timeouts meanwhile
+    // post one tick, which runs after it.
+    d.Post([&] {
+        s.SetTicker(Ticker::Campaign, true);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(s.Posted(Ticker::Campaign), 1);
+    });
+    EXPECT_EQ(ticks, 1);
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 4; }, 3000));
+    EXPECT_EQ(errors, std::vector<std::string>{"a broken tick"});
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 4);   // switched off inside its handler: no more ticks
+}
+
+TEST(QtTickers, AHandlerSwitchingItselfOffAndOnIsReArmedAfterItReturns) {
+    TestApp();
+    Dispatcher d;
+    QtScheduler s(d);
+    int ticks = 0, nested = 0;
+    bool inside = false;
+    s.SetInterval(Ticker::Battle, 1);
+    s.SetHandler(Ticker::Battle, [&] {
+        if (inside) ++nested;
+        inside = true;
+        ++ticks;
+        s.SetTicker(Ticker::Battle, false);
+        s.SetTicker(Ticker::Battle, true);
+        EXPECT_FALSE(s.Timer(Ticker::Battle)->isActive());
+        QTest::qWait(5);   // a pause inside the handler
+        inside = false;
+        if (ticks == 5) s.SetTicker(Ticker::Battle, false);
+    });
+    s.SetTicker(Ticker::Battle, true);
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 5; }, 3000));
+    EXPECT_EQ(nested, 0);
+}
+
+TEST(StartUpWindow, TheViewMirrorsTheModel) {
+    TestApp();
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData));
+    Game& g = *game;
+    StartUpDialog m(g);
+    m.BoxEnabled[kRussianBox] = m.BoxEnabled[kLestocqBox] = false;
+    m.BoxEnabled[kExtendBox] = m.BoxEnabled[kDeployBox] = false;
+    StartUpWindow w(g, m);
+    w.show();
+    auto radio = [&](const char* n) { return w.findChild<QRadioButton*>(QString::fromLatin1(n)); };
+    auto box = [&](const char* n) { return w.findChild<QCheckBox*>(QString::fromLatin1(n)); };
+    EXPECT_EQ(w.size(), QSize(812, 596));
+    // Nothing is chosen when the dialog opens.
+    for (const char* n : {"ScenBtn1", "ScenBtn2", "ScenBtn3", "ScenBtn4", "ScenBtn6", "SetSideBtn1",
+                          "SetSideBtn2", "SetSideBtn3", "SetSideBtn4", "SetFrenchFogBtn1",
+                          "SetFrenchFogBtn2", "SetFrenchFogBtn3"}) {
+        ASSERT_NE(radio(n), nullptr) << n;
+        EXPECT_FALSE(radio(n)->isChecked()) << n;
+    }
+    // "Commence" does nothing yet.
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    EXPECT_FALSE(m.Closed);
+
+    QTest::mouseClick(radio("ScenBtn2"), Qt::LeftButton);
+    EXPECT_EQ(m.ScenarioChoice, kChoice1806);
+    EXPECT_TRUE(radio("ScenBtn2")->isChecked());
+    EXPECT_EQ(g.header().ScenarioName.Str(), "1806");
+    for (int b = 0; b < kOptionBoxes; ++b) {
+        const char* names[kOptionBoxes] = {"SetRussianBox", "SetPruBetterBox", "SetPruDelayBox",
+                                           "SetLestocqBox", "SetDeployBox", "SetExtendBox"};
+        EXPECT_EQ(box(names[b])->isEnabled(), m.BoxEnabled[b]) << names[b];
+    }
+    // A click on the checked radio loads nothing again.
+    g.header().AITurn = 7;
+    QTest::mouseClick(radio("ScenBtn2"), Qt::LeftButton);
+    EXPECT_EQ(+g.header().AITurn, 7);
+    EXPECT_TRUE(radio("ScenBtn2")->isChecked());
+
+    QTest::mouseClick(radio("SetFrenchFogBtn2"), Qt::LeftButton);   // "Enemy"
+    EXPECT_EQ(m.FrenchFog, kFogEnemy);
+    EXPECT_EQ(m.PrussianFogButton, 0);
+    QTest::mouseClick(radio("SetPrussianFogBtn3"), Qt::LeftButton);   // "Full"
+    EXPECT_EQ(m.PrussianFog, kFogFull);
+    EXPECT_TRUE(radio("SetPrussianFogBtn3")->isChecked());
+    EXPECT_FALSE(radio("SetFrenchFogBtn3")->isChecked());
+    QTest::mouseClick(radio("SetSideBtn3"), Qt::LeftButton);
+    EXPECT_EQ(m.GameType, kSolitairePrussia);
+    QTest::mouseClick(radio("SetSideBtn4"), Qt::LeftButton);
+    EXPECT_EQ(m.GameType, kSolitaireFrance);
+    EXPECT_FALSE(radio("SetSideBtn3")->isChecked());
+
+    // An enabled box takes its tick; a disabled one does not.
+    QCheckBox* better = box("SetPruBetterBox");
+    if (better->isEnabled()) {
+        QTest::mouseClick(better, Qt::LeftButton);
+        EXPECT_TRUE(m.BoxTicked[kPruBetterBox]);
+    }
+    // "Continue a saved game" disables all six boxes and unticks none.
+    QTest::mouseClick(radio("ScenBtn6"), Qt::LeftButton);
+    EXPECT_EQ(m.ScenarioChoice, kChoiceSavedGame);
+    for (QCheckBox* b : w.findChildren<QCheckBox*>()) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(radio("ScenBtn6")->isChecked());
+    EXPECT_FALSE(radio("ScenBtn2")->isChecked());
+
+    // Esc does not close the dialog; "Commence" does.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    EXPECT_TRUE(m.Closed);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.ClosedByPlayer());
+}
+
+TEST(StartUpWindow, ClosingItEndsTheStartUp) {
+    TestApp();
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData));
+    StartUpDialog m(*game);
+    StartUpWindow w(*game, m);
+    QTimer::singleShot(20, &w, [&] { w.close(); });
+    EXPECT_FALSE(w.Run());
+    EXPECT_TRUE(w.ClosedByPlayer());
+}
+
+TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
+    WindowGame w(kFogMinimal);
+    ASSERT_TRUE(w.ready);
+    Game& g = *w.game;
+    w.scheduler->SetInterval(Ticker::Campaign, 1);
+    w.scheduler->SetInterval(Ticker::Battle, 1);
+    long repaintsAtTick = 0, ticksSeen = 0;
+    bool combatSeen = false;
+    // Every box the rules open is answered at once.
+    AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+    AutoClick(w.window.get(), "TQuestion", "NoBtn", 2);
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return g.vars.Phase == kPhaseOrders; }));
+    const int startDay = g.header().DayCount;
+    QWidget* endOrders = w.Find<QWidget>("EndOrdersBtn");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (g.vars.Phase == kPhaseCombat) combatSeen = true;
+    });
+    watch.start(1);
+    int ordersPhases = 0;
+    while (g.header().DayCount < startDay + 2 && !g.header().GameOver) {
+        ASSERT_TRUE(RunUntil([&] { return g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler(); },
+                             60000))
+            << "no Orders Phase came";
+        ASSERT_TRUE(endOrders->isVisible());
+        ++ordersPhases;
+        const long before = w.scheduler->Posted(Ticker::Campaign);
+        QTest::mouseClick(endOrders, Qt::LeftButton);
+        ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders || g.header().GameOver; }, 60000));
+        ASSERT_TRUE(RunUntil([&] {
+            return g.vars.Phase == kPhaseOrders || g.header().GameOver;
+        }, 120000));
+        ticksSeen += w.scheduler->Posted(Ticker::Campaign) - before;
+        ASSERT_LE(ordersPhases, 6);
+    }
+    repaintsAtTick = ticksSeen;
+    EXPECT_GE(+g.header().DayCount, startDay + 2);
+    EXPECT_GE(ticksSeen, 2 * 27);
+    EXPECT_GT(repaintsAtTick, 0);
+    // The map shows the last state: the back buffer was composed.
+    EXPECT_FALSE(w.window->BackBuffer().isNull());
+    // Battles were fought: the battle ticker ran the Combat Phase.
+    EXPECT_TRUE(combatSeen);
+    EXPECT_GT(w.scheduler->Posted(Ticker::Battle), 0);
+
+    // The victory screen from the toolbar, over the dimmed map.
+    QString verdict;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* v = w.Find<QWidget>("TVictoryScreenForm");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->size(), QSize(591, 428));
+        verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
+        EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
+        v->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+    });
+    QTest::mouseClick(w.Find<QWidget>("VictoryReportBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return !verdict.isEmpty(); }, 3000));
+    EXPECT_EQ(verdict, QStringLiteral("The campaign is still in doubt"));
+    EXPECT_EQ(w.window->ModalDepth(), 0);
+}
+
+}  // namespace
+}  // namespace korvanne
+
+// The font library keeps a cache for the life of the program; the leak
+// checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -1,0 +1,775 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "engine/files.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "engine/victory.h"
+#include "ui/painter_canvas.h"
+#include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+#include "ui/text.h"
+
+namespace korvanne {
+
+namespace {
+
+QFont PixelFont(const char* family, int px) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(px);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const char* text, int px = 13) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(PixelFont("Liberation Sans", px));
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    l->setText(QString::fromLatin1(text));
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// A widget that blits a picture the window composed; its paint never
+// composes.  Mouse events go to the given handlers.
+class PictureView : public QWidget {
+public:
+    PictureView(QWidget* parent, const QImage& picture) : QWidget(parent), picture_(picture) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+    }
+    std::function<void(QMouseEvent*)> onPress, onMove;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        p.drawImage(0, 0, picture_);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (onPress) onPress(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (onMove) onMove(e);
+    }
+
+private:
+    const QImage& picture_;
+};
+
+// The toolbar's image buttons: 30 x 30, no focus, a picture drawn here.
+class ToolbarButton : public QPushButton {
+public:
+    ToolbarButton(QWidget* parent, int picture, QImage image)
+        : QPushButton(parent), picture_(picture), image_(std::move(image)) {
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(30, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const bool down = isDown();
+        p.fillRect(rect(), QColor(0xc0, 0xc0, 0xc0));
+        p.setPen(down ? QColor(0x80, 0x80, 0x80) : Qt::white);
+        p.drawLine(0, 0, 29, 0);
+        p.drawLine(0, 0, 0, 29);
+        p.setPen(down ? Qt::white : QColor(0x80, 0x80, 0x80));
+        p.drawLine(29, 1, 29, 29);
+        p.drawLine(1, 29, 29, 29);
+        const QColor ink = isEnabled() ? QColor(0x20, 0x20, 0x50) : QColor(0x90, 0x90, 0x90);
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        const int o = down ? 1 : 0;
+        p.translate(o, o);
+        if (!image_.isNull()) {
+            // The game's own toolbar picture, faded while the button is off.
+            if (!isEnabled()) p.setOpacity(0.35);
+            p.drawImage(QRect(0, 0, 30, 30), image_);
+            return;
+        }
+        auto letter = [&](const char* s, int px) {
+            p.setFont(PixelFont("Liberation Serif", px));
+            p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
+        };
+        switch (picture_) {
+            case 0:   // End Orders: onward
+                p.setBrush(ink);
+                p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
+                break;
+            case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
+            case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
+            case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
+            case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
+            case 5:   // depots: a barrel
+                p.drawEllipse(9, 6, 12, 18);
+                p.drawLine(9, 15, 21, 15);
+                break;
+            case 6:   // speed: a clock
+                p.drawEllipse(5, 5, 20, 20);
+                p.drawLine(15, 15, 15, 8);
+                p.drawLine(15, 15, 20, 17);
+                break;
+            case 7:   // load: an arrow out of a chest
+                p.drawRect(6, 16, 18, 8);
+                p.drawLine(15, 5, 15, 14);
+                p.drawLine(15, 5, 11, 9);
+                p.drawLine(15, 5, 19, 9);
+                break;
+            case 8:   // save: an arrow into a chest
+                p.drawRect(6, 16, 18, 8);
+                p.drawLine(15, 4, 15, 13);
+                p.drawLine(15, 13, 11, 9);
+                p.drawLine(15, 13, 19, 9);
+                break;
+            case 9: letter("VP", 13); break;
+            case 10: letter("Ab", 14); break;
+            case 11:   // chat: a speech scroll
+                p.drawRoundedRect(5, 7, 20, 13, 4, 4);
+                p.drawLine(10, 20, 8, 25);
+                break;
+            case 12:   // forces: a counter
+                p.drawRect(7, 8, 16, 14);
+                p.drawLine(7, 8, 23, 22);
+                p.drawLine(23, 8, 7, 22);
+                break;
+            case 13:   // grid: a hexagon
+                p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
+                                        QPoint(10, 24), QPoint(5, 15)}));
+                break;
+            default: letter("?", 18); break;   // Request Orders
+        }
+    }
+
+private:
+    int picture_;
+    QImage image_;
+};
+
+// Covers the whole window while a dialog is open: no click reaches the
+// window beneath it.
+class ModalOverlay : public QWidget {
+public:
+    explicit ModalOverlay(QWidget* parent) : QWidget(parent) {
+        setGeometry(parent->rect());
+        setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, int x, int y,
+                              int w, int h) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, h);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFont(PixelFont("Liberation Serif", 15));
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; border: 1px solid #000040;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c0c0c0, stop:1 #000080); }"
+        "QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #000080, stop:1 #c0c0c0); }"));
+    return b;
+}
+
+QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
+    auto* back = new QLabel(parent);
+    back->setObjectName(QStringLiteral("Back"));
+    back->setGeometry(0, 0, backdrop.width(), backdrop.height());
+    back->setPixmap(backdrop);
+    return back;
+}
+
+QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFont(PixelFont("Blankenburg", 27));
+    l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
+    l->setText(Latin1(text));
+    return l;
+}
+
+}  // namespace
+
+void FramePanel::Finish(int result) {
+    if (done) done(result);
+}
+
+QImage DimmedCopy(const QImage& backBuffer, int w, int h) {
+    QImage out(w, h, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    {
+        QPainter p(&out);
+        p.drawImage(QPoint(0, 0), backBuffer, QRect(0, 0, w, h));
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = (y % 2 == 0) ? 1 : 0; x < w; x += 2) line[x] = qRgb(0, 0, 0);
+    }
+    return out;
+}
+
+void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump) {
+    {
+        PainterCanvas canvas(back, art);
+        DrawCampaignMap(g, d, canvas);
+    }
+    jump.fill(Qt::black);
+    {
+        QPainter p(&jump);
+        p.drawImage(QPoint(0, 0), art.jump,
+                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpMapWidth, kJumpMapHeight));
+    }
+    PainterCanvas marks(jump, art, &art.jump);
+    DrawJumpMapMarks(g, marks);
+}
+
+KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& scheduler,
+                               const QString& dataDir)
+    : g_(g), frontend_(frontend), scheduler_(scheduler), dataDir_(dataDir) {
+    setObjectName(QStringLiteral("Korvanne"));
+    setWindowTitle(QString::fromLatin1(kWindowCaption));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setFont(PixelFont("Liberation Sans", 13));
+    setMouseTracking(true);
+
+    // The display variables of a fresh window.
+    GameVars& v = g_.vars;
+    v.ClickHexX = v.ClickHexY = 0;
+    v.ViewCol = 5;
+    v.ViewRow = 19;
+    v.ViewCols = kViewColsDefault;
+    v.ViewRows = kViewRowsDefault;
+
+    art_ = LoadArt(g_, dataDir_);
+    back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
+    back_.fill(Qt::black);
+    jumpBuffer_ = QImage(kJumpMapWidth, kJumpMapHeight, QImage::Format_RGB32);
+    jumpBuffer_.fill(Qt::black);
+
+    BuildStatusBar();
+
+    auto* map = new PictureView(this, back_);
+    map->setObjectName(QStringLiteral("CampaignMap"));
+    map->setGeometry(0, 38, kMapViewWidth, kMapViewHeight);
+    map->onPress = [this](QMouseEvent* e) {
+        const MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
+                              : e->button() == Qt::LeftButton ? MouseButton::Left
+                                                              : MouseButton::Middle;
+        const QPoint at = e->position().toPoint();
+        Post([this, b, at] { CampaignMapMouseDown(g_, d_, *this, b, at.x(), at.y()); });
+    };
+    map->onMove = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        if (moveQueued_) return;   // one pending move is enough
+        moveQueued_ = true;
+        Post([this, at] {
+            moveQueued_ = false;
+            CampaignMapMouseMove(g_, d_, *this, at.x(), at.y());
+        });
+    };
+    campaignMap_ = map;
+
+    BuildToolbar();
+    BuildBottomPanel();
+
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel44"));
+    bevel->setGeometry(895, 640, 120, 96);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* jump = new PictureView(this, jumpBuffer_);
+    jump->setObjectName(QStringLiteral("JumpMap"));
+    jump->setGeometry(896, 640, kJumpMapWidth, kJumpMapHeight);
+    jump->onPress = [this](QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        Post([this, at] { JumpMapMouseDown(g_, d_, at.x(), at.y()); });
+    };
+    jumpMap_ = jump;
+
+    auto* strategy = new QFrame(this);
+    strategy->setObjectName(QStringLiteral("AtkStrategyPanel"));
+    strategy->setGeometry(400, 548, 137, 89);
+    strategy->hide();
+
+    BuildHotspots();
+    qApp->installEventFilter(this);
+}
+
+KorvanneWindow::~KorvanneWindow() {
+    closing_ = true;
+    qApp->removeEventFilter(this);
+    for (QTimer* t : hotspots_)
+        if (t) t->stop();
+}
+
+void KorvanneWindow::BuildStatusBar() {
+    auto* back = new QFrame(this);
+    back->setObjectName(QStringLiteral("BackPanel"));
+    back->setGeometry(0, 0, 971, 36);
+    back->setStyleSheet(QStringLiteral("QFrame#BackPanel { background: #202020; }"));
+    MakeLabel(back, "PhaseText", 8, 4, "");
+    MakeLabel(back, "TimeCap", 154, 4, "");
+    MakeLabel(back, "DateCap", 216, 4, "");
+    MakeLabel(back, "TerraTxt", 346, 4, "");
+    MakeLabel(back, "Label1", 402, 4, "Location");
+    MakeLabel(back, "Location", 462, 4, "");
+    auto* bevel = new QFrame(back);
+    bevel->setObjectName(QStringLiteral("Bevel5"));
+    bevel->setGeometry(555, 4, 408, 29);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel->setStyleSheet(QStringLiteral("QFrame#Bevel5 { border: 1px outset #808080; }"));
+    MakeLabel(back, "MessageText", 564, 8, "", 16);
+    auto* bar = new QProgressBar(back);
+    bar->setObjectName(QStringLiteral("ProgressBar"));
+    bar->setGeometry(4, 22, 514, 10);
+    bar->setRange(0, 768);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setEnabled(false);
+}
+
+void KorvanneWindow::BuildToolbar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Panel2"));
+    bar->setGeometry(972, 0, 42, 639);
+    bar->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: black; }"));
+    static const char* const names[15] = {
+        "EndOrdersBtn",   "FindArmyBtn",      "FindCorpsBtn",    "FindDvnBtn",      "FindCityBtn",
+        "ListDepotsBtn",  "SetSpeedBtn",      "LoadGameBtn",     "SaveGameBtn",     "VictoryReportBtn",
+        "ShowMapNamesBtn", "OpenChatBtn",     "ShowForcesBtn",   "ShowHexGridBtn",  "RequestOrdersBtn"};
+    static const char* const hints[15] = {
+        "End Orders", "Find Army", "Find Corps", "Find Division", "Find City", "List Depots",
+        "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
+        "Open Chat", "Show Forces", "Show grid", "Request Orders"};
+    for (int i = 0; i < 15; ++i) {
+        auto* b = new ToolbarButton(bar, i,
+                                    i < static_cast<int>(art_.toolbar.size()) ? art_.toolbar[i] : QImage());
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setToolTip(QString::fromLatin1(hints[i]));
+        b->move(5, 10 + 34 * i);
+        connect(b, &QPushButton::clicked, this, [this, i] { ToolbarClick(i); });
+    }
+    // The chat is there only in a network game.
+    if (!g_.header().Networked) SetControlEnabled("OpenChatBtn", false);
+}
+
+void KorvanneWindow::BuildBottomPanel() {
+    auto* bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("BottomPanel"));
+    bottom->setGeometry(2, 640, 891, 94);
+    bottom->setStyleSheet(QStringLiteral("QFrame#BottomPanel { background: #303030; }"));
+    // The panes fill the panel; each is filled by its own part of the game.
+    for (const char* name :
+         {"AHQPanel", "CHQPanel", "DisplayPanel", "BrigadePanel", "BattlePanel", "CavBtlPanel"}) {
+        auto* pane = new QFrame(bottom);
+        pane->setObjectName(QString::fromLatin1(name));
+        pane->setGeometry(1, 1, 889, 92);
+        pane->hide();
+    }
+}
+
+void KorvanneWindow::BuildHotspots() {
+    static const char* const names[4] = {"HotspotTop", "HotspotLeft", "HotspotBottom", "HotspotRight"};
+    for (int i = 0; i < 4; ++i) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(names[i]));
+        t->setSingleShot(true);
+        t->setInterval(250);
+        connect(t, &QTimer::timeout, this, [this, i] { PollHotspot(i); });
+        hotspots_[i] = t;
+    }
+}
+
+// The strips along the window's four edges, in window coordinates, each
+// reaching one pixel past the window's outer edge, so that a pointer
+// pinned at the screen's edge is inside.
+static bool InHotspot(int edge, QPoint p, QSize outer) {
+    const int w = outer.width(), h = outer.height();
+    auto inside = [&](int l, int t, int r, int b) { return p.x() > l && p.x() < r && p.y() > t && p.y() < b; };
+    switch (edge) {
+        case 0: return inside(-2, -2, w - 56, 8);
+        case 1: return inside(-2, -2, 8, h - 117);
+        case 2: return inside(-2, h - 8, w - 4, h + 1);
+        default: return inside(w - 8, -2, w + 1, h - 117);
+    }
+}
+
+void KorvanneWindow::PollHotspot(int edge) {
+    if (!hotspotsOn_ || closing_) return;
+    const QPoint at = QCursor::pos() - frameGeometry().topLeft();
+    if (InHotspot(edge, at, frameGeometry().size()) && !hotspotQueued_[edge]) {
+        hotspotQueued_[edge] = true;
+        Post([this, edge] {
+            hotspotQueued_[edge] = false;
+            HotspotEnter(g_, d_, *this, static_cast<Edge>(edge));
+        });
+    }
+    if (hotspotsOn_ && !closing_) hotspots_[edge]->start();
+}
+
+void KorvanneWindow::EnableScrollHotspots() {
+    hotspotsOn_ = true;
+    for (QTimer* t : hotspots_)
+        if (!t->isActive()) t->start();
+}
+
+void KorvanneWindow::DisableScrollHotspots() {
+    hotspotsOn_ = false;
+    for (QTimer* t : hotspots_) t->stop();
+}
+
+void KorvanneWindow::Post(std::function<void()> event) {
+    if (closing_) return;
+    g_.dispatcher.Post([this, event = std::move(event)] {
+        if (closing_) return;
+        event();
+    });
+}
+
+void KorvanneWindow::ToolbarClick(int button) {
+    Post([this, button] {
+        switch (button) {
+            case 0: EndOrdersBtnClick(g_); break;
+            case 1: FindFormation(g_, d_, *this, 5); break;
+            case 2: FindFormation(g_, d_, *this, 3); break;
+            case 3: FindFormation(g_, d_, *this, 1); break;
+            case 4: FindFormation(g_, d_, *this, 0); break;
+            case 5: RunRegisteredDialog("ListDepots"); break;
+            case 6: SetSpeedBtnClick(g_); break;
+            case 7: LoadGameBtnClick(g_); break;
+            case 8: SaveGameBtnClick(g_); break;
+            case 9: ShowVictoryScreen(); break;
+            case 10: ToggleShowTownNames(g_, d_); break;
+            case 11: RunRegisteredDialog("Chat"); break;
+            case 12: ToggleShowForces(g_, d_); break;
+            case 13: ToggleShowGrid(g_, d_); break;
+            default: RequestOrdersBtnClick(g_); break;
+        }
+    });
+}
+
+void KorvanneWindow::Repaint() {
+    ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
+    if (campaignMap_) campaignMap_->update();
+    if (jumpMap_) jumpMap_->update();
+}
+
+void KorvanneWindow::Pause(int ms) { frontend_.Pause(ms); }
+
+void KorvanneWindow::ShowPane(int mode) {
+    d_.PaneMode = mode;
+    // Mode 1 army, 2 corps, 3 division, 4 supply train or town, 6 battle,
+    // 7 cavalry battle; 0 shows no pane.
+    static const char* const panes[] = {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel",
+                                        "BattlePanel", "CavBtlPanel"};
+    const char* shown = mode == 1 ? "AHQPanel" : mode == 2 ? "CHQPanel" : mode == 3 ? "BrigadePanel"
+                        : mode == 4 ? "DisplayPanel" : mode == 6 ? "BattlePanel"
+                        : mode == 7 ? "CavBtlPanel" : nullptr;
+    for (const char* p : panes) SetControlShown(p, shown && std::string_view(p) == shown);
+    if (paneListener) paneListener(mode);
+}
+
+void KorvanneWindow::SetLocation(std::string_view text) { SetLabelText("Location", text); }
+void KorvanneWindow::SetTerraTxt(std::string_view text) { SetLabelText("TerraTxt", text); }
+
+void KorvanneWindow::SetMapCursor(int shape) {
+    d_.MapCursor = shape;
+    if (!campaignMap_) return;
+    // Pointer numbers 2, 3 and 4 have pictures of their own; any other
+    // target pointer is a cross.
+    const int picture = shape - 2;
+    if (shape == 0)
+        campaignMap_->setCursor(Qt::ArrowCursor);
+    else if (picture >= 0 && picture < static_cast<int>(art_.pointers.size()))
+        campaignMap_->setCursor(QCursor(QPixmap::fromImage(art_.pointers[picture]), 15, 15));
+    else
+        campaignMap_->setCursor(Qt::CrossCursor);
+}
+
+void KorvanneWindow::CloseWindow() {
+    // The close runs once the handler that asked for it has returned.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+bool KorvanneWindow::ChooseFormation(int kind, int& x, int& y) {
+    // The formation chooser answers through the registered dialog: its
+    // result is the hex as x * 100 + y (0 when nothing was chosen).
+    const int r = RunRegisteredDialog("FindFormation:" + std::to_string(kind));
+    if (r <= 0) return false;
+    x = r / 100;
+    y = r % 100;
+    return true;
+}
+
+void KorvanneWindow::SetLabelText(const char* name, std::string_view latin1) {
+    if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
+        l->setText(Latin1(latin1));
+        l->adjustSize();
+    }
+}
+
+void KorvanneWindow::SetControlShown(const char* name, bool shown) {
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(shown);
+}
+
+void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(enabled);
+}
+
+void KorvanneWindow::SetProgress(int value) {
+    if (auto* b = findChild<QProgressBar*>(QStringLiteral("ProgressBar")))
+        b->setValue(std::clamp(value, 0, 768));
+}
+
+QPixmap KorvanneWindow::DimmedBackdrop(int w, int h) const {
+    return QPixmap::fromImage(DimmedCopy(back_, w, h));
+}
+
+int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+    const DialogFrame* frame = FindDialogFrame(formName);
+    int x = 2, y = 59;
+    if (frame) DialogPosition(*frame, x, y);
+    const bool switchOff = frame && frame->scrolling != EdgeScrollRule::Unchanged;
+    const bool wasOn = hotspotsOn_;
+    if (switchOff) DisableScrollHotspots();
+
+    auto* overlay = new ModalOverlay(this);
+    overlay->setObjectName(QStringLiteral("ModalOverlay"));
+    panel->setParent(overlay);
+    panel->move(x, y);
+    if (frame && frame->backdrop) {
+        // The dimmed map sits behind the dialog's own components.
+        QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
+        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight));
+    }
+    overlay->show();
+    panel->show();
+    overlay->raise();
+    panel->setFocus();
+
+    QEventLoop loop;
+    int result = 0;
+    bool finished = false;
+    panel->done = [&](int r) {
+        if (finished) return;
+        finished = true;
+        result = r;
+        loop.quit();
+    };
+    ++modalDepth_;
+    if (!finished) loop.exec();
+    --modalDepth_;
+    panel->done = nullptr;
+    overlay->hide();
+    overlay->deleteLater();
+    if (switchOff && wasOn && !closing_) EnableScrollHotspots();
+    return result;
+}
+
+void KorvanneWindow::RegisterDialog(const std::string& name, std::function<int()> run) {
+    dialogs_[name] = std::move(run);
+}
+
+int KorvanneWindow::RunRegisteredDialog(std::string_view name) {
+    auto it = dialogs_.find(std::string(name));
+    if (it == dialogs_.end() || !it->second) return 0;
+    return it->second();
+}
+
+void KorvanneWindow::ShowGameMessage(std::string_view text) {
+    auto* panel = new FramePanel;
+    panel->setObjectName(QStringLiteral("TMsgDialog"));
+    panel->resize(313, 170);
+    MakeBack(panel, QPixmap(313, 170));
+    MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
+    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
+    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    RunFramedDialog("TMsgDialog", panel);
+}
+
+void KorvanneWindow::ShowAnnouncement(std::string_view text) {
+    auto* panel = new FramePanel;
+    panel->setObjectName(QStringLiteral("TMessLost"));
+    panel->resize(313, 170);
+    panel->setStyleSheet(QStringLiteral("QWidget#TMessLost { background: black; }"));
+    MakeBack(panel, QPixmap(313, 170));
+    MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
+    // Its own clock, not a game event: the box closes on its second tick.
+    auto* timer = new QTimer(panel);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->setSingleShot(true);
+    timer->setInterval(announcementTickMs);
+    auto counter = std::make_shared<u16>(0);
+    connect(timer, &QTimer::timeout, panel, [panel, timer, counter] {
+        if (AnnouncementTick(*counter))
+            panel->Finish(1);
+        else
+            timer->start();
+    });
+    timer->start();
+    RunFramedDialog("TMessLost", panel);
+}
+
+bool KorvanneWindow::AskYesNo(std::string_view question) {
+    auto* panel = new FramePanel;
+    panel->setObjectName(QStringLiteral("TQuestion"));
+    panel->resize(313, 170);
+    MakeBack(panel, QPixmap(313, 170));
+    auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
+    text->setFont(PixelFont("Liberation Serif", 20));
+    text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
+    auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
+    auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
+    connect(yes, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    connect(no, &QPushButton::clicked, panel, [panel] { panel->Finish(2); });
+    // The question is framed like the message box it stands for.
+    return RunFramedDialog("TMsgDialog", panel) == 1;
+}
+
+void KorvanneWindow::ShowVictoryScreen() {
+    const VictoryScreenContent c = ComposeVictoryScreen(g_);
+    auto* panel = new FramePanel;
+    panel->setObjectName(QStringLiteral("TVictoryScreenForm"));
+    panel->resize(591, 428);
+    MakeBack(panel, QPixmap(591, 428));
+    struct Line {
+        const char* name;
+        int x, y;
+        const std::string& text;
+    };
+    const Line lines[] = {
+        {"VictoryText1", 10, 2, c.VictoryText1},     {"FrenchCasLbl", 10, 28, c.FrenchCasLbl},
+        {"PrussianCasLbl", 10, 54, c.PrussianCasLbl}, {"VictoryText6", 300, 28, c.VictoryText6},
+        {"VictoryText2", 300, 54, c.VictoryText2},   {"VictoryText3", 300, 80, c.VictoryText3},
+        {"VictoryText4", 10, 80, c.VictoryText4},    {"VictoryText5", 10, 106, c.VictoryText5},
+        {"VictoryText12", 10, 132, c.VictoryText12}, {"VictoryText13", 10, 158, c.VictoryText13},
+        {"VictoryText7", 10, 184, c.VictoryText7},   {"VictoryText8", 10, 210, c.VictoryText8},
+    };
+    for (const Line& l : lines) {
+        auto* label = new QLabel(panel);
+        label->setObjectName(QString::fromLatin1(l.name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(PixelFont("Liberation Sans", 15));
+        label->setStyleSheet(QStringLiteral(
+            "color: white; background: rgba(0,0,0,160); border: 1px outset #808080; padding: 1px 4px;"));
+        label->setText(Latin1(l.text));
+        label->move(l.x, l.y);
+        label->adjustSize();
+        if (l.text.empty()) label->hide();
+    }
+    auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
+    verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));
+    auto* caption = MakeEffectLabel(panel, "LabelEffect1", QRect(40, 308, 400, 34), c.LabelEffect1);
+    caption->setFont(PixelFont("Liberation Serif", 20));
+    caption->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,160);"));
+    auto* gauge = new QProgressBar(panel);
+    gauge->setObjectName(QStringLiteral("VictoryGauge"));
+    gauge->setGeometry(34, 346, 347, 59);
+    gauge->setRange(c.GaugeMin, c.GaugeMax);
+    gauge->setValue(c.GaugeValue);
+    gauge->setTextVisible(false);
+    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
+    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    RunFramedDialog("TVictoryScreenForm", panel);
+    CloseVictoryScreen(g_);
+}
+
+void KorvanneWindow::PostKey(GameKey key) {
+    Post([this, key] { FormKeyDown(g_, d_, *this, key); });
+}
+
+bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || closing_) return QWidget::eventFilter(watched, e);
+    // Keys meant for a dialog stay the dialog's: the map acts only on keys
+    // of the main window itself with no dialog open.
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || modalDepth_ > 0 || QApplication::activeModalWidget())
+        return QWidget::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    GameKey key = GameKey::Other;
+    switch (k->key()) {
+        case Qt::Key_Escape: key = GameKey::Escape; break;
+        case Qt::Key_PageUp: key = GameKey::PageUp; break;
+        case Qt::Key_PageDown: key = GameKey::PageDown; break;
+        case Qt::Key_Home: key = GameKey::Home; break;
+        case Qt::Key_End: key = GameKey::End; break;
+        case Qt::Key_Left: key = GameKey::Left; break;
+        case Qt::Key_Up: key = GameKey::Up; break;
+        case Qt::Key_Right: key = GameKey::Right; break;
+        case Qt::Key_Down: key = GameKey::Down; break;
+        default: break;
+    }
+    if (k->isAutoRepeat() && key == GameKey::Other) return true;
+    PostKey(key);
+    return true;
+}
+
+void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (modalDepth_ > 0) return;
+    Post([this, at] { FormMouseMove(g_, d_, *this, at.x(), at.y()); });
+}
+
+void KorvanneWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (firstShown_) return;
+    firstShown_ = true;
+    EnableScrollHotspots();
+    // The game's part of the first showing runs once, as an event of its own.
+    QTimer::singleShot(0, this, [this] {
+        Post([this] {
+            MainWindowFirstShown(g_);
+            Repaint();
+        });
+    });
+}
+
+void KorvanneWindow::closeEvent(QCloseEvent* e) {
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    // A close asked for inside a handler runs after it.
+    if (g_.dispatcher.InHandler()) {
+        e->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    // Everything that could still reach the game stops first: the tickers,
+    // the edge pollers and the events not yet run.
+    closing_ = true;
+    closed_ = true;
+    DisableScrollHotspots();
+    scheduler_.StopAll();
+    g_.dispatcher.DropQueue();
+    g_.header().GameOver = 1;
+    e->accept();
+}
+
+}  // namespace korvanne

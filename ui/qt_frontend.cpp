@@ -1,0 +1,171 @@
+#include "ui/qt_frontend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "ui/main_window.h"
+#include "ui/map_input.h"
+#include "ui/text.h"
+
+namespace korvanne {
+
+QtFrontend::QtFrontend(QString dataDir) : dataDir_(std::move(dataDir)) {}
+
+void QtFrontend::SetLabel(Label label, std::string_view text) {
+    if (window_) window_->SetLabelText(LabelName(label), text);
+}
+
+void QtFrontend::SetProgress(int value) {
+    if (window_) window_->SetProgress(value);
+}
+
+void QtFrontend::SetShown(Control control, bool shown) {
+    if (window_) window_->SetControlShown(ControlName(control), shown);
+}
+
+void QtFrontend::SetEnabled(Control control, bool enabled) {
+    if (window_) window_->SetControlEnabled(ControlName(control), enabled);
+}
+
+void QtFrontend::ShowGameMessage(std::string_view text) {
+    if (window_) {
+        window_->ShowGameMessage(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvanne"), Latin1(text), QMessageBox::Ok,
+                    startUpParent_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void QtFrontend::ShowSupplyAnnouncement(std::string_view text) {
+    if (window_) window_->ShowAnnouncement(text);
+}
+void QtFrontend::ShowOrdersAnnouncement(std::string_view text) {
+    if (window_) window_->ShowAnnouncement(text);
+}
+void QtFrontend::ShowSkirmishAnnouncement(std::string_view text) {
+    if (window_) window_->ShowAnnouncement(text);
+}
+
+void QtFrontend::Repaint() {
+    if (window_) window_->Repaint();
+}
+
+void QtFrontend::ProcessPendingEvents() {
+    if (processEvents) {
+        processEvents();
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtFrontend::Pause(int ms) {
+    if (pause) {
+        pause(ms);
+        return;
+    }
+    if (ms <= 0) {
+        ProcessPendingEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool QtFrontend::AskYesNo(std::string_view question) {
+    if (window_) return window_->AskYesNo(question);
+    return QMessageBox::question(startUpParent_, QStringLiteral("Korvanne"), Latin1(question),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtFrontend::AskFile(bool save) {
+    if (askFileName) return askFileName(save);
+    QWidget* parent = window_ ? static_cast<QWidget*>(window_.data()) : startUpParent_.data();
+    const QString filter = QStringLiteral("ksd (*.ksd)");
+    QString chosen =
+        save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save Game"), dataDir_, filter,
+                                            nullptr, QFileDialog::DontUseNativeDialog)
+             : QFileDialog::getOpenFileName(parent, QStringLiteral("Load Game"), dataDir_, filter,
+                                            nullptr, QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return std::nullopt;
+    // A file of the data folder is named as the folder's own.
+    const QString relative = QDir(dataDir_).relativeFilePath(chosen);
+    if (!relative.startsWith(QStringLiteral(".."))) chosen = relative;
+    return ToLatin1(chosen);
+}
+
+std::optional<std::string> QtFrontend::AskSaveFileName() { return AskFile(true); }
+std::optional<std::string> QtFrontend::AskOpenFileName() { return AskFile(false); }
+
+int QtFrontend::RunDialog(std::string_view dialog) {
+    if (window_) return window_->RunRegisteredDialog(dialog);
+    return 0;
+}
+
+void QtFrontend::CloseMainWindow(Game&) {
+    if (window_) window_->CloseWindow();
+}
+
+void QtFrontend::ShowVictoryScreen(Game&) {
+    if (window_) window_->ShowVictoryScreen();
+}
+
+// The reports viewer and the game settings dialog are registered by their
+// own parts of the window; until they are, these open nothing.
+void QtFrontend::OpenReportsViewer(Game&) {
+    if (window_) window_->RunRegisteredDialog("TReadReportsForm");
+}
+
+void QtFrontend::GameSettingsDialog(Game&) {
+    if (window_) window_->RunRegisteredDialog("TGameParaForm");
+}
+
+void QtFrontend::ScrollToCell(int x, int y) {
+    if (window_) korvanne::ScrollToCell(window_->game(), window_->display(), *window_, x, y);
+}
+
+void QtFrontend::ClearDisplayTexts() {
+    if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
+}
+
+void QtFrontend::SetBottomPanelMode(int mode) {
+    if (window_) window_->ShowPane(mode);
+}
+
+bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }
+
+void QtFrontend::OpenBattlePanel(Game& g) {
+    if (openBattlePanel) openBattlePanel(g);
+}
+
+bool QtFrontend::HasCavalryBattlePanel() const {
+    return hasCavalryBattlePanel && hasCavalryBattlePanel();
+}
+
+void QtFrontend::ShowCavalryBattle(Game& g, const CavalryBattleValues& values) {
+    if (showCavalryBattle) showCavalryBattle(g, values);
+}
+
+bool QtFrontend::RunConnectionDialog(Game& g) {
+    return runConnectionDialog ? runConnectionDialog(g) : false;
+}
+
+void QtFrontend::CreateChatWindow(Game& g) {
+    // The chat window is made once, whatever asks for it again.
+    if (chatCreated_) return;
+    chatCreated_ = true;
+    if (createChatWindow) createChatWindow(g);
+}
+
+void QtFrontend::ReportFailure(std::string_view what) {
+    // The game goes on; the player is told what failed.
+    ShowGameMessage(what);
+}
+
+}  // namespace korvanne

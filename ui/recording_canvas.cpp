@@ -1,0 +1,64 @@
+#include "ui/recording_canvas.h"
+
+namespace korvanne {
+
+const char* PictureListName(PictureList l) {
+    switch (l) {
+        case PictureList::French: return "French";
+        case PictureList::Prussian: return "Prussian";
+        case PictureList::Swords: return "Swords";
+        case PictureList::Arrows: return "Arrows";
+        case PictureList::TownNames: return "TownNames";
+    }
+    return "?";
+}
+
+const char* ColourName(Colour c) {
+    switch (c) {
+        case Colour::Black: return "black";
+        case Colour::White: return "white";
+        case Colour::Red: return "red";
+        case Colour::Blue: return "blue";
+        case Colour::Navy: return "navy";
+        case Colour::Yellow: return "yellow";
+        case Colour::Grey: return "grey";
+    }
+    return "?";
+}
+
+namespace {
+std::string N(int v) { return std::to_string(v); }
+}  // namespace
+
+void RecordingMapCanvas::Clear() { calls.push_back("clear"); }
+void RecordingMapCanvas::CopyMap(int sx, int sy, int w, int h) {
+    calls.push_back("map " + N(sx) + "," + N(sy) + " " + N(w) + "x" + N(h));
+}
+void RecordingMapCanvas::DrawPicture(PictureList list, int index, int x, int y) {
+    calls.push_back(std::string("picture ") + PictureListName(list) + " " + N(index) + " at " + N(x) +
+                    "," + N(y));
+}
+void RecordingMapCanvas::PlainCounter(int side, int x, int y) {
+    calls.push_back("plain " + N(side) + " at " + N(x) + "," + N(y));
+}
+void RecordingMapCanvas::Line(int x1, int y1, int x2, int y2, Colour c, int width) {
+    calls.push_back("line " + N(x1) + "," + N(y1) + "-" + N(x2) + "," + N(y2) + " " + ColourName(c) +
+                    " " + N(width));
+}
+void RecordingMapCanvas::Rect(int x, int y, int w, int h, Colour c, int width) {
+    calls.push_back("rect " + N(x) + "," + N(y) + " " + N(w) + "x" + N(h) + " " + ColourName(c) + " " +
+                    N(width));
+}
+void RecordingMapCanvas::Text(int x, int y, std::string_view latin1, int size, Colour c, int) {
+    calls.push_back("text " + N(x) + "," + N(y) + " \"" + std::string(latin1) + "\" " + N(size) + " " +
+                    ColourName(c));
+}
+
+std::vector<std::string> RecordingMapCanvas::Lines(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+}
+
+}  // namespace korvanne
