@@ -455,7 +455,12 @@ void KorvanneWindow::Post(std::function<void()> event) {
 void KorvanneWindow::ToolbarClick(int button) {
     Post([this, button] {
         switch (button) {
-            case 0: EndOrdersBtnClick(g_); break;
+            case 0: {
+                const bool deploying = g_.vars.DeploymentPhase != 0;
+                EndOrdersBtnClick(g_);
+                if (deploying && !g_.vars.DeploymentPhase) ShowOrdersToolbar();
+                break;
+            }
             case 1: FindFormation(g_, d_, *this, 5); break;
             case 2: FindFormation(g_, d_, *this, 3); break;
             case 3: FindFormation(g_, d_, *this, 1); break;
@@ -472,6 +477,27 @@ void KorvanneWindow::ToolbarClick(int button) {
             default: RequestOrdersBtnClick(g_); break;
         }
     });
+}
+
+namespace {
+const char* const kOrdersToolbar[] = {"VictoryReportBtn", "SaveGameBtn", "LoadGameBtn",
+                                      "SetSpeedBtn",      "ListDepotsBtn", "FindCityBtn",
+                                      "FindDvnBtn",       "FindCorpsBtn",  "FindArmyBtn"};
+}  // namespace
+
+void KorvanneWindow::ShowDeploymentToolbar() {
+    // The Deployment Phase has End Orders only.
+    for (const char* b : kOrdersToolbar) SetControlShown(b, false);
+    SetControlShown("RequestOrdersBtn", false);
+    SetControlShown("EndOrdersBtn", true);
+    SetLabelText("PhaseText", "Deployment Phase");
+}
+
+void KorvanneWindow::ShowOrdersToolbar() {
+    // The Deployment Phase is over and the Orders Phase goes on.
+    for (const char* b : kOrdersToolbar) SetControlShown(b, true);
+    SetControlShown("EndOrdersBtn", true);
+    SetControlShown("RequestOrdersBtn", false);
 }
 
 void KorvanneWindow::Repaint() {
@@ -745,6 +771,7 @@ void KorvanneWindow::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] {
         Post([this] {
             MainWindowFirstShown(g_);
+            if (g_.vars.DeploymentPhase) ShowDeploymentToolbar();
             Repaint();
         });
     });

@@ -105,6 +105,10 @@ public:
     // The extra pane's texts cleared (the panes' issue fills this).
     std::function<void()> clearDisplayTexts;
 
+    // The toolbar of the Deployment Phase, and of the Orders Phase after it.
+    void ShowDeploymentToolbar();
+    void ShowOrdersToolbar();
+
     // A key for the map, as the window's key filter hands it on.
     void PostKey(GameKey key);
 

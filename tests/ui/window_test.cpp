@@ -18,6 +18,7 @@
 #include "tests/ui/qt_support.h"
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
+#include "ui/art.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
@@ -36,7 +37,7 @@ const char* const kData = KORVANNE_DATA_DIR;
 // against the computer, files read from the data folder and written into a
 // folder of its own.
 struct WindowGame {
-    explicit WindowGame(int fog = kFogEnemy) : frontend(QString::fromLatin1(kData)) {
+    explicit WindowGame(int fog = kFogEnemy, bool deploy = false) : frontend(QString::fromLatin1(kData)) {
         TestApp();
         store = std::make_unique<LayeredFileStore>(kData, work.path().toStdString());
         game = std::make_unique<Game>();
@@ -46,8 +47,12 @@ struct WindowGame {
         // Pauses let events run but take no time.
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
         InstallAllRules(g);
-        ready = RunStartUp(g, [fog](StartUpDialog& d) {
+        ready = RunStartUp(g, [fog, deploy](StartUpDialog& d) {
             d.ScenBtn2Click();
+            if (deploy) {
+                d.BoxEnabled[kDeployBox] = true;
+                d.ClickOptionBox(kDeployBox, true);
+            }
             d.SetSideBtn4Click();
             if (fog == kFogMinimal) d.SetFrenchFogBtn1Click();
             if (fog == kFogFull) d.SetFrenchFogBtn3Click();
@@ -148,6 +153,58 @@ TEST(Window, TheFirstShowingOpensTheOrdersPhaseOnce) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.window->FirstShown());
     EXPECT_TRUE(w.window->HotspotsOn());
+}
+
+TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
+    WindowGame w(kFogEnemy, true);
+    ASSERT_EQ(w.game->vars.DeploymentPhase, 1);
+    AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.Find<QLabel>("PhaseText")->text() == "Deployment Phase"; }));
+    EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("FindCorpsBtn")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("RequestOrdersBtn")->isVisible());
+    QTest::mouseClick(w.Find<QWidget>("EndOrdersBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.DeploymentPhase == 0; }));
+    EXPECT_EQ(w.game->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(w.Find<QLabel>("MessageText")->text(), QStringLiteral("Deployment Phase Over"));
+    EXPECT_TRUE(w.Find<QWidget>("FindCorpsBtn")->isVisible());
+    EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+}
+
+TEST(Window, TheGamesPicturesComeFromTheDataFolder) {
+    WindowGame w;
+    const Art& art = w.window->art();
+    EXPECT_TRUE(art.mapFromFile);
+    EXPECT_TRUE(art.jumpFromFile);
+    EXPECT_EQ(art.jumpOrigin, 3);
+    EXPECT_EQ(art.listsFromFile, 5);
+    EXPECT_EQ(art.List(PictureList::French).size(), 13u);
+    EXPECT_EQ(art.List(PictureList::Prussian).size(), 19u);
+    EXPECT_EQ(art.toolbar.size(), 15u);
+    EXPECT_EQ(art.pointers.size(), 3u);
+    // Each town's plate is its own: the strip keeps towns 1 and 88 swapped,
+    // the window puts them back.
+    QImage strip(QDir(QString::fromLatin1(kData)).filePath(QStringLiteral("TownNames.bmp")));
+    ASSERT_FALSE(strip.isNull());
+    auto stripPicture = [&](int p) {
+        return strip.copy(p * 216, 0, 216, 58).convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto& plates = art.List(PictureList::TownNames);
+    ASSERT_EQ(plates.size(), 88u);
+    auto opaque = [](const QImage& a, const QImage& b) {
+        // Compare the painted pixels only (the key colour became see-through).
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+                if ((pb & 0xFFFFFF) == 0xFF00FF) continue;
+                if ((pa & 0xFFFFFF) != (pb & 0xFFFFFF)) return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(opaque(plates[0].convertToFormat(QImage::Format_ARGB32), stripPicture(87)));
+    EXPECT_TRUE(opaque(plates[87].convertToFormat(QImage::Format_ARGB32), stripPicture(0)));
+    EXPECT_TRUE(opaque(plates[5].convertToFormat(QImage::Format_ARGB32), stripPicture(5)));
 }
 
 TEST(Window, KeysScrollTheMapButNotFromInsideADialog) {
