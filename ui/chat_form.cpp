@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
@@ -18,6 +20,9 @@ ChatForm::ChatForm(Game& g, net::NetPlay& net, bool isHost, QWidget* parent)
     setObjectName(QStringLiteral("TMRVChatForm"));
     setWindowTitle(QString::fromUtf8(m_.caption.c_str()));
     setFixedSize(527, 142);
+    // The chat window keeps nothing open: the program ends with its main
+    // window, whether the chat is shown or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
 
     log_ = new QPlainTextEdit(this);
@@ -70,6 +75,19 @@ void ChatForm::Refresh(bool show) {
         log_->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
     if (show && m_.Shown()) {
+        if (!placed_ && anchor_) {
+            // The first showing puts the window just under the main window,
+            // where it hides nothing of the map, as far as the screen allows.
+            placed_ = true;
+            const QRect main = anchor_->frameGeometry();
+            QPoint at(main.left(), main.bottom() + 1);
+            if (QScreen* screen = anchor_->screen()) {
+                const QRect r = screen->availableGeometry();
+                at.setX(std::clamp(at.x(), r.left(), std::max(r.left(), r.right() - width())));
+                at.setY(std::clamp(at.y(), r.top(), std::max(r.top(), r.bottom() - height())));
+            }
+            move(at);
+        }
         if (!isVisible()) QWidget::show();
         // The offscreen platform of the tests has no stacking order.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();

@@ -4,6 +4,7 @@
 // never as rich text.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstddef>
 
@@ -31,6 +32,8 @@ public:
     void Refresh(bool show);
     // "Open Chat".
     void Open();
+    // The main window, under which the chat window first opens.
+    void SetAnchor(QWidget* w) { anchor_ = w; }
 
 private:
     Game& g_;
@@ -40,6 +43,8 @@ private:
     QLineEdit* edit_ = nullptr;
     controls::TZK_GradientButton* send_ = nullptr;
     std::size_t shownLines_ = 0;
+    QPointer<QWidget> anchor_;
+    bool placed_ = false;
 };
 
 }  // namespace korvanne

@@ -48,6 +48,14 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(462, 452);
     setFont(controls::GameFont(controls::Face::Sans, 13));
+    // The dialog's face is the buttons' grey, as the lists are while they
+    // may not be used.
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, controls::kButtonFace);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
 
     Caption(this, "Label1", "Provider list", 17, 9);
     providers_ = new QComboBox(this);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,13 +12,11 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/headless_game.h"
-#include "net/connection_dialog.h"
 #include "net/netplay.h"
 #include "net/tcp_session.h"
 #include "rules/install_all.h"
-#include "ui/chat_form.h"
-#include "ui/connection_window.h"
 #include "ui/main_window.h"
+#include "ui/network_play.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
@@ -71,25 +68,7 @@ int main(int argc, char** argv) {
     // connection dialog at start-up and the chat window once connected.
     net::TcpSession session;
     net::NetPlay netPlay(g, session);
-    std::unique_ptr<ChatForm> chat;
-    frontend.runConnectionDialog = [&](Game& game) {
-        netPlay.Install();
-        // Only a guest of the same scenario and date may join, and nothing
-        // it says reaches the game before the main window has been shown.
-        session.SetIdentity(net::IdentityOf(game));
-        session.HoldDelivery(true);
-        net::ConnectionDialog model(session, game.vars.IsHost != 0);
-        ConnectionWindow dialog(game, model);
-        if (!dialog.Run()) {
-            session.Close();
-            return false;
-        }
-        netPlay.Connected();
-        return true;
-    };
-    frontend.createChatWindow = [&](Game& game) {
-        chat = std::make_unique<ChatForm>(game, netPlay, game.vars.IsHost != 0);
-    };
+    NetworkPlay network(g, frontend, session, netPlay);
 
     // The start-up dialog, again and again until a game is set up or loaded;
     // closing it ends the program.
@@ -120,21 +99,12 @@ int main(int argc, char** argv) {
     frontend.SetWindow(&window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
-    window.RegisterDialog("Chat", [&] {
-        if (chat) chat->Open();
-        return 0;
-    });
+    network.WindowCreated(window);
     window.show();
-    if (session.IsOpen()) {
-        // The peer's messages wait until the window's first showing has run
-        // (it is posted as an event of its own when the window appears).
-        QTimer::singleShot(0, &window, [&] { g.dispatcher.Post([&] { session.HoldDelivery(false); }); });
-    }
+    network.WindowShown(window);
     const int status = app.exec();
     frontend.SetWindow(nullptr);
-    netPlay.onChat = nullptr;
-    chat.reset();
     // The other machine hears that this player has left.
-    session.Close();
+    network.Close();
     return status;
 }

@@ -27,6 +27,14 @@
 #include "tests/ui/qt_support.h"
 #include "ui/chat_form.h"
 #include "ui/connection_window.h"
+#include "ui/main_window.h"
+#include "ui/network_play.h"
+#include "ui/qt_frontend.h"
+#include "engine/filestore.h"
+#include "engine/setup.h"
+#include "rules/install_all.h"
+#include <QApplication>
+#include <QMessageBox>
 
 namespace korvanne {
 namespace {
@@ -295,8 +303,17 @@ TEST(ChatForm, TheWindowAsDesigned) {
     EXPECT_EQ(LogLines(f).front(), QStringLiteral("The game has begun."));
     EXPECT_EQ(LogLines(*p.guestChat), QStringList{QString()});
     EXPECT_FALSE(f.isVisible());
+    // The chat window keeps the program open no longer than its main window.
+    EXPECT_FALSE(f.testAttribute(Qt::WA_QuitOnClose));
+    // "Open Chat" shows it, first under the main window.
+    QWidget main;
+    main.setGeometry(100, 50, 300, 200);
+    main.show();
+    p.guestChat->SetAnchor(&main);
     p.guestChat->Open();
     EXPECT_TRUE(p.guestChat->isVisible());
+    EXPECT_EQ(p.guestChat->frameGeometry().top(), main.frameGeometry().bottom() + 1);
+    EXPECT_EQ(p.guestChat->frameGeometry().left(), main.frameGeometry().left());
 }
 
 TEST(ChatForm, LinesReachBothLogsAsPlainLatin1CutTo40) {
@@ -337,6 +354,84 @@ TEST(ChatForm, LinesReachBothLogsAsPlainLatin1CutTo40) {
     Say(*p.hostChat, QString());
     p.Pump();
     EXPECT_EQ(LogLines(*p.guestChat).size(), before);
+}
+
+// --------------------------------------------- the program's start-up
+
+// A game with the window's front end, set up by the start-up as the program
+// does it, on the loopback session.
+struct WindowedStartUp {
+    WindowedStartUp()
+        : game(MakeHeadlessGame(std::make_unique<DirectoryFileStore>(net::testing::DataDir()))),
+          frontend(QString::fromStdString(net::testing::DataDir())),
+          net(*game, link.A()),
+          network(*game, frontend, link.A(), net) {
+        TestApp();
+        AttachServices(*game, GameServices{frontend, *game->ownedScheduler, *game->ownedFiles, nullptr});
+        InstallAllRules(*game);
+        // The message boxes before the main window are answered at once.
+        boxes.setInterval(5);
+        QObject::connect(&boxes, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        boxes.start();
+    }
+    bool StartUp(bool& endProgram) {
+        return RunStartUp(
+            *game,
+            [](StartUpDialog& d) {
+                d.ScenBtn2Click();
+                d.SetSideBtn2Click();   // "Networked Game : France"
+                d.SetFrenchFogBtn2Click();
+                d.SetPrussianFogBtn2Click();
+                d.NextScenBtnClick();
+            },
+            &endProgram);
+    }
+    net::LoopbackLink link;
+    std::unique_ptr<Game> game;
+    QtFrontend frontend;
+    net::NetPlay net;
+    NetworkPlay network;
+    QTimer boxes;
+    std::vector<std::string> told;
+};
+
+TEST(NetworkPlayStartUp, ClosingTheConnectionDialogAbortsAndEndsTheProgram) {
+    WindowedStartUp s;
+    s.network.onDialogShown = [](ConnectionWindow& w) { QTimer::singleShot(0, &w, [&w] { w.close(); }); };
+    bool endProgram = false;
+    EXPECT_FALSE(s.StartUp(endProgram));
+    EXPECT_TRUE(endProgram);
+    EXPECT_EQ(s.told, std::vector<std::string>{"Operation aborted"});
+    EXPECT_FALSE(s.link.A().IsOpen());
+    EXPECT_EQ(s.network.Chat(), nullptr);
+}
+
+TEST(NetworkPlayStartUp, HostingMakesTheChatWindowOnce) {
+    WindowedStartUp s;
+    s.network.onDialogShown = [](ConnectionWindow& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
+            QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Jena"));
+            w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
+            w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+    };
+    bool endProgram = false;
+    EXPECT_TRUE(s.StartUp(endProgram));
+    EXPECT_FALSE(endProgram);
+    EXPECT_TRUE(s.told.empty());
+    EXPECT_TRUE(s.link.A().IsOpen());
+    EXPECT_EQ(s.game->peer, &s.net);
+    ASSERT_NE(s.network.Chat(), nullptr);
+    ChatForm* chat = s.network.Chat();
+    s.frontend.CreateChatWindow(*s.game);
+    EXPECT_EQ(s.network.Chat(), chat);
+    EXPECT_EQ(LogLines(*chat), QStringList{QStringLiteral("The game has begun.")});
 }
 
 // ------------------------------------------------------------ over TCP
