@@ -158,12 +158,20 @@ QLabel* ConnectionWindow::Caption(QWidget* parent, const char* name, const char*
 void ConnectionWindow::Act(std::function<void()> step, bool hourglass) {
     QPointer<ConnectionWindow> self(this);
     g_.dispatcher.Post([self, step = std::move(step), hourglass] {
-        if (!self) return;
-        if (hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A click queued behind the one that closed the dialog (a second
+        // "Join" pressed while the first waited for the host) does nothing.
+        if (!self || self->m_.closed) return;
+        if (hourglass) {
+            // While the session is looked for or opened, the dialog takes
+            // no further clicks.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            self->setEnabled(false);
+        }
         const std::string before = self->m_.errorText;
         step();
         if (hourglass) QApplication::restoreOverrideCursor();
         if (!self) return;
+        if (hourglass) self->setEnabled(true);
         self->Sync();
         // A failure is told once, when it happens.
         if (!self->m_.errorText.empty() && self->m_.errorText != before && self->showError)

@@ -173,6 +173,24 @@ TEST(ConnectionWindow, TheGuestListsTheHostsSessionAndJoins) {
     EXPECT_EQ(link.B().LocalPlayer(), "Prussia");
 }
 
+TEST(ConnectionWindow, ASecondJoinQueuedBehindTheFirstDoesNothing) {
+    TestApp();
+    net::LoopbackLink link;
+    ASSERT_TRUE(link.A().Host("Jena 1806", "France"));
+    Dialog d(link.B(), false);
+    d.Click("OtherConnectButton");
+    d.ClickSession(0);
+    const std::size_t before = link.Pending();
+    // Both clicks arrive while another event runs: they wait their turn.
+    d.game.dispatcher.Post([&] {
+        d.Click("JoinButton");
+        d.Click("JoinButton");
+    });
+    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_EQ(link.Pending(), before + 1) << "the host hears one player arrive";
+    EXPECT_TRUE(d.errors.empty());
+}
+
 TEST(ConnectionWindow, AGuestWithoutASessionOrRefusedStaysInTheDialogAndIsTold) {
     TestApp();
     net::LoopbackLink link;
