@@ -127,6 +127,9 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     }
     ChooseBattleCommanders(g);
     AutomaticRound(g);
+    // The other machine opened its battle panel on the battle's location:
+    // it closes again now, as after "Continue".
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     SetBottomPanel(g, 0);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);

@@ -7,7 +7,6 @@ ChatWindow::ChatWindow(NetPlay& net, bool isHost) : net_(net) {
 }
 
 void ChatWindow::SendMessageBtnClick() {
-    if (messageEdit.empty()) return;
     net_.SendChat(messageEdit);
     messageEdit.clear();
 }

@@ -17,7 +17,7 @@ public:
     ChatWindow(NetPlay& net, bool isHost);
 
     // "Send Message": the edit's text goes to both machines' logs, and the
-    // edit is cleared.  An empty edit sends nothing.
+    // edit is cleared.
     void SendMessageBtnClick();
     // "Open Chat" on the main window.
     void Show() { net_.ShowChat(); }

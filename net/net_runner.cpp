@@ -27,10 +27,10 @@ NetStep StepNetworked(Game& g, HeadlessScheduler& scheduler, NetPlay& net) {
 }
 
 PairStop PlayLoopbackPair(LoopbackLink& link, NetMachine host, NetMachine guest, long stepLimit,
-                          const std::function<void()>& onStep) {
+                          const std::function<bool()>& goOn) {
     for (long step = 0; step < stepLimit; ++step) {
         if (host.net->Finished() && guest.net->Finished()) return PairStop::Finished;
-        if (onStep) onStep();
+        if (goOn && !goOn()) return PairStop::Stopped;
         if (link.Pump()) continue;
         const NetStep a = StepNetworked(*host.game, *host.scheduler, *host.net);
         if (a == NetStep::Progress) continue;

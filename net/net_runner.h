@@ -31,12 +31,12 @@ struct NetMachine {
     NetPlay* net;
 };
 
-enum class PairStop { Finished, Stalled };
+enum class PairStop { Finished, Stalled, Stopped };
 
 // Plays both machines until the end of the game has reached both, or until
 // neither can go on (no event waiting and both machines waiting), or until
-// the step limit.  onStep runs between steps.
+// the step limit.  goOn runs between steps; false stops the play there.
 PairStop PlayLoopbackPair(LoopbackLink& link, NetMachine host, NetMachine guest,
-                          long stepLimit = 20000000, const std::function<void()>& onStep = {});
+                          long stepLimit = 20000000, const std::function<bool()>& goOn = {});
 
 }  // namespace korvanne::net

@@ -87,7 +87,12 @@ void NetPlay::Send(const Bytes& m) {
     session_.Send(m);
 }
 
-void NetPlay::Connected() { TakeBaseline(); }
+void NetPlay::Connected() {
+    TakeBaseline();
+    const TGameHeader& h = g_.header();
+    const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
+    sendAllOnce_ = !newGame && g_.vars.IsHost;
+}
 
 void NetPlay::SendTickStatus(Game&) {
     const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
@@ -243,7 +248,7 @@ void NetPlay::OnChecksum(const RecordTable& t, const Reader& r) {
         Refuse(t.checksumId, "index " + RangeText(index, 1, t.count));
         return;
     }
-    if (r.I32(6) != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
+    if (sendAllOnce_ || r.I32(6) != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
         Send(EncodeRecord(t, index, RecordBytes(g_.state, t, index)));
         ++current_.recordsSent;
     }
@@ -292,7 +297,8 @@ void NetPlay::OnRecord(const RecordTable& t, const Reader& r) {
 }
 
 void NetPlay::OnScoreChecksum(const Reader& r) {
-    if (r.I32(4) != g_.tail().TailChecksum || ChangedSinceBaseline(RecordTableOf(RecordKind::Score), 0)) {
+    if (sendAllOnce_ || r.I32(4) != g_.tail().TailChecksum ||
+        ChangedSinceBaseline(RecordTableOf(RecordKind::Score), 0)) {
         Send(EncodeScoreBlock(g_.tail()));
         ++current_.recordsSent;
     }
@@ -346,6 +352,7 @@ void NetPlay::OnSyncComplete() {
     ++exchanges_;
     last_ = current_;
     TakeBaseline();
+    sendAllOnce_ = false;
     if (onExchangeDone) onExchangeDone();
     TGameHeader& h = g_.header();
     if (h.GameOver && g_.vars.IsHost) {

@@ -51,9 +51,10 @@ public:
     // Becomes the game's peer, registers the NetSync ticker's handler and
     // takes the session's events.
     void Install();
-    // The connection is made: both machines hold the same game now (a new
-    // game as set up from the scenario's files, with the same dice, or the
-    // same saved game).
+    // The connection is made.  A new game is the same on both machines (set
+    // up from the scenario's files with the same dice); a resumed game is
+    // each machine's own save of the same moment, so the host's first
+    // exchange sends every record.
     void Connected();
 
     // The receiver: carries out one message of the named player.  Refused
@@ -193,6 +194,9 @@ private:
     // (or when they met): the records this machine changed since then go to
     // the peer whole, even when a checksum collision hides the change.
     std::unique_ptr<TGameState> baseline_;
+    // A resumed game: each machine loaded its own save, so the host's first
+    // exchange as the orders side sends every record.
+    bool sendAllOnce_ = false;
 };
 
 // The identity a game offers its peer: the scenario name, a digest of the

@@ -124,10 +124,11 @@ TEST(ChatWindow, SendsPlainTextAndClearsTheEdit) {
     }
     EXPECT_EQ(chat.MsgLog().back(), "France>    <b>hello</b>");
     EXPECT_TRUE(chat.Shown());
-    chat.SendMessageBtnClick();   // empty: nothing
+    chat.SendMessageBtnClick();   // an empty line goes out as it is
     while (link.Pump()) {
     }
-    EXPECT_EQ(chat.MsgLog().size(), 2u);   // the first line and hello
+    EXPECT_EQ(chat.MsgLog().size(), 3u);
+    EXPECT_EQ(chat.MsgLog().back(), "France>    ");
 }
 
 }  // namespace

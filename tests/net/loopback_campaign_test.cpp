@@ -1,11 +1,13 @@
 // A whole network game in one process: the host and its guest over the
 // loopback, both sides' orders by the computer, "1806" to its end.
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "engine/phase.h"
 #include "engine/victory.h"
 #include "net/checksums.h"
 #include "net/loopback_session.h"
@@ -74,7 +76,10 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     long exchanges = 0, unequal = 0;
     std::string firstUnequal;
     std::set<long> listCounts;
-    std::map<std::string, long> uncounted;
+    std::map<std::string, long> uncounted, rolledBack;
+    // The host's state after France's exchange: what Prussia's exchange
+    // changes in it came from the guest.
+    auto hostAfterFrance = std::make_unique<TGameState>();
     // After every hand-over, seen on the host (the orders side of France's
     // exchange, the peer of Prussia's).
     host.net->onExchangeDone = [&] {
@@ -87,6 +92,23 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
                 std::to_string(side(host.g(), 1).Human) + "/" + std::to_string(side(guest.g(), 1).Human);
         }
         UncountedDifferences(host.g(), guest.g(), uncounted);
+        if (host.g().header().OrdersSide == kFrance) {
+            *hostAfterFrance = host.g().state;
+        } else if (host.g().header().OrdersSide == kPrussia) {
+            // Prussia's exchange, the host its peer: an uncounted byte of the
+            // host that changed came back from the guest's older copy.
+            for (int order = 0; order < kRecordKinds; ++order) {
+                const RecordTable& t = RecordTableAt(order);
+                for (int i = 1; i <= t.count; ++i) {
+                    const u8* now = RecordBytes(host.g().state, t, i);
+                    const u8* then = RecordBytes(*hostAfterFrance, t, i);
+                    for (int o = 0; o < t.recordBytes; ++o)
+                        if (now[o] != then[o] && !ByteIsCounted(t.kind, o) &&
+                            !(o >= t.checksumOffset && o < t.checksumOffset + 4))
+                            ++rolledBack[std::string(t.name) + " +" + std::to_string(o)];
+                }
+            }
+        }
     };
     guest.net->onExchangeDone = [&] {
         // The guest as the peer of France's exchange sent its lists.
@@ -106,6 +128,10 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     EXPECT_GT(exchanges, 10);
     EXPECT_EQ(unequal, 0) << firstUnequal;
     EXPECT_EQ(host.net->Refused(), 0);
+    // Every battle the guest was shown is closed again.
+    EXPECT_EQ(host.net->SentCount(kMsgBattleLocation), host.net->SentCount(kMsgBattleEnded));
+    const int battleX = guest.g().vars.BattleHexX;
+    EXPECT_EQ(battleX, 0);
     EXPECT_EQ(guest.net->Refused(), 0);
     // Every list the peer sends: 19 + 96 + 18 + 2 + 500 + 88 + 100 + 2 + 1 +
     // 300 + 50 + 100 + 40 + 1 messages.
@@ -122,9 +148,71 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     // What the checksum does not see: reported for the notes.
     std::string report;
     for (const auto& [field, n] : uncounted) report += field + " x" + std::to_string(n) + "\n";
+    report += "rolled back on the host by Prussia's exchanges:\n";
+    for (const auto& [field, n] : rolledBack) report += field + " x" + std::to_string(n) + "\n";
+    EXPECT_TRUE(uncounted.empty());
+    EXPECT_TRUE(rolledBack.empty());
     RecordProperty("uncounted", report);
+    for (int id : {80, 81, 82, 84, 85, 86, 92, 98, 101, 103, 104})
+        std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
     std::printf("exchanges: %ld\nuncounted bytes differing after hand-overs (field, hand-overs):\n%s",
                 exchanges, report.c_str());
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Both machines save the game in the middle (each its own copy), and two
+// fresh machines resume it from those saves and play it to its end.
+TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-resume-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "host");
+    fs::create_directories(dir / "guest");
+    int savedDay = 0;
+    {
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        bool saved = false;
+        // Saved when France's Orders Phase is open on the host and every
+        // message has arrived: both copies stand at the same moment.
+        PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                         {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
+                             if (saved) return false;
+                             if (link.Pending() != 0 || host.g().header().DayCount < 4 ||
+                                 host.g().vars.Phase != kPhaseOrders)
+                                 return true;
+                             saved = true;
+                             savedDay = host.g().header().DayCount;
+                             EXPECT_TRUE(testing::SaveMachine(host, (dir / "host").string()));
+                             EXPECT_TRUE(testing::SaveMachine(guest, (dir / "guest").string()));
+                             return false;
+                         });
+        ASSERT_TRUE(saved);
+    }
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 0, &testing::HostSession, (dir / "host").string());
+    ASSERT_TRUE(host.ready);
+    testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, (dir / "guest").string());
+    ASSERT_TRUE(guest.ready) << link.B().LastError();
+    EXPECT_TRUE(host.g().vars.IsHost);
+    EXPECT_FALSE(guest.g().vars.IsHost);
+    const int resumedDay = host.g().header().DayCount;
+    EXPECT_EQ(resumedDay, savedDay);
+    const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                           {guest.game.get(), &guest.sched(), guest.net.get()});
+    ASSERT_EQ(stop, PairStop::Finished);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "engine/files.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
@@ -33,9 +34,24 @@ bool JoinFirstSession(Machine& m) {
     return m.session->Join(sessions.front(), "Prussia");
 }
 
+bool SaveMachine(Machine& m, const std::string& dir) {
+    Game& g = m.g();
+    DirectoryFileStore store(dir);
+    FileStore* files = g.files;
+    g.files = &store;
+    PrepareStateForWrite(g);
+    const FileResult r = WriteGameFiles(g, "net");
+    g.files = files;
+    return static_cast<bool>(r);
+}
+
 void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
-                  const std::function<bool(Machine&)>& connect) {
-    m.game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(DataDir()));
+                  const std::function<bool(Machine&)>& connect, const std::string& savedDir) {
+    if (savedDir.empty())
+        m.game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(DataDir()));
+    else
+        m.game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(DataDir(), savedDir));
+    if (!savedDir.empty()) m.game->ownedFrontend->answers.push_back("net.KSD");
     m.session = &session;
     Game& g = *m.game;
     g.ownedFrontend->recordDisplay = false;
@@ -52,6 +68,11 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
     m.ready = RunStartUp(
         g,
         [&](StartUpDialog& d) {
+            if (!savedDir.empty()) {
+                d.ScenBtn6Click();
+                d.NextScenBtnClick();
+                return;
+            }
             if (scenarioButton == 1) d.ScenBtn1Click();
             if (scenarioButton == 2) d.ScenBtn2Click();
             if (scenarioButton == 3) d.ScenBtn3Click();
@@ -65,9 +86,12 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
         m.ready = false;
         return;
     }
-    // Both machines know that the computer gives both sides' orders.
-    side(g, kFrance).Human = 0;
-    side(g, kPrussia).Human = 0;
+    // Both machines know that the computer gives both sides' orders (a
+    // saved game keeps what it was saved with).
+    if (savedDir.empty()) {
+        side(g, kFrance).Human = 0;
+        side(g, kPrussia).Human = 0;
+    }
     MainWindowCreated(g);
     g.vars.AutoSave = 0;
     MainWindowFirstShown(g);

@@ -27,8 +27,13 @@ struct Machine {
 // the given button (1 Jena, 2 "1806", 3 Scharn), the connection made by
 // `connect`.  Both sides' orders come from the computer: both machines mark
 // them computer-run.  Delivery stays held until the window's first showing.
+// With savedDir the machine resumes the game saved there as "net.KSD"
+// instead (scenarioButton is then ignored).
 void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
-                  const std::function<bool(Machine&)>& connect);
+                  const std::function<bool(Machine&)>& connect, const std::string& savedDir = "");
+
+// Saves the machine's game as "net" into dir, as "Save Game" would.
+bool SaveMachine(Machine& m, const std::string& dir);
 
 // The usual connection: the host opens "Korvanne", the guest joins the first
 // session it finds.

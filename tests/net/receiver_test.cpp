@@ -13,6 +13,9 @@
 #include "net/fuzz_receiver.h"
 #include "net/loopback_session.h"
 #include "net/netplay.h"
+#include "combat/common.h"
+#include "engine/setup.h"
+#include "rules/install_all.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne::net {
@@ -303,6 +306,159 @@ TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
     const u8 samples[][12] = {{92, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {}};
     for (const auto& s : samples) FuzzReceiver(s, sizeof s);
     FuzzReceiver(nullptr, 0);
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Random messages of every known id at its exact length: the receiver
+// refuses or applies each, and never fails.
+TEST(Receiver, RandomMessagesOfEveryIdLeaveItStanding) {
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<u8>(seed >> 16);
+    };
+    for (int id = 50; id <= 104; ++id) {
+        const int length = MessageLength(id);
+        if (length == 0) continue;
+        for (int round = 0; round < 40; ++round) {
+            Bytes m(static_cast<std::size_t>(length));
+            for (auto& b : m) b = next();
+            // Small indexes half the time, so that messages reach their handlers.
+            if (length >= 6 && round % 2 == 0) {
+                m[4] = static_cast<u8>(1 + round % 15);
+                m[5] = 0;
+            }
+            m[0] = static_cast<u8>(id);
+            m[1] = m[2] = m[3] = 0;
+            EXPECT_NO_THROW(FuzzReceiver(m.data(), m.size())) << "id " << id;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+TBattleRec BattleAt(int x, int y) {
+    TBattleRec b{};
+    b.Class = 1;
+    b.X = static_cast<u16>(x);
+    b.Y = static_cast<u16>(y);
+    b.Infantry[0] = 12;
+    b.Infantry[1] = 9;
+    b.Cavalry[0] = 2;
+    b.Readiness[0] = b.Readiness[1] = 1;
+    b.Attacker = kFrance;
+    b.Terrain = kClear;
+    return b;
+}
+
+TEST(Battles, TheGuestWithoutAPanelAnswersWithTheComputersStrategy) {
+    Pair p;
+    p.host->vars.Phase = kPhaseCombat;
+    p.host->vars.CurrentBattle = 3;
+    p.host->vars.BattleSideA = kFrance;
+    p.host->vars.BattleSideB = kPrussia;
+    p.host->BattleTable[3] = BattleAt(12, 10);
+    bool arrived = false;
+    p.hostNet->onOtherStrategy = [&arrived] { arrived = true; };
+    p.hostNet->SendBattleStart(*p.host);
+    p.Settle();
+    // The guest's own side stands first on its panel.
+    const int guestA = p.guest->vars.BattleSideA, guestB = p.guest->vars.BattleSideB;
+    EXPECT_EQ(guestA, kPrussia);
+    EXPECT_EQ(guestB, kFrance);
+    EXPECT_EQ(p.guestNet->BattleView().sideLbl[0], "Prussia");
+    EXPECT_EQ(p.guestNet->BattleView().strength[0][0], 9);
+    EXPECT_EQ(p.guestSent, std::vector<int>{kMsgBattleStrategy});
+    EXPECT_TRUE(arrived);
+    const int strategy = p.host->BattleTable[3].Strategy[1], state = p.host->BattleTable[3].StrategyState;
+    EXPECT_GE(strategy, kWithdrawal);
+    EXPECT_LE(strategy, kCavalryCharge);
+    EXPECT_EQ(state, 1);
+}
+
+TEST(Battles, AGuestThatLeavesMidBattleGetsTheComputersStrategy) {
+    Pair p;
+    p.host->vars.Phase = kPhaseCombat;
+    p.host->vars.CurrentBattle = 2;
+    p.host->vars.BattleSideA = kFrance;
+    p.host->vars.BattleSideB = kPrussia;
+    p.host->BattleTable[2] = BattleAt(12, 10);
+    bool arrived = false;
+    p.hostNet->onOtherStrategy = [&arrived] { arrived = true; };
+    p.link.B().Close();
+    p.Settle();
+    EXPECT_TRUE(arrived);
+    const int strategy = p.host->BattleTable[2].Strategy[1];
+    EXPECT_GE(strategy, kWithdrawal);
+}
+
+TEST(Battles, TheCavalryBattleShowsThisMachinesSideFirst) {
+    Pair p;
+    p.host->vars.BattleSideA = kFrance;
+    p.host->vars.BattleSideB = kPrussia;
+    p.host->vars.CurrentBattle = 1;
+    p.host->BattleTable[1] = BattleAt(20, 20);
+    CavalryBattleValues v;
+    v.france = {6, 2, 3, 4, 5};
+    v.prussia = {4, 3, 2, 1, 7};
+    v.winner = kFrance;
+    p.hostNet->SendCavalryBattle(*p.host, v);
+    p.Settle();
+    const RemoteBattleView& view = p.guestNet->BattleView();
+    EXPECT_EQ(view.cavSideText[0], "Prussia");
+    EXPECT_EQ(view.cavSideText[1], "France");
+    EXPECT_EQ(std::vector<int>(view.cavalry[0], view.cavalry[0] + 5), (std::vector<int>{4, 3, 2, 1, 7}));
+    EXPECT_EQ(std::vector<int>(view.cavalry[1], view.cavalry[1] + 5), (std::vector<int>{6, 2, 3, 4, 5}));
+    EXPECT_EQ(p.guest->ownedFrontend->Lines("message: Cavalry Battle").size(), 1u);
+}
+
+TEST(Battles, LocationLogAndEndOfABattle) {
+    Pair p;
+    p.hostNet->SendBattleLocation(*p.host, 14, 12);
+    p.hostNet->SendBattleLogLine(*p.host, "Division 1 fires");
+    p.Settle();
+    int x = p.guest->vars.BattleHexX, y = p.guest->vars.BattleHexY;
+    EXPECT_EQ(x, 14);
+    EXPECT_EQ(y, 12);
+    EXPECT_EQ(p.guestNet->BattleView().memo, (std::vector<std::string>{" Modifiers", "Division 1 fires"}));
+    p.hostNet->SendBattleEnded(*p.host);
+    p.Settle();
+    x = p.guest->vars.BattleHexX;
+    EXPECT_EQ(x, 0);
+}
+
+TEST(FirstShowing, TheGuestRunsNoRuleOfItsOwn) {
+    auto g = korvanne::testing::MakeFixtureGame();
+    InstallAllRules(*g);
+    g->header().Networked = 1;
+    g->header().Period = kMidDay;
+    side(*g, kFrance).HostSide = 1;
+    g->vars.LocalSide = kPrussia;
+    g->vars.OtherSide = kFrance;
+    TDivisionRec& d = division(*g, 1);
+    d.Name.Set("Guard");
+    d.Active = 1;
+    d.Side = kFrance;
+    d.X = 5;
+    d.Y = 5;
+    d.BaseStrength = d.Strength = 9;
+    town(*g, 1).Exists = 1;
+    town(*g, 1).X = 5;
+    town(*g, 1).Y = 5;
+    town(*g, 1).Owner = kPrussia;
+    const auto before = std::make_unique<TGameState>(g->state);
+    MainWindowFirstShown(*g);
+    EXPECT_EQ(std::memcmp(before.get(), &g->state, sizeof g->state), 0);
+    EXPECT_EQ(g->vars.TimeText, PeriodText(kMidDay));
 }
 
 }  // namespace
