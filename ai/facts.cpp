@@ -14,7 +14,6 @@ namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
 
 // The towns linked to town t by connections of the kind, through a callback.
 template <typename F>
@@ -214,7 +213,7 @@ void CheckLinesOfCommunication(Game& g, int s) {
 void ClearBrokenFormationFacts(Game& g) {
     for (int c = 1; c <= kCorps; ++c) {
         TCorpsRec& r = corps(g, c);
-        if (r.Active && r.AIInBeing && r.Stance == 0) r.AIInBeing = 0;
+        if (r.Active && r.AIInBeing && r.Stance == kStanceShattered) r.AIInBeing = 0;
     }
 }
 
@@ -228,7 +227,7 @@ void MarkArmiesInTrouble(Game& g) {
                 const TCorpsRec& r = corps(g, c);
                 if (!r.Active || r.Army != i) continue;
                 ++active;
-                if (r.Stance == 0) ++shattered;
+                if (r.Stance == kStanceShattered) ++shattered;
             }
             trouble = a.AICutOff || a.AIBaseOutOfReach || 2 * shattered >= active;
         }

@@ -97,12 +97,11 @@ void MoveHumanHeadquarters(Game& g, int i) {
     if (dx == 0 || dy == 0 || (dx == hx && dy == hy)) return;
     HeadquartersRoute(g, hx, hy, dx, dy, s);
     if (!g.route.RouteFound) return;
-    g.vars.HexCursorX = static_cast<u16>(hx);
-    g.vars.HexCursorY = static_cast<u16>(hy);
     int e0, o0;
     NearestCorps(g, i, s, hx, hy, e0, o0);
-    if (!StepAlongPath(g, s, 0, 4, false)) return;
-    const int nx = g.vars.HexCursorX, ny = g.vars.HexCursorY;
+    const PathStep step = StepAlongPath(g, {hx, hy}, s, 0, kStepHeadquarters, false);
+    if (!step.taken) return;
+    const int nx = step.at.x, ny = step.at.y;
     if ((nx == hx && ny == hy) || !InGrid(nx, ny)) return;
     bool accept = OwnDivisionAt(g, s, nx, ny);
     if (!accept) {
@@ -113,7 +112,7 @@ void MoveHumanHeadquarters(Game& g, int i) {
     if (!accept) return;
     a.X = static_cast<u16>(nx);
     a.Y = static_cast<u16>(ny);
-    if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, 3, i);
+    if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kMovedArmy, i);
 }
 
 void MoveComputerHeadquarters(Game& g, int i) {
@@ -124,10 +123,7 @@ void MoveComputerHeadquarters(Game& g, int i) {
     int best = Rating(g, i, s, hx, hy);
     int bx = hx, by = hy;
     for (int d = 1; d <= 6; ++d) {
-        g.vars.HexCursorX = static_cast<u16>(hx);
-        g.vars.HexCursorY = static_cast<u16>(hy);
-        StepCursor(g, d);
-        const int nx = g.vars.HexCursorX, ny = g.vars.HexCursorY;
+        const auto [nx, ny] = StepHex(g, {hx, hy}, d);
         if ((nx == hx && ny == hy) || !MayStep(g, s, hx, hy, d, nx, ny)) continue;
         const int r = Rating(g, i, s, nx, ny);
         if (r < best) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/valid.h"
+
 namespace korvanne {
 
 namespace {
@@ -25,9 +27,6 @@ void CheckRule(int side, int k) {
     if (k < 0 || k >= RuleCount(side)) ThrowIndexError("rule", k, RuleCount(side) - 1);
 }
 
-template <typename T>
-T Clamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Every row field of both sides, brought into range.
 template <typename Row, int K>
 void ValidateRow(Row& r) {
@@ -35,7 +34,7 @@ void ValidateRow(Row& r) {
     for (int l = 0; l < kPlanStages; ++l) {
         for (int k = 0; k < K; ++k) {
             i32 c = r.Counters[k][l];
-            r.Counters[k][l] = Clamp<i32>(c, kRuleCounterMin, kRuleCounterMax);
+            r.Counters[k][l] = std::clamp<i32>(c, kRuleCounterMin, kRuleCounterMax);
         }
         u16 w = r.AttackWeight[l];
         r.AttackWeight[l] = std::min<u16>(w, kMaxWeight);
@@ -46,7 +45,7 @@ void ValidateRow(Row& r) {
         w = r.StrikeWeight[l];
         r.StrikeWeight[l] = std::min<u16>(w, kMaxWeight);
         i32 sc = r.StageScore[l];
-        r.StageScore[l] = Clamp<i32>(sc, kStageScoreMin, kStageScoreMax);
+        r.StageScore[l] = std::clamp<i32>(sc, kStageScoreMin, kStageScoreMax);
     }
 }
 
@@ -135,7 +134,7 @@ void SetRuleCounter(THistoryBuffer& h, int s, int plan, int l, int k, i32 v) {
     CheckPlan(plan);
     CheckStage(l);
     CheckRule(s, k);
-    v = Clamp<i32>(v, kRuleCounterMin, kRuleCounterMax);
+    v = std::clamp<i32>(v, kRuleCounterMin, kRuleCounterMax);
     KORVANNE_ROW_SET(r.Counters[k][l - 1] = v)
 }
 int PlanWeight(const THistoryBuffer& h, int s, int plan, int l, Weight w) {
@@ -152,7 +151,7 @@ int PlanWeight(const THistoryBuffer& h, int s, int plan, int l, Weight w) {
 void SetPlanWeight(THistoryBuffer& h, int s, int plan, int l, Weight w, int v) {
     CheckPlan(plan);
     CheckStage(l);
-    const u16 x = static_cast<u16>(Clamp(v, 0, kMaxWeight));
+    const u16 x = static_cast<u16>(std::clamp(v, 0, kMaxWeight));
     switch (w) {
         case Weight::Attack: { KORVANNE_ROW_SET(r.AttackWeight[l - 1] = x) return; }
         case Weight::Reinforce: { KORVANNE_ROW_SET(r.ReinforceWeight[l - 1] = x) return; }
@@ -178,7 +177,7 @@ i32 StageScore(const THistoryBuffer& h, int s, int plan, int l) {
 void SetStageScore(THistoryBuffer& h, int s, int plan, int l, i32 v) {
     CheckPlan(plan);
     CheckStage(l);
-    v = Clamp<i32>(v, kStageScoreMin, kStageScoreMax);
+    v = std::clamp<i32>(v, kStageScoreMin, kStageScoreMax);
     KORVANNE_ROW_SET(r.StageScore[l - 1] = v)
 }
 
@@ -240,7 +239,14 @@ void LoadHistory(Game& g) {
         return;
     }
     g.history = std::move(block);
-    g.history->CurrentSlot = static_cast<u16>(UsableHistorySlot(*g.history));
+    // The current slot: the least used one while a slot is empty; once every
+    // slot holds a game, the slot of the game saved last (a valid slot, else
+    // slot 1), which a new game moves on from.
+    THistoryBuffer& h = *g.history;
+    if (!EverySlotHoldsAGame(h))
+        h.CurrentSlot = static_cast<u16>(LeastUsedHistorySlot(h));
+    else if (h.CurrentSlot < 1 || h.CurrentSlot > kHistorySlots)
+        h.CurrentSlot = 1;
 }
 
 void SaveHistory(Game& g) {
@@ -273,12 +279,10 @@ void LoadHistoryForGame(Game& g) {
 void BeginNewHistoryGame(Game& g) {
     if (!g.history) return;
     THistoryBuffer& h = *g.history;
+    // The current slot is the last game's (as the memory was saved, or the
+    // game just played): the new game takes an empty slot while there is
+    // one, and the slot after the last game's once every slot holds a game.
     h.CurrentSlot = static_cast<u16>(UsableHistorySlot(h));
-    if (historySlot(h, h.CurrentSlot).TurnsRecorded != 0) {
-        int next = h.CurrentSlot + 1;
-        if (next > kHistorySlots) next = UsableHistorySlot(h);
-        h.CurrentSlot = static_cast<u16>(next);
-    }
     StartHistoryGame(g);
 }
 
@@ -297,11 +301,20 @@ int LeastUsedHistorySlot(const THistoryBuffer& h) {
     return best;
 }
 
+bool EverySlotHoldsAGame(const THistoryBuffer& h) {
+    for (int s = 1; s <= kHistorySlots; ++s)
+        if (h.Slots[s - 1].TurnsRecorded == 0) return false;
+    return true;
+}
+
 int UsableHistorySlot(const THistoryBuffer& h) {
-    const int s = LeastUsedHistorySlot(h);
-    if (s != 0) return s;
-    // Every slot is full: the games take the slots in turn, so the one
-    // after the last game's slot is the one used longest ago.
+    // While a slot is empty the least used one is empty, and it is taken.
+    // Once every slot holds a game the counts of recorded turns say nothing
+    // of age (a whole game records some 44 passes, far below the 100 that
+    // make a slot full, so the fewest would be the same slot game after
+    // game): the games take the slots in turn, and the one after the last
+    // game's slot is the one used longest ago.
+    if (!EverySlotHoldsAGame(h)) return LeastUsedHistorySlot(h);
     const int cur = h.CurrentSlot;
     return cur >= 1 && cur < kHistorySlots ? cur + 1 : 1;
 }
@@ -412,7 +425,7 @@ void PredictEnemyStrength(Game& g, int /*side*/, int s) {
             if (e != 0) {
                 const u16 f = tw.FutureEnemy;
                 const long sum = f + e * similarity / 100;
-                tw.FutureEnemy = static_cast<u16>(sum > 0xFFFF ? 0xFFFF : sum);
+                tw.FutureEnemy = Saturate16(sum);
             }
         }
     }

@@ -24,7 +24,8 @@ std::string HistoryFileName(const Game& g, int side);
 
 // Reads the files of the computer-run sides (France first, Prussia last, so
 // Prussia's is the memory when both are computer-run) into a fresh block and
-// takes the least used slot as the current one.  A missing or unreadable
+// takes the least used slot as the current one while a slot is empty, and
+// keeps the slot of the game saved last once every slot holds one.  A missing or unreadable
 // file gives an empty memory and a short one reads as zeros past its end.
 // With neither side computer-run no memory is held.
 void LoadHistory(Game& g);
@@ -45,16 +46,19 @@ void FreeHistory(Game& g);
 // slot, any other continues in the state's HistorySlot when that is a valid
 // slot, and in the least used one otherwise.
 void LoadHistoryForGame(Game& g);
-// A new game: the least used slot, moved on by one when it already holds
-// recorded turns, is cleared, given the sides' plans and recorded in the
-// state's HistorySlot.
+// A new game: an empty slot while there is one (the least used), else the
+// slot after the last game's; it is cleared, given the sides' plans and
+// recorded in the state's HistorySlot.
 void BeginNewHistoryGame(Game& g);
 
 // The slot 1..16 with the fewest recorded turns among those with fewer than
 // 100, the lowest-numbered on ties; 0 when none.
 int LeastUsedHistorySlot(const THistoryBuffer& h);
-// LeastUsedHistorySlot, or, when every slot is full, the least recently
-// used one: the slot after the current one, 16 wrapping to 1.
+// True when no slot is empty (every slot holds recorded turns).
+bool EverySlotHoldsAGame(const THistoryBuffer& h);
+// The slot a new game takes: LeastUsedHistorySlot while a slot is empty;
+// once every slot holds a game, the least recently used one: the slot after
+// the current (the last game's) one, 16 wrapping to 1.
 int UsableHistorySlot(const THistoryBuffer& h);
 
 void StartHistoryGame(Game& g);

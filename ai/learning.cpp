@@ -77,7 +77,7 @@ int ShatteredActiveCorps(const Game& g, int s) {
     int n = 0;
     for (int c = 1; c <= kCorps; ++c) {
         const TCorpsRec& r = corps(g, c);
-        if (r.Active && r.Side == s && r.Stance == 0) ++n;
+        if (r.Active && r.Side == s && r.Stance == kStanceShattered) ++n;
     }
     return n;
 }

@@ -8,12 +8,9 @@ namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
-bool ValidArmy(int a) { return a >= 1 && a <= kArmies; }
-
 bool OwnActive(const TCorpsRec& r) { return r.Active && r.AIOwn; }
 
-void Employ(TCorpsRec& r, int mission, int missionTown, int param) {
+void Employ(TCorpsRec& r, Mission mission, int missionTown, int param) {
     r.AIInBeing = 0;
     r.Mission = static_cast<u16>(mission);
     r.MissionTown = static_cast<u16>(missionTown);
@@ -35,7 +32,7 @@ void AssignCutOffMissions(Game& g, int s) {
     for (int c = 1; c <= kCorps; ++c) {
         TCorpsRec& r = corps(g, c);
         if (!OwnActive(r)) continue;
-        r.Mission = 0;
+        r.Mission = kNoMission;
         r.MissionTown = 0;
     }
     for (int c = 1; c <= kCorps; ++c) {
@@ -43,20 +40,20 @@ void AssignCutOffMissions(Game& g, int s) {
         if (!OwnActive(r) || !r.AICutOff) continue;
         const bool qualifies = (r.Side == kFrance && r.Supplies == 0) || r.Side == kPrussia;
         if (!qualifies || !ValidArmy(r.Army) || !ValidTown(army(g, r.Army).Centre)) continue;
-        Employ(r, 7, army(g, r.Army).Centre, 0);
+        Employ(r, kMissionTakeTown, army(g, r.Army).Centre, 0);
         if (s != kFrance) continue;
         // An escort: the nearest free corps of the same army.
         int escort = 0, bestDist = 100;
         for (int e = 1; e <= kCorps; ++e) {
             const TCorpsRec& q = corps(g, e);
-            if (e == c || !OwnActive(q) || !q.AIInBeing || q.Mission != 0 || q.Army != r.Army) continue;
+            if (e == c || !OwnActive(q) || !q.AIInBeing || q.Mission != kNoMission || q.Army != r.Army) continue;
             const int d = HexDistance(q.X, q.Y, r.X, r.Y);
             if (d < bestDist) {
                 bestDist = d;
                 escort = e;
             }
         }
-        if (escort != 0) Employ(corps(g, escort), 7, r.AINearestTown, c);
+        if (escort != 0) Employ(corps(g, escort), kMissionTakeTown, r.AINearestTown, c);
     }
 }
 
@@ -85,7 +82,7 @@ void ChooseDefenceTown(Game& g, int /*s*/) {
         for (int c = 1; c <= kCorps; ++c) {
             TCorpsRec& r = corps(g, c);
             if (!OwnActive(r)) continue;
-            r.Mission = 1;   // the corps stays free for the later steps
+            r.Mission = kMissionDefend;   // the corps stays free for the later steps
             r.MissionTown = static_cast<u16>(bestTown);
         }
     }
@@ -105,10 +102,10 @@ void AssignAttackMissions(Game& g, int /*s*/) {
         for (int range = 2; range <= 6 && need > 0; ++range) {
             for (int c = 1; c <= kCorps; ++c) {
                 TCorpsRec& r = corps(g, c);
-                if (!r.Active || r.AIEngaged || r.AICutOff || r.Stance == 0 || !r.AIOwn || r.Army != a)
+                if (!r.Active || r.AIEngaged || r.AICutOff || r.Stance == kStanceShattered || !r.AIOwn || r.Army != a)
                     continue;
                 if (HexDistance(r.X, r.Y, tw.X, tw.Y) > range) continue;
-                Employ(r, 5, obj, r.MissionParam);
+                Employ(r, kMissionAttack, obj, r.MissionParam);
                 TakeOffNeed(g, c, need);
             }
         }
@@ -118,7 +115,7 @@ void AssignAttackMissions(Game& g, int /*s*/) {
                 TCorpsRec& r = corps(g, c);
                 if (!OwnActive(r) || r.Army != a || r.MissionTown != obj) continue;
                 r.AIInBeing = 1;
-                r.Mission = 0;
+                r.Mission = kNoMission;
                 r.MissionTown = 0;
             }
             TTownRec& t = town(g, obj);
@@ -153,7 +150,7 @@ void AssignMissionsByPriority(Game& g, int s) {
                 int chosen = 0, shortest = 100;
                 for (int c = 1; c <= kCorps; ++c) {
                     const TCorpsRec& r = corps(g, c);
-                    if (!OwnActive(r) || !r.AIInBeing || r.Mission != 0) continue;
+                    if (!OwnActive(r) || !r.AIInBeing || r.Mission != kNoMission) continue;
                     const bool trouble = ValidArmy(r.Army) && army(g, r.Army).AIInTrouble;
                     if (trouble != defend) continue;
                     // Only a route that was found counts.
@@ -168,11 +165,11 @@ void AssignMissionsByPriority(Game& g, int s) {
                 TCorpsRec& r = corps(g, chosen);
                 r.AIInBeing = 0;
                 r.MissionTown = static_cast<u16>(t);
-                if (hold) { r.Mission = 2; need = 0; }
-                if (defend) { r.Mission = 1; need = 0; }
-                if (strike) { r.Mission = 7; need = 0; }
-                if (reinforce) { r.Mission = 3; TakeOffNeed(g, chosen, need); }
-                if (attack) { r.Mission = 7; TakeOffNeed(g, chosen, need); }
+                if (hold) { r.Mission = kMissionHold; need = 0; }
+                if (defend) { r.Mission = kMissionDefend; need = 0; }
+                if (strike) { r.Mission = kMissionTakeTown; need = 0; }
+                if (reinforce) { r.Mission = kMissionReinforce; TakeOffNeed(g, chosen, need); }
+                if (attack) { r.Mission = kMissionTakeTown; TakeOffNeed(g, chosen, need); }
             } while (need > 0);
         }
     }
@@ -208,7 +205,7 @@ void AssignSupportMissions(Game& g, int /*s*/) {
             }
             found = helper != 0;
             if (found) {
-                Employ(corps(g, helper), 6, r.AINearestTown, j);
+                Employ(corps(g, helper), kMissionSupport, r.AINearestTown, j);
                 sum += CorpsStrength(g, helper);
             }
         } while (found && r.RequiredStrength >= sum);

@@ -3,12 +3,12 @@
 #include "ai/planning.h"
 #include "engine/hex.h"
 #include "engine/slots.h"
+#include "operations/orders.h"
 
 namespace korvanne {
 
 namespace {
 
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
 
 int DepotTown(const Game& g, const TCorpsRec& r) {
     int best = 0;
@@ -40,12 +40,12 @@ void WriteAIOrders(Game& g, int s) {
         const bool rest = a1 + a2 + 10 < load;
         const int depot = DepotTown(g, r);
 
-        if (r.Mission == 0) {
+        if (r.Mission == kNoMission) {
             // Sent to support the nearest corps of its army that has a mission.
             int partner = 0, bestDist = 100;
             for (int k = 1; k <= kCorps; ++k) {
                 const TCorpsRec& q = corps(g, k);
-                if (k == c || !q.Active || q.Side != r.Side || q.Army != r.Army || q.Mission == 0) continue;
+                if (k == c || !q.Active || q.Side != r.Side || q.Army != r.Army || q.Mission == kNoMission) continue;
                 const int d = HexDistance(q.X, q.Y, r.X, r.Y);
                 if (d < bestDist) {
                     bestDist = d;
@@ -54,13 +54,14 @@ void WriteAIOrders(Game& g, int s) {
             }
             if (partner == 0) continue;
             r.AIInBeing = 0;
-            r.Mission = 6;
+            r.Mission = kMissionSupport;
             r.MissionParam = static_cast<u16>(partner);
             r.MissionTown = corps(g, partner).AINearestTown;
         }
 
         const int mission = r.Mission;
-        if (mission != 1 && mission != 2 && mission != 3 && mission != 5 && mission != 6 && mission != 7)
+        if (mission != kMissionDefend && mission != kMissionHold && mission != kMissionReinforce &&
+            mission != kMissionAttack && mission != kMissionSupport && mission != kMissionTakeTown)
             continue;
         const int a = r.Army;
         if (a < 1 || a > kArmies) continue;
@@ -69,13 +70,13 @@ void WriteAIOrders(Game& g, int s) {
         // Where the order sends the corps.  An order without a town to
         // march on would send it to hex 0,0 and is not sent.
         int destX = 0, destY = 0, retreat = depot;
-        if (mission == 1) {
+        if (mission == kMissionDefend) {
             const int t = ar.AIDefenceTown;
             if (!ValidTown(t)) continue;
             destX = town(g, t).X;
             destY = town(g, t).Y;
             retreat = t;
-        } else if (mission == 6) {
+        } else if (mission == kMissionSupport) {
             const int p = r.MissionParam;
             if (p < 1 || p > kCorps) continue;
             destX = corps(g, p).X;
@@ -90,36 +91,34 @@ void WriteAIOrders(Game& g, int s) {
         const int m = FindFreeMessenger(g, s);
         g.vars.NewMessenger = static_cast<u16>(m);
         if (m == 0) continue;
-        int urgency = 0, posture = 3;
+        int urgency = 0;
+        CorpsStance stance = kStanceEngage;
         switch (mission) {
-            case 1: urgency = static_cast<int>(Random(g, 6)) + 3; posture = 1; break;
-            case 2: urgency = static_cast<int>(Random(g, 3)) + 1; posture = 2; break;
-            case 3: urgency = static_cast<int>(Random(g, 3)) + 2; posture = 2; break;
-            case 5: urgency = static_cast<int>(Random(g, 3)) + 2; break;
-            case 6: urgency = static_cast<int>(Random(g, 4)) + 4; break;
-            case 7: urgency = static_cast<int>(Random(g, 3)) + 2; break;
+            case kMissionDefend: urgency = static_cast<int>(Random(g, 6)) + 3; stance = kStanceFallback; break;
+            case kMissionHold: urgency = static_cast<int>(Random(g, 3)) + 1; stance = kStanceHold; break;
+            case kMissionReinforce: urgency = static_cast<int>(Random(g, 3)) + 2; stance = kStanceHold; break;
+            case kMissionAttack: urgency = static_cast<int>(Random(g, 3)) + 2; break;
+            case kMissionSupport: urgency = static_cast<int>(Random(g, 4)) + 4; break;
+            case kMissionTakeTown: urgency = static_cast<int>(Random(g, 3)) + 2; break;
         }
-        TMessengerRec& msg = messenger(g, m);
-        msg.Active = 1;
-        msg.Additional = 0;
-        msg.Rest = rest ? 1 : 0;
-        msg.Side = ar.Side;
-        msg.X = ar.X;
-        msg.Y = ar.Y;
-        msg.DestX = static_cast<u16>(destX);
-        msg.DestY = static_cast<u16>(destY);
-        msg.Army = static_cast<u8>(a);
-        msg.SenderCorps = 0;
-        msg.Corps = static_cast<u8>(c);
-        msg.Town = 0;
-        msg.OrderCode = 0;
-        msg.Urgency = static_cast<u8>(urgency);
-        msg.RetreatTown = static_cast<u16>(retreat);
-        msg.Posture = static_cast<u16>(posture);
         // A corps falling back on its defence town does not turn toward
         // the guns; every other order does.
-        msg.ToTheGuns = mission == 1 ? 0 : 1;
-        if (mission == 1 || mission == 2 || mission == 3 || mission == 7) msg.Division = 0;
+        WriteCorpsOrder(g, m, {.corps = c,
+                               .additional = false,
+                               .destX = static_cast<u16>(destX),
+                               .destY = static_cast<u16>(destY),
+                               .urgency = static_cast<u8>(urgency),
+                               .retreatTown = static_cast<u16>(retreat),
+                               .stance = stance,
+                               .rest = rest,
+                               .toTheGuns = mission != kMissionDefend});
+        // The computer's orders also clear the byte after the army, and the
+        // division of all but the attack and support orders.
+        TMessengerRec& msg = messenger(g, m);
+        msg.SenderCorps = 0;
+        if (mission == kMissionDefend || mission == kMissionHold || mission == kMissionReinforce ||
+            mission == kMissionTakeTown)
+            msg.Division = 0;
         r.AIOrders = 1;
     }
 }

@@ -4,11 +4,7 @@
 #include "ai/history.h"
 #include "ai/learning.h"
 #include "engine/aggregates.h"
-
-#if __has_include("operations/centre.h")
 #include "operations/centre.h"
-#define KORVANNE_HAS_COMPUTER_SUPPLY 1
-#endif
 
 namespace korvanne {
 
@@ -48,10 +44,8 @@ void RunComputerOpponent(Game& g) {
 
         WriteAIOrders(g, s);
 
-#ifdef KORVANNE_HAS_COMPUTER_SUPPLY
         PlanComputerSupply(g, s);
         PlaceComputerHospitals(g, s);
-#endif
 
         g.header().AITurn = static_cast<u16>(g.header().AITurn + 1);
         RecordHistoryTurn(g);

@@ -4,8 +4,20 @@
 #pragma once
 
 #include "engine/game.h"
+#include "engine/valid.h"
 
 namespace korvanne {
+
+// A corps' mission from the computer opponent (TCorpsRec.Mission).
+enum Mission : u16 {
+    kNoMission = 0,
+    kMissionDefend = 1,      // fall back on and defend a town
+    kMissionHold = 2,        // hold a town
+    kMissionReinforce = 3,   // reinforce an endangered own town
+    kMissionAttack = 5,      // attack the army objective
+    kMissionSupport = 6,     // support another corps
+    kMissionTakeTown = 7,    // march on and take a town
+};
 
 // The whole planning pass for every computer-run side, France first.
 void RunComputerOpponent(Game& g);
@@ -48,10 +60,6 @@ void WriteAIOrders(Game& g, int side);
 
 // One step of each army headquarters.
 void MoveArmyHeadquarters(Game& g);
-
-// A sum kept in a 16-bit field: one that would pass 65535 stays at 65535
-// instead of wrapping round to a small number.
-inline u16 Saturate16(long v) { return static_cast<u16>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v)); }
 
 // The strength of a corps: its active divisions' Strength, 32 bits wide.
 int CorpsStrength(const Game& g, int c);

@@ -38,7 +38,6 @@ Row CurrentRow(Game& g, int s) {
     return r;
 }
 
-u16 U16(long v) { return Saturate16(v); }
 
 // Distance from the town to the nearest active enemy division closer than
 // 50 hexes; 50 when there is none.
@@ -66,7 +65,7 @@ void RateEndangeredTown(Game& g, const Row& row, int t) {
     TTownRec& tw = town(g, t);
     if (!tw.OwnedFact || !tw.Endangered) return;
     const long v = tw.SpottedEnemyNear / 10 + row.W(Weight::Reinforce) + tw.Value + tw.Hospital;
-    tw.ReinforcePriority = U16(v + RandomD(g, row.side, t));
+    tw.ReinforcePriority = Saturate16(v + RandomD(g, row.side, t));
 }
 
 void RateThreatenedValuableTown(Game& g, const Row& row, int t) {
@@ -74,24 +73,24 @@ void RateThreatenedValuableTown(Game& g, const Row& row, int t) {
     if (!OwnThreatened(tw)) return;
     if (!(tw.Supplies > 50 || tw.Value > 4 || tw.Hospital != 0)) return;
     const long v = tw.SpottedEnemyNear / 10 + row.W(Weight::Reinforce) + tw.Value + tw.Hospital;
-    tw.ReinforcePriority = U16(tw.ReinforcePriority + v + RandomD(g, row.side, t));
+    tw.ReinforcePriority = Saturate16(tw.ReinforcePriority + v + RandomD(g, row.side, t));
 }
 
 void RateFutureThreatTown(Game& g, const Row& row, int t) {
     TTownRec& tw = town(g, t);
     if (!OwnThreatened(tw) || tw.FutureEnemy == 0) return;
     const long v = tw.FutureEnemy / 10 + row.W(Weight::Reinforce) + tw.Value + tw.Hospital;
-    tw.ReinforcePriority = U16(tw.ReinforcePriority + v + RandomD(g, row.side, t));
+    tw.ReinforcePriority = Saturate16(tw.ReinforcePriority + v + RandomD(g, row.side, t));
 }
 
 void RateTownToHold(Game& /*g*/, const Row& row, TTownRec& tw) {
     if (!OwnThreatened(tw) || tw.Value <= 2) return;
-    tw.HoldPriority = U16(row.W(Weight::Hold) + tw.Value + tw.Hospital);
+    tw.HoldPriority = Saturate16(row.W(Weight::Hold) + tw.Value + tw.Hospital);
 }
 
 void RateDepotToHold(Game& g, const Row& row, TTownRec& tw) {
     if (!OwnThreatened(tw) || tw.Supplies <= 19) return;
-    tw.HoldPriority = U16(Random(g, static_cast<u32>(row.W(Weight::Hold) + tw.Value)));
+    tw.HoldPriority = Saturate16(Random(g, static_cast<u32>(row.W(Weight::Hold) + tw.Value)));
 }
 
 constexpr int kBigScenarioTowns[] = {57, 22, 82, 79};
@@ -151,19 +150,19 @@ void ApplyPrussianHoldRules(Game& g, int s) {
             if (!BeyondElbe(town(g, t))) town(g, t).HoldPriority = 0;
     if (row.Flag(6)) {
         TTownRec& m = town(g, 22);
-        m.HoldPriority = U16(m.HoldPriority * 3);
+        m.HoldPriority = Saturate16(m.HoldPriority * 3);
         const int mx = m.X, my = m.Y;
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
             if (tw.HoldPriority != 0 && !BeyondElbe(tw) && HexDistance(tw.X, tw.Y, mx, my) < 10)
-                tw.HoldPriority = U16(tw.HoldPriority * 2);
+                tw.HoldPriority = Saturate16(tw.HoldPriority * 2);
         }
     }
     if (row.Flag(5)) {
         for (int t : kBigScenarioTowns)
-            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = U16(town(g, t).HoldPriority + 10);
+            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = Saturate16(town(g, t).HoldPriority + 10);
         for (int t : kSmallScenarioTowns)
-            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = U16(town(g, t).HoldPriority + 5);
+            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = Saturate16(town(g, t).HoldPriority + 5);
     }
 }
 
@@ -180,7 +179,7 @@ void SetDefendValues(Game& g, int /*s*/) {
             b = std::min<int>(b, HexDistance(tw.X, tw.Y, r.X, r.Y));
         }
         const int c = b % 10 != 0 ? (b + 6) / 10 : b / 10;
-        tw.DefendValue = c >= 1 && c <= 9 ? U16(tw.Value + 10 - c) : 0;
+        tw.DefendValue = c >= 1 && c <= 9 ? Saturate16(tw.Value + 10 - c) : 0;
     }
 }
 
@@ -204,9 +203,9 @@ void SetPrussianAttackValues(Game& g, const Row& row) {
         long v = aw + tw.Value;
         if (t1 || t2 || t3) v += tw.SpottedEnemyNear / 10 + tw.Hospital;
         if (t4) v += tw.FutureEnemy / 10 + tw.Hospital;
-        tw.AttackPriority = U16(v);
+        tw.AttackPriority = Saturate16(v);
     }
-    auto add = [&](int t, long v) { town(g, t).AttackPriority = U16(town(g, t).AttackPriority + v); };
+    auto add = [&](int t, long v) { town(g, t).AttackPriority = Saturate16(town(g, t).AttackPriority + v); };
     if (row.Flag(5)) {
         for (int t : kBigScenarioTowns)
             if (town(g, t).AttackPriority != 0 || town(g, t).HoldPriority != 0) add(t, 10);
@@ -232,7 +231,7 @@ void SetPrussianAttackValues(Game& g, const Row& row) {
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
             if (tw.Exists && tw.SpottedEnemyNear > 50)
-                tw.AttackPriority = U16(tw.SpottedEnemyNear / 10 + tw.AttackPriority + aw);
+                tw.AttackPriority = Saturate16(tw.SpottedEnemyNear / 10 + tw.AttackPriority + aw);
         }
     } else if (row.Flag(0)) {
         for (int t = 1; t <= kTowns; ++t) {
@@ -308,7 +307,7 @@ void SetFrenchAttackValues(Game& g, const Row& row) {
         if (t1 || t2 || t3) v += tw.Hospital + tw.SpottedEnemyNear / 4 + tw.PredictedEnemy / 8;
         if (t4) v += tw.FutureEnemy / 6 + tw.Hospital;
         if (rule) v += Random(g, 10);
-        tw.AttackPriority = U16(v > m ? v - m : 1);
+        tw.AttackPriority = Saturate16(v > m ? v - m : 1);
     }
     for (int t = 1; t <= kTowns; ++t) {
         TTownRec& tw = town(g, t);
@@ -343,23 +342,23 @@ void SetReinforceValues(Game& g, int s) {
         if (row.Flag(7))
             for (int t = 1; t <= kTowns; ++t) {
                 TTownRec& tw = town(g, t);
-                if (tw.Exists && tw.ReinforcePriority != 0) tw.SpottedEnemyNear = U16(tw.SpottedEnemyNear * 2);
+                if (tw.Exists && tw.ReinforcePriority != 0) tw.SpottedEnemyNear = Saturate16(tw.SpottedEnemyNear * 2);
             }
         if (row.Flag(6)) {
             TTownRec& m = town(g, 22);
-            m.ReinforcePriority = U16(m.ReinforcePriority * 3);
+            m.ReinforcePriority = Saturate16(m.ReinforcePriority * 3);
             const int mx = m.X, my = m.Y;
             for (int t = 1; t <= kTowns; ++t) {
                 TTownRec& tw = town(g, t);
                 if (tw.ReinforcePriority != 0 && !BeyondElbe(tw) && HexDistance(tw.X, tw.Y, mx, my) < 10)
-                    tw.ReinforcePriority = U16(tw.ReinforcePriority * 2);
+                    tw.ReinforcePriority = Saturate16(tw.ReinforcePriority * 2);
             }
         }
         if (row.Flag(5)) {
             for (int t : kBigScenarioTowns)
-                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = U16(3 * town(g, t).HoldPriority);
+                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = Saturate16(3 * town(g, t).HoldPriority);
             for (int t : kSmallScenarioTowns)
-                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = U16(2 * town(g, t).HoldPriority);
+                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = Saturate16(2 * town(g, t).HoldPriority);
         }
         if (row.Flag(0))
             for (int t = 1; t <= kTowns; ++t) {
@@ -369,7 +368,7 @@ void SetReinforceValues(Game& g, int s) {
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
             if (tw.ReinforcePriority == 0 || BeyondElbe(tw)) continue;
-            tw.ReinforcePriority = row.Flag(4) ? U16(tw.ReinforcePriority * 2) : 0;
+            tw.ReinforcePriority = row.Flag(4) ? Saturate16(tw.ReinforcePriority * 2) : 0;
         }
         const TTownRec& berlin = town(g, 12);
         const int bx = berlin.X, by = berlin.Y;
@@ -390,7 +389,7 @@ void SetReinforceValues(Game& g, int s) {
     if (pv > 2 * fv) ++v;
     for (int t = 1; t <= kTowns; ++t) {
         TTownRec& tw = town(g, t);
-        if (tw.ReinforcePriority != 0) tw.ReinforcePriority = U16(tw.ReinforcePriority * 3 / v);
+        if (tw.ReinforcePriority != 0) tw.ReinforcePriority = Saturate16(tw.ReinforcePriority * 3 / v);
     }
 }
 
@@ -425,12 +424,12 @@ void SetStrikeValues(Game& g, int s) {
         if (s == kPrussia && e < 8) {
             const long a1 = Random(g, 10);
             const long a2 = Random(g, 10);
-            ct.StrikePriority = U16(a1 + a2 + (30 - e) * sw);
+            ct.StrikePriority = Saturate16(a1 + a2 + (30 - e) * sw);
         } else if (s == kFrance && e < 16) {
             const long a1 = Random(g, 10);
             const long ap = ct.AttackPriority;
             const long a2 = Random(g, 10);
-            ct.StrikePriority = U16(a1 + ap + a2 + (30 - e) * sw);
+            ct.StrikePriority = Saturate16(a1 + ap + a2 + (30 - e) * sw);
         }
     }
 }

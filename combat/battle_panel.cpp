@@ -8,7 +8,7 @@
 
 namespace korvanne {
 
-int CommandLevel(Game& g, int s) {
+int CommandLevel(const Game& g, int s) {
     if (!IsSide(s)) return kFogFull;
     int level = side(g, s).FogLevel;
     const TBattleRec& b = CurrentBattleRec(g);
@@ -121,7 +121,7 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     b.StrategyState = 0;
     b.Commander[0] = b.Commander[1] = 0;
     if (levelA != kFogFull) {
-        SetBottomPanel(g, 6);
+        SetBottomPanel(g, BottomPanelMode::Battle);
         g.frontend->OpenBattlePanel(g);
         return true;
     }
@@ -130,7 +130,7 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     // The other machine opened its battle panel on the battle's location:
     // it closes again now, as after "Continue".
     if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
     return false;
@@ -306,18 +306,8 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     }
     ShowLosses();
     if (mode == 0 && IsSide(b.WithdrawingSide)) OweRetreatOnHex(g, b.WithdrawingSide);
-    if (type == kHolding || type == kPinning || type == kPitchedBattle) {
-        for (int d = 1; d <= kDivisions; ++d) {
-            TDivisionRec& r = division(g, d);
-            if (!ActiveOnHex(r, x, y)) continue;
-            int roll = static_cast<int>(Random(g, 10));
-            if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
-            const int k = r.Corps;
-            const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
-            const int gain = roll <= rating ? 2 : 1;
-            r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
-        }
-    }
+    if (type == kHolding || type == kPinning || type == kPitchedBattle)
+        RollReadiness(g, x, y, type, ReadinessGain::kPanelRound);
     DecideRoundWinner(g);
     const int winner = b.RoundWinner;
     if (winner != 0) {
@@ -330,11 +320,11 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
                     const int k = BattleCorps(b, s, j);
                     // A shattered corps stays shattered: only a stance above
                     // Fallback is lowered.
-                    if (IsCorps(k) && corps(g, k).Stance > 1) corps(g, k).Stance = 1;
+                    if (IsCorps(k) && corps(g, k).Stance > kStanceFallback) corps(g, k).Stance = kStanceFallback;
                 }
                 for (int d = 1; d <= kDivisions; ++d) {
                     TDivisionRec& r = division(g, d);
-                    if (ActiveOnHex(r, x, y) && r.Side == s && r.Posture != 0) r.Posture = kPostureFallback;
+                    if (ActiveOnHex(r, x, y) && r.Side == s && r.Posture != kPostureRout) r.Posture = kPostureFallback;
                 }
             } else {
                 for (int j = 0; j < n; ++j) {
@@ -343,7 +333,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
                 }
                 for (int d = 1; d <= kDivisions; ++d) {
                     TDivisionRec& r = division(g, d);
-                    if (!ActiveOnHex(r, x, y) || r.Side != s || r.Posture == 0) continue;
+                    if (!ActiveOnHex(r, x, y) || r.Side != s || r.Posture == kPostureRout) continue;
                     // The die is thrown for every such division; only one
                     // below the highest morale takes the gain.
                     const int die = static_cast<int>(Random(g, 6)) + 1;
@@ -366,7 +356,7 @@ void BattlePanel::EndOfBattleBtnClick() {
     ApplyLosses(g);
     PostBattleRetreats(g);
     SetMessageText(g, "Battle completed");
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     endOfBattleShown = false;
     closed = true;
     BattleTickerOn(g, true);

@@ -22,7 +22,7 @@ namespace korvanne {
 // A side's command level in the current battle: its fog level, lowered to 1
 // while its army headquarters stands within 1 hex of the battle.  Level 3:
 // the commander is not there, and the computer chooses the strategy.
-int CommandLevel(Game& g, int s);
+int CommandLevel(const Game& g, int s);
 // Each side without a commander takes the listed corps of its own with the
 // most strength on the hex; its initiative is seeded with that corps'
 // combat rating.

@@ -90,10 +90,10 @@ void SumBattleStrengths(Game& g, int bi) {
         strengthSum[i] += r.Strength;
     }
     for (int i = 0; i < 2; ++i) {
-        b.Infantry[i] = Clamp16(arm[i][kInfantry]);
-        b.Cavalry[i] = Clamp16(arm[i][kCavalry]);
-        b.Artillery[i] = Clamp16(arm[i][kArtillery]);
-        b.Readiness[i] = strengthSum[i] ? Clamp16(10 * readySum[i] / strengthSum[i]) : 0;
+        b.Infantry[i] = Saturate16(arm[i][kInfantry]);
+        b.Cavalry[i] = Saturate16(arm[i][kCavalry]);
+        b.Artillery[i] = Saturate16(arm[i][kArtillery]);
+        b.Readiness[i] = strengthSum[i] ? Saturate16(10 * readySum[i] / strengthSum[i]) : 0;
     }
 }
 

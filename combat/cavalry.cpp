@@ -84,12 +84,12 @@ void CavalryLosses(Game& g, int s, int hits, int loser) {
             if (!straggler) straggler = Random(g, 100) < 61;
             if (straggler) {
                 r.Strength = static_cast<u16>(r.Strength - 1);
-                r.Stragglers = Clamp16(r.Stragglers + 1L);
+                r.Stragglers = Saturate16(r.Stragglers + 1L);
                 --hits;
                 StragglerCommandTest(g, d);
             } else {
                 r.Strength = static_cast<u16>(r.Strength - 1);
-                r.Wounded = Clamp16(r.Wounded + 1L);
+                r.Wounded = Saturate16(r.Wounded + 1L);
                 hits -= 2;
             }
             if (r.RetreatOwed > 0) RetreatDivision(g, d);
@@ -99,7 +99,7 @@ void CavalryLosses(Game& g, int s, int hits, int loser) {
 }
 
 void CloseCavalryBattle(Game& g) {
-    SetBottomPanel(g, 0);
+    SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
 }
@@ -151,7 +151,7 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         CloseCavalryBattle(g);
         return false;
     }
-    SetBottomPanel(g, 7);
+    SetBottomPanel(g, BottomPanelMode::CavalryBattle);
     g.frontend->ShowCavalryBattle(g, values);
     return true;
 }

@@ -68,7 +68,9 @@ bool ImmediateWithdrawal(Game& g, int s) {
         r.RetreatOwed = r.RetreatOwed + 1;
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull)
-            ShowMessage(g, Cut(r.Name.Str() + " is withdrawing.", 31));
+            // The name is cut, never the sentence: a long name still reads
+            // as "... is withdrawing." (the same for the messages below).
+            ShowMessage(g, Cut(r.Name.Str(), 15) + " is withdrawing.");
         if (r.Active && IsNetworkGame(g) && PeerFogLevel(g) < kFogFull)
             g.peer->SendDivisionWithdrawing(g, d);
     }
@@ -109,11 +111,11 @@ bool Skirmish(Game& g, int pursued) {
         }
         const int points = r.Strength;
         for (int i = 0; i < points; ++i)
-            if (TwoDice(g) <= m + 4) r.Fatigue = Clamp16(r.Fatigue + 1L);
+            if (TwoDice(g) <= m + 4) r.Fatigue = Saturate16(r.Fatigue + 1L);
         r.RetreatOwed = r.RetreatOwed + static_cast<i32>(Random(g, 2)) + 1;
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull) {
-            std::string text = Cut(r.Name.Str() + " forced to withdraw from ", 40) + IntText(x) + "," + IntText(y);
+            std::string text = Cut(r.Name.Str(), 15) + " forced to withdraw from " + IntText(x) + "," + IntText(y);
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
@@ -147,7 +149,7 @@ CombatStep CombatPhaseStep(Game& g) {
                 if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
-                SetBottomPanel(g, 3);
+                SetBottomPanel(g, BottomPanelMode::Division);
                 needsPlayer = CallBtlOrderUnitDisplay(g);
                 handled = true;
                 break;

@@ -5,6 +5,7 @@
 namespace korvanne {
 
 TBattleRec& CurrentBattleRec(Game& g) { return battle(g, g.vars.CurrentBattle); }
+const TBattleRec& CurrentBattleRec(const Game& g) { return battle(g, g.vars.CurrentBattle); }
 
 bool InBattle(const Game& g) {
     int b = g.vars.CurrentBattle;
@@ -45,7 +46,7 @@ void BattleTickerOn(Game& g, bool on) {
     if (g.scheduler) g.scheduler->SetTicker(Ticker::Battle, on);
 }
 
-void SetBottomPanel(Game& g, int mode) {
+void SetBottomPanel(Game& g, BottomPanelMode mode) {
     g.frontend->SetBottomPanelMode(mode);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/game.h"
+#include "engine/valid.h"
 #include "engine/phase.h"   // LocalFogLevel: with no local side, as at fog level 1
 
 namespace korvanne {
@@ -29,23 +30,16 @@ enum BattleClass : u16 {
     kClassSkirmishFrance = 10,
 };
 
-// Division postures used by the battle rules.
-inline constexpr u8 kPostureFallback = 1;
-inline constexpr u8 kPostureScreen = 4;
-
 // Quality 4 (Crack): the Guard.
 inline constexpr u8 kQualityCrack = 4;
 
-inline bool IsSide(int s) { return s == kFrance || s == kPrussia; }
+inline bool IsSide(int s) { return ValidSide(s); }
 inline int EnemyOf(int s) { return s == kFrance ? kPrussia : kFrance; }
 
-// 16-bit fields never wrap: sums are made in 32 bits and held at the limits.
-inline u16 Clamp16(long v) { return static_cast<u16>(std::clamp<long>(v, 0, 65535)); }
-
-inline bool IsCorps(int k) { return k >= 1 && k <= kCorps; }
-inline bool IsArmy(int a) { return a >= 1 && a <= kArmies; }
-inline bool IsTown(int t) { return t >= 1 && t <= kTowns; }
-inline bool IsDivision(int d) { return d >= 1 && d <= kDivisions; }
+inline bool IsCorps(int k) { return ValidCorps(k); }
+inline bool IsArmy(int a) { return ValidArmy(a); }
+inline bool IsTown(int t) { return ValidTown(t); }
+inline bool IsDivision(int d) { return ValidDivision(d); }
 
 inline bool OnHex(const TDivisionRec& r, int x, int y) {
     int rx = r.X, ry = r.Y;
@@ -62,6 +56,7 @@ inline int PeerFogLevel(const Game& g) {
 
 // The entry being fought.
 TBattleRec& CurrentBattleRec(Game& g);
+const TBattleRec& CurrentBattleRec(const Game& g);
 bool InBattle(const Game& g);
 
 // A side's entry of a [2] field of the battle record (side 1 or 2).
@@ -77,7 +72,7 @@ void SetMessageText(Game& g, std::string_view text);
 void SetPhaseText(Game& g, std::string_view text);
 void RepaintAndProcess(Game& g);   // rebuild the hex stacks, repaint, let events run
 void BattleTickerOn(Game& g, bool on);
-void SetBottomPanel(Game& g, int mode);
+void SetBottomPanel(Game& g, BottomPanelMode mode);
 void ScrollTo(Game& g, int x, int y);
 
 // The army headquarters of a side (the first army whose Side is s), 0 none.

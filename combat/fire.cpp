@@ -16,7 +16,7 @@ void SetRoundModifiers(Game& g) {
         for (int t = 1; t <= kTowns; ++t) {
             const TTownRec& tw = town(g, t);
             if (tw.X == x && tw.Y == y) {
-                b.TownBonus = Clamp16(static_cast<long>(b.TownBonus) + tw.Garrison);
+                b.TownBonus = Saturate16(static_cast<long>(b.TownBonus) + tw.Garrison);
                 break;
             }
         }
@@ -178,9 +178,9 @@ void AddHitsToPool(Game& g, int firingSide, int hits, int d) {
     TBattleRec& b = CurrentBattleRec(g);
     const int t = SideIdx(firingSide == kFrance ? kPrussia : kFrance);
     switch (division(g, d).Arm) {
-        case kInfantry: b.InfantryHits[t] = Clamp16(static_cast<long>(b.InfantryHits[t]) + hits); break;
-        case kCavalry: b.CavalryHits[t] = Clamp16(static_cast<long>(b.CavalryHits[t]) + hits); break;
-        case kArtillery: b.ArtilleryHits[t] = Clamp16(static_cast<long>(b.ArtilleryHits[t]) + hits); break;
+        case kInfantry: b.InfantryHits[t] = Saturate16(static_cast<long>(b.InfantryHits[t]) + hits); break;
+        case kCavalry: b.CavalryHits[t] = Saturate16(static_cast<long>(b.CavalryHits[t]) + hits); break;
+        case kArtillery: b.ArtilleryHits[t] = Saturate16(static_cast<long>(b.ArtilleryHits[t]) + hits); break;
         default: break;
     }
 }
@@ -196,16 +196,16 @@ void CarrySurplusHits(Game& g, int firingSide) {
     TBattleRec& b = CurrentBattleRec(g);
     const int t = SideIdx(EnemyOf(firingSide));
     if (b.Cavalry[t] < b.CavalryHits[t]) {
-        b.InfantryHits[t] = Clamp16(static_cast<long>(b.InfantryHits[t]) + b.CavalryHits[t] - b.Cavalry[t]);
+        b.InfantryHits[t] = Saturate16(static_cast<long>(b.InfantryHits[t]) + b.CavalryHits[t] - b.Cavalry[t]);
         b.CavalryHits[t] = b.Cavalry[t];
     }
     if (b.Artillery[t] < b.ArtilleryHits[t]) {
         b.InfantryHits[t] =
-            Clamp16(static_cast<long>(b.InfantryHits[t]) + b.ArtilleryHits[t] - b.Artillery[t]);
+            Saturate16(static_cast<long>(b.InfantryHits[t]) + b.ArtilleryHits[t] - b.Artillery[t]);
         b.ArtilleryHits[t] = b.Artillery[t];
     }
     if (b.Infantry[t] < b.InfantryHits[t]) {
-        b.CavalryHits[t] = Clamp16(static_cast<long>(b.CavalryHits[t]) + b.InfantryHits[t] - b.Infantry[t]);
+        b.CavalryHits[t] = Saturate16(static_cast<long>(b.CavalryHits[t]) + b.InfantryHits[t] - b.Infantry[t]);
         b.InfantryHits[t] = b.Infantry[t];
     }
 }
@@ -272,9 +272,9 @@ void RebuildPoolsAsLosses(Game& g) {
         const int i = SideIdx(r.Side);
         const long h = r.PendingHits;
         switch (r.Arm) {
-            case kCavalry: b.CavalryHits[i] = Clamp16(b.CavalryHits[i] + h); break;
-            case kInfantry: b.InfantryHits[i] = Clamp16(b.InfantryHits[i] + h); break;
-            case kArtillery: b.ArtilleryHits[i] = Clamp16(b.ArtilleryHits[i] + h); break;
+            case kCavalry: b.CavalryHits[i] = Saturate16(b.CavalryHits[i] + h); break;
+            case kInfantry: b.InfantryHits[i] = Saturate16(b.InfantryHits[i] + h); break;
+            case kArtillery: b.ArtilleryHits[i] = Saturate16(b.ArtilleryHits[i] + h); break;
             default: break;
         }
     }
@@ -291,7 +291,7 @@ void DecideRoundWinner(Game& g) {
     b.RoundWinner = 2 * l1 < l2 ? kFrance : 2 * l2 < l1 ? kPrussia : 0;
     if (b.RoundWinner) {
         const int i = SideIdx(b.RoundWinner);
-        g.tail().BattleVictories[i] = Clamp16(g.tail().BattleVictories[i] + 1L);
+        g.tail().BattleVictories[i] = Saturate16(g.tail().BattleVictories[i] + 1L);
     }
 }
 
@@ -355,6 +355,21 @@ void FireQuietly(Game& g, int d) {
 
 }  // namespace
 
+void RollReadiness(Game& g, int x, int y, int battleType, ReadinessGain rule) {
+    for (int d = 1; d <= kDivisions; ++d) {
+        TDivisionRec& r = division(g, d);
+        if (!ActiveOnHex(r, x, y)) continue;
+        int roll = static_cast<int>(Random(g, 10));
+        if (battleType == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
+        const int k = r.Corps;
+        const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
+        int gain = 0;
+        if (rule == ReadinessGain::kPanelRound) gain = roll <= rating ? 2 : 1;
+        else gain = roll <= rating ? (roll <= rating / 2 ? 2 : 1) : 0;
+        r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
+    }
+}
+
 void AutomaticRound(Game& g) {
     if (!InBattle(g)) return;
     ResolveStrategies(g);
@@ -399,20 +414,8 @@ void AutomaticRound(Game& g) {
     }
     const int type = b.BattleType;
     if (type >= kHolding && type <= kCavalryCharge) {
-        for (int d = 1; d <= kDivisions; ++d) {
-            TDivisionRec& r = division(g, d);
-            if (!ActiveOnHex(r, x, y)) continue;
-            // The round fought without the panel has its own readiness
-            // rule: a gain of 1 within the leader's combat rating, 2 within
-            // half of it, none beyond.  In a pitched battle the first die is
-            // thrown and then replaced by a second.
-            int roll = static_cast<int>(Random(g, 10));
-            if (type == kPitchedBattle) roll = static_cast<int>(Random(g, 7)) + 3;
-            const int k = r.Corps;
-            const int rating = IsCorps(k) ? corps(g, k).CombatRating : 0;
-            const int gain = roll <= rating ? (roll <= rating / 2 ? 2 : 1) : 0;
-            r.Readiness = static_cast<u8>(std::min(r.Readiness + gain, 2));
-        }
+        // The round fought without the panel has its own readiness rule.
+        RollReadiness(g, x, y, type, ReadinessGain::kQuietRound);
     }
     DecideRoundWinner(g);
     WriteRoundBattleReports(g);

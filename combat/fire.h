@@ -34,6 +34,17 @@ void FillBattleReport(Game& g, int report, int k, int s);
 // fog, and only for a side a person plays (the computer never reads them).
 bool SideGetsBattleReports(const Game& g, int s);
 
+// How a division's readiness grows after a round, by its die against its
+// corps' combat rating: on the battle panel 2 within the rating and 1
+// beyond it; in the round fought without the panel 2 within half the
+// rating, 1 within the rating and none beyond.
+enum class ReadinessGain { kPanelRound, kQuietRound };
+// Each active division on hex x, y throws a die of 10 (in a pitched battle
+// that die is thrown and then replaced by one of 3 to 9) and gains the
+// readiness the rule gives, up to 2.  A division without a corps has
+// rating 0.
+void RollReadiness(Game& g, int x, int y, int battleType, ReadinessGain rule);
+
 // The automatic round: strategies, fire, losses and retreats at once.
 void AutomaticRound(Game& g);
 

@@ -15,7 +15,7 @@ void AddCorpsHits(Game& g, int k, int n) {
         const TBattleRec& b = CurrentBattleRec(g);
         if (b.RoundWinner == c.Side && c.Supplies != 0) n = n * 2 / 3;
     }
-    c.CommandHits = Clamp16(static_cast<long>(c.CommandHits) + n);
+    c.CommandHits = Saturate16(static_cast<long>(c.CommandHits) + n);
 }
 
 void MoraleTest(Game& g, int d) {
@@ -49,7 +49,7 @@ void StragglerCommandTest(Game& g, int d) {
     if (static_cast<int>(c.CommandHits) < static_cast<int>(c.BreakThreshold) - 1) {
         int roll = static_cast<int>(Random(g, 6));
         roll += static_cast<int>(Random(g, 6)) + 1;
-        if (c.CommandRating + r.Quality < roll) c.CommandHits = Clamp16(c.CommandHits + 1L);
+        if (c.CommandRating + r.Quality < roll) c.CommandHits = Saturate16(c.CommandHits + 1L);
     }
 }
 
@@ -67,12 +67,12 @@ void RollLosses(Game& g, int d) {
         } else if (roll <= r.Quality + 1) {
             if (r.Strength > 0) {
                 r.Strength = static_cast<u16>(r.Strength - 1);
-                r.Wounded = Clamp16(r.Wounded + 1L);
+                r.Wounded = Saturate16(r.Wounded + 1L);
             }
         } else {
             if (r.Strength > 0) {
                 r.Strength = static_cast<u16>(r.Strength - 1);
-                r.Stragglers = Clamp16(r.Stragglers + 1L);
+                r.Stragglers = Saturate16(r.Stragglers + 1L);
             }
             // Every roll of the straggler band tests the corps' command,
             // whether or not the division had a man left to lose.
@@ -93,7 +93,7 @@ void CountCasualties(Game& g, int d) {
     if (!IsSide(s)) return;
     const long hits = r.PendingHits;
     TSideRec& sr = side(g, s);
-    sr.Casualties = Clamp16(sr.Casualties + (r.Arm == kInfantry ? hits : 2 * hits));
+    sr.Casualties = Saturate16(sr.Casualties + (r.Arm == kInfantry ? hits : 2 * hits));
 }
 
 void ApplyLosses(Game& g) {
@@ -187,12 +187,13 @@ void RetreatDivision(Game& g, int d) {
     }
     if (PathEmpty(r)) {
         // Cut off: the men who cannot get away are lost.
-        r.PendingHits = Clamp16(static_cast<long>(r.RetreatOwed) + 4 - r.Quality);
+        r.PendingHits = Saturate16(static_cast<long>(r.RetreatOwed) + 4 - r.Quality);
         MoraleTest(g, d);
         CountCasualties(g, d);
         RollLosses(g, d);
         if (r.Strength == 0) {
-            ShowMessage(g, Cut(r.Name.Str() + " has surrendered!", 32));
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(r.Name.Str(), 15) + " has surrendered!");
             if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
             RemoveDivision(g, d);
         }
@@ -203,13 +204,11 @@ void RetreatDivision(Game& g, int d) {
         r.RetreatOwed = r.RetreatOwed - 1;
         for (int i = 1; i <= 50; ++i) g.route.PathBuffer[i] = i <= 20 ? r.Path[i - 1] : 0;
         const int fromX = r.X, fromY = r.Y;
-        g.vars.HexCursorX = r.X;
-        g.vars.HexCursorY = r.Y;
         const int dir = r.Path[0];
-        const bool taken = StepAlongPath(g, r.Side, d, 3, false);
+        const bool taken = StepAlongPath(g, {r.X, r.Y}, r.Side, d, kStepDivision, false).taken;
         if (taken) {
             r.Readiness = 0;
-            if (r.Fatigue < 12 && r.Posture != 0) r.Fatigue = static_cast<u16>(r.Fatigue + 2);
+            if (r.Fatigue < 12 && r.Posture != kPostureRout) r.Fatigue = static_cast<u16>(r.Fatigue + 2);
             r.MoveDelay = static_cast<u8>(RetreatMoveDelay(g, fromX, fromY, dir, r.Arm));
             g.vars.FirstPathDirection = static_cast<u16>(dir);
         } else {
@@ -236,20 +235,21 @@ int ShatteredBreakThreshold(int sum, int r) {
 void CheckCorpsShattering(Game& g) {
     for (int k = 1; k <= kCorps; ++k) {
         TCorpsRec& c = corps(g, k);
-        if (!c.Active || c.Stance == 0 || c.CommandHits < c.BreakThreshold) continue;
-        c.Stance = 0;
+        if (!c.Active || c.Stance == kStanceShattered || c.CommandHits < c.BreakThreshold) continue;
+        c.Stance = kStanceShattered;
         const int fog = LocalFogLevel(g);
         if (fog == kFogMinimal || fog == kFogEnemy) {
             const int l = c.Leader;
             const std::string name = l >= 1 && l <= kLeaders ? leader(g, l).Name.Str() : std::string();
-            ShowMessage(g, Cut(name + " has been shattered.", 39));
+            // The name is cut, never the sentence.
+            ShowMessage(g, Cut(name, 19) + " has been shattered.");
         }
         int sum = 0;
         for (int d = 1; d <= kDivisions; ++d) {
             const TDivisionRec& r = division(g, d);
             if (r.Corps == k) sum += r.Morale + 1;
         }
-        c.BreakThreshold = Clamp16(ShatteredBreakThreshold(sum, c.Rating1 + c.CommandRating));
+        c.BreakThreshold = Saturate16(ShatteredBreakThreshold(sum, c.Rating1 + c.CommandRating));
         for (int d = 1; d <= kDivisions; ++d) {
             TDivisionRec& r = division(g, d);
             if (!r.Active || r.Corps != k) continue;

@@ -6,32 +6,34 @@ namespace korvanne {
 
 namespace {
 
-template <typename F>
-void ForDivisionsOnHex(Game& g, int x, int y, F f) {
+// Every active division on the hex, in index order; read-only when the
+// game is.
+template <typename G, typename F>
+void ForDivisionsOnHex(G& g, int x, int y, F f) {
     for (int d = 1; d <= kDivisions; ++d) {
-        TDivisionRec& r = division(g, d);
+        auto& r = division(g, d);
         if (ActiveOnHex(r, x, y)) f(d, r);
     }
 }
 
 }  // namespace
 
-int OwnStrengthAtBattle(Game& g, int bi, int s) {
+int OwnStrengthAtBattle(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     int sum = 0;
-    ForDivisionsOnHex(g, b.X, b.Y, [&](int, TDivisionRec& r) {
+    ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side == s) sum += r.Strength;
     });
     return sum;
 }
 
-int EnemyStrengthAtBattle(Game& g, int bi, int s) { return OwnStrengthAtBattle(g, bi, EnemyOf(s)); }
+int EnemyStrengthAtBattle(const Game& g, int bi, int s) { return OwnStrengthAtBattle(g, bi, EnemyOf(s)); }
 
-int OwnBattleCondition(Game& g, int bi, int s) {
+int OwnBattleCondition(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     long sum = 0;
     int count = 0;
-    ForDivisionsOnHex(g, b.X, b.Y, [&](int, TDivisionRec& r) {
+    ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side != s) return;
         sum += static_cast<long>(r.Morale) + r.Quality - static_cast<long>(r.Fatigue);
         ++count;
@@ -40,12 +42,12 @@ int OwnBattleCondition(Game& g, int bi, int s) {
     return static_cast<int>(sum / count + 1);
 }
 
-int EnemyBattleCondition(Game& g, int bi, int s) {
+int EnemyBattleCondition(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     const int e = EnemyOf(s);
     long sum = 0;
     int count = 0;
-    ForDivisionsOnHex(g, b.X, b.Y, [&](int, TDivisionRec& r) {
+    ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side != e || r.Morale <= 1) return;
         sum += r.Morale + r.Quality;
         const long f = r.Fatigue;
@@ -56,7 +58,7 @@ int EnemyBattleCondition(Game& g, int bi, int s) {
     return static_cast<int>(sum / count + 1);
 }
 
-int OwnReservesNearBattle(Game& g, int bi, int s) {
+int OwnReservesNearBattle(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     int sum = 0;
     for (int d = 1; d <= kDivisions; ++d) {
@@ -67,39 +69,36 @@ int OwnReservesNearBattle(Game& g, int bi, int s) {
     return sum;
 }
 
-int EnemyStrengthAroundBattle(Game& g, int bi, int s) {
+int EnemyStrengthAroundBattle(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     const int e = EnemyOf(s);
     int sum = 0;
     for (int dir = 1; dir <= 6; ++dir) {
-        g.vars.HexCursorX = b.X;
-        g.vars.HexCursorY = b.Y;
-        StepCursor(g, dir);
-        const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
-        ForDivisionsOnHex(g, x, y, [&](int, TDivisionRec& r) {
+        const auto [x, y] = StepHex(g, {b.X, b.Y}, dir);
+        ForDivisionsOnHex(g, x, y, [&](int, const TDivisionRec& r) {
             if (r.Side == e && r.Morale > 1) sum += r.Strength;
         });
     }
     return sum;
 }
 
-bool EnemyMostlyOutOfSupply(Game& g, int bi, int s) {
+bool EnemyMostlyOutOfSupply(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     const int e = EnemyOf(s);
     long out = 0, in = 0;
-    ForDivisionsOnHex(g, b.X, b.Y, [&](int, TDivisionRec& r) {
+    ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side != e) return;
         (r.OutOfSupply != 0 ? out : in) += r.Strength;
     });
     return out > in;
 }
 
-int BattlePostureMajority(Game& g, int bi, int s) {
+int BattlePostureMajority(const Game& g, int bi, int s) {
     const TBattleRec& b = battle(g, bi);
     int forward = 0, back = 0;
-    ForDivisionsOnHex(g, b.X, b.Y, [&](int, TDivisionRec& r) {
+    ForDivisionsOnHex(g, b.X, b.Y, [&](int, const TDivisionRec& r) {
         if (r.Side != s) return;
-        (r.Posture >= 2 ? forward : back) += 1;
+        (r.Posture >= kPostureDefend ? forward : back) += 1;
     });
     return forward > back ? 2 : 1;
 }
@@ -149,10 +148,7 @@ void ChooseComputerStrategy(Game& g, int s) {
             // A road leading on from a neighbouring hex of its own lets the
             // side stand and fight its way back instead.
             for (int dir = 1; dir <= 6; ++dir) {
-                g.vars.HexCursorX = b.X;
-                g.vars.HexCursorY = b.Y;
-                StepCursor(g, dir);
-                const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+                const auto [x, y] = StepHex(g, {b.X, b.Y}, dir);
                 if (!InGrid(x, y)) continue;
                 const TMapCell& c = cell(g, x, y);
                 if (c.Control == s && c.Road[dir - 1] != 0) {
@@ -236,7 +232,7 @@ void ResolveStrategies(Game& g) {
             default:
                 break;
         }
-        b.Initiative[i] = Clamp16(init);
+        b.Initiative[i] = Saturate16(init);
     }
     const int i1 = b.Initiative[0], i2 = b.Initiative[1];
     const int winner = i1 > i2 ? kFrance : i2 > i1 ? kPrussia : D;

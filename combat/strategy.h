@@ -7,14 +7,14 @@
 namespace korvanne {
 
 // Situation at battle b for side s (active divisions only).
-int OwnStrengthAtBattle(Game& g, int b, int s);
-int EnemyStrengthAtBattle(Game& g, int b, int s);
-int OwnBattleCondition(Game& g, int b, int s);
-int EnemyBattleCondition(Game& g, int b, int s);
-int OwnReservesNearBattle(Game& g, int b, int s);
-int EnemyStrengthAroundBattle(Game& g, int b, int s);
-bool EnemyMostlyOutOfSupply(Game& g, int b, int s);
-int BattlePostureMajority(Game& g, int b, int s);
+int OwnStrengthAtBattle(const Game& g, int b, int s);
+int EnemyStrengthAtBattle(const Game& g, int b, int s);
+int OwnBattleCondition(const Game& g, int b, int s);
+int EnemyBattleCondition(const Game& g, int b, int s);
+int OwnReservesNearBattle(const Game& g, int b, int s);
+int EnemyStrengthAroundBattle(const Game& g, int b, int s);
+bool EnemyMostlyOutOfSupply(const Game& g, int b, int s);
+int BattlePostureMajority(const Game& g, int b, int s);
 
 // Sets side s's strategy for the current battle.
 void ChooseComputerStrategy(Game& g, int s);

@@ -4,14 +4,9 @@
 #include <string>
 
 #include "engine/slots.h"
+#include "engine/valid.h"
 
 namespace korvanne {
-
-namespace {
-
-u16 Saturated(long v) { return static_cast<u16>(v > 0xFFFF ? 0xFFFF : v); }
-
-}  // namespace
 
 void UpdateAggregates(Game& g) {
     for (int a = 1; a <= kArmies; ++a) {
@@ -42,11 +37,11 @@ void UpdateAggregates(Game& g) {
             }
             // The totals are 16-bit fields: a total beyond them stays at
             // the largest they hold rather than wrapping round to a few men.
-            c.Infantry = Saturated(infantry);
-            c.Cavalry = Saturated(cavalry);
-            c.Artillery = Saturated(artillery);
-            c.Stragglers = Saturated(stragglers);
-            c.Wounded = Saturated(wounded);
+            c.Infantry = Saturate16(infantry);
+            c.Cavalry = Saturate16(cavalry);
+            c.Artillery = Saturate16(artillery);
+            c.Stragglers = Saturate16(stragglers);
+            c.Wounded = Saturate16(wounded);
             c.AvgFatigue = 0;
             c.DivisionCount = static_cast<u16>(count);
             // The drafted order lasts one Orders Phase.
@@ -156,9 +151,9 @@ void RemoveDivision(Game& g, int d) {
     v.Active = 0;
     v.InContact = 0;
     v.Spotted = 0;
-    v.Action = 0;
-    v.PrevAction = 0;
-    v.PrevAction2 = 0;
+    v.Action = kNoAction;
+    v.PrevAction = kNoAction;
+    v.PrevAction2 = kNoAction;
     v.X = 0;
     v.Y = 0;
     v.Side = 0;
@@ -171,7 +166,7 @@ void RemoveDivision(Game& g, int d) {
     v.MoveDelay = 0;
     v.OffMap = kRemovedMarker;
     v.Quality = 0;
-    v.Posture = 0;
+    v.Posture = kPostureRout;
     v.RetreatOwed = 0;
     v.ObjectiveX = 0;
     v.ObjectiveY = 0;

@@ -16,6 +16,11 @@ namespace korvanne {
 
 struct Game;
 
+// The pane the bottom panel shows.
+enum class BottomPanelMode {
+    None = 0, Army = 1, Corps = 2, Division = 3, Extra = 4, SecondExtra = 5, Battle = 6, CavalryBattle = 7
+};
+
 // The labels of the main window that the rules write.
 enum class Label { PhaseText, TimeCap, DateCap, MessageText };
 
@@ -75,8 +80,8 @@ public:
     virtual void ScrollToCell(int x, int y) = 0;
     // The extra pane's values read "-" and its captions go blank.
     virtual void ClearDisplayTexts() = 0;
-    // The bottom panel: 0 none .. 6 battle, 7 cavalry battle.
-    virtual void SetBottomPanelMode(int mode) = 0;
+    // The pane of the bottom panel.
+    virtual void SetBottomPanelMode(BottomPanelMode mode) = 0;
     // A pause that lets the window repaint.
     virtual void Pause(int ms) = 0;
 

@@ -145,6 +145,10 @@ inline TBattleRec& battle(Game& g, int i) {
     if (i < 1 || i > kBattles) ThrowIndexError("battle", i, kBattles);
     return g.BattleTable[i];
 }
+inline const TBattleRec& battle(const Game& g, int i) {
+    if (i < 1 || i > kBattles) ThrowIndexError("battle", i, kBattles);
+    return g.BattleTable[i];
+}
 
 // The map cell (x, y), 1-based; a hex outside 1..43 by 1..32 raises.
 inline bool InGrid(int x, int y) { return x >= 1 && x <= kMapCols && y >= 1 && y <= kMapRows; }

@@ -99,7 +99,7 @@ void HeadlessFrontend::OpenReportsViewer(Game&) {}
 void HeadlessFrontend::GameSettingsDialog(Game&) {}
 void HeadlessFrontend::ScrollToCell(int, int) {}
 void HeadlessFrontend::ClearDisplayTexts() {}
-void HeadlessFrontend::SetBottomPanelMode(int) {}
+void HeadlessFrontend::SetBottomPanelMode(BottomPanelMode) {}
 void HeadlessFrontend::Pause(int) {}
 bool HeadlessFrontend::HasBattlePanel() const { return false; }
 void HeadlessFrontend::OpenBattlePanel(Game&) {}

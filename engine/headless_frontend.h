@@ -35,7 +35,7 @@ public:
     void GameSettingsDialog(Game& g) override;
     void ScrollToCell(int x, int y) override;
     void ClearDisplayTexts() override;
-    void SetBottomPanelMode(int mode) override;
+    void SetBottomPanelMode(BottomPanelMode mode) override;
     void Pause(int ms) override;
     bool HasBattlePanel() const override;
     void OpenBattlePanel(Game& g) override;

@@ -56,18 +56,20 @@ u8 HexDirection(int x1, int y1, int x2, int y2) {
     return 0;
 }
 
-void StepCursor(Game& g, int direction) {
+Hex StepHex(const Game& g, Hex from, int direction) {
     const int maxX = std::min<int>(kMapCols, g.header().PlayMaxX);
     const int maxY = std::min<int>(kMapRows, g.header().PlayMaxY);
-    const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
-    if (x == 0 || x > maxX || y == 0 || y > maxY) return;
-    if (direction < 1 || direction > 6) return;
-    // The new hex is not tested: a step off the edge leaves the cursor on
-    // row or column 0, or one beyond the last; callers test it.
-    int nx, ny;
-    Neighbour(x, y, direction, nx, ny);
-    g.vars.HexCursorX = static_cast<u16>(nx);
-    g.vars.HexCursorY = static_cast<u16>(ny);
+    if (from.x < 1 || from.x > maxX || from.y < 1 || from.y > maxY) return from;
+    if (direction < 1 || direction > 6) return from;
+    Hex to;
+    Neighbour(from.x, from.y, direction, to.x, to.y);
+    return to;
+}
+
+void StepCursor(Game& g, int direction) {
+    const Hex to = StepHex(g, {g.vars.HexCursorX, g.vars.HexCursorY}, direction);
+    g.vars.HexCursorX = static_cast<u16>(to.x);
+    g.vars.HexCursorY = static_cast<u16>(to.y);
 }
 
 NearestTownResult NearestTown(const Game& g, int x, int y) {

@@ -32,7 +32,7 @@ struct RuleHooks {
     Rule RunCorpsCommand = nullptr;
     Rule ScoutAndContact = nullptr;          // contact and spotting
     DivisionRule MoveDivision = nullptr;     // one division's decision and step in a tick
-    HexRule CapturesAt = nullptr;            // captures at a hex
+    void (*CapturesAt)(Game&, int division, int x, int y) = nullptr;   // captures by the division that moved to a hex
     Rule OverrunLoneDivisions = nullptr;
     Rule NightMoveDivisions = nullptr;       // the night march
     Rule MoveMessengers = nullptr;

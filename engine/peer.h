@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/cavalry_values.h"
+#include "engine/records.h"
 
 namespace korvanne {
 
@@ -21,8 +22,9 @@ public:
     virtual void SendTickStatus(Game& g) = 0;
     // A division's new hex.
     virtual void SendDivisionPosition(Game& g, int division) = 0;
-    // A headquarters' new hex: the kind of stack (2 corps, 3 army) and its record.
-    virtual void SendUnitMoved(Game& g, int kind, int index) = 0;
+    // A headquarters' new hex (92): the unit's kind (kMovedCorps or
+    // kMovedArmy; a division's hex goes by SendDivisionPosition) and its record.
+    virtual void SendUnitMoved(Game& g, MovedUnitKind kind, int index) = 0;
     // This side's orders are given.
     virtual void SendOrdersSide(Game& g) = 0;
     // This side asks for an Orders Phase.
@@ -49,7 +51,7 @@ class NullPeer : public Peer {
 public:
     void SendTickStatus(Game&) override {}
     void SendDivisionPosition(Game&, int) override {}
-    void SendUnitMoved(Game&, int, int) override {}
+    void SendUnitMoved(Game&, MovedUnitKind, int) override {}
     void SendOrdersSide(Game&) override {}
     void SendOrdersRequested(Game&) override {}
     void SendComputeChecksums(Game&) override {}

@@ -1,5 +1,7 @@
 #include "engine/phase.h"
 
+#include <algorithm>
+
 #include "engine/aggregates.h"
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -41,8 +43,10 @@ void TownControlEverywhere(Game& g) {
     g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
 }
 
-void Captures(Game& g, int x, int y) {
-    if (g.hooks.CapturesAt && InGrid(x, y)) g.hooks.CapturesAt(g, x, y);
+// Captures at the hex the division has just moved to.
+void Captures(Game& g, int d) {
+    const TDivisionRec& v = division(g, d);
+    if (g.hooks.CapturesAt && InGrid(v.X, v.Y)) g.hooks.CapturesAt(g, d, v.X, v.Y);
 }
 
 void MoveOneDivision(Game& g, int a) {
@@ -122,11 +126,10 @@ void InstallPhaseDriver(Game& g) {
     g.hooks.PeriodContinuation = &PeriodContinuation;
 }
 
-int FindLocalArmy(Game& g) {
+int FindLocalArmy(const Game& g) {
     int found = 0;
     for (int a = 1; a <= kArmies && found == 0; ++a)
         if (g.vars.LocalSide != 0 && army(g, a).Side == g.vars.LocalSide) found = a;
-    g.vars.SelectedArmy = static_cast<u16>(found);
     return found;
 }
 
@@ -150,8 +153,12 @@ void BeginOrdersPhase(Game& g) {
     ShowOrdersToolbar(g, true);
     g.frontend->SetShown(Control::EndOrdersBtn, true);
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
-    // Under Full fog the reports that reached the army wait in the viewer.
-    if (LocalReportsWaiting(g)) g.frontend->OpenReportsViewer(g);
+    // Under Full fog the reports that reached the army wait in the viewer,
+    // which opens on the local army.
+    if (LocalReportsWaiting(g)) {
+        v.SelectedArmy = static_cast<u16>(FindLocalArmy(g));
+        g.frontend->OpenReportsViewer(g);
+    }
 }
 
 void EndOrdersBtnClick(Game& g) {
@@ -234,7 +241,6 @@ void BeginMovementPhase(Game& g) {
     if (!IsNetworkGame(g)) Run(g, g.hooks.SaveHistory);
     SetLabel(g, Label::PhaseText, "Movement Phase");
     v.MovementTick = 0;
-    v.SelectedDivision = 0;
     Run(g, g.hooks.MarchToTheGuns);
     if (!IsNetworkGame(g)) Run(g, g.hooks.RunCorpsCommand);
     v.Phase = kPhaseMovement;
@@ -276,7 +282,6 @@ void BeginMovementPhase(Game& g) {
     }
 
     if (IsNetworkGame(g) || !v.OrdersRequested) {
-        v.SelectedDivision = 0;
         g.scheduler->SetTicker(Ticker::Campaign, true);
     } else {
         BeginOrdersPhase(g);
@@ -299,8 +304,7 @@ void CampaignTickerTimer(Game& g) {
         // The bar stays at its minimum through tick 0 and is full at the
         // last division of tick 8.
         const int progress = t * kDivisions + a - kDivisions;
-        g.frontend->SetProgress(progress < 0 ? 0 : progress);
-        v.SelectedDivision = static_cast<u16>(a);
+        g.frontend->SetProgress(std::max(0, progress));
         {
             const TDivisionRec& d = division(g, a);
             if (!d.Active || d.Side == 0) continue;
@@ -312,20 +316,20 @@ void CampaignTickerTimer(Game& g) {
                 MoveOneDivision(g, a);
                 const int newX = division(g, a).X, newY = division(g, a).Y;
                 TownControl(g, oldX, oldY, newX, newY);
-                Captures(g, newX, newY);
+                Captures(g, a);
                 Run(g, g.hooks.ScoutAndContact);
                 g.frontend->ProcessPendingEvents();
-            } else if (division(g, a).Posture == 4) {
+            } else if (division(g, a).Posture == kPostureScreen) {
                 // Screening cavalry steps on every tick.
                 MoveOneDivision(g, a);
-                Captures(g, division(g, a).X, division(g, a).Y);
+                Captures(g, a);
                 Run(g, g.hooks.ScoutAndContact);
             }
         } else if (division(g, a).Arm == kCavalry) {
             // Cavalry steps on even ticks.
-            Captures(g, division(g, a).X, division(g, a).Y);
+            Captures(g, a);
             MoveOneDivision(g, a);
-            Captures(g, division(g, a).X, division(g, a).Y);
+            Captures(g, a);
             Run(g, g.hooks.ScoutAndContact);
         }
     }
@@ -337,7 +341,6 @@ void CampaignTickerTimer(Game& g) {
     v.MovementTick = static_cast<u16>(v.MovementTick + 1);
     const int next = v.MovementTick;
     if (next < kTicksPerPhase) {
-        v.SelectedDivision = 0;
         Run(g, g.hooks.MoveMessengers);
         Run(g, g.hooks.MoveCouriers);
         if (LocalReportsWaiting(g)) RequestOrders(g);

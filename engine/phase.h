@@ -19,10 +19,11 @@ inline constexpr int kProgressMax = 768;
 // hook PeriodContinuation.  Call once per game, before the first phase.
 void InstallPhaseDriver(Game& g);
 
-// The army of the side played on this machine, left in SelectedArmy: the
-// first of armies 1 and 2 whose Side is LocalSide; 0 when there is none (as
-// when both sides are computer-run and LocalSide is 0).
-int FindLocalArmy(Game& g);
+// The army of the side played on this machine: the first of armies 1 and 2
+// whose Side is LocalSide; 0 when there is none (as when both sides are
+// computer-run and LocalSide is 0).  The window's SelectedArmy is set from
+// it only where the Orders Phase opens the reports viewer.
+int FindLocalArmy(const Game& g);
 // The fog level of the side played on this machine; with no side played
 // here (LocalSide 0) the window shows everything, as at fog level 1.
 int LocalFogLevel(const Game& g);

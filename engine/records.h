@@ -1096,6 +1096,20 @@ enum HexStackItemKind : u8 {
     kStackDepot = 6, kStackHospital = 7
 };
 enum GamePhase : u16 { kPhaseNone = 0, kPhaseMovement = 1, kPhaseOrders = 2, kPhaseCombat = 4 };
+// The unit whose new hex a unit-moved message (92) carries.  Not a stack
+// kind: the army is 1 in a hex stack but 3 here.
+enum MovedUnitKind : u8 { kMovedDivision = 1, kMovedCorps = 2, kMovedArmy = 3 };
+// What a division does in a tick (TDivisionRec.Action).
+enum DivisionAction : u16 { kNoAction = 0, kMarch = 1, kAttack = 2, kRest = 3 };
+// A corps' stance (TCorpsRec.Stance), also the Posture of a corps order.
+enum CorpsStance : u8 {
+    kStanceShattered = 0, kStanceFallback = 1, kStanceHold = 2, kStanceEngage = 3, kStanceScreen = 4
+};
+// A division's posture (TDivisionRec.Posture), also the Posture of a
+// division order.
+enum DivisionPosture : u8 {
+    kPostureRout = 0, kPostureFallback = 1, kPostureDefend = 2, kPostureEngage = 3, kPostureScreen = 4
+};
 inline constexpr u8 kRemovedMarker = 254;   // ArrivalCountdown of a removed corps, OffMap of a removed division
 inline constexpr u8 kRiverHexside = 3;
 

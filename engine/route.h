@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/game.h"
+#include "engine/hex.h"
 
 namespace korvanne {
 
@@ -49,9 +50,23 @@ u16 ChooseRoadOrCrossCountry(Game& g, int sx, int sy, int gx, int gy, int side);
 
 // Stepping and the division planners.
 u16 StackingCapacity(int terrain);
-// Steps the hex cursor along g.route.PathBuffer entry 1.  Modes 1, 2 and 4:
-// the caller moves its unit to the cursor; mode 3: the division moves here.
-bool StepAlongPath(Game& g, int side, int division, int mode, bool mayEnterEnemy);
+// Who steps along a path: mode 3 checks and moves a division; the other
+// movers are moved by their caller and are stopped only by a river and the
+// map's edge.
+enum StepMode : u8 { kStepCourier = 1, kStepSupplyTrain = 2, kStepDivision = 3, kStepHeadquarters = 4 };
+// What one step leaves: whether it was taken, and the hex the step's walk
+// ends on.  A step taken ends on the hex entered (a division whose trail
+// is full: on the trail's new start); a refused one on the start, or on
+// the hex it would have entered when the hex's stacking, or a river on the
+// far hex's own side (south, south-west, north-west), refused it.
+struct PathStep {
+    bool taken = false;
+    Hex at;
+};
+// One step from `from` along g.route.PathBuffer entry 1.  Messengers and
+// couriers, trains and headquarters: the caller moves its unit to `at`;
+// a division (mode 3) is moved here.
+PathStep StepAlongPath(Game& g, Hex from, int side, int division, StepMode mode, bool mayEnterEnemy);
 struct HexResult {
     bool found = false;
     int x = 0;

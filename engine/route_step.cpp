@@ -11,8 +11,6 @@ namespace korvanne {
 
 namespace {
 
-enum StepMode { kStepCourier = 1, kStepSupplyTrain = 2, kStepDivision = 3, kStepHeadquarters = 4 };
-
 int PlayMaxX(const Game& g) { return std::min<int>(kMapCols, g.header().PlayMaxX); }
 int PlayMaxY(const Game& g) { return std::min<int>(kMapRows, g.header().PlayMaxY); }
 
@@ -61,43 +59,39 @@ u16 StackingCapacity(int terrain) {
     }
 }
 
-bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnterEnemy) {
+PathStep StepAlongPath(Game& g, Hex from, int side, int divisionIndex, StepMode mode, bool mayEnterEnemy) {
     RouteVars& r = g.route;
     const int d = r.PathBuffer[1];
     const bool divisionMode = mode == kStepDivision;
     bool mayEnter = mayEnterEnemy;
     if (divisionMode) {
         // A division step needs its division.
-        if (divisionIndex < 1 || divisionIndex > kDivisions) return false;
+        if (divisionIndex < 1 || divisionIndex > kDivisions) return {false, from};
         const TDivisionRec& mover = division(g, divisionIndex);
         // A division without morale, falling back or owing a retreat does not
         // push into the enemy.
-        if (mover.Morale == 0 || mover.Posture == 1 || mover.RetreatOwed != 0) mayEnter = false;
+        if (mover.Morale == 0 || mover.Posture == kPostureFallback || mover.RetreatOwed != 0) mayEnter = false;
         r.BlockingDivision = 0;
     }
-    const int x0 = g.vars.HexCursorX, y0 = g.vars.HexCursorY;
+    const int x0 = from.x, y0 = from.y;
     const int maxX = PlayMaxX(g), maxY = PlayMaxY(g);
-    if (d < 1 || d > 6 || x0 < 1 || x0 > maxX || y0 < 1 || y0 > maxY) return false;
+    if (d < 1 || d > 6 || x0 < 1 || x0 > maxX || y0 < 1 || y0 > maxY) return {false, from};
     int nx, ny;
     Neighbour(x0, y0, d, nx, ny);
+    const Hex next{nx, ny};
     // No unit steps off the map.
-    if (nx < 1 || nx > maxX || ny < 1 || ny > maxY) return false;
-    const TMapCell& from = cell(g, x0, y0);
+    if (nx < 1 || nx > maxX || ny < 1 || ny > maxY) return {false, from};
+    const TMapCell& here = cell(g, x0, y0);
     const TMapCell& to = cell(g, nx, ny);
     // A river is crossed only where a road crosses it.  The far side of a
     // south, south-west or north-west hexside is the neighbour's: a step
-    // refused there leaves the cursor on the neighbour.
+    // refused there ends the walk on the neighbour.
     if (d <= 3) {
-        if (from.Hexside[d - 1] == kRiverHexside && !from.Road[d - 1]) return false;
+        if (here.Hexside[d - 1] == kRiverHexside && !here.Road[d - 1]) return {false, from};
     } else {
-        g.vars.HexCursorX = static_cast<u16>(nx);
-        g.vars.HexCursorY = static_cast<u16>(ny);
-        if (to.Hexside[d - 4] == kRiverHexside && !to.Road[d - 4]) return false;
+        if (to.Hexside[d - 4] == kRiverHexside && !to.Road[d - 4]) return {false, next};
     }
-    g.vars.HexCursorX = static_cast<u16>(x0);
-    g.vars.HexCursorY = static_cast<u16>(y0);
-    StepCursor(g, d);
-    if (!divisionMode) return true;
+    if (!divisionMode) return {true, next};
 
     TDivisionRec& mover = division(g, divisionIndex);
     // Stacking: what already stands in the hex entered, in strength points
@@ -106,7 +100,7 @@ bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnter
     // room; an enemy in the hex makes it nearly full for a division that may
     // not attack, and full when no friend holds the hex with it.
     int count = 0;
-    if (mover.Posture <= 3) {
+    if (mover.Posture <= kPostureEngage) {
         bool friendHere = false;
         for (int i = 0; i < kDivisions; ++i) {
             const TDivisionRec& o = g.state.Divisions[i];
@@ -122,7 +116,7 @@ bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnter
             if (os == side) {
                 count += 1;
                 const int strength = o.Strength;
-                if (o.Action == 3 || mayEnter) {
+                if (o.Action == kRest || mayEnter) {
                     count += 1;
                 } else if (cavalry || o.Corps == moverCorps) {
                     count += strength / 2;
@@ -135,16 +129,16 @@ bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnter
             }
         }
     }
-    if (count > 0 && count > StackingCapacity(to.Terrain)) return false;
+    if (count > 0 && count > StackingCapacity(to.Terrain)) return {false, next};
 
-    const bool river = d <= 3 ? from.Hexside[d - 1] == kRiverHexside
+    const bool river = d <= 3 ? here.Hexside[d - 1] == kRiverHexside
                               : to.Hexside[d - 4] == kRiverHexside;
     mover.CrossedRiver = river ? 1 : 0;
     mover.X = static_cast<u16>(nx);
     mover.Y = static_cast<u16>(ny);
 
     // The trail of the last ten steps.  When it is full its start moves one
-    // hex along the oldest step, which leaves the hex cursor on that start.
+    // hex along the oldest step, and the walk ends on that start.
     const int tx = mover.TrailX, ty = mover.TrailY;
     if (tx != 0 && ty != 0) {
         int free = -1;
@@ -156,20 +150,19 @@ bool StepAlongPath(Game& g, int side, int divisionIndex, int mode, bool mayEnter
         if (free >= 0) {
             mover.Trail[free] = static_cast<u8>(d);
         } else {
-            g.vars.HexCursorX = static_cast<u16>(tx);
-            g.vars.HexCursorY = static_cast<u16>(ty);
-            StepCursor(g, mover.Trail[0]);
-            mover.TrailX = g.vars.HexCursorX;
-            mover.TrailY = g.vars.HexCursorY;
+            const Hex start = StepHex(g, {tx, ty}, mover.Trail[0]);
+            mover.TrailX = static_cast<u16>(start.x);
+            mover.TrailY = static_cast<u16>(start.y);
             for (int k = 0; k < 9; ++k) mover.Trail[k] = mover.Trail[k + 1];
             mover.Trail[9] = static_cast<u8>(d);
+            return {true, start};
         }
     } else {
         mover.TrailX = static_cast<u16>(x0);
         mover.TrailY = static_cast<u16>(y0);
         mover.Trail[0] = static_cast<u8>(d);
     }
-    return true;
+    return {true, next};
 }
 
 // The last hex with a road class in the square around (x, y), scanned column
@@ -333,12 +326,11 @@ void PlanSafeDivisionRoute(Game& g, int divisionIndex, int sx, int sy, int gx, i
 // old path follows it.
 void PlanDetour(Game& g, int divisionIndex, int x, int y, int side) {
     TDivisionRec& dv = division(g, divisionIndex);
-    g.vars.HexCursorX = static_cast<u16>(x);
-    g.vars.HexCursorY = static_cast<u16>(y);
+    Hex walk{x, y};
     int at = 0, fx = 0, fy = 0;
     for (int i = 1; i <= 10; ++i) {
-        StepCursor(g, dv.Path[i - 1]);
-        const int cx = g.vars.HexCursorX, cy = g.vars.HexCursorY;
+        walk = StepHex(g, walk, dv.Path[i - 1]);
+        const int cx = walk.x, cy = walk.y;
         if (!AnyActiveDivisionAt(g, cx, cy)) {
             at = i;
             fx = cx;

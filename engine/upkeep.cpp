@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/hex.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -22,10 +23,6 @@ int LocalFog(const Game& g) {
 void Tell(Game& g, const std::string& text) {
     if (g.frontend) g.frontend->ShowGameMessage(text);
 }
-
-bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
-bool ValidArmy(int a) { return a >= 1 && a <= kArmies; }
-bool ValidLeader(int l) { return l >= 1 && l <= kLeaders; }
 
 int Die(Game& g) { return static_cast<int>(Random(g, 6)) + 1; }
 

@@ -6,14 +6,22 @@ namespace korvanne {
 
 namespace {
 
-// The day France is credited with for Berlin or the Elbe: the computer
-// opponent's pass count.  A game between two people has no passes, so its
-// days are counted instead, the first day being day 1.
+// The day France is credited with for Berlin or the Elbe.  In a solitaire
+// game it is the computer opponent's pass count, which rises by one a day
+// (the first night brings two passes, so on the campaign's day d, d counted
+// from 0 on the first day, the count stands at d + 1).  When the computer
+// plays both sides the count rises twice a day, and between two people it
+// never rises: those games take the campaign's day, counted as the
+// solitaire game counts it (d + 1), so a Berlin or an Elbe taken on a given
+// day scores the same in every kind of game.
 u16 CreditDay(const Game& g) {
     const TGameHeader& h = g.header();
-    if (h.AITurn != 0) return h.AITurn;
-    const int days = h.DayCount;
-    return static_cast<u16>(std::max(days, 1));
+    const int computerSides = (side(g, kFrance).Human == 0) + (side(g, kPrussia).Human == 0);
+    if (computerSides == 1) {
+        if (h.AITurn != 0) return h.AITurn;
+        return static_cast<u16>(std::max<int>(h.DayCount, 1));   // before the first pass
+    }
+    return static_cast<u16>(std::min<int>(h.DayCount + 1, 0xFFFF));
 }
 
 bool FrenchHold(const Game& g, int t) { return town(g, t).Owner == kFrance; }

@@ -44,7 +44,7 @@ void StragglerHit(Game& g, TCorpsRec& c, const TDivisionRec& v) {
     const int e1 = static_cast<int>(Random(g, 6));
     const int e2 = static_cast<int>(Random(g, 6));
     if (c.CommandRating + v.Quality < e1 + e2 + 1)
-        c.CommandHits = Capped16(static_cast<long long>(c.CommandHits) + 1);
+        c.CommandHits = Saturate16(static_cast<long long>(c.CommandHits) + 1);
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ void CaptureAtHex(Game& g, int d) {
     }
 }
 
-void CapturesAt(Game& g, int x, int y) {
-    int d = g.vars.SelectedDivision;
+void CapturesAt(Game& g, int movedDivision, int x, int y) {
+    int d = movedDivision;
     if (ValidDivision(d)) {
         const TDivisionRec& v = division(g, d);
         if (v.Active && v.X == x && v.Y == y) {
@@ -138,11 +138,11 @@ void OverrunLoneDivisions(Game& g) {
 
         if (TCorpsRec* c = CorpsOf(g, v)) {
             if (v.Strength > 0) {
-                v.Stragglers = Capped16(static_cast<long long>(v.Stragglers) + 1);
+                v.Stragglers = Saturate16(static_cast<long long>(v.Stragglers) + 1);
                 v.Strength = static_cast<u16>(v.Strength - 1);
                 StragglerHit(g, *c, v);
             }
-            c->CommandHits = Capped16(static_cast<long long>(c->CommandHits) + 1);
+            c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
         }
         const i32 owed = v.RetreatOwed;
         v.RetreatOwed = owed + 3;

@@ -6,14 +6,13 @@
 #include "engine/hex.h"
 #include "engine/route.h"
 #include "engine/slots.h"
+#include "operations/orders.h"
 #include "operations/supply.h"
 #include "operations/supply_trains.h"
 
 namespace korvanne {
 
 namespace {
-
-constexpr u16 kNewCentreOrder = 0;   // the town order: new centre of operations
 
 bool IsEnemy(const TDivisionRec& d, int side) { return d.Active && d.Side != 0 && d.Side != side; }
 
@@ -66,27 +65,17 @@ int BestNewCentre(Game& g, int a, int s) {
 bool CentreOrderUnderWay(const Game& g, int a, int t) {
     for (int m = 1; m <= kMessengers; ++m) {
         const TMessengerRec& r = messenger(g, m);
-        if (r.Active && r.Town == t && r.OrderCode == kNewCentreOrder && r.Army == a) return true;
+        if (r.Active && r.Town == t && r.OrderCode == kNewCentre && r.Army == a) return true;
     }
     return false;
 }
 
 void SendNewCentre(Game& g, int a, int t) {
     if (CentreOrderUnderWay(g, a, t)) return;
-    const TArmyRec& ar = army(g, a);
-    const int m = FindFreeMessenger(g, ar.Side);
+    const int m = SendTownOrder(g, {.army = a, .town = t, .code = kNewCentre});
     g.vars.NewMessenger = static_cast<u16>(m);
-    if (m == 0) return;
-    TMessengerRec& r = messenger(g, m);
-    r.X = ar.X;
-    r.Y = ar.Y;
-    r.Active = 1;
-    r.Side = ar.Side;
-    r.Division = 0;
-    r.Corps = 0;
-    r.Town = static_cast<u8>(t);
-    r.Army = static_cast<u8>(a);
-    r.OrderCode = kNewCentreOrder;
+    // The computer's centre order also names no division.
+    if (m != 0) messenger(g, m).Division = 0;
 }
 
 void ChooseCentreOfArmy(Game& g, int a, int s) {

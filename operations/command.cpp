@@ -55,7 +55,7 @@ void KeepRetreatTown(Game& g, int k) {
     if (t0 != 0 && !ValidTown(t0)) c.RetreatTown = 0;   // a corrupted reference
 
     bool reexamine = !ValidSide(s) || side(g, s).Human == 0 || c.RetreatTown == 0;
-    if (!reexamine && c.Stance == 0) {
+    if (!reexamine && c.Stance == kStanceShattered) {
         const TTownRec& t = town(g, c.RetreatTown);
         reexamine = NearestEnemyDistance(g, t.X, t.Y, s, 100) <= 3;
     }
@@ -110,11 +110,11 @@ void OrderDivisions(Game& g, int k) {
         TDivisionRec& v = division(g, d);
         if (!v.Active || v.Side != c.Side || v.Corps != k || v.Detached || v.ToBattle) continue;
         int posture = v.Posture;
-        if (v.Posture == 3 && v.Fatigue > 10) {
-            v.Posture = 2;
+        if (v.Posture == kPostureEngage && v.Fatigue > 10) {
+            v.Posture = kPostureDefend;
             posture = v.InContact ? 1 : 3;
         }
-        if (c.Stance != 2 && v.Fatigue < 11) posture = c.Stance;
+        if (c.Stance != kStanceHold && v.Fatigue < 11) posture = c.Stance;
 
         int tx, ty;
         if (v.ObjectiveX != c.DestX[0] || v.ObjectiveY != c.DestY[0]) {
@@ -155,7 +155,7 @@ void OrderDivisions(Game& g, int k) {
         r.DestY = static_cast<u16>(ty);
         r.Posture = static_cast<u16>(posture);
         r.RetreatTown = c.RetreatTown;
-        r.Urgency = Capped8(c.Urgency);
+        r.Urgency = Saturate8(c.Urgency);
     }
 }
 
@@ -228,7 +228,7 @@ void RestAndRally(Game& g, int k) {
             near = ChooseRestTown(g, c, near);
         }
         near = NearestEnemyDistance(g, c.X, c.Y, s, near);
-        if (c.Stance == 0 && near > rally) {
+        if (c.Stance == kStanceShattered && near > rally) {
             if (c.AIOrders) {
                 c.RestNextDay = 1;
             } else if (c.RetreatTown != 0) {
@@ -245,10 +245,11 @@ void RestAndRally(Game& g, int k) {
             if (c.CommandRating >= total) c.CommandHits = static_cast<u16>(c.CommandHits - 1);
         }
     }
-    if (c.CommandHits == 0 && c.Stance == 0) {
-        c.Stance = 1;
+    if (c.CommandHits == 0 && c.Stance == kStanceShattered) {
+        c.Stance = kStanceFallback;
         if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(LeaderName(g, c) + " has rallied his corps!", 42));
+            // The name is cut, never the sentence.
+            g.frontend->ShowGameMessage(Cut(LeaderName(g, c), 19) + " has rallied his corps!");
     }
 }
 
@@ -265,7 +266,7 @@ u16 AverageDivisionDistance(const Game& g, int k) {
         ++n;
     }
     if (n == 0) return 1;
-    return Capped16(sum / n + (sum % n != 0 ? 1 : 0));
+    return Saturate16(sum / n + (sum % n != 0 ? 1 : 0));
 }
 
 void RunCorpsCommand(Game& g) {
@@ -276,7 +277,7 @@ void RunCorpsCommand(Game& g) {
         if (rt != 0 && !ValidTown(rt)) c.RetreatTown = 0;   // a corrupted reference
 
         // A shattered corps falls back on its retreat town, or holds.
-        if (c.Stance == 0) {
+        if (c.Stance == kStanceShattered) {
             SetSlot1(c, c.X, c.Y);
             if (c.RetreatTown != 0) {
                 const TTownRec& t = town(g, c.RetreatTown);
@@ -311,7 +312,7 @@ void MoveCorpsHeadquarters(Game& g) {
         int target = 0, best = 0;
         for (int d = 1; d <= kDivisions; ++d) {
             const TDivisionRec& v = division(g, d);
-            if (!v.Active || v.Corps != k || v.Detached || v.Posture == 0 || v.OutOfSupply == 0) continue;
+            if (!v.Active || v.Corps != k || v.Detached || v.Posture == kPostureRout || v.OutOfSupply == 0) continue;
             const int n = HexDistance(ox, oy, v.X, v.Y);
             if (n > best) {
                 best = n;
@@ -339,16 +340,15 @@ void MoveCorpsHeadquarters(Game& g) {
         if (g.route.RouteFound)
             for (int i = 0; i < 3 && i < n; ++i) c.Path[i] = static_cast<u8>(g.route.PathBuffer[i + 1]);
         if (c.Path[0] == 0) continue;
-        g.vars.HexCursorX = c.X;
-        g.vars.HexCursorY = c.Y;
         g.route.PathBuffer[1] = c.Path[0];
-        if (!StepAlongPath(g, c.Side, 0, 4, false)) continue;
-        if (!InGrid(g.vars.HexCursorX, g.vars.HexCursorY)) continue;
-        c.X = g.vars.HexCursorX;
-        c.Y = g.vars.HexCursorY;
+        const PathStep step = StepAlongPath(g, {c.X, c.Y}, c.Side, 0, kStepHeadquarters, false);
+        if (!step.taken) continue;
+        if (!InGrid(step.at.x, step.at.y)) continue;
+        c.X = static_cast<u16>(step.at.x);
+        c.Y = static_cast<u16>(step.at.y);
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
-        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kStackCorps, k);
+        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kMovedCorps, k);
     }
 }
 

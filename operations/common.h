@@ -1,32 +1,15 @@
-// Small helpers shared by the orders and movement rules: checked references,
-// capped 16-bit sums, the enemy test and the messages to the local side.
+// Small helpers shared by the orders and movement rules: the corps and army
+// a record names, the enemy test and the messages to the local side.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/game.h"
+#include "engine/valid.h"
 
 namespace korvanne::ops {
 
-inline bool ValidSide(int s) { return s == kFrance || s == kPrussia; }
-inline bool ValidCorps(int k) { return k >= 1 && k <= kCorps; }
-inline bool ValidDivision(int d) { return d >= 1 && d <= kDivisions; }
-inline bool ValidTown(int t) { return t >= 1 && t <= kTowns; }
-inline bool ValidArmy(int a) { return a >= 1 && a <= kArmies; }
-inline bool ValidLeader(int l) { return l >= 1 && l <= kLeaders; }
-
-// A 16-bit value plus an amount, held at 0..65535 instead of wrapping.
-inline u16 Capped16(long long v) {
-    if (v < 0) return 0;
-    if (v > 65535) return 65535;
-    return static_cast<u16>(v);
-}
-inline u8 Capped8(long long v) {
-    if (v < 0) return 0;
-    if (v > 255) return 255;
-    return static_cast<u8>(v);
-}
 
 // The corps a division belongs to, or nullptr when it has none (or names
 // one beyond the table).

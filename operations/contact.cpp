@@ -34,7 +34,7 @@ void SendDivisionSighting(Game& g, int c, int d) {
     r.EnemyX = seen.X;
     r.EnemyY = seen.Y;
     r.EnemyDivision = static_cast<u16>(d);
-    r.EstStrength = Capped16(static_cast<long long>(Random(g, 6)) + seen.Strength);
+    r.EstStrength = Saturate16(static_cast<long long>(Random(g, 6)) + seen.Strength);
     r.EnemyCorps = seen.Corps;
 
     const int report = FindFreeCorpsReport(g);
@@ -62,7 +62,7 @@ void SendTownSighting(Game& g, int t, int c, int observingSide) {
     r.EnemyX = seen.X;
     r.EnemyY = seen.Y;
     r.EnemyDivision = static_cast<u16>(c);
-    r.EstStrength = Capped16(static_cast<long long>(Random(g, 6)) + seen.Strength);
+    r.EstStrength = Saturate16(static_cast<long long>(Random(g, 6)) + seen.Strength);
     r.EnemyCorps = 0;
 }
 

@@ -23,12 +23,11 @@ bool Walk(Game& g, int s, u16& x, u16& y, u8 (&path)[5], int tx, int ty) {
             for (int i = 0; i < 5 && i < n; ++i) path[i] = static_cast<u8>(g.route.PathBuffer[i + 1]);
         for (int step = 0; step < 2; ++step) {
             if (path[0] == 0) break;
-            g.vars.HexCursorX = x;
-            g.vars.HexCursorY = y;
             g.route.PathBuffer[1] = path[0];
-            if (!StepAlongPath(g, s, 0, 1, false)) break;
-            x = g.vars.HexCursorX;
-            y = g.vars.HexCursorY;
+            const PathStep walked = StepAlongPath(g, {x, y}, s, 0, kStepCourier, false);
+            if (!walked.taken) break;
+            x = static_cast<u16>(walked.at.x);
+            y = static_cast<u16>(walked.at.y);
             for (int i = 0; i < 4; ++i) path[i] = path[i + 1];
             path[4] = 0;
         }
@@ -149,7 +148,6 @@ void CountLocalReports(Game& g) {
             break;
         }
     if (a == 0) return;
-    g.vars.SelectedArmy = static_cast<u16>(a);
     const auto waiting = [&](u8 arrived, int k) {
         return arrived && ValidCorps(k) && corps(g, k).Side == g.vars.LocalSide;
     };

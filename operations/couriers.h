@@ -9,8 +9,8 @@ namespace korvanne {
 // Moves every courier two steps toward its army headquarters and applies
 // those that arrive (after each movement tick but the last).
 void MoveCouriers(Game& g);
-// Sets the pending reports of the local side's army (SelectedArmy) to the
-// battle and town reports waiting there.
+// Sets the pending reports of the local side's army (the first army of
+// LocalSide) to the battle and town reports waiting there.
 void CountLocalReports(Game& g);
 
 }  // namespace korvanne

@@ -35,7 +35,7 @@ u16 FriendlyQualityInHex(const Game& g, int x, int y, int s) {
         ++n;
     }
     if (n == 0 || total < 0) return 0;
-    return Capped16(total / n + 1);
+    return Saturate16(total / n + 1);
 }
 
 int ChooseDivisionAction(Game& g, int d) {
@@ -68,7 +68,7 @@ int ChooseDivisionAction(Game& g, int d) {
     v.Action = kNoAction;
     if (v.MoveDelay > 0) return kNoAction;
 
-    if (c && c->Stance == 0 && v.Posture != 0) v.Posture = 1;
+    if (c && c->Stance == kStanceShattered && v.Posture != kPostureRout) v.Posture = kPostureFallback;
 
     // The nearest enemy; an adjacent one counts as two hexes away unless a
     // road leads to it.
@@ -89,7 +89,7 @@ int ChooseDivisionAction(Game& g, int d) {
     bool leave = false;
     if (contact || near == 1) {
         attack += Die(g, 10) + 30;
-        leave = v.Strength == 0 || v.Posture == 0 ||
+        leave = v.Strength == 0 || v.Posture == kPostureRout ||
                 static_cast<long>(v.Wounded) + v.Stragglers > 2L * v.Strength ||
                 (!contact && v.Fatigue >= 12);
         if (!contact && !leave) {
@@ -110,7 +110,7 @@ int ChooseDivisionAction(Game& g, int d) {
             case 0: {
                 const int t = c ? c->RetreatTown : 0;
                 if (ValidTown(t) && HexDistance(v.X, v.Y, town(g, t).X, town(g, t).Y) > 3) {
-                    v.Posture = 1;
+                    v.Posture = kPostureFallback;
                     march += Die(g, 10) + 10;
                 } else {
                     rest += Die(g, 10) + 10;
@@ -127,9 +127,9 @@ int ChooseDivisionAction(Game& g, int d) {
     if (!contact && c && c->Resting) rest += 100;
     if (v.Fatigue < march) march -= v.Fatigue;
     if (!contact) rest += 2 * v.Fatigue;
-    if (v.Posture == 0 && contact) rest = 0;
+    if (v.Posture == kPostureRout && contact) rest = 0;
     if (leave && (contact || near <= 4)) {
-        if (v.Posture == 0) {
+        if (v.Posture == kPostureRout) {
             march += Die(g, 12) + Die(g, 12) + 10;
         } else if (!contact) {
             if (near <= 2) {
@@ -149,7 +149,7 @@ int ChooseDivisionAction(Game& g, int d) {
             else rest += Die(g, v.Fatigue);
         }
     }
-    if (v.Posture == 0) attack = 0;
+    if (v.Posture == kPostureRout) attack = 0;
 
     // Artillery keeps company with its corps' infantry or cavalry.
     if (v.Arm == kArtillery && march > 0 && v.Path[0] != 0 && !EnemyInHex(g, v.X, v.Y, s)) {
@@ -162,10 +162,7 @@ int ChooseDivisionAction(Game& g, int d) {
             }
         }
         if (escort && InPlayRectangle(g, v.X, v.Y)) {
-            g.vars.HexCursorX = v.X;
-            g.vars.HexCursorY = v.Y;
-            StepCursor(g, v.Path[0]);
-            const int nx = g.vars.HexCursorX, ny = g.vars.HexCursorY;
+            const auto [nx, ny] = StepHex(g, {v.X, v.Y}, v.Path[0]);
             bool ahead = false;
             for (int e = 1; e <= kDivisions; ++e) {
                 const TDivisionRec& w = division(g, e);
@@ -206,7 +203,7 @@ int ChooseDivisionAction(Game& g, int d) {
             const TTownRec& tw = town(g, t);
             v.ObjectiveX = tw.X;
             v.ObjectiveY = tw.Y;
-            v.Posture = 1;
+            v.Posture = kPostureFallback;
             PlanSafeDivisionRoute(g, d, v.X, v.Y, tw.X, tw.Y, s);
         }
     } else {

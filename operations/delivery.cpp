@@ -17,7 +17,7 @@ bool DeliverOrderToCorps(Game& g, int k, int m) {
     // commander's rating; a shattered corps adds one to each die.
     int d1 = static_cast<int>(Random(g, 6));
     int d2 = static_cast<int>(Random(g, 6));
-    const bool shattered = c.Stance == 0;
+    const bool shattered = c.Stance == kStanceShattered;
     if (shattered) {
         ++d1;
         ++d2;
@@ -74,7 +74,7 @@ bool DeliverOrderToCorps(Game& g, int k, int m) {
             if (c.CommandHits >= c.BreakThreshold) break;
             const TDivisionRec& v = division(g, d);
             if (!v.Active || v.Corps != k || v.Detached) continue;
-            if (Random(g, 100) < 20) c.CommandHits = Capped16(static_cast<long long>(c.CommandHits) + 1);
+            if (Random(g, 100) < 20) c.CommandHits = Saturate16(static_cast<long long>(c.CommandHits) + 1);
         }
     }
     return true;

@@ -6,9 +6,6 @@
 
 namespace korvanne {
 
-// Division actions (TDivisionRec.Action).
-enum DivisionAction : u16 { kNoAction = 0, kMarch = 1, kAttack = 2, kRest = 3 };
-
 // Counts the move delay down, then scores march, attack and rest and takes
 // the best; a march plans its path.  Returns the new Action.
 int ChooseDivisionAction(Game& g, int d);

@@ -51,7 +51,7 @@ void MoveMessengers(Game& g) {
             continue;
         }
         const int oldX = r.X, oldY = r.Y;
-        r.Age = Capped16(static_cast<long long>(r.Age) + 1);
+        r.Age = Saturate16(static_cast<long long>(r.Age) + 1);
 
         // The target is read afresh each tick: the messenger follows its
         // addressee.  A town's hex wins over a corps', a corps' over a
@@ -98,12 +98,10 @@ void MoveMessengers(Game& g) {
                 for (int attempt = 0; attempt < 2; ++attempt) {
                     const u32 die = Random(g, 6);
                     if (die < threshold || r.Path[0] == 0) continue;
-                    g.vars.HexCursorX = r.X;
-                    g.vars.HexCursorY = r.Y;
                     g.route.PathBuffer[1] = r.Path[0];
-                    if (StepAlongPath(g, s, 0, 1, false)) {
-                        r.X = g.vars.HexCursorX;
-                        r.Y = g.vars.HexCursorY;
+                    if (const PathStep step = StepAlongPath(g, {r.X, r.Y}, s, 0, kStepCourier, false); step.taken) {
+                        r.X = static_cast<u16>(step.at.x);
+                        r.Y = static_cast<u16>(step.at.y);
                         ShiftPath(r.Path);
                     }
                 }

@@ -89,7 +89,7 @@ void Straggle(Game& g, TDivisionRec& v) {
     else if (v.Morale == 1) t = t * 3 / 2;
     if (v.Arm == kCavalry) t /= 2;
     if (t >= d1 + d2) {
-        v.Stragglers = Capped16(static_cast<long long>(v.Stragglers) + 1);
+        v.Stragglers = Saturate16(static_cast<long long>(v.Stragglers) + 1);
         v.Strength = static_cast<u16>(v.Strength - 1);
     }
     TCorpsRec* c = CorpsOf(g, v);
@@ -97,22 +97,20 @@ void Straggle(Game& g, TDivisionRec& v) {
         const int e1 = Die(g, 6);
         const int e2 = Die(g, 6);
         if (c->CommandRating + v.Quality < e1 + e2 + 1)
-            c->CommandHits = Capped16(static_cast<long long>(c->CommandHits) + 1);
+            c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
     }
 }
 
 // One step along the division's path, the path buffer loaded from it.
-bool Step(Game& g, int d, bool mayEnter) {
+PathStep Step(Game& g, int d, bool mayEnter) {
     TDivisionRec& v = division(g, d);
     for (int i = 1; i <= 20; ++i) g.route.PathBuffer[i] = v.Path[i - 1];
-    g.vars.HexCursorX = v.X;
-    g.vars.HexCursorY = v.Y;
-    return StepAlongPath(g, v.Side, d, 3, mayEnter);
+    return StepAlongPath(g, {v.X, v.Y}, v.Side, d, kStepDivision, mayEnter);
 }
 
 void DayMarch(Game& g, int d) {
     TDivisionRec& v = division(g, d);
-    const bool flee = v.Posture == 0 || (v.Posture == 1 && EnemyInHex(g, v.X, v.Y, v.Side));
+    const bool flee = v.Posture == kPostureRout || (v.Posture == kPostureFallback && EnemyInHex(g, v.X, v.Y, v.Side));
     if (flee) {
         const int t = RetreatTarget(g, v);
         if (t != 0) {
@@ -125,19 +123,19 @@ void DayMarch(Game& g, int d) {
     }
     if (v.Path[0] == 0) return;
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-    if (!Step(g, d, true)) {
+    if (!Step(g, d, true).taken) {
         v.Action = kRest;
         return;
     }
     v.InContact = 0;
-    v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 1);
+    v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 1);
     // Divisions marching to a battle press on without delay (no dice).
     int delay = 0;
     if (!v.ToBattle) {
         delay = Die(g, 3) + 2;
         if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
     }
-    v.MoveDelay = Capped8(delay);
+    v.MoveDelay = Saturate8(delay);
     ShiftPath(v);
     Straggle(g, v);
 }
@@ -145,7 +143,7 @@ void DayMarch(Game& g, int d) {
 void DayAttack(Game& g, int d) {
     TDivisionRec& v = division(g, d);
     if (EnemyInHex(g, v.X, v.Y, v.Side)) return;   // it fights where it stands
-    if (v.Posture != 3) return;
+    if (v.Posture != kPostureEngage) return;
     if (!InPlayRectangle(g, v.X, v.Y)) return;
     // The strongest enemy along a road from its hex.
     int bestDir = 0;
@@ -153,10 +151,7 @@ void DayAttack(Game& g, int d) {
     int bx = 0, by = 0;
     for (int dir = 1; dir <= 6; ++dir) {
         if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
-        g.vars.HexCursorX = v.X;
-        g.vars.HexCursorY = v.Y;
-        StepCursor(g, dir);
-        const int x = g.vars.HexCursorX, y = g.vars.HexCursorY;
+        const auto [x, y] = StepHex(g, {v.X, v.Y}, dir);
         long total = 0;
         for (int e = 1; e <= kDivisions; ++e) {
             const TDivisionRec& w = division(g, e);
@@ -174,12 +169,12 @@ void DayAttack(Game& g, int d) {
     TakeRoute(g, v, n);
     if (v.Path[0] == 0) return;
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-    if (!Step(g, d, true)) return;
-    v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 2);
+    if (!Step(g, d, true).taken) return;
+    v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
     int delay = Die(g, 3) + 2;
     if (v.Arm == kCavalry || v.Arm == kArtillery) delay -= 1;
     if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
-    v.MoveDelay = Capped8(delay);
+    v.MoveDelay = Saturate8(delay);
     ShiftPath(v);
 }
 
@@ -203,7 +198,7 @@ void DayRest(Game& g, int d) {
         const int b = Die(g, 6) + 1;
         if (a + b >= m) {
             v.Stragglers = static_cast<u16>(v.Stragglers - 1);
-            v.Strength = Capped16(static_cast<long long>(v.Strength) + 1);
+            v.Strength = Saturate16(static_cast<long long>(v.Strength) + 1);
         }
     }
     TCorpsRec* c = CorpsOf(g, v);
@@ -213,7 +208,7 @@ void DayRest(Game& g, int d) {
         if (v.PrevAction2 == kRest) u += 2;
         u -= v.OutOfSupply;
         if (u < 0) u = 0;
-        if (c->Stance == 0) u = 0;
+        if (c->Stance == kStanceShattered) u = 0;
         const int total = Die(g, 6) + Die(g, 6) + 2;
         if (u >= total) v.Morale = static_cast<u8>(v.Morale + 1);
     }
@@ -239,7 +234,7 @@ void NightMoveDivisions(Game& g) {
         TDivisionRec& v = division(g, d);
         if (!v.Active || !ValidSide(v.Side) || !InPlayRectangle(g, v.X, v.Y)) continue;
         if (ChooseDivisionAction(g, d) != kMarch) continue;
-        if (v.Posture < 2) {
+        if (v.Posture < kPostureDefend) {
             const int t = RetreatTarget(g, v);
             if (t != 0) {
                 for (auto& p : v.Path) p = 0;
@@ -248,15 +243,16 @@ void NightMoveDivisions(Game& g) {
         }
         if (v.Path[0] == 0) continue;
         const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
-        if (Step(g, d, false)) {
+        const PathStep step = Step(g, d, false);
+        if (step.taken) {
             v.InContact = 0;
-            v.Fatigue = Capped16(static_cast<long long>(v.Fatigue) + 2);
+            v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
             int delay = 0;
             if (!v.ToBattle) {
                 delay = 3;
                 if (!RoadLeaves(g, oldX, oldY, dir)) delay += NightTerrainDelay(v, TerrainAt(g, v.X, v.Y));
             }
-            v.MoveDelay = Capped8(delay);
+            v.MoveDelay = Saturate8(delay);
             ShiftPath(v);
             Straggle(g, v);
             continue;
@@ -264,7 +260,8 @@ void NightMoveDivisions(Game& g) {
         // Refused: it rests, and goes round a division that stands still in
         // its way unless that hex is where it is going.
         v.Action = kRest;
-        const int tx = g.vars.HexCursorX, ty = g.vars.HexCursorY;
+        // (the hex the refused step would have entered, or its own)
+        const auto [tx, ty] = step.at;
         const int b = g.route.BlockingDivision;
         if (ValidDivision(b) && division(g, b).Path[0] == 0 && (v.ObjectiveX != tx || v.ObjectiveY != ty))
             PlanDetour(g, d, v.X, v.Y, v.Side);

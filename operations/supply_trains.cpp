@@ -91,10 +91,9 @@ void StepTrain(Game& g, TSupplyTrainRec& t, int tx, int ty) {
     const u16 kind = t.Kind;
     if (kind != kWagonConvoy && kind != kFastConvoy) return;   // never moves
     if (!RouteFor(g, t, tx, ty)) return;
-    g.vars.HexCursorX = t.X;
-    g.vars.HexCursorY = t.Y;
-    if (!StepAlongPath(g, t.Side, 0, 2, false)) return;
-    const int nx = g.vars.HexCursorX, ny = g.vars.HexCursorY;
+    const PathStep step = StepAlongPath(g, {t.X, t.Y}, t.Side, 0, kStepSupplyTrain, false);
+    if (!step.taken) return;
+    const int nx = step.at.x, ny = step.at.y;
     if (!InGrid(nx, ny)) return;   // a stored path that leads off the map
     t.X = static_cast<u16>(nx);
     t.Y = static_cast<u16>(ny);

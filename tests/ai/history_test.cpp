@@ -273,6 +273,54 @@ TEST(HistorySlots, NewGameMovesOnAndChoosesThePlans) {
     }
 }
 
+// Twenty games in a row into one memory, each a new game loaded from the
+// file the last one saved and recording the 44 passes of a whole "1806"
+// with the computer on both sides: the first sixteen fill the slots in
+// order, and from then on each game takes the slot used longest ago.  The
+// same holds when the games follow one another without a reload.
+TEST(HistorySlots, TwentyGamesUseEverySlotAndReplaceTheOldestFirst) {
+    for (const bool reload : {true, false}) {
+        MemoryFileStore* store;
+        auto g = GameWithStore(store);
+        side(*g, 1).Human = 0;   // the computer on both sides
+        if (!reload) LoadHistory(*g);
+        std::vector<int> gameIn(kHistorySlots + 1, 0);   // the game each slot holds
+        for (int game = 1; game <= 20; ++game) {
+            g->header().AITurn = 0;
+            if (reload) {
+                g->history.reset();
+                LoadHistoryForGame(*g);   // at start-up, on the start day: a new game
+            } else {
+                BeginNewHistoryGame(*g);
+            }
+            ASSERT_TRUE(g->history);
+            const int s = g->history->CurrentSlot;
+            ASSERT_GE(s, 1);
+            ASSERT_LE(s, kHistorySlots);
+            EXPECT_EQ(s, (game - 1) % kHistorySlots + 1) << "game " << game << (reload ? " reloaded" : "");
+            if (game > kHistorySlots) {
+                int oldest = s;
+                for (int t = 1; t <= kHistorySlots; ++t)
+                    if (gameIn[t] < gameIn[oldest]) oldest = t;
+                EXPECT_EQ(s, oldest) << "game " << game << " replaces the oldest game";
+            }
+            EXPECT_EQ(+historySlot(*g->history, s).TurnsRecorded, 0) << "the slot is cleared";
+            for (int pass = 1; pass <= 44; ++pass) {
+                g->header().AITurn = static_cast<u16>(pass);
+                RecordHistoryTurn(*g);
+            }
+            historySlot(*g->history, s).Flag = 1;
+            gameIn[s] = game;
+            SaveHistory(*g);
+        }
+        int used = 0;
+        for (int t = 1; t <= kHistorySlots; ++t) used += historySlot(*g->history, t).TurnsRecorded == 44;
+        EXPECT_EQ(used, kHistorySlots) << (reload ? "reloaded" : "in one run");
+        EXPECT_EQ(LeastUsedHistorySlot(*g->history), 1)
+            << "44 turns are far from full: the count alone would choose the same slot every game";
+    }
+}
+
 TEST(HistorySlots, PlanLookupDrawsOnceAndKeepsIt) {
     MemoryFileStore* store;
     auto g = GameWithStore(store);

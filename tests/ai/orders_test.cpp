@@ -1,6 +1,7 @@
 #include "ai/planning.h"
 #include "engine/hex.h"
 #include "tests/ai/ai_fixtures.h"
+#include "tests/support/reference_route.h"
 
 namespace korvanne {
 namespace {
@@ -288,6 +289,27 @@ TEST(ArmyHeadquarters, ArmyWithoutSideIsMadeInactive) {
     army(*g, 1).Side = 0;
     MoveArmyHeadquarters(*g);
     EXPECT_EQ(+army(*g, 1).Active, 0);
+}
+
+// In a network game a human army headquarters' step is announced as the
+// unit-moved message's army kind (3), whatever the army's stack kind is.
+TEST(ArmyHeadquarters, AStepOfANetworkGameIsSentAsAnArmyMove) {
+    struct Sent : NullPeer {
+        std::vector<std::pair<int, int>> moves;
+        void SendUnitMoved(Game&, MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
+    } peer;
+    auto g = MakeFixtureGame();
+    g->peer = &peer;
+    g->header().Networked = 1;
+    side(*g, 1).Human = 1;
+    TArmyRec& a = PlaceArmy(*g, 1, 10, 10);
+    a.DestX = 10;
+    a.DestY = 14;
+    reference::LayRoadPath(*g, 10, 10, {4, 4, 4, 4});   // a road south to 10,14
+    MoveArmyHeadquarters(*g);
+    ASSERT_NE(+army(*g, 1).Y, 10) << "the headquarters did not step";
+    EXPECT_EQ(peer.moves, (std::vector<std::pair<int, int>>{{kMovedArmy, 1}}));
+    EXPECT_EQ(+kMovedArmy, 3);
 }
 
 }  // namespace

@@ -317,3 +317,46 @@ TEST(SetRoundModifiers, SuperiorityTownAndRiver) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// Readiness after a round: the die against the corps' combat rating 6, by
+// the gain rule of the panel's round and of the quiet round.
+TEST(RollReadiness, GainByRuleAndDie) {
+    struct Case {
+        ReadinessGain rule;
+        int type;
+        std::vector<std::pair<u32, u32>> dice;
+        int before, after;
+    };
+    using R = ReadinessGain;
+    const Case cases[] = {
+        {R::kPanelRound, kHolding, {{10, 6}}, 0, 2},            // within the rating
+        {R::kPanelRound, kHolding, {{10, 7}}, 0, 1},            // beyond it: still 1
+        {R::kPanelRound, kPinning, {{10, 9}}, 1, 2},            // capped at 2
+        {R::kQuietRound, kHolding, {{10, 3}}, 0, 2},            // within half the rating
+        {R::kQuietRound, kHolding, {{10, 4}}, 0, 1},            // within the rating
+        {R::kQuietRound, kCavalryCharge, {{10, 7}}, 1, 1},      // beyond: none
+        {R::kPanelRound, kPitchedBattle, {{10, 0}, {7, 4}}, 0, 1},   // 3 + 4 = 7 replaces the first die
+        {R::kQuietRound, kPitchedBattle, {{10, 9}, {7, 0}}, 0, 2},   // 3 replaces 9: within half
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rule " << static_cast<int>(c.rule) << " type " << c.type);
+        auto g = testing::MakeFixtureGame();
+        PlaceCorps(*g, 2, kFrance, 10, 10, 6);
+        PlaceDivision(*g, 1, {.corps = 2, .readiness = c.before});
+        PlaceDivision(*g, 3, {.x = 11, .readiness = 0});   // not on the hex: draws nothing
+        ScriptedDice dice;
+        for (const auto& [n, v] : c.dice) dice.Add(n, v);
+        g->rng.SetScript(&dice);
+        RollReadiness(*g, 10, 10, c.type, c.rule);
+        g->rng.SetScript(nullptr);
+        EXPECT_TRUE(dice.Done());
+        EXPECT_EQ(+division(*g, 1).Readiness, c.after);
+        EXPECT_EQ(+division(*g, 3).Readiness, 0);
+    }
+}
+
+}  // namespace
+}  // namespace korvanne

@@ -235,7 +235,8 @@ TEST(RetreatDivision, SurrenderWhenNoRouteExists) {
         const auto lines = testing::Screen(*g).Lines("message: ");
         if (c.removed) {
             ASSERT_EQ(+lines.size(), 1u);
-            EXPECT_EQ(lines[0], "message: 1st Division of the G has surren") << "cut at 32 characters";
+            EXPECT_EQ(lines[0], "message: 1st Division of has surrendered!")
+                << "the name cut at 15 characters, the sentence whole";
         } else {
             EXPECT_TRUE(lines.empty());
             EXPECT_EQ(+r.Strength, c.strength - 3);

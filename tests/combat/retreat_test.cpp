@@ -126,18 +126,25 @@ TEST(PostBattleRetreats, ANullDivisionWithMenLeftFallsBackThreeHexes) {
 }
 
 TEST(ImmediateWithdrawal, TheOutnumberedSideFallsBack) {
-    auto g = testing::MakeFixtureGame();
-    g->vars.Phase = kPhaseCombat;
-    PlaceTown(*g, 1, 10, 16, kPrussia);
-    PlaceDivision(*g, 1, {.side = kFrance, .strength = 80});
-    TDivisionRec& p = PlaceDivision(*g, 2, {.side = kPrussia, .strength = 10, .posture = 2});
-    p.Name.Set("Grawert");
-    testing::MakeBattle(*g, 1, 10, 10).Class = kClassPrussiaOutnumbered;
-    g->vars.CurrentBattle = 0;
-    EXPECT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
-    EXPECT_EQ(+p.Y, 11);
-    EXPECT_EQ(testing::Screen(*g).Lines("message: "), (std::vector<std::string>{"message: Grawert is withdrawing."}));
-    EXPECT_TRUE(g->scheduler->TickerOn(Ticker::Battle));
+    // A long name is cut at 15 characters; the sentence stays whole.
+    const std::pair<const char*, const char*> names[] = {
+        {"Grawert", "message: Grawert is withdrawing."},
+        {"Kalckreuth Cavalry", "message: Kalckreuth Cava is withdrawing."},
+    };
+    for (const auto& [name, line] : names) {
+        auto g = testing::MakeFixtureGame();
+        g->vars.Phase = kPhaseCombat;
+        PlaceTown(*g, 1, 10, 16, kPrussia);
+        PlaceDivision(*g, 1, {.side = kFrance, .strength = 80});
+        TDivisionRec& p = PlaceDivision(*g, 2, {.side = kPrussia, .strength = 10, .posture = 2});
+        p.Name.Set(name);
+        testing::MakeBattle(*g, 1, 10, 10).Class = kClassPrussiaOutnumbered;
+        g->vars.CurrentBattle = 0;
+        EXPECT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
+        EXPECT_EQ(+p.Y, 11);
+        EXPECT_EQ(testing::Screen(*g).Lines("message: "), (std::vector<std::string>{line}));
+        EXPECT_TRUE(g->scheduler->TickerOn(Ticker::Battle));
+    }
 }
 
 TEST(Skirmish, AMarkedHexBecomesAPursuit) {
@@ -170,8 +177,8 @@ TEST(Skirmish, AMarkedHexBecomesAPursuit) {
     EXPECT_EQ(+p.Fatigue, 1 + 2 + 2) << "one from the pursuit, two for each retreat step";
     EXPECT_EQ(+p.Y, 12);
     EXPECT_EQ(testing::Screen(*g).Lines("message: "),
-              (std::vector<std::string>{"message: Prince Louis Ferdinan forced to withdraw10,10. Losses 2"}))
-        << "name and text cut at 40 characters, then the hex";
+              (std::vector<std::string>{"message: Prince Louis Fe forced to withdraw from 10,10. Losses 2"}))
+        << "the name cut at 15 characters, the sentence and the hex whole";
     g->rng.SetScript(nullptr);
 }
 

@@ -118,6 +118,9 @@ TEST(HexGeometry, StepCursor) {
         {43, 6, 3, 44, 6},   // east from the last column: one beyond
     };
     for (const Case& c : cases) {
+        const Hex to = StepHex(*g, {c.x, c.y}, c.d);
+        EXPECT_EQ(to.x, c.nx) << "StepHex " << c.x << "," << c.y << " d" << c.d;
+        EXPECT_EQ(to.y, c.ny) << "StepHex " << c.x << "," << c.y << " d" << c.d;
         g->vars.HexCursorX = static_cast<u16>(c.x);
         g->vars.HexCursorY = static_cast<u16>(c.y);
         StepCursor(*g, c.d);

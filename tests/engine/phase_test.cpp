@@ -37,6 +37,7 @@ struct Recorder {
     int pendingReports = 0;
     int movesAfterNight = 0;
     bool nightSeen = false;
+    std::vector<int> capturedBy;   // the division each capture was made for
 };
 
 // A headless front end that keeps the recorder, every progress value, marks
@@ -122,7 +123,7 @@ void RecordOverrun(Game& g) {
 }
 void RecordCountReports(Game& g) {
     Call(g, "CountLocalReports");
-    const int a = g.vars.SelectedArmy;
+    const int a = FindLocalArmy(g);
     if (a != 0) army(g, a).PendingReports = static_cast<u16>(Rec(g).pendingReports);
 }
 void RecordMoveArmy(Game& g) {
@@ -141,7 +142,10 @@ void RecordMoveDivision(Game& g, int d) {
     TDivisionRec& v = division(g, d);
     if (v.X < kMapCols) v.X = static_cast<u16>(v.X + 1);
 }
-void RecordCaptures(Game& g, int x, int y) { Rec(g).calls.push_back("Captures " + Hex(x, y)); }
+void RecordCaptures(Game& g, int d, int x, int y) {
+    Rec(g).calls.push_back("Captures " + Hex(x, y));
+    Rec(g).capturedBy.push_back(d);
+}
 void RecordTownControl(Game& g, int x1, int y1, int x2, int y2) {
     Rec(g).calls.push_back("UpdateTownControl " + Hex(x1, y1) + " " + Hex(x2, y2));
 }
@@ -494,6 +498,23 @@ TEST_F(PhaseTest, OrderOfCallsForTheDivisionsOfATick) {
                                                "MoveDivision 3", "Captures 22 20", "ContactAndSpotting"}));
 }
 
+TEST_F(PhaseTest, ATickNamesTheMovingDivisionAndLeavesTheWindowsSelection) {
+    g->vars.SelectedDivision = 42;
+    g->vars.HexCursorX = 7;
+    g->vars.HexCursorY = 8;
+    g->vars.Phase = kPhaseMovement;
+    g->vars.MovementTick = 1;
+    S().SetTicker(Ticker::Campaign, true);
+    ASSERT_TRUE(S().RunNextTick());   // the infantry and the screen
+    ASSERT_TRUE(S().RunNextTick());   // the cavalry, before and after its step
+    ASSERT_GE(recorder.capturedBy.size(), 6u);
+    EXPECT_EQ(std::vector<int>(recorder.capturedBy.begin(), recorder.capturedBy.begin() + 6),
+              (std::vector<int>{1, 3, 4, 2, 2, 3}));
+    EXPECT_EQ(g->vars.SelectedDivision, 42);
+    EXPECT_EQ(g->vars.HexCursorX, 7);
+    EXPECT_EQ(g->vars.HexCursorY, 8);
+}
+
 TEST_F(PhaseTest, ANetworkGameSendsEachStep) {
     g->header().Networked = 1;
     g->vars.Phase = kPhaseMovement;
@@ -616,8 +637,9 @@ TEST_F(PhaseTest, TheLocalArmyIsTheFirstOfTheLocalSide) {
     g->vars.LocalSide = kFrance;
     EXPECT_EQ(FindLocalArmy(*g), 2);
     g->vars.LocalSide = kPrussia;
+    g->vars.SelectedArmy = 2;   // the window's selection is not the rule's
     EXPECT_EQ(FindLocalArmy(*g), 1);
-    EXPECT_EQ(g->vars.SelectedArmy, 1);
+    EXPECT_EQ(g->vars.SelectedArmy, 2);
 }
 
 TEST_F(PhaseTest, TheComputerPlansTwiceInItsFirstNight) {

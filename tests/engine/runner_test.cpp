@@ -193,6 +193,28 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-11 period=1 ", 0), 0u) << r.out;
 }
 
+// The transcript is written in UTF-8: a town with an umlaut reads as a
+// terminal shows it, and no byte of a Latin-1 character is left alone.
+TEST(CampaignRunner, TheTranscriptIsUtf8) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path transcript = dir / "jena.txt";
+    RunResult r = RunCampaign("--scenario Jena --france computer --prussia computer --seed 1 --days 3 --transcript '" +
+                                  transcript.string() + "' --data '" + kData + "'",
+                              dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = ReadText(transcript);
+    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) continue;
+        ASSERT_TRUE(c == 0xC2 || c == 0xC3) << "a Latin-1 character takes two bytes, at " << i;
+        ASSERT_LT(i + 1, text.size());
+        const auto next = static_cast<unsigned char>(text[++i]);
+        ASSERT_EQ(next & 0xC0, 0x80) << "at " << i;
+    }
+}
+
 TEST(CampaignRunner, SaveIntoAMissingFolderMakesIt) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();
@@ -253,6 +275,45 @@ TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Count(r.errLines, c.says), 1) << r.err;
     }
+}
+
+// The study tool: two consecutive games of Jena in one folder take two
+// history slots in turn, and the table counts both games.
+TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string study = KORVANNE_BINARY_DIR "/tools/korvanne-study/korvanne-study";
+    const fs::path out = dir / "study.txt", err = dir / "study-err.txt";
+    const std::string cmd = "'" + study + "' --scenario Jena --france computer --prussia computer --seeds 2 --learn --work '" +
+                            (dir / "runs").string() + "' --data '" + kData + "' > '" + out.string() + "' 2> '" +
+                            err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << ReadText(err);
+    const auto lines = SplitLines(ReadText(out));
+    EXPECT_EQ(Count(lines, "seed 1: "), 1);
+    EXPECT_EQ(Count(lines, "seed 2: "), 1);
+    int slots[2] = {0, 0};
+    for (const auto& l : lines) {
+        std::smatch m;
+        if (std::regex_search(l, m, std::regex("^seed ([12]): .* slot=([0-9]+) ")))
+            slots[std::stoi(m[1]) - 1] = std::stoi(m[2]);
+    }
+    EXPECT_EQ(slots[0], 1);
+    EXPECT_EQ(slots[1], 2);
+    EXPECT_EQ(Count(lines, "games 2, unfinished 0"), 1);
+    int wins = -1;
+    for (const auto& l : lines) {
+        std::smatch m;
+        if (std::regex_match(l, m, std::regex("France wins ([0-9]+), Coalition wins ([0-9]+), neither ([0-9]+)")))
+            wins = std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]);
+    }
+    EXPECT_EQ(wins, 2);
+    EXPECT_EQ(Count(lines, "history slots played 2, slots holding a game 2"), 1);
+
+    const int bad = std::system(("'" + study + "' --france robot > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(bad));
+    EXPECT_EQ(WEXITSTATUS(bad), 2) << "a bad argument is refused";
 }
 
 }  // namespace

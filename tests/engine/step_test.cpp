@@ -189,9 +189,16 @@ TEST(StepAlongPath, TableOfSteps) {
         g->route.PathBuffer[1] = static_cast<u16>(c.d);
         g->route.BlockingDivision = 99;
         const int div = c.mode == 3 ? kMover : 0;
-        EXPECT_EQ(StepAlongPath(*g, 1, div, c.mode, c.mayEnter), c.ok);
-        EXPECT_EQ(g->vars.HexCursorX, c.cursorX);
-        EXPECT_EQ(g->vars.HexCursorY, c.cursorY);
+        // The set-up places the start on the window's cursor; the step
+        // gives its end back and leaves the window's cursor where it was.
+        const Hex start{g->vars.HexCursorX, g->vars.HexCursorY};
+        const PathStep step =
+            StepAlongPath(*g, start, 1, div, static_cast<StepMode>(c.mode), c.mayEnter);
+        EXPECT_EQ(step.taken, c.ok);
+        EXPECT_EQ(step.at.x, c.cursorX);
+        EXPECT_EQ(step.at.y, c.cursorY);
+        EXPECT_EQ(g->vars.HexCursorX, start.x);
+        EXPECT_EQ(g->vars.HexCursorY, start.y);
         const TDivisionRec& m = division(*g, kMover);
         if (c.mode == 3) {
             EXPECT_EQ(g->route.BlockingDivision, c.blocking);
@@ -217,12 +224,13 @@ TEST(StepAlongPath, RiverCrossingAndTrail) {
     PlaceDivision(*g, kMover, 10, 10, 1, 1);
     SetHexside(*g, 10, 10, 5, kRiverHexside);
     cell(*g, 9, 11).Road[1] = 1;
+    Hex at;   // where the last step's walk ended
     auto step = [&](int d) {
         const TDivisionRec& m = division(*g, kMover);
-        g->vars.HexCursorX = m.X;
-        g->vars.HexCursorY = m.Y;
         g->route.PathBuffer[1] = static_cast<u16>(d);
-        return StepAlongPath(*g, 1, kMover, 3, true);
+        const PathStep s = StepAlongPath(*g, {m.X, m.Y}, 1, kMover, kStepDivision, true);
+        at = s.at;
+        return s.taken;
     };
     // Across the bridge: the river is marked and the trail starts.
     ASSERT_TRUE(step(5));
@@ -249,8 +257,8 @@ TEST(StepAlongPath, RiverCrossingAndTrail) {
     EXPECT_EQ(m.Trail[9], 4);
     EXPECT_EQ(int(m.X), beforeX);
     EXPECT_EQ(int(m.Y), beforeY + 1);
-    EXPECT_EQ(g->vars.HexCursorX, 9);
-    EXPECT_EQ(g->vars.HexCursorY, 11);
+    EXPECT_EQ(at.x, 9);
+    EXPECT_EQ(at.y, 11);
     // Walking the trail from its start ends on the division.
     int x = m.TrailX, y = m.TrailY;
     for (int k = 0; k < 10; ++k) Neighbour(x, y, m.Trail[k], x, y);

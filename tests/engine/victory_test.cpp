@@ -31,6 +31,7 @@ void Own(Game& g, int t, int owner, int value, bool beyondElbe = false) {
 // division, Prussia won 2 and lost 4.
 std::unique_ptr<Game> WorkedCampaign() {
     auto g = testing::MakeFixtureGame();
+    side(*g, kFrance).Human = 1;   // a solitaire game against a computer-run Prussia
     g->header().ScenarioKind = 2;
     g->header().AITurn = 6;
     g->vars.EndDateText = "October 30, 1806";
@@ -112,18 +113,64 @@ TEST(VictoryPoints, BerlinAndElbeAreCreditedOnceAtTheDayFirstHeld) {
     EXPECT_EQ(+g->tail().VictoryPoints, 200 - 18 + 30 - 20 - 15 + 60 + 25 + 120);
 }
 
-TEST(VictoryPoints, WithoutComputerPassesTheDaysAreCounted) {
+// Berlin and the Elbe taken on the same day of the campaign score the same
+// whoever plays the sides: the solitaire games by the computer's pass count
+// (one a day, two on the first night: d + 1 on day d), the games with the
+// computer on both sides (two passes a day) or on neither (none) by the
+// campaign's day counted the same way.
+TEST(VictoryPoints, BerlinAndElbeScoreTheDayOfCaptureWhoeverPlays) {
+    struct Sides {
+        const char* what;
+        bool franceHuman, prussiaHuman;
+        int passesPerDay, extraPasses;   // AITurn on day d: d * passesPerDay + extraPasses
+    } sides[] = {
+        {"France computer-run", false, true, 1, 1},
+        {"Prussia computer-run", true, false, 1, 1},
+        {"both computer-run", false, false, 2, 0},
+        {"two people", true, true, 0, 0},
+    };
+    for (int day : {1, 5, 12, 21}) {
+        i32 points = 0;
+        for (const Sides& s : sides) {
+            auto g = WorkedCampaign();
+            side(*g, kFrance).Human = s.franceHuman ? 1 : 0;
+            side(*g, kPrussia).Human = s.prussiaHuman ? 1 : 0;
+            g->header().DayCount = static_cast<u16>(day);
+            g->header().AITurn = static_cast<u16>(day * s.passesPerDay + s.extraPasses);
+            Own(*g, 40, kFrance, 0, true);
+            ComputeVictoryPoints(*g);
+            EXPECT_EQ(+g->tail().BerlinDay, day + 1) << s.what << " on day " << day;
+            EXPECT_EQ(+g->tail().ElbeDay, day + 1) << s.what << " on day " << day;
+            if (s.franceHuman == false && s.prussiaHuman == true) points = g->tail().VictoryPoints;
+            EXPECT_EQ(+g->tail().VictoryPoints, points) << s.what << " on day " << day;
+        }
+        EXPECT_EQ(points, 200 - 8 + 30 - 20 - 15 + 60 + (65 - 5 * (day + 1)) + (170 - 10 * (day + 1)))
+            << "day " << day;
+    }
+}
+
+TEST(VictoryPoints, BeforeAnyPassTheFirstDayIsCredited) {
     struct Case {
+        const char* what;
+        bool franceHuman, prussiaHuman;
         int aiTurn, dayCount, expected;
-    } cases[] = {{0, 4, 4}, {0, 0, 1}, {3, 9, 3}};
+    } cases[] = {
+        {"solitaire, no pass yet", true, false, 0, 0, 1},
+        {"two people, the first day", true, true, 0, 0, 1},
+        {"both computer-run, the first day", false, false, 0, 0, 1},
+        {"two people, day 4", true, true, 0, 4, 5},
+        {"solitaire keeps the pass count", true, false, 3, 9, 3},
+    };
     for (const Case& c : cases) {
         auto g = WorkedCampaign();
+        side(*g, kFrance).Human = c.franceHuman ? 1 : 0;
+        side(*g, kPrussia).Human = c.prussiaHuman ? 1 : 0;
         g->header().AITurn = static_cast<u16>(c.aiTurn);
         g->header().DayCount = static_cast<u16>(c.dayCount);
         Own(*g, 40, kFrance, 0, true);
         ComputeVictoryPoints(*g);
-        EXPECT_EQ(+g->tail().BerlinDay, c.expected) << c.aiTurn << "/" << c.dayCount;
-        EXPECT_EQ(+g->tail().ElbeDay, c.expected) << c.aiTurn << "/" << c.dayCount;
+        EXPECT_EQ(+g->tail().BerlinDay, c.expected) << c.what;
+        EXPECT_EQ(+g->tail().ElbeDay, c.expected) << c.what;
     }
 }
 

@@ -127,10 +127,9 @@ TEST_F(CaptureTest, CapturesAtAHexTakeTheDivisionThatMoved) {
     supplyTrain(*g, 5).Side = kFrance;
     supplyTrain(*g, 5).X = 20;
     supplyTrain(*g, 5).Y = 20;
-    g->vars.SelectedDivision = 30;
-    CapturesAt(*g, 20, 20);
+    CapturesAt(*g, 30, 20, 20);
     EXPECT_EQ(supplyTrain(*g, 5).Active, 0);
-    CapturesAt(*g, 10, 10);   // the selected division is elsewhere
+    CapturesAt(*g, 30, 10, 10);   // the division that moved is elsewhere
     EXPECT_EQ(supplyTrain(*g, 4).Active, 0);
 }
 

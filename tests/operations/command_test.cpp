@@ -353,6 +353,22 @@ TEST_F(HeadquartersTest, MovesOneHexTowardTheDivisionNearestTheObjective) {
     EXPECT_EQ(+corps(*g, 1).Y, 11);
 }
 
+// In a network game the step is announced as the unit-moved message's
+// corps kind (2) with the corps' number.
+TEST_F(HeadquartersTest, AStepOfANetworkGameIsSentAsACorpsMove) {
+    struct Sent : NullPeer {
+        std::vector<std::pair<int, int>> moves;
+        void SendUnitMoved(Game&, MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
+    } peer;
+    g->peer = &peer;
+    g->header().Networked = 1;
+    testing::PlaceDiv(*g, 1, kFrance, 10, 16, 1);
+    MoveCorpsHeadquarters(*g);
+    ASSERT_EQ(+corps(*g, 1).Y, 11);
+    EXPECT_EQ(peer.moves, (std::vector<std::pair<int, int>>{{kMovedCorps, 1}}));
+    EXPECT_EQ(+kMovedCorps, 2);
+}
+
 TEST_F(HeadquartersTest, OutOfSupplyDivisionFarthestFromTheObjectiveFirst) {
     testing::PlaceDiv(*g, 1, kFrance, 10, 19, 1);
     testing::PlaceDiv(*g, 2, kFrance, 10, 5, 1).OutOfSupply = 1;

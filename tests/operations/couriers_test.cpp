@@ -190,8 +190,9 @@ TEST_F(CourierTest, CountLocalReportsCountsArrivedReportsOfLocalCorps) {
     battleReport(*g, 3).Corps = 3;   // still on its way
     townReport(*g, 5).Arrived = 1;
     townReport(*g, 5).Corps = 3;
+    g->vars.SelectedArmy = 1;   // the window's selection is left alone
     CountLocalReports(*g);
-    EXPECT_EQ(g->vars.SelectedArmy, 2);
+    EXPECT_EQ(g->vars.SelectedArmy, 1);
     EXPECT_EQ(+army(*g, 2).PendingReports, 2);
 }
 

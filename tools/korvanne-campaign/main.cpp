@@ -196,6 +196,24 @@ void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
     d.NextScenBtnClick();
 }
 
+// The game's texts are Latin-1, one byte a character; a terminal and an
+// editor expect UTF-8, so what the runner writes for people to read is
+// turned into UTF-8.
+std::string Utf8FromLatin1(const std::string& latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (const char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string TwoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
@@ -234,7 +252,7 @@ int main(int argc, char** argv) {
     const bool ready = RunStartUp(
         g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram);
     if (!ready || endProgram) {
-        for (const auto& line : fe.Lines("message: ")) std::cerr << line << "\n";
+        for (const auto& line : fe.Lines("message: ")) std::cerr << Utf8FromLatin1(line) << "\n";
         std::cerr << "korvanne-campaign: no game was set up from \"" << o.scenario << "\" in "
                   << o.data << "\n";
         return 1;
@@ -275,7 +293,7 @@ int main(int argc, char** argv) {
     }
     if (!o.transcript.empty()) {
         std::ofstream out(o.transcript);
-        for (const auto& line : fe.transcript) out << line << "\n";
+        for (const auto& line : fe.transcript) out << Utf8FromLatin1(line) << "\n";
         if (!out) {
             std::cerr << "korvanne-campaign: the transcript could not be written to "
                       << o.transcript << "\n";

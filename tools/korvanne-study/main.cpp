@@ -1,0 +1,289 @@
+// korvanne-study: plays one set-up of a scenario for many seeds without a
+// window and prints how the games ended, so the scenario data and the
+// computer opponent can be measured again after every change.
+//
+// Each side is "computer" or "idle" (a side that gives no orders: its
+// Orders Phases end at once).  Without --learn every seed plays from the
+// shipped history files in a fresh folder of its own; with --learn the
+// seeds are consecutive games in one folder, each learning from those
+// before it.  One line per game, then the table:
+//   games, verdicts (France decisive/campaign/marginal, in doubt, Coalition
+//   marginal/campaign/decisive), wins of each side, median VP, Berlin held
+//   by France at the end, Berlin ever taken, the median furthest row a
+//   French division reached (row 1 is the north edge, Berlin is row 3),
+//   division-days of Prussia in the neutral land, and the history slots.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/filestore.h"
+#include "engine/headless_play.h"
+#include "engine/history_buffer.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "tools/korvanne-campaign/rules.h"
+
+namespace {
+
+using namespace korvanne;
+namespace fs = std::filesystem;
+
+constexpr int kBerlin = 12, kMagdeburg = 22;
+
+struct Options {
+    std::string scenario = "1806";
+    std::string data = ".";
+    std::string work;
+    bool franceComputer = true, prussiaComputer = false;
+    int fogFrance = kFogEnemy, fogPrussia = kFogEnemy;
+    int seeds = 20;
+    unsigned long firstSeed = 1;
+    bool learn = false;
+    bool quiet = false;
+};
+
+const char* kUsage =
+    "usage: korvanne-study [--scenario Jena|1806|Scharn] [--data DIR] [--work DIR]\n"
+    "         [--france computer|idle] [--prussia computer|idle]\n"
+    "         [--fog-france 1|2|3] [--fog-prussia 1|2|3]\n"
+    "         [--seeds N] [--first-seed N] [--learn] [--quiet]\n";
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::cerr << "korvanne-study: " << why << "\n" << kUsage;
+    std::exit(2);
+}
+
+bool ParseSide(const std::string& v) {
+    if (v == "computer") return true;
+    if (v == "idle" || v == "human") return false;
+    Fail("a side is \"computer\" or \"idle\", not \"" + v + "\"");
+}
+
+int ParseFog(const std::string& v) {
+    if (v == "1") return kFogMinimal;
+    if (v == "2") return kFogEnemy;
+    if (v == "3") return kFogFull;
+    Fail("a fog level is 1, 2 or 3, not \"" + v + "\"");
+}
+
+long ParseNumber(const std::string& what, const std::string& v) {
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < 0) Fail(what + " takes a number 0 or more");
+    return n;
+}
+
+Options ParseArguments(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (a == "--learn") { o.learn = true; continue; }
+        if (a == "--quiet") { o.quiet = true; continue; }
+        if (i + 1 >= argc) Fail(a + " needs a value");
+        const std::string v = argv[++i];
+        if (a == "--scenario") o.scenario = v;
+        else if (a == "--data") o.data = v;
+        else if (a == "--work") o.work = v;
+        else if (a == "--france") o.franceComputer = ParseSide(v);
+        else if (a == "--prussia") o.prussiaComputer = ParseSide(v);
+        else if (a == "--fog-france") o.fogFrance = ParseFog(v);
+        else if (a == "--fog-prussia") o.fogPrussia = ParseFog(v);
+        else if (a == "--seeds") o.seeds = static_cast<int>(ParseNumber(a, v));
+        else if (a == "--first-seed") o.firstSeed = static_cast<unsigned long>(ParseNumber(a, v));
+        else Fail("unknown argument " + a);
+    }
+    if (o.scenario != "Jena" && o.scenario != "1806" && o.scenario != "Scharn")
+        Fail("the scenario is Jena, 1806 or Scharn");
+    return o;
+}
+
+void ClickStartUp(StartUpDialog& d, const Options& o) {
+    if (o.scenario == "Jena") d.ScenBtn1Click();
+    else if (o.scenario == "1806") d.ScenBtn2Click();
+    else d.ScenBtn3Click();
+    if (!o.franceComputer && o.prussiaComputer) d.SetSideBtn3Click();
+    else d.SetSideBtn4Click();
+    switch (o.fogFrance) {
+        case kFogMinimal: d.SetFrenchFogBtn1Click(); break;
+        case kFogEnemy: d.SetFrenchFogBtn2Click(); break;
+        default: d.SetFrenchFogBtn3Click(); break;
+    }
+    switch (o.fogPrussia) {
+        case kFogMinimal: d.SetPrussianFogBtn1Click(); break;
+        case kFogEnemy: d.SetPrussianFogBtn2Click(); break;
+        default: d.SetPrussianFogBtn3Click(); break;
+    }
+    d.NextScenBtnClick();
+}
+
+struct GameResult {
+    unsigned long seed = 0;
+    bool finished = false;
+    i32 vp = 0;
+    std::string verdict;
+    bool berlinHeld = false, magdeburgHeld = false;
+    int berlinDay = 0, elbeDay = 0;
+    int furthestRow = 99;
+    int neutralDays = 0;   // Prussian division-days on land neither side held at the start
+    int slot = 0, slotsUsed = 0;
+    int frAttack = 0, prHold = 0;
+    int lossesFr = 0, lossesPr = 0, victoriesFr = 0, victoriesPr = 0;   // the learned weights of the game's plan, summed over the stages
+};
+
+// The land that belonged to neither side at the start (Hesse-Kassel,
+// Fulda, Bohemia).
+std::vector<bool> NeutralLand(const Game& g) {
+    std::vector<bool> n(43 * 32, false);
+    for (int x = 1; x <= 43; ++x)
+        for (int y = 1; y <= 32; ++y) n[(x - 1) * 32 + (y - 1)] = cell(g, x, y).Control == 0;
+    return n;
+}
+
+void Sample(const Game& g, const std::vector<bool>& neutral, GameResult& r) {
+    for (int d = 1; d <= kDivisions; ++d) {
+        const TDivisionRec& v = division(g, d);
+        if (!v.Active || v.OffMap) continue;
+        const int x = v.X, y = v.Y;
+        if (x < 1 || x > 43 || y < 1 || y > 32) continue;
+        if (v.Side == kFrance) r.furthestRow = std::min(r.furthestRow, y);
+        if (v.Side == kPrussia && neutral[(x - 1) * 32 + (y - 1)]) ++r.neutralDays;
+    }
+}
+
+GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work) {
+    GameResult r;
+    r.seed = seed;
+    auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
+    Game& g = *game;
+    g.rng.SetSeed(static_cast<u32>(seed));
+    InstallAllRules(g);
+    bool endProgram = false;
+    if (!RunStartUp(g, [&](StartUpDialog& d) { ClickStartUp(d, o); }, &endProgram) || endProgram) {
+        std::cerr << "korvanne-study: no game was set up from \"" << o.scenario << "\" in " << o.data
+                  << "\n";
+        std::exit(1);
+    }
+    side(g, kFrance).Human = o.franceComputer ? 0 : 1;
+    side(g, kPrussia).Human = o.prussiaComputer ? 0 : 1;
+    MainWindowCreated(g);
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+
+    const std::vector<bool> neutral = NeutralLand(g);
+    HeadlessPlay play;
+    play.onNewDay = [&](Game& game) { Sample(game, neutral, r); };
+    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
+    Sample(g, neutral, r);
+    r.finished = stop == HeadlessStop::GameOver || stop == HeadlessStop::EndDate;
+    r.vp = g.tail().VictoryPoints;
+    r.verdict = g.header().GameOver ? CampaignVerdict(g) : "";
+    r.berlinHeld = town(g, kBerlin).Owner == kFrance;
+    r.magdeburgHeld = town(g, kMagdeburg).Owner == kFrance;
+    r.berlinDay = g.tail().BerlinDay;
+    r.lossesFr = side(g, kFrance).Casualties;
+    r.lossesPr = side(g, kPrussia).Casualties;
+    r.victoriesFr = g.tail().BattleVictories[0];
+    r.victoriesPr = g.tail().BattleVictories[1];
+    r.elbeDay = g.tail().ElbeDay;
+    if (g.history) {
+        const THistoryBuffer& h = *g.history;
+        r.slot = h.CurrentSlot;
+        for (int s = 0; s < kHistorySlots; ++s) r.slotsUsed += h.Slots[s].TurnsRecorded != 0;
+        const int plan = r.slot >= 1 && r.slot <= kHistorySlots ? h.Slots[r.slot - 1].Plan : 0;
+        if (plan >= 1 && plan <= kHistoryPlans) {
+            for (int l = 0; l < kPlanStages; ++l) {
+                r.frAttack += h.PlansFrance[plan - 1].AttackWeight[l];
+                r.prHold += h.PlansPrussia[plan - 1].HoldWeight[l];
+            }
+        }
+    }
+    return r;
+}
+
+// Who the verdict favours: 1 France, 2 the Coalition, 0 neither.
+int Winner(const std::string& verdict) {
+    if (verdict.rfind("France", 0) == 0) return kFrance;
+    if (verdict.rfind("The Fourth Coalition", 0) == 0) return kPrussia;
+    return 0;
+}
+
+double Median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = ParseArguments(argc, argv);
+    if (!fs::is_directory(o.data)) Fail("no directory " + o.data);
+    const fs::path base = o.work.empty() ? fs::path(o.data) / "study" : fs::path(o.work);
+
+    std::vector<GameResult> results;
+    for (int i = 0; i < o.seeds; ++i) {
+        const unsigned long seed = o.firstSeed + static_cast<unsigned long>(i);
+        // A fresh folder per seed, or one folder for consecutive games.
+        const fs::path work = o.learn ? base : base / ("seed" + std::to_string(seed));
+        std::error_code ec;
+        if (!o.learn) fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        if (!fs::is_directory(work)) Fail("no directory " + work.string());
+        const GameResult r = PlayOne(o, seed, work.string());
+        if (!o.learn) fs::remove_all(work, ec);
+        if (!o.quiet) {
+            std::printf("seed %lu: vp=%d berlin=%s magdeburg=%s berlinday=%d elbeday=%d row=%d "
+                        "neutral=%d slot=%d used=%d fr-attack=%d pr-hold=%d losses=%d/%d victories=%d/%d "
+                        "verdict=\"%s\"%s\n",
+                        r.seed, r.vp, r.berlinHeld ? "F" : "P", r.magdeburgHeld ? "F" : "P",
+                        r.berlinDay, r.elbeDay, r.furthestRow, r.neutralDays, r.slot, r.slotsUsed,
+                        r.frAttack, r.prHold, r.lossesFr, r.lossesPr, r.victoriesFr, r.victoriesPr,
+                        r.verdict.c_str(), r.finished ? "" : " (not finished)");
+            std::fflush(stdout);
+        }
+        results.push_back(r);
+    }
+
+    std::map<std::string, int> verdicts;
+    int wins[3] = {0, 0, 0}, berlinHeld = 0, berlinTaken = 0, unfinished = 0, neutral = 0;
+    int wrongVerdict = 0;   // the side that took Berlin and Magdeburg declared the loser
+    std::vector<int> vps, rows;
+    std::set<int> slots;
+    int slotsUsed = 0;
+    for (const GameResult& r : results) {
+        ++verdicts[r.verdict.empty() ? "(none)" : r.verdict];
+        ++wins[Winner(r.verdict)];
+        berlinHeld += r.berlinHeld;
+        berlinTaken += r.berlinDay != 0;
+        unfinished += !r.finished;
+        neutral += r.neutralDays;
+        if (r.berlinHeld && r.magdeburgHeld && Winner(r.verdict) == kPrussia) ++wrongVerdict;
+        vps.push_back(r.vp);
+        rows.push_back(r.furthestRow);
+        if (r.slot) slots.insert(r.slot);
+        slotsUsed = std::max(slotsUsed, r.slotsUsed);
+    }
+    std::printf("set-up: %s france=%s prussia=%s fog=%d/%d %s\n", o.scenario.c_str(),
+                o.franceComputer ? "computer" : "idle", o.prussiaComputer ? "computer" : "idle",
+                o.fogFrance, o.fogPrussia, o.learn ? "consecutive games in one folder" : "fresh history each seed");
+    std::printf("games %zu, unfinished %d\n", results.size(), unfinished);
+    for (const auto& [v, n] : verdicts) std::printf("  %3d  %s\n", n, v.c_str());
+    std::printf("France wins %d, Coalition wins %d, neither %d\n", wins[kFrance], wins[kPrussia], wins[0]);
+    std::printf("median VP %.1f, Berlin held at the end %d, Berlin taken %d, median furthest French row %.1f\n",
+                Median(vps), berlinHeld, berlinTaken, Median(rows));
+    std::printf("Prussian division-days in neutral land %d; Berlin and Magdeburg taken but the Coalition declared the winner %d\n",
+                neutral, wrongVerdict);
+    std::printf("history slots played %zu, slots holding a game %d\n", slots.size(), slotsUsed);
+    return 0;
+}
