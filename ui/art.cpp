@@ -12,7 +12,7 @@
 #include "controls/picture_list.h"
 #include "engine/hex.h"
 #include "tools/korvanne-art/art_names.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -206,7 +206,7 @@ QImage DrawTownPlate(const std::string& name) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const QFont f = PixelFont("Liberation Serif", 17, true);
     p.setFont(f);
-    const QString text = Latin1(name);
+    const QString text = controls::FromLatin1(name);
     const int w = std::min(210, QFontMetrics(f).horizontalAdvance(text) + 14);
     const QRect plate((216 - w) / 2, 18, w, 24);
     p.setPen(QPen(QColor(0x40, 0x30, 0x20), 1));

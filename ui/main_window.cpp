@@ -4,11 +4,16 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFont>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
+#include "controls/buttons.h"
+#include "controls/fonts.h"
+#include "controls/hotspot.h"
+#include "controls/label3d.h"
 #include "engine/files.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -16,7 +21,7 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -67,95 +72,68 @@ private:
     const QImage& picture_;
 };
 
-// The toolbar's image buttons: 30 x 30, no focus, a picture drawn here.
-class ToolbarButton : public QPushButton {
-public:
-    ToolbarButton(QWidget* parent, int picture, QImage image)
-        : QPushButton(parent), picture_(picture), image_(std::move(image)) {
-        setFocusPolicy(Qt::NoFocus);
-        setFixedSize(30, 30);
+// The toolbar's own glyphs, for a data folder without the toolbar picture.
+QImage ToolbarGlyph(int picture) {
+    QImage img(30, 30, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(0, 0, 30, 30, QColor(0xc0, 0xc0, 0xc0));
+    const QColor ink(0x20, 0x20, 0x50);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(Qt::NoBrush);
+    auto letter = [&](const char* s, int px) {
+        p.setFont(PixelFont("Liberation Serif", px));
+        p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
+    };
+    switch (picture) {
+        case 0:   // End Orders: onward
+            p.setBrush(ink);
+            p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
+            break;
+        case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
+        case 5:   // depots: a barrel
+            p.drawEllipse(9, 6, 12, 18);
+            p.drawLine(9, 15, 21, 15);
+            break;
+        case 6:   // speed: a clock
+            p.drawEllipse(5, 5, 20, 20);
+            p.drawLine(15, 15, 15, 8);
+            p.drawLine(15, 15, 20, 17);
+            break;
+        case 7:   // load: an arrow out of a chest
+            p.drawRect(6, 16, 18, 8);
+            p.drawLine(15, 5, 15, 14);
+            p.drawLine(15, 5, 11, 9);
+            p.drawLine(15, 5, 19, 9);
+            break;
+        case 8:   // save: an arrow into a chest
+            p.drawRect(6, 16, 18, 8);
+            p.drawLine(15, 4, 15, 13);
+            p.drawLine(15, 13, 11, 9);
+            p.drawLine(15, 13, 19, 9);
+            break;
+        case 9: letter("VP", 13); break;
+        case 10: letter("Ab", 14); break;
+        case 11:   // chat: a speech scroll
+            p.drawRoundedRect(5, 7, 20, 13, 4, 4);
+            p.drawLine(10, 20, 8, 25);
+            break;
+        case 12:   // forces: a counter
+            p.drawRect(7, 8, 16, 14);
+            p.drawLine(7, 8, 23, 22);
+            p.drawLine(23, 8, 7, 22);
+            break;
+        case 13:   // grid: a hexagon
+            p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
+                                    QPoint(10, 24), QPoint(5, 15)}));
+            break;
+        default: letter("?", 18); break;   // Request Orders
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const bool down = isDown();
-        p.fillRect(rect(), QColor(0xc0, 0xc0, 0xc0));
-        p.setPen(down ? QColor(0x80, 0x80, 0x80) : Qt::white);
-        p.drawLine(0, 0, 29, 0);
-        p.drawLine(0, 0, 0, 29);
-        p.setPen(down ? Qt::white : QColor(0x80, 0x80, 0x80));
-        p.drawLine(29, 1, 29, 29);
-        p.drawLine(1, 29, 29, 29);
-        const QColor ink = isEnabled() ? QColor(0x20, 0x20, 0x50) : QColor(0x90, 0x90, 0x90);
-        p.setPen(QPen(ink, 2));
-        p.setBrush(Qt::NoBrush);
-        const int o = down ? 1 : 0;
-        p.translate(o, o);
-        if (!image_.isNull()) {
-            // The game's own toolbar picture, faded while the button is off.
-            if (!isEnabled()) p.setOpacity(0.35);
-            p.drawImage(QRect(0, 0, 30, 30), image_);
-            return;
-        }
-        auto letter = [&](const char* s, int px) {
-            p.setFont(PixelFont("Liberation Serif", px));
-            p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
-        };
-        switch (picture_) {
-            case 0:   // End Orders: onward
-                p.setBrush(ink);
-                p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
-                break;
-            case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
-            case 5:   // depots: a barrel
-                p.drawEllipse(9, 6, 12, 18);
-                p.drawLine(9, 15, 21, 15);
-                break;
-            case 6:   // speed: a clock
-                p.drawEllipse(5, 5, 20, 20);
-                p.drawLine(15, 15, 15, 8);
-                p.drawLine(15, 15, 20, 17);
-                break;
-            case 7:   // load: an arrow out of a chest
-                p.drawRect(6, 16, 18, 8);
-                p.drawLine(15, 5, 15, 14);
-                p.drawLine(15, 5, 11, 9);
-                p.drawLine(15, 5, 19, 9);
-                break;
-            case 8:   // save: an arrow into a chest
-                p.drawRect(6, 16, 18, 8);
-                p.drawLine(15, 4, 15, 13);
-                p.drawLine(15, 13, 11, 9);
-                p.drawLine(15, 13, 19, 9);
-                break;
-            case 9: letter("VP", 13); break;
-            case 10: letter("Ab", 14); break;
-            case 11:   // chat: a speech scroll
-                p.drawRoundedRect(5, 7, 20, 13, 4, 4);
-                p.drawLine(10, 20, 8, 25);
-                break;
-            case 12:   // forces: a counter
-                p.drawRect(7, 8, 16, 14);
-                p.drawLine(7, 8, 23, 22);
-                p.drawLine(23, 8, 7, 22);
-                break;
-            case 13:   // grid: a hexagon
-                p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
-                                        QPoint(10, 24), QPoint(5, 15)}));
-                break;
-            default: letter("?", 18); break;   // Request Orders
-        }
-    }
-
-private:
-    int picture_;
-    QImage image_;
-};
+    return img;
+}
 
 // Covers the whole window while a dialog is open: no click reaches the
 // window beneath it.
@@ -172,20 +150,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, int x, int y,
-                              int w, int h) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+}  // namespace
+
+controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
+                                               int x, int y, int w, int h) {
+    // The dialogs' vertical gradient buttons: silver to navy, a white
+    // serif caption of 15 pixels.
+    auto* b = new controls::TZK_GradientButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
-    b->setFocusPolicy(Qt::NoFocus);
     b->setFont(PixelFont("Liberation Serif", 15));
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #000040;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c0c0c0, stop:1 #000080); }"
-        "QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #000080, stop:1 #c0c0c0); }"));
+    b->SetVertical(true);
+    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
+    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
+    b->SetFontColor(Qt::white);
+    b->SetCaption(QString::fromLatin1(caption));
     return b;
 }
+
+namespace {
 
 QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
     auto* back = new QLabel(parent);
@@ -202,9 +185,16 @@ QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(PixelFont("Blankenburg", 27));
-    l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
-    l->setText(Latin1(text));
+    l->setFont(controls::GameFont(controls::Face::Blackletter, 27));
+    // Teal on a darkened ground with a navy shadow, so that the text stays
+    // readable over any part of the map.
+    l->setStyleSheet(QStringLiteral("color: #40d8d8; background: rgba(0, 0, 0, 170); padding: 2px;"));
+    auto* shadow = new QGraphicsDropShadowEffect(l);
+    shadow->setColor(QColor(0, 0, 128));
+    shadow->setOffset(2, 2);
+    shadow->setBlurRadius(0);
+    l->setGraphicsEffect(shadow);
+    l->setText(controls::FromLatin1(text));
     return l;
 }
 
@@ -214,12 +204,12 @@ void FramePanel::Finish(int result) {
     if (done) done(result);
 }
 
-QImage DimmedCopy(const QImage& backBuffer, int w, int h) {
+QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(Qt::black);
     {
         QPainter p(&out);
-        p.drawImage(QPoint(0, 0), backBuffer, QRect(0, 0, w, h));
+        p.drawImage(QPoint(0, 0), backBuffer, QRect(sx, sy, w, h));
     }
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -324,8 +314,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
 KorvanneWindow::~KorvanneWindow() {
     closing_ = true;
     qApp->removeEventFilter(this);
-    for (QTimer* t : hotspots_)
-        if (t) t->stop();
+    DisableScrollHotspots();
 }
 
 void KorvanneWindow::BuildStatusBar() {
@@ -368,12 +357,17 @@ void KorvanneWindow::BuildToolbar() {
         "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
         "Open Chat", "Show Forces", "Show grid", "Request Orders"};
     for (int i = 0; i < 15; ++i) {
-        auto* b = new ToolbarButton(bar, i,
-                                    i < static_cast<int>(art_.toolbar.size()) ? art_.toolbar[i] : QImage());
+        auto* b = new controls::TZK_ImageButton(bar);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setToolTip(QString::fromLatin1(hints[i]));
-        b->move(5, 10 + 34 * i);
-        connect(b, &QPushButton::clicked, this, [this, i] { ToolbarClick(i); });
+        b->setGeometry(5, 10 + 34 * i, 30, 30);
+        if (i < static_cast<int>(art_.toolbar.size())) {
+            b->SetUpImage(art_.toolbar[static_cast<std::size_t>(i)]);
+        } else {
+            b->SetTransparent(false);
+            b->SetUpImage(ToolbarGlyph(i));
+        }
+        b->OnClick = [this, i] { ToolbarClick(i); };
     }
     // The chat is there only in a network game.
     if (!g_.header().Networked) SetControlEnabled("OpenChatBtn", false);
@@ -395,53 +389,45 @@ void KorvanneWindow::BuildBottomPanel() {
 }
 
 void KorvanneWindow::BuildHotspots() {
-    static const char* const names[4] = {"HotspotTop", "HotspotLeft", "HotspotBottom", "HotspotRight"};
+    // The four screen-edge hotspots poll the pointer every 250 ms; while it
+    // stays in a strip its edge scrolls (a tick at a time through the
+    // dispatcher, never two waiting at once).
     for (int i = 0; i < 4; ++i) {
-        auto* t = new QTimer(this);
-        t->setObjectName(QString::fromLatin1(names[i]));
-        t->setSingleShot(true);
-        t->setInterval(250);
-        connect(t, &QTimer::timeout, this, [this, i] { PollHotspot(i); });
-        hotspots_[i] = t;
+        auto h = std::make_unique<controls::TZK_Hotspot>(this);
+        h->SetInterval(250);
+        h->OnInHotspot = [this, i](QPoint) {
+            if (!hotspotsOn_ || closing_ || hotspotQueued_[i]) return;
+            hotspotQueued_[i] = true;
+            Post([this, i] {
+                hotspotQueued_[i] = false;
+                HotspotEnter(g_, d_, *this, static_cast<Edge>(i));
+            });
+        };
+        hotspots_[i] = std::move(h);
     }
 }
 
-// The strips along the window's four edges, in window coordinates, each
-// reaching one pixel past the window's outer edge, so that a pointer
-// pinned at the screen's edge is inside.
-static bool InHotspot(int edge, QPoint p, QSize outer) {
-    const int w = outer.width(), h = outer.height();
-    auto inside = [&](int l, int t, int r, int b) { return p.x() > l && p.x() < r && p.y() > t && p.y() < b; };
-    switch (edge) {
-        case 0: return inside(-2, -2, w - 56, 8);
-        case 1: return inside(-2, -2, 8, h - 117);
-        case 2: return inside(-2, h - 8, w - 4, h + 1);
-        default: return inside(w - 8, -2, w + 1, h - 117);
-    }
-}
-
-void KorvanneWindow::PollHotspot(int edge) {
-    if (!hotspotsOn_ || closing_) return;
-    const QPoint at = QCursor::pos() - frameGeometry().topLeft();
-    if (InHotspot(edge, at, frameGeometry().size()) && !hotspotQueued_[edge]) {
-        hotspotQueued_[edge] = true;
-        Post([this, edge] {
-            hotspotQueued_[edge] = false;
-            HotspotEnter(g_, d_, *this, static_cast<Edge>(edge));
-        });
-    }
-    if (hotspotsOn_ && !closing_) hotspots_[edge]->start();
+void KorvanneWindow::PlaceHotspots() {
+    // The strips follow the window wherever it stands.
+    const auto strips = controls::WindowEdgeStrips(frameGeometry());
+    for (int i = 0; i < 4; ++i) hotspots_[i]->SetRect(strips[static_cast<std::size_t>(i)]);
 }
 
 void KorvanneWindow::EnableScrollHotspots() {
     hotspotsOn_ = true;
-    for (QTimer* t : hotspots_)
-        if (!t->isActive()) t->start();
+    PlaceHotspots();
+    for (auto& h : hotspots_) h->SetActive(true);
 }
 
 void KorvanneWindow::DisableScrollHotspots() {
     hotspotsOn_ = false;
-    for (QTimer* t : hotspots_) t->stop();
+    for (auto& h : hotspots_)
+        if (h) h->SetActive(false);
+}
+
+void KorvanneWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (hotspots_[0]) PlaceHotspots();
 }
 
 void KorvanneWindow::Post(std::function<void()> event) {
@@ -501,6 +487,7 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    ++repaints_;
     ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
@@ -555,7 +542,7 @@ bool KorvanneWindow::ChooseFormation(int kind, int& x, int& y) {
 
 void KorvanneWindow::SetLabelText(const char* name, std::string_view latin1) {
     if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
-        l->setText(Latin1(latin1));
+        l->setText(controls::FromLatin1(latin1));
         l->adjustSize();
     }
 }
@@ -565,7 +552,27 @@ void KorvanneWindow::SetControlShown(const char* name, bool shown) {
 }
 
 void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(enabled);
+    QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w) return;
+    w->setEnabled(enabled);
+    // A toolbar button that is off shows its picture faded.
+    auto* b = qobject_cast<controls::TZK_ImageButton*>(w);
+    if (!b) return;
+    const std::string key(name);
+    if (!toolbarPictures_.count(key)) toolbarPictures_[key] = b->UpImage();
+    QImage picture = toolbarPictures_[key];
+    if (!enabled && !picture.isNull()) {
+        QImage faded(picture.size(), QImage::Format_RGB32);
+        faded.fill(QColor(0xc0, 0xc0, 0xc0));
+        QPainter p(&faded);
+        p.setOpacity(0.35);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = faded;
+    }
+    b->SetUpImage(picture);
+    b->SetDownImage(picture);
+    b->SetMouseOverImage(picture);
 }
 
 void KorvanneWindow::SetProgress(int value) {
@@ -573,8 +580,10 @@ void KorvanneWindow::SetProgress(int value) {
         b->setValue(std::clamp(value, 0, 768));
 }
 
-QPixmap KorvanneWindow::DimmedBackdrop(int w, int h) const {
-    return QPixmap::fromImage(DimmedCopy(back_, w, h));
+QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
+    // The map that lies under the dialog: the dialog stands at (x, y) of the
+    // window, the map view at (0, 38).
+    return QPixmap::fromImage(DimmedCopy(back_, w, h, std::max(0, x), std::max(0, y - 38)));
 }
 
 int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
@@ -592,7 +601,7 @@ int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
     if (frame && frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
         QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
-        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight));
+        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
     }
     overlay->show();
     panel->show();
@@ -635,7 +644,7 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     MakeBack(panel, QPixmap(313, 170));
     MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
-    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TMsgDialog", panel);
 }
 
@@ -672,8 +681,8 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
     auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
-    connect(yes, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
-    connect(no, &QPushButton::clicked, panel, [panel] { panel->Finish(2); });
+    yes->OnClick = [panel] { panel->Finish(1); };
+    no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.
     return RunFramedDialog("TMsgDialog", panel) == 1;
 }
@@ -698,16 +707,21 @@ void KorvanneWindow::ShowVictoryScreen() {
         {"VictoryText7", 10, 184, c.VictoryText7},   {"VictoryText8", 10, 210, c.VictoryText8},
     };
     for (const Line& l : lines) {
-        auto* label = new QLabel(panel);
+        // White bevelled labels with a dark shadow, readable on the dimmed map.
+        auto* label = new controls::TLabel3D(panel);
         label->setObjectName(QString::fromLatin1(l.name));
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(PixelFont("Liberation Sans", 15));
-        label->setStyleSheet(QStringLiteral(
-            "color: white; background: rgba(0,0,0,160); border: 1px outset #808080; padding: 1px 4px;"));
-        label->setText(Latin1(l.text));
+        label->setFont(PixelFont("Liberation Sans", 16));
+        label->SetFontColor(Qt::white);
+        label->SetShadowColor(Qt::black);
+        label->SetHighLightColor(QColor(0x80, 0x80, 0x80));
+        label->SetBevel(controls::Label3DBevel::Shadow);
+        label->SetShadowSize(2);
+        label->SetShowAccelChar(false);
+        label->SetTransparent(false);
+        label->SetColor(QColor(0x10, 0x10, 0x28));
+        label->SetCaption(controls::FromLatin1(l.text));
         label->move(l.x, l.y);
-        label->adjustSize();
-        if (l.text.empty()) label->hide();
+        if (l.text.empty()) label->hide();   // an empty line shows nothing
     }
     auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
     verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));
@@ -721,7 +735,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     gauge->setValue(c.GaugeValue);
     gauge->setTextVisible(false);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
-    connect(ok, &QPushButton::clicked, panel, [panel] { panel->Finish(1); });
+    ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TVictoryScreenForm", panel);
     CloseVictoryScreen(g_);
 }
@@ -758,8 +772,12 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if (modalDepth_ > 0) return;
-    Post([this, at] { FormMouseMove(g_, d_, *this, at.x(), at.y()); });
+    if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
+    formMoveQueued_ = true;
+    Post([this, at] {
+        formMoveQueued_ = false;
+        FormMouseMove(g_, d_, *this, at.x(), at.y());
+    });
 }
 
 void KorvanneWindow::showEvent(QShowEvent* e) {
@@ -785,7 +803,7 @@ void KorvanneWindow::closeEvent(QCloseEvent* e) {
     // A close asked for inside a handler runs after it.
     if (g_.dispatcher.InHandler()) {
         e->ignore();
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(50, this, [this] { close(); });
         return;
     }
     // Everything that could still reach the game stops first: the tickers,

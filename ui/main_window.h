@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/game.h"
@@ -23,6 +24,10 @@
 #include "ui/map_input.h"
 
 namespace korvanne {
+
+namespace controls {
+class TZK_Hotspot;
+}
 
 class QtFrontend;
 class QtScheduler;
@@ -87,6 +92,8 @@ public:
     int RunRegisteredDialog(std::string_view name);
     // How many modal panels are open now.
     int ModalDepth() const { return modalDepth_; }
+    // How many times the map was composed.
+    long Repaints() const { return repaints_; }
 
     // The four screen-edge hotspots.
     void EnableScrollHotspots();
@@ -116,6 +123,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -123,9 +131,9 @@ private:
     void BuildToolbar();
     void BuildBottomPanel();
     void BuildHotspots();
-    void PollHotspot(int edge);
+    void PlaceHotspots();
     void ToolbarClick(int button);
-    QPixmap DimmedBackdrop(int w, int h) const;
+    QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
 
     Game& g_;
     QtFrontend& frontend_;
@@ -137,23 +145,27 @@ private:
     QImage jumpBuffer_;   // the overview as last composed
     QWidget* campaignMap_ = nullptr;
     QWidget* jumpMap_ = nullptr;
-    QTimer* hotspots_[4] = {};
+    std::unique_ptr<controls::TZK_Hotspot> hotspots_[4];
     bool hotspotQueued_[4] = {};
     bool hotspotsOn_ = false;
     bool moveQueued_ = false;
+    bool formMoveQueued_ = false;
     int modalDepth_ = 0;
+    long repaints_ = 0;
     bool firstShown_ = false;
     bool closing_ = false;
     bool closed_ = false;
     std::map<std::string, std::function<int()>> dialogs_;
+    std::map<std::string, QImage> toolbarPictures_;   // as drawn when on
 };
 
 // The window's pictures drawn with the given art into the back buffer and
 // the overview buffer (what Repaint does, without a window).
 void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump);
 
-// The dimmed copy of the map under a dialog: the top-left w x h of the back
-// buffer with every pixel where x + y is odd made black.
-QImage DimmedCopy(const QImage& backBuffer, int w, int h);
+// The dimmed copy of the map under a dialog: the w x h of the back buffer
+// from (sx, sy), with every pixel where x + y is odd (counted in the copy)
+// made black.
+QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx = 0, int sy = 0);
 
 }  // namespace korvanne

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -63,7 +63,7 @@ void PainterCanvas::Text(int x, int y, std::string_view latin1, int size, Colour
     // Placed by its top-left corner, as the counters' positions mean.
     const int w = std::max(0, clipRight - x);
     p_.drawText(QRect(x, y, w, size * 96 / 72 + 4), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                Latin1(latin1));
+                controls::FromLatin1(latin1));
 }
 
 }  // namespace korvanne

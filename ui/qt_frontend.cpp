@@ -9,7 +9,7 @@
 
 #include "ui/main_window.h"
 #include "ui/map_input.h"
-#include "ui/text.h"
+#include "controls/text.h"
 
 namespace korvanne {
 
@@ -36,7 +36,7 @@ void QtFrontend::ShowGameMessage(std::string_view text) {
         window_->ShowGameMessage(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvanne"), Latin1(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvanne"), controls::FromLatin1(text), QMessageBox::Ok,
                     startUpParent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -80,7 +80,7 @@ void QtFrontend::Pause(int ms) {
 
 bool QtFrontend::AskYesNo(std::string_view question) {
     if (window_) return window_->AskYesNo(question);
-    return QMessageBox::question(startUpParent_, QStringLiteral("Korvanne"), Latin1(question),
+    return QMessageBox::question(startUpParent_, QStringLiteral("Korvanne"), controls::FromLatin1(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -97,7 +97,7 @@ std::optional<std::string> QtFrontend::AskFile(bool save) {
     // A file of the data folder is named as the folder's own.
     const QString relative = QDir(dataDir_).relativeFilePath(chosen);
     if (!relative.startsWith(QStringLiteral(".."))) chosen = relative;
-    return ToLatin1(chosen);
+    return controls::ToLatin1(chosen);
 }
 
 std::optional<std::string> QtFrontend::AskSaveFileName() { return AskFile(true); }
@@ -134,8 +134,8 @@ void QtFrontend::ClearDisplayTexts() {
     if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
 }
 
-void QtFrontend::SetBottomPanelMode(int mode) {
-    if (window_) window_->ShowPane(mode);
+void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
+    if (window_) window_->ShowPane(static_cast<int>(mode));
 }
 
 bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }

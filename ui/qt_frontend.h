@@ -42,7 +42,7 @@ public:
     void GameSettingsDialog(Game& g) override;
     void ScrollToCell(int x, int y) override;
     void ClearDisplayTexts() override;
-    void SetBottomPanelMode(int mode) override;
+    void SetBottomPanelMode(BottomPanelMode mode) override;
     // A pause of the window's thread as a local event loop.
     void Pause(int ms) override;
     bool HasBattlePanel() const override;

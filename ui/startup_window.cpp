@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "controls/buttons.h"
+
 namespace korvanne {
 
 namespace {
@@ -157,18 +159,19 @@ StartUpWindow::StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent)
         });
     }
 
-    auto* commence = new QPushButton(QStringLiteral("Commence"), panel);
+    auto* commence = new controls::TZK_GradientButton(panel);
     commence->setObjectName(QStringLiteral("NextScenBtn"));
     commence->setGeometry(196, 542, 367, 35);
-    commence->setFocusPolicy(Qt::NoFocus);
     commence->setFont(PixelFont("Liberation Serif", 20, true));
-    commence->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #000040;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c0c0c0, stop:1 #000080); }"));
-    connect(commence, &QPushButton::clicked, this, [this] {
+    commence->SetVertical(true);
+    commence->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
+    commence->SetShadowColor(QColor(0x00, 0x00, 0x80));
+    commence->SetFontColor(Qt::white);
+    commence->SetCaption(QStringLiteral("Commence"));
+    commence->OnClick = [this] {
         g_.dispatcher.Post([this] { m_.NextScenBtnClick(); });
         Sync();
-    });
+    };
 
     Sync();
 }

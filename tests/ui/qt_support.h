@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -32,6 +33,9 @@ inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
     return true;
 }
 
+// A left click on a button of the kit, pressed and released over it.
+inline void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
 // Clicks the named button of the named panel as soon as it is shown, every
 // time it is shown, while the returned timer lives.
 inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, int everyMs = 5) {
@@ -39,7 +43,7 @@ inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, i
     QObject::connect(t, &QTimer::timeout, root, [root, panel, button] {
         for (QWidget* p : root->findChildren<QWidget*>(QString::fromLatin1(panel))) {
             if (!p->isVisible()) continue;
-            if (auto* b = p->findChild<QPushButton*>(QString::fromLatin1(button))) b->click();
+            if (auto* b = p->findChild<QWidget*>(QString::fromLatin1(button))) Press(b);
         }
     });
     t->start(everyMs);

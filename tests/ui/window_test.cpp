@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "controls/label3d.h"
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -28,6 +29,7 @@ namespace korvanne {
 namespace {
 
 using testing::AutoClick;
+using testing::Press;
 using testing::RunUntil;
 using testing::TestApp;
 
@@ -228,7 +230,7 @@ TEST(Window, KeysScrollTheMapButNotFromInsideADialog) {
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Escape);
         sent = true;
-        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     w.game->dispatcher.Post([&] { w.frontend.ShowGameMessage("A dispatch from the front"); });
     QCoreApplication::processEvents();
@@ -257,6 +259,49 @@ TEST(Window, EscapeAsksAndClosesOnYes) {
     EXPECT_EQ(+w.game->header().GameOver, 1);
 }
 
+TEST(Window, ACloseAskedInsideAHandlerRunsAfterIt) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    bool visibleAfterClose = false;
+    bool laterEventRan = false;
+    w.game->dispatcher.Post([&] {
+        w.window->close();
+        QCoreApplication::processEvents();
+        visibleAfterClose = w.window->isVisible();
+        // An event queued by the same handler still runs: the close waits
+        // until the game is idle.
+        w.game->dispatcher.Post([&] { laterEventRan = true; });
+    });
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_TRUE(laterEventRan);
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    EXPECT_TRUE(w.window->Closing());
+    EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
+    // Nothing the player does reaches the game any more.
+    bool posted = false;
+    w.window->Post([&] { posted = true; });
+    EXPECT_FALSE(posted);
+}
+
+TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    QString shown;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    bool next = false;
+    w.game->dispatcher.Post([&] { (void)division(*w.game, 0); });
+    w.game->dispatcher.Post([&] { next = true; });
+    EXPECT_TRUE(shown.contains(QStringLiteral("division")));
+    EXPECT_TRUE(next);
+}
+
 TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
     WindowGame w;
     w.window->show();
@@ -268,7 +313,7 @@ TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
         EXPECT_EQ(box->size(), QSize(313, 170));
         shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
         EXPECT_FALSE(w.window->HotspotsOn());
-        box->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     w.window->ShowGameMessage("W\xfcrzburg is taken");
     EXPECT_EQ(shown, QString::fromUtf8("Würzburg is taken"));
@@ -313,6 +358,11 @@ TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
             else
                 EXPECT_EQ(dim.pixel(x, y), map.pixel(x, y)) << x << "," << y;
         }
+    // From under a dialog placed further in: the checkerboard is the copy's.
+    const QImage under = DimmedCopy(map, 8, 6, 5, 3);
+    EXPECT_EQ(under.pixel(0, 0), map.pixel(5, 3));
+    EXPECT_EQ(under.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(under.pixel(1, 1), map.pixel(6, 4));
 }
 
 TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
@@ -426,7 +476,7 @@ TEST(StartUpWindow, TheViewMirrorsTheModel) {
         EXPECT_FALSE(radio(n)->isChecked()) << n;
     }
     // "Commence" does nothing yet.
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    Press(w.findChild<QWidget*>(QStringLiteral("NextScenBtn")));
     EXPECT_FALSE(m.Closed);
 
     QTest::mouseClick(radio("ScenBtn2"), Qt::LeftButton);
@@ -473,7 +523,7 @@ TEST(StartUpWindow, TheViewMirrorsTheModel) {
     // Esc does not close the dialog; "Commence" does.
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("NextScenBtn")), Qt::LeftButton);
+    Press(w.findChild<QWidget*>(QStringLiteral("NextScenBtn")));
     EXPECT_TRUE(m.Closed);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.ClosedByPlayer());
@@ -517,18 +567,22 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_TRUE(endOrders->isVisible());
         ++ordersPhases;
         const long before = w.scheduler->Posted(Ticker::Campaign);
+        const long repaintsBefore = w.window->Repaints();
         QTest::mouseClick(endOrders, Qt::LeftButton);
         ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders || g.header().GameOver; }, 60000));
         ASSERT_TRUE(RunUntil([&] {
             return g.vars.Phase == kPhaseOrders || g.header().GameOver;
         }, 120000));
-        ticksSeen += w.scheduler->Posted(Ticker::Campaign) - before;
+        const long ticks = w.scheduler->Posted(Ticker::Campaign) - before;
+        ticksSeen += ticks;
+        // The map is composed again at every tick (and more).
+        repaintsAtTick += w.window->Repaints() - repaintsBefore;
+        EXPECT_GE(w.window->Repaints() - repaintsBefore, ticks);
         ASSERT_LE(ordersPhases, 6);
     }
-    repaintsAtTick = ticksSeen;
     EXPECT_GE(+g.header().DayCount, startDay + 2);
     EXPECT_GE(ticksSeen, 2 * 27);
-    EXPECT_GT(repaintsAtTick, 0);
+    EXPECT_GE(repaintsAtTick, ticksSeen);
     // The map shows the last state: the back buffer was composed.
     EXPECT_FALSE(w.window->BackBuffer().isNull());
     // Battles were fought: the battle ticker ran the Combat Phase.
@@ -542,8 +596,12 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->size(), QSize(591, 428));
         verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
+        auto* ends = v->findChild<controls::TLabel3D*>(QStringLiteral("VictoryText1"));
+        ASSERT_NE(ends, nullptr);
+        EXPECT_TRUE(ends->Caption().startsWith(QStringLiteral("Scenario ends : ")));
+        EXPECT_EQ(ends->pos(), QPoint(10, 2));
         EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
-        v->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     QTest::mouseClick(w.Find<QWidget>("VictoryReportBtn"), Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] { return !verdict.isEmpty(); }, 3000));
