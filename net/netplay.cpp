@@ -105,7 +105,7 @@ void NetPlay::SendDivisionPosition(Game&, int d) {
     Send(EncodeUnitMoved(1, d, r.X, r.Y));
 }
 
-void NetPlay::SendUnitMoved(Game&, int kind, int index) {
+void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
     int x = 0, y = 0;
     if (kind == 1 && index >= 1 && index <= kDivisions) {
         x = division(g_, index).X;
@@ -663,7 +663,7 @@ void NetPlay::OnBattleLocation(const Reader& r) {
     if (LocalFog() == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     RepaintMap();
-    g_.frontend->SetBottomPanelMode(6);
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
 }
 
 void NetPlay::OnCavalryBattle(const Reader& r) {
@@ -702,9 +702,9 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
         cv.winner = r.I16(32);
         g_.frontend->ShowCavalryBattle(g_, cv);
     }
-    g_.frontend->SetBottomPanelMode(7);
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::CavalryBattle);
     g_.frontend->ShowGameMessage("Cavalry Battle");
-    g_.frontend->SetBottomPanelMode(0);
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
 }
 
 void NetPlay::OnDivisionWithdrawing(const Reader& r) {
@@ -734,7 +734,7 @@ void NetPlay::OnBattleLogLine(const Reader& r) {
 void NetPlay::OnBattleEnded() {
     g_.vars.BattleHexX = 0;
     g_.vars.BattleHexY = 0;
-    g_.frontend->SetBottomPanelMode(0);
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
 }
 
 void NetPlay::OnDivisionSurrendered(const Reader& r) {

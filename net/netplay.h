@@ -71,7 +71,7 @@ public:
     // hand-over); the game is always this NetPlay's own.
     void SendTickStatus(Game& g) override;
     void SendDivisionPosition(Game& g, int division) override;
-    void SendUnitMoved(Game& g, int kind, int index) override;
+    void SendUnitMoved(Game& g, MovedUnitKind kind, int index) override;
     void SendOrdersSide(Game& g) override;
     void SendOrdersRequested(Game& g) override;
     // Computes this machine's checksums, then 94.

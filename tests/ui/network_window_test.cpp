@@ -367,11 +367,12 @@ TEST(ChatForm, LinesReachBothLogsAsPlainLatin1CutTo40) {
             EXPECT_TRUE(f->isVisible()) << "a line shows the window";
         }
     }
-    // An empty edit sends nothing.
-    const int before = static_cast<int>(LogLines(*p.guestChat).size());
+    // An empty edit sends its empty line, as the button does whatever the
+    // edit holds.
     Say(*p.hostChat, QString());
     p.Pump();
-    EXPECT_EQ(LogLines(*p.guestChat).size(), before);
+    for (ChatForm* f : {p.hostChat.get(), p.guestChat.get()})
+        EXPECT_EQ(LogLines(*f).back(), QStringLiteral("France>    "));
 }
 
 // --------------------------------------------- the program's start-up
