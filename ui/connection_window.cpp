@@ -85,6 +85,7 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     hostAddress_ = new QLineEdit(tcp);
     hostAddress_->setObjectName(QStringLiteral("HostAddressEdit"));
     hostAddress_->setGeometry(95, 9, 235, 21);
+    // A host's name has at most 253 characters, with a port after it.
     hostAddress_->setMaxLength(255);
     connect(hostAddress_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::string address = Utf8(text);
@@ -92,7 +93,6 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     });
     tcpConnect_ = Button(tcp, "TCPIPConnectButton", "Connect", 251, 95, 82, 27);
     connect(tcpConnect_, &QPushButton::clicked, this, [this] { Act([this] { m_.ConnectButtonClick(); }, true); });
-    connect(hostAddress_, &QLineEdit::returnPressed, tcpConnect_, &QPushButton::click);
     pages_->addWidget(tcp);
 
     Caption(this, "Label2", "Session list", 17, 182);
@@ -109,6 +109,7 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     sessionName_ = new QLineEdit(this);
     sessionName_->setObjectName(QStringLiteral("SessionNameEdit"));
     sessionName_->setGeometry(191, 347, 252, 21);
+    // A session's name travels with at most 64 characters.
     sessionName_->setMaxLength(64);
     connect(sessionName_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::string name = Utf8(text);
