@@ -30,6 +30,8 @@
 #include "ui/main_window.h"
 #include "ui/network_play.h"
 #include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+#include "engine/phase.h"
 #include "engine/filestore.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
@@ -451,6 +453,70 @@ TEST(NetworkPlayStartUp, HostingMakesTheChatWindowOnce) {
     s.frontend.CreateChatWindow(*s.game);
     EXPECT_EQ(s.network.Chat(), chat);
     EXPECT_EQ(LogLines(*chat), QStringList{QStringLiteral("The game has begun.")});
+}
+
+TEST(NetworkPlayStartUp, TheGuestIsHeardOnlyAfterTheHostsWindowFirstShowed) {
+    TestApp();
+    net::LoopbackLink link;
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    QtFrontend frontend(QString::fromStdString(net::testing::DataDir()));
+    QtScheduler scheduler(g.dispatcher);
+    DirectoryFileStore files(net::testing::DataDir());
+    AttachServices(g, GameServices{frontend, scheduler, files, nullptr});
+    frontend.pause = [](int) { QCoreApplication::processEvents(); };
+    InstallAllRules(g);
+    net::NetPlay net(g, link.A());
+    NetworkPlay network(g, frontend, link.A(), net);
+    network.onDialogShown = [](ConnectionWindow& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
+            QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Jena"));
+            w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
+            w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+    };
+    ASSERT_TRUE(RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn2Click();
+        d.NextScenBtnClick();
+    }));
+    // The Prussian player joins while the host's window is not yet shown.
+    link.B().SetIdentity(net::IdentityOf(g));
+    ASSERT_TRUE(link.B().Join("Jena", "Prussia"));
+    auto pump = [&] {
+        for (int n = 0; n < 1000 && link.Pump(); ++n) {
+        }
+    };
+    pump();
+    ASSERT_NE(network.Chat(), nullptr);
+    EXPECT_FALSE(LogLines(*network.Chat()).contains(QStringLiteral("  Prussia has arrived!")));
+
+    InstallPhaseDriver(g);
+    MainWindowCreated(g);
+    KorvanneWindow window(g, frontend, scheduler, QString::fromStdString(net::testing::DataDir()));
+    frontend.SetWindow(&window);
+    window.announcementTickMs = 5;
+    std::unique_ptr<QTimer> ok(testing::AutoClick(&window, "TMsgDialog", "OKBtn"));
+    network.WindowCreated(window);
+    window.show();
+    network.WindowShown(window);
+    EXPECT_TRUE(RunUntil([&] {
+        pump();
+        return LogLines(*network.Chat()).contains(QStringLiteral("  Prussia has arrived!"));
+    })) << LogLines(*network.Chat()).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window.FirstShown());
+    EXPECT_TRUE(RunUntil([&] { return g.vars.Phase == kPhaseOrders; }));
+
+    // "Open Chat" is there in a network game, and shows the chat window.
+    QWidget* open = window.findChild<QWidget*>(QStringLiteral("OpenChatBtn"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    testing::Press(open);
+    EXPECT_TRUE(RunUntil([&] { return network.Chat()->isVisible(); }));
+    ok.reset();
+    window.close();
+    frontend.SetWindow(nullptr);
 }
 
 // ------------------------------------------------------------ over TCP
