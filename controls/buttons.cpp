@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/assign.h"
 #include "controls/canvas.h"
 
 namespace korvanne::controls {
@@ -90,9 +91,7 @@ TZK_basebutton::TZK_basebutton(QWidget* parent, int screenDepth)
 TZK_basebutton::~TZK_basebutton() = default;
 
 void TZK_basebutton::SetLightColor(QColor c) {
-    if (c == light_) return;
-    light_ = c;
-    update();
+    if (Assign(light_, c)) update();
 }
 
 void TZK_basebutton::SetShadowColor(QColor c) {
@@ -118,9 +117,7 @@ void TZK_basebutton::SetDropDownMenu(QMenu* menu) {
 }
 
 void TZK_basebutton::SetGrayedInactive(bool v) {
-    if (v == grayedInactive_) return;
-    grayedInactive_ = v;
-    update();
+    if (Assign(grayedInactive_, v)) update();
 }
 
 void TZK_basebutton::SetCaption(const QString& caption) {
@@ -131,21 +128,15 @@ void TZK_basebutton::SetCaption(const QString& caption) {
 }
 
 void TZK_basebutton::SetLayout(ButtonLayout v) {
-    if (v == layout_) return;
-    layout_ = v;
-    update();
+    if (Assign(layout_, v)) update();
 }
 
 void TZK_basebutton::SetBevelWidth(int v) {
-    if (v == bevelWidth_) return;
-    bevelWidth_ = v;
-    update();
+    if (Assign(bevelWidth_, v)) update();
 }
 
 void TZK_basebutton::SetFontColor(QColor c) {
-    if (c == fontColour_) return;
-    fontColour_ = c;
-    update();
+    if (Assign(fontColour_, c)) update();
 }
 
 void TZK_basebutton::SetDown(bool v) {
@@ -183,9 +174,7 @@ void TZK_basebutton::SetFlat(bool v) {
 }
 
 void TZK_basebutton::SetMarkDropDown(bool v) {
-    if (v == markDropDown_) return;
-    markDropDown_ = v;
-    update();
+    if (Assign(markDropDown_, v)) update();
 }
 
 void TZK_basebutton::SetSpacing(int v) {
@@ -378,9 +367,7 @@ TZK_ImageButton::TZK_ImageButton(QWidget* parent, int screenDepth)
     : TZK_basebutton(parent, screenDepth) {}
 
 void TZK_ImageButton::SetStretch(bool v) {
-    if (v == stretch_) return;
-    stretch_ = v;
-    update();
+    if (Assign(stretch_, v)) update();
 }
 
 void TZK_ImageButton::FillMissingImages() {
@@ -407,15 +394,11 @@ void TZK_ImageButton::SetMouseOverImage(const QImage& img) {
 }
 
 void TZK_ImageButton::SetTransparentColor(QColor c) {
-    if (c == transparentColour_) return;
-    transparentColour_ = c;
-    update();
+    if (Assign(transparentColour_, c)) update();
 }
 
 void TZK_ImageButton::SetTransparent(bool v) {
-    if (v == transparent_) return;
-    transparent_ = v;
-    update();
+    if (Assign(transparent_, v)) update();
 }
 
 void TZK_ImageButton::MouseEntered() {

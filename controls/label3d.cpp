@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "controls/assign.h"
 #include "controls/canvas.h"
 
 namespace korvanne::controls {
@@ -44,21 +45,15 @@ void TLabel3D::SetCaption(const QString& text) {
 }
 
 void TLabel3D::SetFontColor(QColor c) {
-    if (c == fontColour_) return;
-    fontColour_ = c;
-    update();
+    if (Assign(fontColour_, c)) update();
 }
 
 void TLabel3D::SetAlignment(Qt::Alignment a) {
-    if (a == alignment_) return;
-    alignment_ = a;
-    update();
+    if (Assign(alignment_, a)) update();
 }
 
 void TLabel3D::SetTransparent(bool v) {
-    if (v == transparent_) return;
-    transparent_ = v;
-    update();
+    if (Assign(transparent_, v)) update();
 }
 
 void TLabel3D::SetShowAccelChar(bool v) {
@@ -69,9 +64,7 @@ void TLabel3D::SetShowAccelChar(bool v) {
 }
 
 void TLabel3D::SetColor(QColor c) {
-    if (c == colour_) return;
-    colour_ = c;
-    update();
+    if (Assign(colour_, c)) update();
 }
 
 void TLabel3D::SetAutoSize(bool v) {
@@ -86,27 +79,19 @@ void TLabel3D::SetWordWrap(bool v) {
 }
 
 void TLabel3D::SetHighLightColor(QColor c) {
-    if (c == highlight_) return;
-    highlight_ = c;
-    update();
+    if (Assign(highlight_, c)) update();
 }
 
 void TLabel3D::SetShadowColor(QColor c) {
-    if (c == shadow_) return;
-    shadow_ = c;
-    update();
+    if (Assign(shadow_, c)) update();
 }
 
 void TLabel3D::SetBevel(Label3DBevel b) {
-    if (b == bevel_) return;
-    bevel_ = b;
-    update();
+    if (Assign(bevel_, b)) update();
 }
 
 void TLabel3D::SetShadowSize(int s) {
-    if (s == shadowSize_) return;
-    shadowSize_ = s;
-    update();
+    if (Assign(shadowSize_, s)) update();
 }
 
 QSize TLabel3D::sizeHint() const {

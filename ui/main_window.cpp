@@ -8,13 +8,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
 #include "controls/hotspot.h"
 #include "controls/label3d.h"
 #include "engine/files.h"
+#include "engine/peer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/victory.h"
@@ -370,7 +370,7 @@ void KorvanneWindow::BuildToolbar() {
         b->OnClick = [this, i] { ToolbarClick(i); };
     }
     // The chat is there only in a network game.
-    if (!g_.header().Networked) SetControlEnabled("OpenChatBtn", false);
+    if (!IsNetworkGame(g_)) SetControlEnabled("OpenChatBtn", false);
 }
 
 void KorvanneWindow::BuildBottomPanel() {

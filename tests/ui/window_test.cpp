@@ -302,6 +302,34 @@ TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
     EXPECT_TRUE(next);
 }
 
+TEST(Window, AFindButtonAsksItsChooserAndBringsTheMapToTheFormation) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
+    Game& g = *w.game;
+    // The chooser of a later part: it picks corps 1 and answers its hex.
+    int askedKind = -1;
+    const int x = corps(g, 1).X, y = corps(g, 1).Y;
+    w.window->RegisterDialog("FindFormation:3", [&] {
+        askedKind = 3;
+        g.vars.SelectedCorps = 1;
+        return x * 100 + y;
+    });
+    g.vars.ViewCol = 1;
+    g.vars.ViewRow = 1;
+    QTest::mouseClick(w.Find<QWidget>("FindCorpsBtn"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(askedKind, 3);
+    EXPECT_EQ(g.vars.ClickHexX, x);
+    EXPECT_EQ(g.vars.ClickHexY, y);
+    EXPECT_TRUE(HexOnScreen(g, x, y));
+    // Without a chooser the button opens nothing.
+    g.vars.ClickHexX = 0;
+    QTest::mouseClick(w.Find<QWidget>("FindDvnBtn"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.vars.ClickHexX, 0);
+}
+
 TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
     WindowGame w;
     w.window->show();
