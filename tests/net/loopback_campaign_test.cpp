@@ -153,6 +153,16 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     EXPECT_TRUE(uncounted.empty());
     EXPECT_TRUE(rolledBack.empty());
     RecordProperty("uncounted", report);
+    // For the record: how far the whole blocks differ (the map grid never
+    // travels; the header's uncounted fields travel only in part).
+    auto differing = [](const void* a, const void* b, std::size_t n) {
+        long k = 0;
+        for (std::size_t i = 0; i < n; ++i) k += static_cast<const u8*>(a)[i] != static_cast<const u8*>(b)[i];
+        return k;
+    };
+    std::printf("state bytes differing at the end: %ld, map bytes: %ld\n",
+                differing(&host.g().state, &guest.g().state, sizeof(TGameState)),
+                differing(&host.g().map, &guest.g().map, sizeof(TMapGrid)));
     for (int id : {80, 81, 82, 84, 85, 86, 92, 98, 101, 103, 104})
         std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
     std::printf("exchanges: %ld\nuncounted bytes differing after hand-overs (field, hand-overs):\n%s",

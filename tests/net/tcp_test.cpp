@@ -4,6 +4,7 @@
 // ephemeral and every wait is bounded.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,60 @@ TEST(Tcp, NothingAnswersWhereNoGameListens) {
     EXPECT_TRUE(s.EnumerateSessions().empty());
     EXPECT_FALSE(s.Join("Korvanne", "Prussia"));
     EXPECT_FALSE(s.LastError().empty());
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// A hand-made guest: a hello for the host's session, then a frame whose
+// length is out of bounds.  The host takes the session for lost.
+TEST(Tcp, AFrameOutOfBoundsLosesTheSession) {
+    testing::EnsureQtApplication();
+    auto host = HostOn127();
+    ScenarioIdentity id{"1806", 0x0102030405060708ull, 1806101181u};
+    host->SetIdentity(id);
+    bool arrived = false, lost = false;
+    std::string why;
+    SessionEvents e;
+    e.addPlayer = [&](const std::string&, bool remote) { arrived = arrived || remote; };
+    e.sessionLost = [&](const std::string& w) { lost = true; why = w; };
+    host->SetEvents(e);
+    ASSERT_TRUE(host->Host("Korvanne", "France"));
+
+    QTcpSocket raw;
+    raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
+    ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000));
+    std::string hello;
+    auto u = [&hello](std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto str = [&hello](const std::string& t) {
+        hello.push_back(static_cast<char>(t.size()));
+        hello += t;
+    };
+    hello.push_back(1);   // the hello frame
+    u(kMagic, 4);
+    u(kProtocolVersion, 2);
+    str("Korvanne");
+    str("Prussia");
+    str(id.name);
+    u(id.digest, 8);
+    u(id.calendar, 4);
+    std::string frame;
+    const auto n = static_cast<std::uint32_t>(hello.size());
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    frame += hello;
+    raw.write(frame.data(), static_cast<qint64>(frame.size()));
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, 3000));
+    const char tooLong[] = {static_cast<char>(0x88), 0x13, 0, 0, 4};   // 5000 bytes announced
+    raw.write(tooLong, sizeof tooLong);
+    ASSERT_TRUE(RunUntil([&] { return lost; }, 3000));
+    EXPECT_NE(why.find("5000"), std::string::npos) << why;
+    EXPECT_FALSE(host->HasPeer());
+    host->Close();
 }
 
 }  // namespace
