@@ -58,6 +58,7 @@ bool WriteCorpsOrder(Game& g, int m, const CorpsOrder& o) {
     r.Corps = static_cast<u8>(o.corps);
     r.RetreatTown = o.retreatTown;
     if (o.namesDivisions) {
+        // The places are cleared one by one: the record is packed.
         for (int i = 0; i < 12; ++i) r.Divisions[i] = 0;
         int n = 0;
         for (const int d : o.divisions) {

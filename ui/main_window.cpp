@@ -497,12 +497,12 @@ void KorvanneWindow::Pause(int ms) { frontend_.Pause(ms); }
 
 void KorvanneWindow::ShowPane(int mode) {
     d_.PaneMode = mode;
-    // Mode 1 army, 2 corps, 3 division, 4 supply train or town, 6 battle,
+    // Mode 1 army, 2 corps, 3 division, 4 supply train, 5 town, 6 battle,
     // 7 cavalry battle; 0 shows no pane.
     static const char* const panes[] = {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel",
                                         "BattlePanel", "CavBtlPanel"};
     const char* shown = mode == 1 ? "AHQPanel" : mode == 2 ? "CHQPanel" : mode == 3 ? "BrigadePanel"
-                        : mode == 4 ? "DisplayPanel" : mode == 6 ? "BattlePanel"
+                        : mode == 4 || mode == 5 ? "DisplayPanel" : mode == 6 ? "BattlePanel"
                         : mode == 7 ? "CavBtlPanel" : nullptr;
     for (const char* p : panes) SetControlShown(p, shown && std::string_view(p) == shown);
     if (paneListener) paneListener(mode);

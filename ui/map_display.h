@@ -43,7 +43,7 @@ struct MapDisplay {
     // What the status bar shows of the pointer's hex.
     std::string Location, TerraTxt;
     // The pane shown in the bottom panel (0 none, 1 army, 2 corps,
-    // 3 division, 4 supply train or town).
+    // 3 division, 4 supply train, 5 town).
     int PaneMode = 0;
     // The pointer over the map: 0 normal, otherwise the target mode's.
     int MapCursor = 0;

@@ -109,7 +109,7 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             v.CanGiveOrders = 0;
             v.SelectedTown = static_cast<u16>(index);
             ClearDrawnRoute(d);
-            d.PaneMode = 4;
+            d.PaneMode = 5;   // the extra pane, for a town
             break;
     }
     w.ShowPane(d.PaneMode);

@@ -17,6 +17,7 @@
 #include "rules/install_all.h"
 #include "ui/main_window.h"
 #include "ui/network_play.h"
+#include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/startup_window.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     MainWindowCreated(g);
     KorvanneWindow window(g, frontend, scheduler, dataDir);
     frontend.SetWindow(&window);
+    // The bottom panel's panes, the order dialog and the reports viewer.
+    new PanesView(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     network.WindowCreated(window);

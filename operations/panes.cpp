@@ -1,0 +1,482 @@
+#include "operations/panes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/phase.h"
+#include "engine/valid.h"
+#include "operations/order_dialog.h"
+
+namespace korvanne {
+
+namespace {
+
+const char* const kMorale[] = {"Shattered", "Wavering", "Brittle", "Steady", "Confident"};
+const char* const kQuality[] = {"Raw", "Regular", "Veteran", "Elite", "Crack"};
+const char* const kPosture[] = {"Rout", "Fallback", "Defend", "Engage", "Screen"};
+const char* const kCorpsOrder[] = {"Shattered", "Fallback", "Hold", "Engage", "Screen"};
+
+std::string Word(const char* const (&words)[5], int v) { return v >= 0 && v <= 4 ? words[v] : ""; }
+
+// The panes, the extra pane's six labels and the button rows.
+const char* const kPaneNames[] = {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "BattlePanel",
+                                  "CavBtlPanel"};
+const char* const kDisplayLabels[] = {"DisplayText11", "DisplayText1", "DisplayText12",
+                                      "DisplayText2",  "DisplayText13", "DisplayText3"};
+
+std::string LeaderName(const Game& g, int l) { return ValidLeader(l) ? leader(g, l).Name.Str() : ""; }
+std::string TownName(const Game& g, int t) { return ValidTown(t) ? town(g, t).Name.Str() : ""; }
+
+bool InPlay(const Game& g, int x, int y) {
+    const TGameHeader& h = g.header();
+    return x >= h.PlayMinX && x <= h.PlayMaxX && y >= h.PlayMinY && y <= h.PlayMaxY;
+}
+
+bool OrdersPhase(const Game& g) { return g.vars.Phase == kPhaseOrders; }
+
+}  // namespace
+
+std::string MoraleText(int v) { return Word(kMorale, v); }
+std::string QualityText(int v) { return Word(kQuality, v); }
+std::string PostureText(int v) { return Word(kPosture, v); }
+std::string CorpsOrderText(int v) { return Word(kCorpsOrder, v); }
+
+std::string FatigueText(int f) {
+    if (f < 0) return "";
+    if (f < 5) return "Fresh";
+    if (f < 10) return "Tired";
+    if (f <= 100) return "Exhausted";
+    return "";
+}
+
+Panes::Panes(Game& g, PaneWindow& w) : g_(g), w_(w) {
+    // The fixed captions and the states of the design.
+    item("CHQRestBtn").text = "Rest next day";
+    item("CorpsToTheGunsBox").enabled = false;
+    item("CorpsToTheGunsBox").text = "To the Guns";
+    item("CHQToTheGunsBox").text = "To the Guns";
+    item("PriorityTrack").value = 5;
+    item("DvnUrgency").value = 0;
+    item("BrgdText15").colour = PaneColour::White;
+    for (const char* n : {"BrgdBtnPanel", "DvnOrdersPanel", "FreeDeployBtn", "ObjctvTxt1"}) item(n).shown = false;
+    for (const char* n : kPaneNames) item(n).shown = false;
+    SetPanelMode(kPanelNone);
+}
+
+const PaneItem& Panes::at(const std::string& name) const {
+    const auto it = items_.find(name);
+    if (it == items_.end()) throw std::out_of_range("no pane item " + name);
+    return it->second;
+}
+
+void Panes::SetText(const char* name, std::string_view text) { item(name).text = std::string(text); }
+void Panes::ShowRow(const char* name, bool shown) { item(name).shown = shown; }
+
+void Panes::EndTarget() { w_.SetMapTarget(kPaneTargetNone, kPointerNormal); }
+
+void Panes::Repaint() {
+    g_.frontend->Repaint();
+    g_.frontend->ProcessPendingEvents();
+}
+
+void Panes::HideDisplayTexts() {
+    for (const char* n : kDisplayLabels) item(n).shown = false;
+}
+
+void Panes::ShowDisplayTexts() {
+    for (const char* n : kDisplayLabels) {
+        item(n).shown = true;
+        item(n).text.clear();
+    }
+}
+
+void Panes::ClearDisplayTexts() {
+    for (const char* n : {"DisplayText1", "DisplayText2", "DisplayText3"}) SetText(n, "-");
+    for (const char* n : {"DisplayText11", "DisplayText12", "DisplayText13"}) SetText(n, "");
+}
+
+void Panes::SetPanelMode(int mode) {
+    const char* shown = nullptr;
+    switch (mode) {
+        case kPanelArmy: shown = "AHQPanel"; break;
+        case kPanelCorps: shown = "CHQPanel"; break;
+        case kPanelDivision: shown = "BrigadePanel"; break;
+        case kPanelExtra:
+        case kPanelExtra2: shown = "DisplayPanel"; break;
+        case kPanelBattle: shown = "BattlePanel"; break;
+        case kPanelCavalryBattle: shown = "CavBtlPanel"; break;
+        default: break;
+    }
+    // A mode beyond the table shows no pane, as mode 0.
+    mode_ = shown != nullptr ? mode : kPanelNone;
+    for (const char* n : kPaneNames) item(n).shown = shown != nullptr && std::string_view(n) == shown;
+
+    switch (mode_) {
+        case kPanelNone:
+            ShowDisplayTexts();
+            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel"}) ShowRow(n, false);
+            break;
+        case kPanelArmy:
+            HideDisplayTexts();
+            ShowRow("ArmyBtnPanel", true);
+            for (const char* n : {"CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            break;
+        case kPanelCorps: {
+            HideDisplayTexts();
+            SetText("CHQRestBtn", "Rest next day");
+            for (const char* n : {"ArmyBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            const bool deploying = g_.vars.DeploymentPhase != 0;
+            ShowRow("FreeDeployBtn", deploying);
+            ShowRow("CorpsBtnPanel", !deploying);
+            break;
+        }
+        case kPanelDivision:
+            HideDisplayTexts();
+            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            break;
+        case kPanelExtra:
+        case kPanelExtra2:
+            ShowDisplayTexts();
+            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+                ShowRow(n, false);
+            break;
+        case kPanelBattle:
+            ShowDisplayTexts();
+            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+                ShowRow(n, false);
+            SetText("BtlTypeLbl", "");
+            break;
+        case kPanelCavalryBattle:
+            ShowDisplayTexts();
+            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+                ShowRow(n, false);
+            break;
+        default: break;
+    }
+}
+
+void Panes::OpenPane(int mode) {
+    SetPanelMode(mode);
+    switch (mode_) {
+        case kPanelArmy: FillArmyPane(); break;
+        case kPanelCorps: FillCorpsPane(); break;
+        case kPanelDivision: FillBrigadePane(); break;
+        default: break;   // the extra pane is filled by ShowSupplyTrainInfo or ShowTownInfo
+    }
+}
+
+void Panes::FillArmyPane() {
+    GameVars& v = g_.vars;
+    if (!ValidArmy(v.SelectedArmy)) return;
+    const TArmyRec& a = army(g_, v.SelectedArmy);
+    v.ArmySelected = 1;
+    SetText("ArmyText0", LeaderName(g_, a.Leader));
+    SetText("ArmyText1", IntText(a.AdminRating));
+    SetText("ArmyText2", a.LOCBroken ? "No" : "Yes");
+    SetText("ArmyText7", IntText(a.Replacements));
+    SetText("ArmyText3", ValidTown(a.Hospital) ? town(g_, a.Hospital).Name.Str() : "<none>");
+    SetText("ArmyText8", ValidTown(a.Centre) ? town(g_, a.Centre).Name.Str() : "<none>");
+    item("ArmyText8").colour = !a.Supplied           ? PaneColour::Red
+                               : a.Side == kFrance  ? PaneColour::Navy
+                                                    : PaneColour::Grey;
+    item("AHQCallSplyBtn").enabled = !a.LOCBroken;
+    item("AHQHospitalBtn").enabled = !a.LOCBroken;
+    ShowRow("ArmyBtnPanel", OrdersPhase(g_));
+    EndTarget();
+}
+
+void Panes::FillCorpsPane() {
+    GameVars& v = g_.vars;
+    if (!ValidCorps(v.SelectedCorps)) return;
+    const int c = v.SelectedCorps;
+    TCorpsRec& k = corps(g_, c);
+
+    // The row shows the corps' drafts: what Send Orders would send.
+    item("CHQToTheGunsBox").checked = k.DraftToTheGuns != 0;
+    item("CHQWithdrawBtn").checked = k.DraftStance == kStanceFallback;
+    item("CHQHoldBtn").checked = k.DraftStance == kStanceHold;
+    item("CHQAttackBtn").checked = k.DraftStance == kStanceEngage;
+    SetText("CorpsText0", LeaderName(g_, k.Leader));
+
+    const bool full = LocalFogLevel(g_) == kFogFull;
+    const int supplyTown = full ? k.ReportedSupplyTown : k.SupplyTown;
+    std::string depot;
+    if (supplyTown == 0)
+        depot = v.LocalSide == kFrance ? "Foraging" : "No depot";
+    else
+        depot = TownName(g_, supplyTown);
+    SetText("CorpsText1", depot);
+    long long stragglers = 0, wounded = 0;
+    if (full) {
+        item("CorpsToTheGunsBox").checked = k.ReportedToTheGuns != 0;
+        SetText("CorpsText2", IntText(k.ReportedSupplies));
+        SetText("CorpsText4", IntText(k.ReportedFatigue));
+        if (k.ReportedMorale <= 4) SetText("CorpsText7", MoraleText(k.ReportedMorale));
+        SetText("CorpsText3", IntText(k.ReportedInfantry));
+        SetText("CorpsText5", IntText(k.ReportedCavalry));
+        SetText("CorpsText6", IntText(k.ReportedArtillery));
+        SetText("CorpsText11", IntText(k.ReportedCommandHits));
+        for (int d = 1; d <= kDivisions; ++d) {
+            const TDivisionRec& r = division(g_, d);
+            if (!r.Active || r.Corps != c) continue;
+            stragglers += r.ReportedStragglers;
+            wounded += r.ReportedWounded;
+        }
+    } else {
+        item("CorpsToTheGunsBox").checked = k.ToTheGuns != 0;
+        SetText("CorpsText2", IntText(k.Supplies));
+        SetText("CorpsText4", IntText(k.AvgFatigue));
+        if (k.AvgMorale <= 4) SetText("CorpsText7", MoraleText(k.AvgMorale));
+        SetText("CorpsText3", IntText(k.Infantry));
+        SetText("CorpsText5", IntText(k.Cavalry));
+        SetText("CorpsText6", IntText(k.Artillery));
+        SetText("CorpsText11", IntText(k.CommandHits));
+        stragglers = k.Stragglers;
+        wounded = k.Wounded;
+    }
+    SetText("CorpsText8", IntText(stragglers));
+    SetText("CorpsText10", IntText(wounded));
+
+    SetText("CorpsText9", IntText(k.DestX[0]) + "," + IntText(k.DestY[0]));
+    SetText("CorpsText12", k.RetreatTown == 0 ? std::string("none") : TownName(g_, k.RetreatTown));
+    if (k.Stance <= 4) SetText("CorpsText13", CorpsOrderText(k.Stance));
+
+    // The urgency track runs from 1 to 9.
+    item("PriorityTrack").value = std::clamp<int>(k.Urgency, 1, 9);
+    k.DraftRest = 0;
+    // In the Deployment Phase the Deployment button stands where the row
+    // would be, and the row stays hidden.
+    ShowRow("CorpsBtnPanel", OrdersPhase(g_) && v.DeploymentPhase == 0);
+    EndTarget();
+}
+
+void Panes::FillBrigadePane() {
+    GameVars& v = g_.vars;
+    if (!ValidDivision(v.SelectedDivision)) return;
+    const TDivisionRec& d = division(g_, v.SelectedDivision);
+
+    // The commander is the corps' leader, or the army's for a division
+    // without a corps.
+    int leaderRef = 0;
+    bool known = false;
+    if (d.Corps != 0) {
+        if (ValidCorps(d.Corps)) {
+            leaderRef = corps(g_, d.Corps).Leader;
+            known = ValidLeader(leaderRef);
+        }
+    } else if (ValidArmy(d.Army)) {
+        leaderRef = army(g_, d.Army).Leader;
+        known = ValidLeader(leaderRef);
+    }
+    SetText("BrgdText15", known ? d.Name.Str() + "(" + LeaderName(g_, leaderRef) + ")" : std::string());
+    if (d.Quality <= 4) SetText("BrgdText2", QualityText(d.Quality));
+
+    const bool full = LocalFogLevel(g_) == kFogFull;
+    const int fatigue = full ? d.ReportedFatigue : d.Fatigue;
+    const int outOfSupply = full ? d.ReportedOutOfSupply : d.OutOfSupply;
+    const int morale = full ? d.ReportedMorale : d.Morale;
+    const int posture = full ? d.ReportedPosture : d.Posture;
+    if (fatigue <= 100) SetText("BrgdText4", FatigueText(fatigue));
+    SetText("BrgdText6", outOfSupply != 0 ? "No" : "Yes");
+    if (morale >= 0 && morale <= 4) SetText("BrgdText7", MoraleText(morale));
+    if (posture >= 0 && posture <= 4) SetText("BrgdText5", PostureText(posture));
+
+    int ox = d.ObjectiveX, oy = d.ObjectiveY;
+    if (ox == 0) oy = 0;
+    PaneItem& objective = item("ObjctvTxt1");
+    if (InPlay(g_, ox, oy)) {
+        objective.text = IntText(ox) + "," + IntText(oy);
+        objective.shown = true;
+    } else {
+        objective.text.clear();
+        objective.shown = false;
+    }
+
+    if (!OrdersPhase(g_)) {
+        ShowRow("BrgdBtnPanel", false);
+    } else {
+        ShowRow("BrgdBtnPanel", true);
+        if (v.DivisionSelected) {
+            ShowRow("DvnTransferBtn", true);
+            ShowRow("DvnSetObjBtn", true);
+            ShowRow("DvnMarchRouteBtn", LocalFogLevel(g_) != kFogFull);
+        }
+    }
+    EndTarget();
+}
+
+void Panes::ShowSupplyTrainInfo(int t) {
+    if (t < 1 || t > kSupplyTrains) return;
+    g_.vars.SelectedSupplyTrain = static_cast<u16>(t);
+    SetPanelMode(kPanelExtra);
+    const TSupplyTrainRec& r = supplyTrain(g_, t);
+    if (!ValidArmy(r.Army)) return;
+    SetText("DisplayText11", "Going to ");
+    std::string dest;
+    if (r.DestKind == 0 || r.DestKind == 1)
+        dest = TownName(g_, r.DestIndex);
+    else if (r.DestKind == 2 && ValidCorps(r.DestIndex))
+        dest = LeaderName(g_, corps(g_, r.DestIndex).Leader);
+    SetText("DisplayText1", dest);
+    SetText("DisplayText12", "Supplies");
+    SetText("DisplayText2", IntText(r.Supplies));
+}
+
+void Panes::ShowTownInfo() {
+    const int t = g_.vars.SelectedTown;
+    if (!ValidTown(t)) return;
+    SetPanelMode(kPanelExtra);
+    const TTownRec& r = town(g_, t);
+    SetText("DisplayText11", "Name");
+    SetText("DisplayText1", r.Name.Str());
+    SetText("DisplayText12", "Value");
+    SetText("DisplayText2", IntText(r.Value));
+    SetText("DisplayText13", "Supplies");
+    SetText("DisplayText3", IntText(r.Supplies));
+}
+
+// ---- The army row -------------------------------------------------------
+
+void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(kPaneTargetObjective, kPointerArmyObjective); }
+
+void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(kSupplyStatusDialog); }
+void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(kHospitalDialog); }
+void Panes::AHQBurnDepotBtnClick() { g_.frontend->RunDialog(kBurnDepotDialog); }
+void Panes::AHQSetLOCBtnClick() { g_.frontend->RunDialog(kLineOfCommDialog); }
+
+void Panes::AttachToCorpsBtnClick() {
+    const int chosen = g_.frontend->RunDialog(kAttachDialog);
+    // The attach dialog answers 0 when it was left without a choice; an
+    // answer that names no corps changes nothing either.
+    if (!ValidArmy(g_.vars.SelectedArmy) || !ValidCorps(chosen)) return;
+    army(g_, g_.vars.SelectedArmy).AttachedCorps = static_cast<u16>(chosen);
+}
+
+// ---- The corps row ------------------------------------------------------
+
+void Panes::SetObjectiveButtonClick() {
+    GameVars& v = g_.vars;
+    g_.frontend->SetLabel(Label::MessageText, "Select objective.");
+    if (ValidCorps(v.SelectedCorps)) {
+        TCorpsRec& k = corps(g_, v.SelectedCorps);
+        k.DraftDestX = 0;
+        k.DraftDestY = 0;
+    }
+    v.CanGiveOrders = 0;
+    Repaint();
+    w_.SetMapTarget(kPaneTargetObjective, kPointerCorpsTarget);
+}
+
+void Panes::CHQSetRetreatBtnClick() {
+    GameVars& v = g_.vars;
+    g_.frontend->SetLabel(Label::MessageText, "Select town to retreat on if defeated.");
+    if (ValidCorps(v.SelectedCorps)) corps(g_, v.SelectedCorps).DraftRetreatTown = 0;
+    v.CanGiveOrders = 0;
+    Repaint();
+    w_.SetMapTarget(kPaneTargetRetreat, kPointerCorpsTarget);
+}
+
+void Panes::CHQRestBtnClick() {
+    if (!ValidCorps(g_.vars.SelectedCorps)) return;
+    TCorpsRec& k = corps(g_, g_.vars.SelectedCorps);
+    if (k.DraftRest) {
+        k.DraftRest = 0;
+        SetText("CHQRestBtn", "Rest Next Day");
+    } else {
+        k.DraftRest = 1;
+        SetText("CHQRestBtn", "To Cancel Rest");
+    }
+}
+
+void Panes::CHQToTheGunsBoxClick(bool checked) {
+    item("CHQToTheGunsBox").checked = checked;
+    if (!ValidCorps(g_.vars.SelectedCorps)) return;
+    corps(g_, g_.vars.SelectedCorps).DraftToTheGuns = checked ? 1 : 0;
+}
+
+void Panes::SetCorpsStanceDraft(int stance) {
+    item("CHQWithdrawBtn").checked = stance == kStanceFallback;
+    item("CHQHoldBtn").checked = stance == kStanceHold;
+    item("CHQAttackBtn").checked = stance == kStanceEngage;
+    if (!ValidCorps(g_.vars.SelectedCorps)) return;
+    corps(g_, g_.vars.SelectedCorps).DraftStance = static_cast<u16>(stance);
+}
+
+void Panes::CHQWithdrawBtnClick() { SetCorpsStanceDraft(kStanceFallback); }
+void Panes::CHQHoldBtnClick() { SetCorpsStanceDraft(kStanceHold); }
+void Panes::CHQAttackBtnClick() { SetCorpsStanceDraft(kStanceEngage); }
+
+void Panes::PriorityTrackChange(int position) { item("PriorityTrack").value = std::clamp(position, 1, 9); }
+
+void Panes::CHQSendOrdersBtnClick() {
+    GameVars& v = g_.vars;
+    if (!v.CorpsSelected || v.SelectedCorps == 0 || !ValidCorps(v.SelectedCorps)) return;
+    TCorpsRec& k = corps(g_, v.SelectedCorps);
+    v.SelectedArmy = k.Army;
+    k.DraftUrgency = static_cast<u16>(std::clamp(item("PriorityTrack").value, 1, 9));
+    WriteCorpsOrders(g_, w_);
+    v.CanGiveOrders = 0;
+    v.DivisionSelected = 0;
+    v.ArmySelected = 0;
+    EndTarget();
+    SetPanelMode(kPanelNone);
+    Repaint();
+}
+
+void Panes::FreeDeployBtnClick() {
+    w_.StartDeployPlacing();
+    Repaint();
+}
+
+// ---- The division rows --------------------------------------------------
+
+void Panes::DvnSetObjctvBtnClick() {
+    ShowRow("DvnOrdersPanel", true);
+    ShowRow("BrgdBtnPanel", false);
+    const int d = g_.vars.SelectedDivision;
+    ShowRow("DvnScreenBtn", ValidDivision(d) && division(g_, d).Arm == kCavalry);
+}
+
+void Panes::DvnTransferBtnClick() { g_.frontend->RunDialog(kTransferDialog); }
+
+void Panes::DvnMarchRouteBtnClick() {
+    w_.ShowMarchRouteOnce();
+    Repaint();
+}
+
+void Panes::DvnObjBtnClick() {
+    g_.frontend->SetLabel(Label::MessageText, "Set objective");
+    g_.vars.CanGiveOrders = 0;
+    Repaint();
+    w_.SetMapTarget(kPaneTargetObjective, kPointerDivisionObjective);
+}
+
+void Panes::SetDivisionPostureDraft(int posture) {
+    if (!ValidDivision(g_.vars.SelectedDivision)) return;
+    division(g_, g_.vars.SelectedDivision).DraftPosture = static_cast<u16>(posture);
+}
+
+void Panes::DvnFallbackBtnClick() { SetDivisionPostureDraft(kPostureFallback); }
+void Panes::DvnHoldBtnClick() { SetDivisionPostureDraft(kPostureDefend); }
+void Panes::DvnEngageBtnClick() { SetDivisionPostureDraft(kPostureEngage); }
+void Panes::DvnScreenBtnClick() { SetDivisionPostureDraft(kPostureScreen); }
+
+void Panes::DvnUrgencyChange(int value) { item("DvnUrgency").value = std::clamp(value, 0, 9); }
+
+void Panes::DvnSendOrdersBtnClick() {
+    GameVars& v = g_.vars;
+    if (!v.DivisionSelected || v.SelectedDivision == 0 || !ValidDivision(v.SelectedDivision)) return;
+    TDivisionRec& d = division(g_, v.SelectedDivision);
+    v.SelectedArmy = d.Army;
+    ShowRow("DvnOrdersPanel", false);
+    d.DraftUrgency = static_cast<u16>(std::clamp(item("DvnUrgency").value, 0, 9));
+    WriteDivisionOrders(g_, w_);
+    v.CanGiveOrders = 0;
+    v.CorpsSelected = 0;
+    v.ArmySelected = 0;
+    EndTarget();
+    SetPanelMode(kPanelNone);
+    Repaint();
+}
+
+}  // namespace korvanne

@@ -1,0 +1,163 @@
+// The bottom panel of the main window and its panes (army headquarters,
+// corps, division, and the extra pane of a supply train or a town), with the
+// rows of order buttons on them, as a model without a window.  The window
+// binds each of its components, found by name, to the item of the same name
+// here and hands its clicks to the handlers; the model never draws.
+//
+// A pane shows the selected unit as the local side's headquarters knows it:
+// the true values at fog levels 1 and 2, the copies the couriers last
+// reported at fog level 3.  Drafting an order only fills the draft fields of
+// the unit's record; Send Orders hands the draft to the order dialog.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/game.h"
+
+namespace korvanne {
+
+// The pane the bottom panel shows, as the numbers of the front end's
+// BottomPanelMode.
+enum PanelMode : int {
+    kPanelNone = 0, kPanelArmy = 1, kPanelCorps = 2, kPanelDivision = 3,
+    kPanelExtra = 4, kPanelExtra2 = 5, kPanelBattle = 6, kPanelCavalryBattle = 7
+};
+
+// What the next map click sets (the window keeps the value).
+enum PaneTargetMode : int { kPaneTargetNone = 0, kPaneTargetObjective = 1, kPaneTargetRetreat = 2 };
+
+// The pointer shapes the target buttons put on the campaign map.
+enum MapPointer : int {
+    kPointerNormal = 0, kPointerArmyObjective = 2, kPointerCorpsTarget = 3, kPointerDivisionObjective = 4
+};
+
+// Colours a pane's labels take.
+enum class PaneColour { Default, Yellow, White, Navy, Grey, Red };
+
+// One component of a pane as the window shows it.
+struct PaneItem {
+    std::string text;       // caption or value
+    PaneColour colour = PaneColour::Default;
+    bool shown = true;
+    bool enabled = true;
+    bool checked = false;   // check boxes and radio buttons
+    int value = 0;          // track bar and number box
+};
+
+class OrderDialog;
+
+// What the panes and the order dialog ask of the window beyond the engine's
+// front end.
+class PaneWindow {
+public:
+    virtual ~PaneWindow() = default;
+    // Arms or ends a map target mode with its pointer; the pointer returns to
+    // normal whenever the mode returns to none.
+    virtual void SetMapTarget(int mode, int pointer) = 0;
+    // The next paint draws the selected division's recent trail once.
+    virtual void ShowMarchRouteOnce() = 0;
+    // The hex grid is shown and the next click on an own hex places the
+    // selected corps.
+    virtual void StartDeployPlacing() = 0;
+    // The four screen-edge hotspots.
+    virtual void DisableScrollHotspots() = 0;
+    virtual void EnableScrollHotspots() = 0;
+    // Shows the order dialog modally; returns once one of its buttons, or
+    // any other way of closing it, has ended it (the dialog's handlers have
+    // run by then).
+    virtual void RunOrderDialog(OrderDialog& dialog) = 0;
+};
+
+// The panes and their buttons.  One per window; the labels keep their texts
+// from one filling to the next (a value with no text leaves the old one).
+class Panes {
+public:
+    Panes(Game& g, PaneWindow& w);
+
+    // The component of that name (created on first use).
+    PaneItem& item(const std::string& name) { return items_[name]; }
+    const PaneItem& at(const std::string& name) const;
+    const std::map<std::string, PaneItem>& items() const { return items_; }
+    int mode() const { return mode_; }
+
+    // Shows the pane of the mode and hides the others.
+    void SetPanelMode(int mode);
+    void FillArmyPane();
+    void FillCorpsPane();
+    void FillBrigadePane();
+    void ShowSupplyTrainInfo(int train);
+    void ShowTownInfo();
+    void ClearDisplayTexts();
+    void HideDisplayTexts();
+    void ShowDisplayTexts();
+    // What the selection of the map does for an army, a corps or a
+    // division: the mode, then the filling of its pane.
+    void OpenPane(int mode);
+
+    // Army row.
+    void AHQSetObjBtnClick();
+    void AHQCallSplyBtnClick();
+    void AHQHospitalBtnClick();
+    void AHQBurnDepotBtnClick();
+    void AHQSetLOCBtnClick();
+    void AttachToCorpsBtnClick();
+    // Corps row.
+    void SetObjectiveButtonClick();
+    void CHQSetRetreatBtnClick();
+    void CHQRestBtnClick();
+    // The box's new state, as the click left it.
+    void CHQToTheGunsBoxClick(bool checked);
+    void CHQWithdrawBtnClick();
+    void CHQHoldBtnClick();
+    void CHQAttackBtnClick();
+    void PriorityTrackChange(int position);
+    void CHQSendOrdersBtnClick();
+    void FreeDeployBtnClick();
+    // Division rows.
+    void DvnSetObjctvBtnClick();
+    void DvnTransferBtnClick();
+    void DvnMarchRouteBtnClick();
+    void DvnObjBtnClick();
+    void DvnFallbackBtnClick();
+    void DvnHoldBtnClick();
+    void DvnEngageBtnClick();
+    void DvnScreenBtnClick();
+    // The urgency box, typed or stepped; held at 0..9.
+    void DvnUrgencyChange(int value);
+    void DvnSendOrdersBtnClick();
+
+private:
+    void SetText(const char* name, std::string_view text);
+    void ShowRow(const char* name, bool shown);
+    void EndTarget();
+    void Repaint();
+    void SetCorpsStanceDraft(int stance);
+    void SetDivisionPostureDraft(int posture);
+
+    Game& g_;
+    PaneWindow& w_;
+    int mode_ = kPanelNone;
+    std::map<std::string, PaneItem> items_;
+};
+
+// The texts of the panes; empty for a value outside 0..4 (a label then
+// keeps its text).
+std::string MoraleText(int morale);
+std::string QualityText(int quality);
+std::string PostureText(int posture);
+std::string CorpsOrderText(int stance);
+// "Fresh" below 5, "Tired" 5..9, "Exhausted" 10..100, empty above.
+std::string FatigueText(int fatigue);
+
+// Names of the dialogs the army and division buttons open (the front end's
+// RunDialog).  The attach dialog answers with the chosen corps, 0 for none.
+inline constexpr const char* kSupplyStatusDialog = "TSupplyStatus";
+inline constexpr const char* kHospitalDialog = "Hospital";
+inline constexpr const char* kBurnDepotDialog = "BurnDepot";
+inline constexpr const char* kLineOfCommDialog = "LineOfComm";
+inline constexpr const char* kAttachDialog = "AttachToCorps";
+inline constexpr const char* kTransferDialog = "DivisionTransfer";
+
+}  // namespace korvanne

@@ -1,0 +1,468 @@
+// The panes, the order dialog and the reports viewer on the window,
+// offscreen: their components by name, the clicks through the dispatcher,
+// the dialog's ways of closing, a double click in the viewer, and a first
+// day of "1806" in which every French corps gets its order through the
+// panes and the order dialog.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/filestore.h"
+#include "engine/headless_game.h"
+#include "engine/hex.h"
+#include "engine/valid.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "operations/couriers.h"
+#include "rules/install_all.h"
+#include "tests/ui/qt_support.h"
+#include "ui/main_window.h"
+#include "ui/map_input.h"
+#include "ui/panes_view.h"
+#include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+
+namespace korvanne {
+namespace {
+
+using testing::RunUntil;
+using testing::TestApp;
+
+const char* const kData = KORVANNE_DATA_DIR;
+
+// "1806", France played here against the computer, with the panes on the
+// window.
+struct PanesGame {
+    explicit PanesGame(int fog = kFogEnemy) : frontend(QString::fromLatin1(kData)) {
+        TestApp();
+        store = std::make_unique<LayeredFileStore>(kData, work.path().toStdString());
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *store, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        ready = RunStartUp(g, [fog](StartUpDialog& d) {
+            d.ScenBtn2Click();
+            d.SetSideBtn4Click();
+            if (fog == kFogMinimal) d.SetFrenchFogBtn1Click();
+            if (fog == kFogFull) d.SetFrenchFogBtn3Click();
+            d.SetPrussianFogBtn2Click();
+            d.NextScenBtnClick();
+        });
+        InstallPhaseDriver(g);
+        MainWindowCreated(g);
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(kData));
+        frontend.SetWindow(window.get());
+        window->announcementTickMs = 5;
+        panes = new PanesView(*window);
+    }
+    ~PanesGame() {
+        if (window) window->close();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void Click(const char* name) {
+        QWidget* b = Find<QWidget>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isVisible()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Runs until the dispatcher has nothing left to do.
+    void Settle() {
+        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+        QCoreApplication::processEvents();
+        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+    }
+    // Opens the pane of a corps as the map's selection does.
+    void SelectCorps(int k) {
+        window->Post([this, k] {
+            GameVars& v = game->vars;
+            v.ArmySelected = 0;
+            v.DivisionSelected = 0;
+            v.CorpsSelected = 1;
+            v.SelectedCorps = static_cast<u16>(k);
+            v.CanGiveOrders = 1;
+            window->display().PaneMode = 2;
+            window->ShowPane(2);
+        });
+        Settle();
+    }
+    bool StartOrders() {
+        window->show();
+        return RunUntil([&] { return game->vars.Phase == kPhaseOrders && !game->dispatcher.InHandler(); },
+                        20000);
+    }
+    int FirstFrenchCorps() {
+        for (int k = 1; k <= kCorps; ++k) {
+            const TCorpsRec& c = corps(*game, k);
+            if (c.Active && c.Side == kFrance && c.ArrivalCountdown == 0 && ValidArmy(c.Army)) return k;
+        }
+        return 0;
+    }
+    // Clicks the named button of the order dialog once it shows (a timer
+    // that polls from inside the dialog's modal loop).
+    void AnswerOrderDialog(const char* button) {
+        auto* t = new QTimer(window.get());
+        QObject::connect(t, &QTimer::timeout, window.get(), [this, t, button] {
+            QWidget* form = Find<QWidget>("TCorpsHQDlg");
+            if (!form || !form->isVisible()) return;
+            t->stop();
+            t->deleteLater();
+            dialogTexts.clear();
+            for (const char* n : {"Text1", "Text3", "Text5", "Text7", "Text8"})
+                if (auto* l = form->findChild<QLabel*>(QString::fromLatin1(n))) dialogTexts.push_back(l->text().toStdString());
+            if (std::string(button) == "Esc")
+                QTest::keyClick(form, Qt::Key_Escape);
+            else if (QWidget* b = form->findChild<QWidget*>(QString::fromLatin1(button)))
+                QTest::mouseClick(b, Qt::LeftButton);
+        });
+        t->start(2);
+    }
+
+    QTemporaryDir work;
+    QtFrontend frontend;
+    std::unique_ptr<LayeredFileStore> store;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<KorvanneWindow> window;
+    PanesView* panes = nullptr;
+    bool ready = false;
+    std::vector<std::string> dialogTexts;
+};
+
+int ActiveMessengersOf(const Game& g, int s) {
+    int n = 0;
+    for (int m = 1; m <= kMessengers; ++m)
+        if (messenger(g, m).Active && messenger(g, m).Side == s) ++n;
+    return n;
+}
+
+TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    QWidget* bottom = w.Find<QWidget>("BottomPanel");
+    ASSERT_NE(bottom, nullptr);
+    for (const char* p : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel"}) {
+        QWidget* pane = w.Find<QWidget>(p);
+        ASSERT_NE(pane, nullptr) << p;
+        EXPECT_EQ(pane->parentWidget(), bottom);
+        EXPECT_EQ(pane->geometry(), QRect(1, 1, 889, 92)) << p;
+    }
+    const struct {
+        const char* name;
+        const char* parent;
+        QRect r;
+    } places[] = {
+        {"ArmyBtnPanel", "AHQPanel", QRect(6, 52, 873, 31)},
+        {"AHQSetLOCBtn", "ArmyBtnPanel", QRect(550, 4, 171, 21)},
+        {"CorpsBtnPanel", "CHQPanel", QRect(6, 54, 877, 31)},
+        {"CHQSendOrdersBtn", "CorpsBtnPanel", QRect(784, 4, 89, 21)},
+        {"PriorityTrack", "CorpsBtnPanel", QRect(678, 4, 100, 20)},
+        {"CHQToTheGunsBox", "CorpsBtnPanel", QRect(375, 5, 94, 18)},
+        {"FreeDeployBtn", "CHQPanel", QRect(786, 31, 96, 20)},
+        {"BrgdBtnPanel", "BrigadePanel", QRect(412, 64, 427, 24)},
+        {"DvnOrdersPanel", "BrigadePanel", QRect(2, 41, 407, 48)},
+        {"DvnScreenBtn", "DvnOrdersPanel", QRect(305, 25, 100, 21)},
+        {"BrgdText15", "BrigadePanel", QRect(7, 4, 153, 20)},
+    };
+    for (const auto& p : places) {
+        QWidget* c = w.Find<QWidget>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->parentWidget()->objectName().toStdString(), p.parent) << p.name;
+        EXPECT_EQ(c->geometry(), p.r) << p.name;
+    }
+    for (const char* n : {"CHQSendOrdersBtn", "CHQToTheGunsBox", "CHQHoldBtn", "PriorityTrack", "DvnSendOrdersBtn",
+                          "AHQSetObjBtn"})
+        EXPECT_EQ(w.Find<QWidget>(n)->focusPolicy(), Qt::NoFocus) << n;
+    EXPECT_EQ(w.Find<QSpinBox>("DvnUrgency")->maximum(), 9);
+    EXPECT_EQ(w.Find<QSlider>("PriorityTrack")->minimum(), 1);
+}
+
+TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    corps(g, k).DraftToTheGuns = 1;
+    w.SelectCorps(k);
+    EXPECT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("AHQPanel")->isVisible());
+    EXPECT_EQ(w.Find<QLabel>("CorpsText0")->text().toStdString(), leader(g, corps(g, k).Leader).Name.Str());
+    EXPECT_TRUE(w.Find<QCheckBox>("CHQToTheGunsBox")->isChecked());
+
+    // One click on the box clears the draft; Hold is drafted.
+    w.Click("CHQToTheGunsBox");
+    w.Click("CHQHoldBtn");
+    w.Settle();
+    EXPECT_EQ(+corps(g, k).DraftToTheGuns, 0);
+    EXPECT_EQ(+corps(g, k).DraftStance, kStanceHold);
+    EXPECT_TRUE(w.Find<QRadioButton>("CHQHoldBtn")->isChecked());
+    EXPECT_FALSE(w.Find<QCheckBox>("CHQToTheGunsBox")->isChecked());
+
+    // Space and Enter on the window send nothing.
+    QTest::keyClick(w.window.get(), Qt::Key_Space);
+    QTest::keyClick(w.window.get(), Qt::Key_Return);
+    w.Settle();
+    const int before = ActiveMessengersOf(g, kFrance);
+
+    // Escape closes the dialog as "Abort Orders" does.
+    w.AnswerOrderDialog("Esc");
+    w.Click("CHQSendOrdersBtn");
+    w.Settle();
+    EXPECT_EQ(ActiveMessengersOf(g, kFrance), before);
+    EXPECT_EQ(w.window->ModalDepth(), 0);
+    ASSERT_EQ(w.dialogTexts.size(), 5u);
+    EXPECT_EQ(w.dialogTexts[3], "Hold");
+    EXPECT_EQ(w.dialogTexts[4], "");
+    EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
+
+    // The window's close button while the dialog is open takes the order
+    // back too; the window closes after the dialog.
+    {
+        PanesGame other;
+        ASSERT_TRUE(other.StartOrders());
+        Game& g2 = *other.game;
+        const int k2 = other.FirstFrenchCorps();
+        other.SelectCorps(k2);
+        const int before2 = ActiveMessengersOf(g2, kFrance);
+        auto* t = new QTimer(other.window.get());
+        QObject::connect(t, &QTimer::timeout, other.window.get(), [&other, t] {
+            QWidget* form = other.Find<QWidget>("TCorpsHQDlg");
+            if (!form || !form->isVisible()) return;
+            t->stop();
+            other.window->close();
+        });
+        t->start(2);
+        other.Click("CHQSendOrdersBtn");
+        ASSERT_TRUE(RunUntil([&] { return !other.window->isVisible(); }, 5000));
+        EXPECT_EQ(ActiveMessengersOf(g2, kFrance), before2);
+        EXPECT_EQ(other.window->ModalDepth(), 0);
+    }
+
+    // Sent, it rides.
+    w.SelectCorps(k);
+    w.AnswerOrderDialog("SendOrdersToCorpsBtn1");
+    w.Click("CHQSendOrdersBtn");
+    w.Settle();
+    EXPECT_EQ(ActiveMessengersOf(g, kFrance), before + 1);
+    const TMessengerRec& m = messenger(g, g.vars.DialogMessenger);
+    EXPECT_EQ(+m.Corps, k);
+    EXPECT_EQ(+m.Posture, kStanceHold);
+    EXPECT_EQ(+m.Additional, 0);
+    EXPECT_EQ(w.window->display().PaneMode, 0);
+}
+
+TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    int d = 0;
+    for (int i = 1; i <= kDivisions && d == 0; ++i) {
+        const TDivisionRec& r = division(g, i);
+        if (r.Active && r.Side == kFrance && r.OffMap == 0 && ValidArmy(r.Army) && InGrid(r.X, r.Y)) d = i;
+    }
+    ASSERT_NE(d, 0);
+    const TDivisionRec& r = division(g, d);
+    w.window->Post([&] { ScrollToCell(g, w.window->display(), *w.window, r.X, r.Y); });
+    w.Settle();
+    w.window->Post([&] {
+        g.vars.ArmySelected = 0;
+        g.vars.DivisionSelected = 1;
+        g.vars.SelectedDivision = static_cast<u16>(d);
+        g.vars.CanGiveOrders = 1;
+        w.window->ShowPane(3);
+    });
+    w.Settle();
+    EXPECT_TRUE(w.Find<QWidget>("BrigadePanel")->isVisible());
+    EXPECT_TRUE(w.Find<QWidget>("BrgdBtnPanel")->isVisible());
+    EXPECT_EQ(w.Find<QLabel>("BrgdText15")->text().toStdString().rfind(r.Name.Str(), 0), 0u);
+    w.Click("DvnSetObjBtn");
+    w.Settle();
+    EXPECT_TRUE(w.Find<QWidget>("DvnOrdersPanel")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("BrgdBtnPanel")->isVisible());
+    w.Click("DvnObjBtn");
+    w.Settle();
+    EXPECT_EQ(w.window->display().MapCursor, kPointerDivisionObjective);
+    int oy = 0;
+    for (int dy : {2, -2, 1, -1})
+        if (HexOnScreen(g, r.X, r.Y + dy) && r.Y + dy >= g.header().PlayMinY && r.Y + dy <= g.header().PlayMaxY) {
+            oy = r.Y + dy;
+            break;
+        }
+    ASSERT_NE(oy, 0);
+    int px, py;
+    HexOrigin(g, r.X, oy, px, py);
+    QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(px + 30, py + kHexHeight / 2));
+    w.Settle();
+    EXPECT_EQ(+r.DraftObjectiveY, oy);
+    w.Click("DvnFallbackBtn");
+    w.Find<QSpinBox>("DvnUrgency")->setValue(4);
+    w.Settle();
+    w.AnswerOrderDialog("SendOrdersToCorpsBtn2");
+    w.Click("DvnSendOrdersBtn");
+    w.Settle();
+    ASSERT_NE(g.vars.DialogMessenger, 0);
+    const TMessengerRec& m = messenger(g, g.vars.DialogMessenger);
+    EXPECT_EQ(+m.Active, 1);
+    EXPECT_EQ(+m.Division, d);
+    EXPECT_EQ(+m.Additional, 1);
+    EXPECT_EQ(+m.Urgency, 4);
+    EXPECT_EQ(+m.Posture, kPostureFallback);
+    EXPECT_EQ(+m.DestY, oy);
+    ASSERT_EQ(w.dialogTexts.size(), 5u);
+    EXPECT_EQ(w.dialogTexts[0], r.Name.Str());
+    EXPECT_EQ(w.dialogTexts[3], "Withdraw");
+    EXPECT_FALSE(w.Find<QWidget>("BrigadePanel")->isVisible());
+}
+
+TEST(PanesView, ADoubleClickInTheViewerReadsOneReport) {
+    PanesGame w(kFogFull);
+    ASSERT_TRUE(w.ready);
+    Game& g = *w.game;
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    for (int slot : {3, 4}) {
+        TBattleReportRec& r = battleReport(g, slot);
+        r.Active = r.Arrived = r.Unseen = 1;
+        r.Corps = static_cast<u16>(k);
+        r.Army = corps(g, k).Army;
+        r.Period = 1;
+        r.BattleX = 20;
+        r.BattleY = static_cast<u16>(slot);
+    }
+    std::string memo, count;
+    int memoLines = 0;
+    // The Orders Phase opens the viewer on the waiting reports.
+    auto* t = new QTimer(w.window.get());
+    QObject::connect(t, &QTimer::timeout, w.window.get(), [&, t] {
+        QWidget* form = w.Find<QWidget>("TReadReportsForm");
+        if (!form || !form->isVisible()) return;
+        t->stop();
+        // A double click: a click, then the double-click press and its
+        // release, as the window system sends them.
+        QWidget* next = form->findChild<QWidget*>(QStringLiteral("NextReportBtn"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        const QPointF at(next->width() / 2.0, next->height() / 2.0);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, next->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(next, &dbl);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, next->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(next, &up);
+        QCoreApplication::processEvents();
+        auto* text = form->findChild<QPlainTextEdit*>(QStringLiteral("ReportMemo"));
+        memo = text->toPlainText().toStdString();
+        memoLines = text->document()->blockCount();
+        count = form->findChild<QLabel*>(QStringLiteral("NmbrRptsLbl"))->text().toStdString();
+        QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("ExitReportsBtn")), Qt::LeftButton);
+    });
+    t->start(2);
+    ASSERT_TRUE(w.StartOrders());
+    EXPECT_EQ(count, "Number 1 of 2");
+    EXPECT_NE(memo.find("Sir, I have engaged the enemy at 20,3"), std::string::npos);
+    EXPECT_EQ(memoLines, 17);
+    EXPECT_EQ(+battleReport(g, 3).Corps, 0);
+    EXPECT_EQ(+battleReport(g, 4).Corps, k);   // still waiting
+}
+
+// The pixel of a hex on the map view.
+QPoint HexPixel(const Game& g, int c, int r) {
+    int px, py;
+    HexOrigin(g, c, r, px, py);
+    return QPoint(px + 30, py + kHexHeight / 2);
+}
+
+TEST(PanesView, SolitaireFirstDayEveryCorpsOrderedThroughThePanes) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    g.vars.LocalSide = kFrance;
+    QWidget* map = w.Find<QWidget>("CampaignMap");
+    ASSERT_NE(map, nullptr);
+    struct Ordered {
+        int corps, x, y, startDistance;
+    };
+    std::vector<Ordered> ordered;
+    for (int k = 1; k <= kCorps; ++k) {
+        const TCorpsRec& c = corps(g, k);
+        if (!c.Active || c.Side != kFrance || c.ArrivalCountdown != 0 || !ValidArmy(c.Army)) continue;
+        // Bring the corps into view and pick an objective three rows away.
+        w.window->Post([&, x = c.X, y = c.Y] { ScrollToCell(g, w.window->display(), *w.window, x, y); });
+        w.Settle();
+        int ox = 0, oy = 0;
+        for (int dy : {3, -3, 2, -2}) {
+            const int y = c.Y + dy;
+            if (y >= g.header().PlayMinY && y <= g.header().PlayMaxY && HexOnScreen(g, c.X, y)) {
+                ox = c.X;
+                oy = y;
+                break;
+            }
+        }
+        ASSERT_NE(ox, 0) << "corps " << k;
+        w.SelectCorps(k);
+        ASSERT_TRUE(w.Find<QWidget>("CorpsBtnPanel")->isVisible());
+        w.Click("CHQSetObjBtn");
+        w.Settle();
+        EXPECT_EQ(w.window->display().MapTargetMode, kTargetObjective);
+        QTest::mouseClick(map, Qt::LeftButton, {}, HexPixel(g, ox, oy));
+        w.Settle();
+        ASSERT_EQ(+corps(g, k).DraftDestX, ox) << "corps " << k;
+        ASSERT_EQ(+corps(g, k).DraftDestY, oy);
+        w.Click("CHQAttackBtn");
+        w.Settle();
+        w.AnswerOrderDialog("SendOrdersToCorpsBtn1");
+        w.Click("CHQSendOrdersBtn");
+        w.Settle();
+        ASSERT_NE(g.vars.DialogMessenger, 0);
+        EXPECT_EQ(+messenger(g, g.vars.DialogMessenger).DestX, ox);
+        EXPECT_EQ(w.window->display().MapCursor, 0);
+        ordered.push_back({k, ox, oy, HexDistance(c.X, c.Y, ox, oy)});
+    }
+    ASSERT_GE(ordered.size(), 3u);
+    EXPECT_EQ(ActiveMessengersOf(g, kFrance), static_cast<int>(ordered.size()));
+
+    // The day runs; the messengers ride and the corps march.
+    w.scheduler->SetInterval(Ticker::Campaign, 1);
+    w.scheduler->SetInterval(Ticker::Battle, 1);
+    testing::AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+    testing::AutoClick(w.window.get(), "TQuestion", "NoBtn", 2);
+    const int day = g.header().DayCount;
+    w.Click("EndOrdersBtn");
+    ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders; }, 60000));
+    ASSERT_TRUE(RunUntil([&] { return (g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler()) ||
+                                      g.header().GameOver; },
+                         180000));
+    EXPECT_GE(g.header().DayCount, day);
+    int took = 0, closer = 0;
+    for (const Ordered& o : ordered) {
+        const TCorpsRec& c = corps(g, o.corps);
+        bool queued = false;
+        for (int i = 0; i < 3; ++i) queued = queued || (c.DestX[i] == o.x && c.DestY[i] == o.y);
+        if (queued || (c.X == o.x && c.Y == o.y)) ++took;
+        if (HexDistance(c.X, c.Y, o.x, o.y) < o.startDistance) ++closer;
+    }
+    EXPECT_GE(took * 2, static_cast<int>(ordered.size())) << "most corps took their orders";
+    EXPECT_GE(closer, 1) << "a corps marched toward its objective";
+}
+
+}  // namespace
+}  // namespace korvanne

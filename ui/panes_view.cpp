@@ -1,0 +1,534 @@
+#include "ui/panes_view.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "controls/buttons.h"
+#include "controls/fonts.h"
+#include "ui/main_window.h"
+#include "ui/map_input.h"
+#include "controls/text.h"
+
+namespace korvanne {
+
+using controls::Face;
+using controls::GameFont;
+using controls::TZK_GradientButton;
+
+namespace {
+
+QColor ColourOf(PaneColour c) {
+    switch (c) {
+        case PaneColour::Yellow: return QColor(255, 255, 0);
+        case PaneColour::White: return QColor(255, 255, 255);
+        case PaneColour::Navy: return QColor(0, 0, 128);
+        case PaneColour::Grey: return QColor(128, 128, 128);
+        case PaneColour::Red: return QColor(255, 0, 0);
+        default: return QColor(0, 0, 0);
+    }
+}
+
+QLabel* Caption(QWidget* parent, const char* text, int valueX, int y) {
+    // A fixed caption stands just in front of its value.
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(GameFont(Face::Sans, 12));
+    l->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    const int w = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2;
+    l->setGeometry(valueX - w - 4, y + 2, w, 16);
+    return l;
+}
+
+QLabel* Value(QWidget* parent, const char* name, int x, int y, int w = 0) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(GameFont(Face::Sans, 12, true));
+    l->setGeometry(x, y, w > 0 ? w : 110, 20);
+    l->setStyleSheet(QStringLiteral("color: black; background: #c0c0c0; padding-left: 2px;"));
+    return l;
+}
+
+TZK_GradientButton* Button(QWidget* parent, const char* name, const char* caption, QRect r) {
+    auto* b = new TZK_GradientButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaption(QString::fromLatin1(caption));
+    b->setGeometry(r);
+    b->setFont(GameFont(Face::Sans, 12));
+    return b;
+}
+
+QFrame* Row(QWidget* parent, const char* name, QRect r) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setGeometry(r);
+    return f;
+}
+
+template <typename T>
+T* NoFocus(T* w) {
+    // No control of a pane takes the keyboard: Space or Enter never sends.
+    w->setFocusPolicy(Qt::NoFocus);
+    return w;
+}
+
+// The order dialog's form.  Esc closes it as "Abort Orders" does.
+class OrderForm : public FramePanel {
+public:
+    explicit OrderForm(OrderDialog& d) : d_(d) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            d_.CloseWithoutSending();
+            Finish(kDialogAborted);
+            return;
+        }
+        FramePanel::keyPressEvent(e);
+    }
+
+private:
+    OrderDialog& d_;
+};
+
+// The window's own close while the order dialog is open takes the order
+// back and ends the dialog; the window closes once the dialog's handler has
+// returned.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QObject* window, OrderDialog& d, FramePanel* form) : d_(d), form_(form) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Close && !d_.closed()) {
+            d_.CloseWithoutSending();
+            form_->Finish(kDialogAborted);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    OrderDialog& d_;
+    FramePanel* form_;
+};
+
+// "Next  Report": the press of a double click's second half is known, so
+// that a double click reads one report.
+class ReportButton : public TZK_GradientButton {
+public:
+    using TZK_GradientButton::TZK_GradientButton;
+    bool secondOfDouble = false;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        secondOfDouble = true;
+        mousePressEvent(e);
+    }
+};
+
+}  // namespace
+
+PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
+    panes_ = std::make_unique<Panes>(w_.game(), *this);
+    Build();
+    w_.paneListener = [this](int mode) { OpenPaneOfMode(mode); };
+    w_.clearDisplayTexts = [this] {
+        panes_->ClearDisplayTexts();
+        Refresh();
+    };
+    w_.RegisterDialog("TReadReportsForm", [this] { return RunReportsViewer(); });
+    Refresh();
+}
+
+// The view is a child of the window and goes with it; the window's hooks
+// into it go first, with the window's own members.
+PanesView::~PanesView() = default;
+
+void PanesView::OpenPaneOfMode(int mode) {
+    Game& g = w_.game();
+    switch (mode) {
+        case kPanelExtra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;
+        case kPanelExtra2:
+            // A town opens the extra pane as mode 5.
+            panes_->ShowTownInfo();
+            break;
+        default: panes_->OpenPane(mode); break;
+    }
+    Refresh();
+}
+
+void PanesView::Post(void (Panes::*handler)()) {
+    w_.Post([this, handler] {
+        (panes_.get()->*handler)();
+        Refresh();
+    });
+}
+
+void PanesView::Build() {
+    auto pane = [this](const char* name, const char* colour) {
+        auto* p = w_.findChild<QFrame*>(QString::fromLatin1(name));
+        if (p) p->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromLatin1(name),
+                                                                                   QString::fromLatin1(colour)));
+        return p;
+    };
+
+    // The army pane.
+    if (QFrame* a = pane("AHQPanel", "black")) {
+        Value(a, "ArmyText0", 6, 4, 130);
+        Caption(a, "Admin", 142, 4);
+        Value(a, "ArmyText1", 142, 4, 40);
+        Caption(a, "Replacements", 332, 4);
+        Value(a, "ArmyText7", 332, 4, 50);
+        Caption(a, "LOC Operating", 458, 4);
+        Value(a, "ArmyText2", 458, 4, 36);
+        Caption(a, "Hospital", 576, 4);
+        Value(a, "ArmyText3", 576, 4, 90);
+        Caption(a, "Opns Center", 726, 4);
+        Value(a, "ArmyText8", 726, 4, 140);
+        QFrame* row = Row(a, "ArmyBtnPanel", QRect(6, 52, 873, 31));
+        struct B {
+            const char* name;
+            const char* caption;
+            QRect r;
+            void (Panes::*click)();
+        } buttons[] = {
+            {"AHQSetObjBtn", "Set Objective", QRect(6, 4, 105, 21), &Panes::AHQSetObjBtnClick},
+            {"AHQCallSplyBtn", "Supply Train", QRect(114, 4, 155, 21), &Panes::AHQCallSplyBtnClick},
+            {"AHQHospitalBtn", "Setup Hospital", QRect(272, 4, 119, 21), &Panes::AHQHospitalBtnClick},
+            {"AHQBurnDepotBtn", "Burn Depot", QRect(392, 4, 155, 21), &Panes::AHQBurnDepotBtnClick},
+            {"AHQSetLOCBtn", "Set Line of Comm Head", QRect(550, 4, 171, 21), &Panes::AHQSetLOCBtnClick},
+            {"AttachToCorpsBtn", "Attach to Corps", QRect(724, 4, 141, 21), &Panes::AttachToCorpsBtnClick},
+        };
+        for (const B& b : buttons) Button(row, b.name, b.caption, b.r)->OnClick = [this, c = b.click] { Post(c); };
+    }
+
+    // The corps pane.
+    if (QFrame* c = pane("CHQPanel", "navy")) {
+        Value(c, "CorpsText0", 6, 4, 96);
+        Caption(c, "Supply", 142, 4);
+        Value(c, "CorpsText2", 142, 4, 44);
+        Caption(c, "Morale", 286, 4);
+        Value(c, "CorpsText7", 286, 4, 80);
+        Caption(c, "Fatigue", 422, 4);
+        Value(c, "CorpsText4", 422, 4, 40);
+        Caption(c, "Depot", 566, 4);
+        Value(c, "CorpsText1", 566, 4, 96);
+        Caption(c, "Retreat", 710, 4);
+        Value(c, "CorpsText12", 710, 4, 72);
+        auto* guns = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), c));
+        guns->setObjectName(QStringLiteral("CorpsToTheGunsBox"));
+        guns->setGeometry(786, 4, 100, 18);
+        guns->setEnabled(false);
+        guns->setStyleSheet(QStringLiteral("color: yellow;"));
+        Caption(c, "Objective", 70, 30);
+        Value(c, "CorpsText9", 70, 30, 50);
+        Caption(c, "Inf", 174, 30);
+        Value(c, "CorpsText3", 174, 30, 48);
+        Caption(c, "Cav", 228, 30);
+        Value(c, "CorpsText5", 228, 30, 30);
+        Caption(c, "Arty", 286, 30);
+        Value(c, "CorpsText6", 286, 30, 30);
+        Caption(c, "Stragglers", 386, 30);
+        Value(c, "CorpsText8", 386, 30, 40);
+        Caption(c, "Wounded", 476, 30);
+        Value(c, "CorpsText10", 476, 30, 48);
+        Caption(c, "Command", 580, 30);
+        Value(c, "CorpsText11", 580, 30, 40);
+        Caption(c, "Stance", 698, 30);
+        Value(c, "CorpsText13", 698, 30, 80);
+        Button(c, "FreeDeployBtn", "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
+            Post(&Panes::FreeDeployBtnClick);
+        };
+        QFrame* row = Row(c, "CorpsBtnPanel", QRect(6, 54, 877, 31));
+        Button(row, "CHQSetObjBtn", "Set Objective", QRect(6, 4, 105, 21))->OnClick = [this] {
+            Post(&Panes::SetObjectiveButtonClick);
+        };
+        Button(row, "CHQSetRetreatBtn", "Set Retreat Point", QRect(116, 4, 139, 21))->OnClick = [this] {
+            Post(&Panes::CHQSetRetreatBtnClick);
+        };
+        Button(row, "CHQRestBtn", "Rest next day", QRect(260, 4, 105, 21))->OnClick = [this] {
+            Post(&Panes::CHQRestBtnClick);
+        };
+        auto* box = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), row));
+        box->setObjectName(QStringLiteral("CHQToTheGunsBox"));
+        box->setGeometry(375, 5, 94, 18);
+        box->setStyleSheet(QStringLiteral("color: yellow;"));
+        QObject::connect(box, &QCheckBox::clicked, this, [this](bool checked) {
+            w_.Post([this, checked] {
+                panes_->CHQToTheGunsBoxClick(checked);
+                Refresh();
+            });
+        });
+        struct R {
+            const char* name;
+            const char* caption;
+            QRect r;
+            void (Panes::*click)();
+        } radios[] = {{"CHQWithdrawBtn", "Fallback", QRect(472, 4, 76, 20), &Panes::CHQWithdrawBtnClick},
+                      {"CHQHoldBtn", "Hold", QRect(550, 4, 50, 20), &Panes::CHQHoldBtnClick},
+                      {"CHQAttackBtn", "Engage", QRect(602, 4, 72, 20), &Panes::CHQAttackBtnClick}};
+        for (const R& r : radios) {
+            auto* b = NoFocus(new QRadioButton(QString::fromLatin1(r.caption), row));
+            b->setObjectName(QString::fromLatin1(r.name));
+            b->setGeometry(r.r);
+            b->setAutoExclusive(false);   // the model says which is checked
+            b->setStyleSheet(QStringLiteral("color: yellow;"));
+            QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
+        }
+        auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
+        track->setObjectName(QStringLiteral("PriorityTrack"));
+        track->setGeometry(678, 4, 100, 20);
+        track->setRange(1, 9);
+        track->setValue(5);
+        track->setTickPosition(QSlider::TicksBothSides);
+        track->setToolTip(QStringLiteral("Urgency"));
+        QObject::connect(track, &QSlider::valueChanged, this, [this](int v) {
+            w_.Post([this, v] { panes_->PriorityTrackChange(v); });
+        });
+        Button(row, "CHQSendOrdersBtn", "Send Orders", QRect(784, 4, 89, 21))->OnClick = [this] {
+            Post(&Panes::CHQSendOrdersBtnClick);
+        };
+    }
+
+    // The division pane.
+    if (QFrame* b = pane("BrigadePanel", "#202020")) {
+        QLabel* name = Value(b, "BrgdText15", 7, 4, 153);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        name->setStyleSheet(QStringLiteral("color: white; background: blue;"));
+        Caption(b, "Fatigue :", 226, 4);
+        Value(b, "BrgdText4", 226, 4, 70);
+        Caption(b, "Quality :", 359, 4);
+        Value(b, "BrgdText2", 359, 4, 64);
+        Caption(b, "Supply :", 486, 5);
+        Value(b, "BrgdText6", 486, 5, 36);
+        Caption(b, "Morale :", 606, 5);
+        Value(b, "BrgdText7", 606, 5, 80);
+        Caption(b, "Stance :", 484, 33);
+        Value(b, "BrgdText5", 484, 33, 70);
+        Caption(b, "Objective", 630, 33);
+        Value(b, "ObjctvTxt1", 630, 33, 50)->hide();
+        QFrame* row = Row(b, "BrgdBtnPanel", QRect(412, 64, 427, 24));
+        row->hide();
+        Button(row, "DvnSetObjBtn", "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
+            Post(&Panes::DvnSetObjctvBtnClick);
+        };
+        Button(row, "DvnTransferBtn", "Transfer to Other HQ", QRect(142, 1, 142, 22))->OnClick = [this] {
+            Post(&Panes::DvnTransferBtnClick);
+        };
+        Button(row, "DvnMarchRouteBtn", "Show March Route", QRect(284, 1, 141, 22))->OnClick = [this] {
+            Post(&Panes::DvnMarchRouteBtnClick);
+        };
+        QFrame* orders = Row(b, "DvnOrdersPanel", QRect(2, 41, 407, 48));
+        orders->hide();
+        Button(orders, "DvnObjBtn", "Set Objective", QRect(3, 1, 144, 21))->OnClick = [this] {
+            Post(&Panes::DvnObjBtnClick);
+        };
+        auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
+        caption->setGeometry(150, 3, 56, 18);
+        caption->setStyleSheet(QStringLiteral("color: yellow;"));
+        // The number box and its up-down: 0 to 9, typed or stepped.
+        auto* urgency = new QSpinBox(orders);
+        urgency->setObjectName(QStringLiteral("DvnUrgency"));
+        urgency->setGeometry(208, 1, 36, 21);
+        urgency->setRange(0, 9);
+        urgency->setValue(0);
+        QObject::connect(urgency, &QSpinBox::valueChanged, this, [this](int v) {
+            w_.Post([this, v] { panes_->DvnUrgencyChange(v); });
+        });
+        Button(orders, "DvnSendOrdersBtn", "Send Orders", QRect(246, 3, 159, 21))->OnClick = [this] {
+            Post(&Panes::DvnSendOrdersBtnClick);
+        };
+        struct P {
+            const char* name;
+            const char* caption;
+            int left;
+            void (Panes::*click)();
+        } postures[] = {{"DvnFallbackBtn", "Fallback", 3, &Panes::DvnFallbackBtnClick},
+                        {"DvnHoldBtn", "Defend", 103, &Panes::DvnHoldBtnClick},
+                        {"DvnEngageBtn", "Engage ", 204, &Panes::DvnEngageBtnClick},
+                        {"DvnScreenBtn", "Screen", 305, &Panes::DvnScreenBtnClick}};
+        for (const P& p : postures)
+            Button(orders, p.name, p.caption, QRect(p.left, 25, 100, 21))->OnClick = [this, c = p.click] {
+                Post(c);
+            };
+    }
+
+    // The extra pane.
+    if (QFrame* d = pane("DisplayPanel", "black")) {
+        const char* captions[] = {"DisplayText11", "DisplayText12", "DisplayText13"};
+        const char* values[] = {"DisplayText1", "DisplayText2", "DisplayText3"};
+        for (int i = 0; i < 3; ++i) {
+            QLabel* c = Value(d, captions[i], 54, 6 + 24 * i, 98);
+            c->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+            Value(d, values[i], 156, 6 + 24 * i, 160);
+        }
+    }
+}
+
+void PanesView::Refresh() {
+    for (const auto& [name, item] : panes_->items()) {
+        QWidget* widget = w_.findChild<QWidget*>(QString::fromStdString(name));
+        if (!widget) continue;
+        const QSignalBlocker block(widget);
+        if (auto* l = qobject_cast<QLabel*>(widget)) {
+            l->setText(controls::FromLatin1(item.text));
+            if (item.colour != PaneColour::Default && name != "BrgdText15")
+                l->setStyleSheet(QStringLiteral("color: %1; background: #c0c0c0; padding-left: 2px;")
+                                     .arg(ColourOf(item.colour).name()));
+        } else if (auto* c = qobject_cast<QCheckBox*>(widget)) {
+            c->setChecked(item.checked);
+        } else if (auto* r = qobject_cast<QRadioButton*>(widget)) {
+            r->setChecked(item.checked);
+        } else if (auto* s = qobject_cast<QSlider*>(widget)) {
+            s->setValue(item.value);
+        } else if (auto* n = qobject_cast<QSpinBox*>(widget)) {
+            n->setValue(item.value);
+        } else if (auto* b = qobject_cast<TZK_GradientButton*>(widget)) {
+            if (!item.text.empty()) b->SetCaption(controls::FromLatin1(item.text));
+        }
+        widget->setVisible(item.shown);
+        if (name != "CorpsToTheGunsBox") widget->setEnabled(item.enabled);
+    }
+    w_.display().PaneMode = panes_->mode();
+}
+
+void PanesView::SetMapTarget(int mode, int pointer) {
+    SetMapTargetMode(w_.game(), w_.display(), w_, mode);
+    if (mode != kPaneTargetNone) w_.SetMapCursor(pointer);
+}
+
+void PanesView::ShowMarchRouteOnce() { w_.display().ShowMarchRouteOnce = true; }
+
+void PanesView::StartDeployPlacing() {
+    w_.display().ShowGrid = true;
+    w_.display().DeployPlacing = true;
+}
+
+void PanesView::DisableScrollHotspots() { w_.DisableScrollHotspots(); }
+void PanesView::EnableScrollHotspots() { w_.EnableScrollHotspots(); }
+
+void PanesView::RunOrderDialog(OrderDialog& d) {
+    Refresh();
+    auto* form = new OrderForm(d);
+    form->setObjectName(QStringLiteral("TCorpsHQDlg"));
+    form->resize(369, 393);
+    form->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
+    auto* back = new QLabel(form);
+    back->setObjectName(QStringLiteral("Back"));
+    back->setGeometry(0, 0, 372, 363);
+    const struct {
+        const char* name;
+        int top;
+        const std::string& text;
+    } texts[] = {{"Text1", 4, d.Text1},    {"Text2", 36, d.Text2},  {"Text6", 64, d.Text6},
+                 {"Text3", 94, d.Text3},   {"Text7", 124, d.Text7}, {"Text4", 158, d.Text4},
+                 {"Text5", 190, d.Text5},  {"Text8", 226, d.Text8}};
+    for (const auto& t : texts) {
+        auto* l = new QLabel(form);
+        l->setObjectName(QString::fromLatin1(t.name));
+        l->setGeometry(10, t.top, 300, 29);
+        l->setTextFormat(Qt::PlainText);
+        l->setFont(GameFont(Face::Serif, 24));
+        l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
+        l->setText(controls::FromLatin1(t.text));
+    }
+    auto* list = new QListWidget(form);
+    list->setObjectName(QStringLiteral("BrgdsCLB"));
+    list->setGeometry(2, 268, 365, 97);
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(true);
+    list->setGridSize(QSize(180, 13));
+    list->setFont(GameFont(Face::Sans, 11));
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    for (const OrderDialog::Entry& e : d.divisions) {
+        auto* item = new QListWidgetItem(controls::FromLatin1(e.text), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(e.ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    QObject::connect(list, &QListWidget::itemChanged, form, [&d, list](QListWidgetItem* item) {
+        d.SetTicked(list->row(item), item->checkState() == Qt::Checked);
+    });
+    list->setVisible(d.listShown);
+    Button(form, "SendOrdersToCorpsBtn1", "Send/Replace", QRect(0, 368, 130, 25))->OnClick = [&d, form] {
+        d.SendOrdersToCorpsBtn1Click();
+        form->Finish(kDialogSent);
+    };
+    Button(form, "SendOrdersToCorpsBtn2", "Send/Additional", QRect(131, 368, 130, 25))->OnClick = [&d, form] {
+        d.SendOrdersToCorpsBtn2Click();
+        form->Finish(kDialogSent);
+    };
+    Button(form, "SendOrdersToCorpsBtn4", "Abort Orders", QRect(262, 368, 107, 25))->OnClick = [&d, form] {
+        d.SendOrdersToCorpsBtn4Click();
+        form->Finish(kDialogAborted);
+    };
+    {
+        CloseWatch watch(&w_, d, form);
+        w_.RunFramedDialog(d.listShown ? "TCorpsHQDlg" : "TCorpsHQDlg.Division", form);
+    }
+    // However the dialog ended, an order not sent is taken back.
+    if (!d.closed()) d.CloseWithoutSending();
+}
+
+int PanesView::RunReportsViewer() {
+    ReportsViewer viewer(w_.game());
+    auto* form = new FramePanel;
+    form->setObjectName(QStringLiteral("TReadReportsForm"));
+    form->resize(411, 471);
+    form->setStyleSheet(QStringLiteral("background: #d8d0b0;"));
+    auto* memo = new QPlainTextEdit(form);
+    memo->setObjectName(QStringLiteral("ReportMemo"));
+    memo->setGeometry(2, 0, 407, 419);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont f = GameFont(Face::Blackletter, 19);
+    f.setItalic(true);
+    memo->setFont(f);
+    memo->setStyleSheet(QStringLiteral("color: black;"));
+    auto* count = new QLabel(form);
+    count->setObjectName(QStringLiteral("NmbrRptsLbl"));
+    count->setGeometry(3, 420, 410, 26);
+    count->setTextFormat(Qt::PlainText);
+    count->setAlignment(Qt::AlignCenter);
+    count->setStyleSheet(QStringLiteral("color: white; background: navy;"));
+    const auto show = [&] {
+        QStringList lines;
+        for (const std::string& l : viewer.memo) lines << controls::FromLatin1(l);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        count->setText(controls::FromLatin1(viewer.NmbrRptsLbl));
+    };
+    auto* next = new ReportButton(form);
+    next->setObjectName(QStringLiteral("NextReportBtn"));
+    next->SetCaption(QStringLiteral("Next  Report"));
+    next->setGeometry(3, 446, 205, 25);
+    next->setFont(GameFont(Face::Blackletter, 24));
+    next->OnClick = [&viewer, &show, next] {
+        const bool second = next->secondOfDouble;
+        next->secondOfDouble = false;
+        viewer.NextReportBtnClick(second);
+        show();
+    };
+    auto* exit = Button(form, "ExitReportsBtn", "Exit Reports", QRect(207, 446, 205, 25));
+    exit->setFont(GameFont(Face::Blackletter, 24));
+    exit->OnClick = [&viewer, form] {
+        viewer.ExitReportsBtnClick();
+        form->Finish(viewer.modalResult);
+    };
+    show();
+    const int result = w_.RunFramedDialog("TReadReportsForm", form);
+    return result;
+}
+
+}  // namespace korvanne

@@ -1,0 +1,55 @@
+// The bottom panel's panes on Qt: the labels, boxes and button rows of the
+// army, corps, division and extra panes, the order dialog and the reports
+// viewer.  Each widget bears its component's name and only mirrors the
+// models of operations/panes.h, order_dialog.h and reports_viewer.h; every
+// click goes through the game's dispatcher (the dialogs' own buttons act
+// inside the dialog's modal loop, as a message box's OK does).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "operations/order_dialog.h"
+#include "operations/panes.h"
+#include "operations/reports_viewer.h"
+
+class QWidget;
+
+namespace korvanne {
+
+class KorvanneWindow;
+
+class PanesView : public QObject, public PaneWindow {
+public:
+    // Builds the panes' components inside the window's pane frames and
+    // plugs the panes, the order dialog and the reports viewer into it.
+    explicit PanesView(KorvanneWindow& window);
+    ~PanesView() override;
+
+    Panes& model() { return *panes_; }
+    // Mirrors the model on the widgets.
+    void Refresh();
+
+    // PaneWindow.
+    void SetMapTarget(int mode, int pointer) override;
+    void ShowMarchRouteOnce() override;
+    void StartDeployPlacing() override;
+    void DisableScrollHotspots() override;
+    void EnableScrollHotspots() override;
+    void RunOrderDialog(OrderDialog& dialog) override;
+
+    // The reports viewer for the army SelectedArmy, modal at its fixed place.
+    int RunReportsViewer();
+
+private:
+    void Build();
+    void OpenPaneOfMode(int mode);
+    // Posts a handler of the model to the dispatcher; the widgets follow.
+    void Post(void (Panes::*handler)());
+
+    KorvanneWindow& w_;
+    std::unique_ptr<Panes> panes_;
+};
+
+}  // namespace korvanne
