@@ -115,7 +115,12 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     const bool panel = g.frontend->HasBattlePanel() && IsSide(g.vars.LocalSide);
     const int levelA = panel ? CommandLevel(g, A) : kFogFull;
     const int levelB = CommandLevel(g, B);
-    if (levelB == kFogFull || side(g, B).Human == 0 || !panel) ChooseComputerStrategy(g, B);
+    // When this machine's commander is absent the battle is fought at once,
+    // and nobody would choose for the other side: the computer does (in a
+    // network game the other player's panel is only asked from the open
+    // panel here).
+    if (levelB == kFogFull || side(g, B).Human == 0 || !panel || levelA == kFogFull)
+        ChooseComputerStrategy(g, B);
     if (levelA == kFogFull || side(g, A).Human == 0) ChooseComputerStrategy(g, A);
     TBattleRec& b = CurrentBattleRec(g);
     b.StrategyState = 0;

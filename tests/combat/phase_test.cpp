@@ -408,3 +408,37 @@ TEST(NetworkMessages, TheHostTellsThePeer) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+class BattleEndPeer : public NullPeer {
+public:
+    std::vector<std::string> sent;
+    void SendBattleLocation(Game&, int x, int y) override {
+        sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void SendBattleEnded(Game&) override { sent.push_back("103"); }
+};
+
+// The host's commander is absent (Full fog, no army near), the other
+// player's is there: the battle is fought at once, the computer chooses for
+// both sides, and the other machine's panel closes again.
+TEST(NetworkMessages, ABattleFoughtAtOnceOnTheHostHasBothStrategiesAndEnds) {
+    BattleEndPeer peer;
+    auto g = PanelGame();
+    g->peer = &peer;
+    g->header().Networked = 1;
+    g->vars.IsHost = 1;
+    g->vars.OtherSide = kPrussia;
+    side(*g, kFrance).FogLevel = kFogFull;
+    side(*g, kPrussia).FogLevel = kFogEnemy;
+    side(*g, kPrussia).Human = 1;
+    ASSERT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
+    EXPECT_NE(+battle(*g, 1).Strategy[0], 0);
+    EXPECT_NE(+battle(*g, 1).Strategy[1], 0) << "the other side is not left without a strategy";
+    EXPECT_EQ(peer.sent, (std::vector<std::string>{"84 10,10", "103"}));
+}
+
+}  // namespace
+}  // namespace korvanne
