@@ -200,6 +200,9 @@ void BattlePanel::ShowLosses() {
 }
 
 void BattlePanel::SelectStrategyBtnClick() {
+    // Each button acts only while the panel offers it: a second click queued
+    // behind the first finds it gone.
+    if (!selectStrategyShown || closed) return;
     const TBattleRec& b = CurrentBattleRec(g_);
     const int A = g_.vars.BattleSideA;
     const bool attacker = b.Attacker == A;
@@ -214,6 +217,7 @@ void BattlePanel::SelectStrategyBtnClick() {
 }
 
 void BattlePanel::ChooseStrategy(int strategy) {
+    if (!strategyPanelShown || closed) return;
     TBattleRec& b = CurrentBattleRec(g_);
     b.Strategy[SideIdx(g_.vars.BattleSideA)] = static_cast<u16>(strategy);
     b.StrategyState = 1;
@@ -226,12 +230,19 @@ void BattlePanel::ChooseStrategy(int strategy) {
         g_.peer->SendBattleStrategy(g_, strategy);
 }
 
-void BattlePanel::StrategyWithdrawBtnClick() { ChooseStrategy(kWithdrawal); }
+void BattlePanel::StrategyWithdrawBtnClick() {
+    if (withdrawShown) ChooseStrategy(kWithdrawal);
+}
 void BattlePanel::StrategyPrepareBtnClick() {
+    if (!pinningShown) return;
     ChooseStrategy(CurrentBattleRec(g_).Attacker == g_.vars.BattleSideA ? kPinning : kHolding);
 }
-void BattlePanel::StrategyPitchedBtnClick() { ChooseStrategy(kPitchedBattle); }
-void BattlePanel::StrategyChargeBtnClick() { ChooseStrategy(kCavalryCharge); }
+void BattlePanel::StrategyPitchedBtnClick() {
+    if (pitchedShown) ChooseStrategy(kPitchedBattle);
+}
+void BattlePanel::StrategyChargeBtnClick() {
+    if (chargeShown) ChooseStrategy(kCavalryCharge);
+}
 
 void BattlePanel::UpdateBattleStrategy() {
     Game& g = g_;
@@ -240,11 +251,13 @@ void BattlePanel::UpdateBattleStrategy() {
     if (b.BattleType == kWithdrawal && b.WithdrawingSide == 0) {
         memo.push_back("Withdrawal underway");
         b.RoundWinner = 0;
+        // The retreats are owed before "Continue" is offered, so that a
+        // click let through by the pause finds them.
+        for (int s = kFrance; s <= kPrussia; ++s)
+            if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
         g.frontend->Pause(g.header().Speed * 200);
         endOfBattleShown = true;
         if (g.frontend) g.frontend->ProcessPendingEvents();
-        for (int s = kFrance; s <= kPrussia; ++s)
-            if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
         return;
     }
     const std::string caption = StrategyCaption(b.BattleType);
@@ -271,6 +284,7 @@ void BattlePanel::FireTheUnit(int d) {
 }
 
 void BattlePanel::ResolveBattleRoundBtnClick() {
+    if (!resolveRoundShown || closed) return;
     Game& g = g_;
     resolveRoundShown = false;
     TBattleRec& b = CurrentBattleRec(g);
@@ -353,10 +367,14 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
 
-void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
+void BattlePanel::OtherPlayerStrategyArrived() {
+    if (!closed && CurrentBattleRec(g_).StrategyState == 0) selectStrategyShown = true;
+}
 
 void BattlePanel::EndOfBattleBtnClick() {
+    if (!endOfBattleShown || closed) return;
     Game& g = g_;
+    endOfBattleShown = false;
     if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     ApplyLosses(g);
     PostBattleRetreats(g);

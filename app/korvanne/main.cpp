@@ -15,6 +15,7 @@
 #include "net/netplay.h"
 #include "net/tcp_session.h"
 #include "rules/install_all.h"
+#include "ui/game_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/network_play.h"
 #include "ui/panes_view.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
     frontend.SetWindow(&window);
     // The bottom panel's panes, the order dialog and the reports viewer.
     new PanesView(window);
+    // The other dialogs and the battle panels.
+    GameDialogs dialogs(window, frontend);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     network.WindowCreated(window);
