@@ -5,6 +5,7 @@
 #include "net/connection_dialog.h"
 #include "ui/chat_form.h"
 #include "ui/connection_window.h"
+#include "ui/game_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 
@@ -50,6 +51,19 @@ void NetworkPlay::WindowCreated(KorvanneWindow& window) {
     });
 }
 
+void NetworkPlay::BindBattlePanel(GameDialogs& dialogs) {
+    GameDialogs* d = &dialogs;
+    // The host's panel waits for the other player's strategy (message 83,
+    // or the computer's once that player has gone): then "Select
+    // Intensity" is shown, whatever the strategy state it set.
+    net_.onOtherStrategy = [d] {
+        BattlePanel* panel = d->battlePanel();
+        if (!panel || panel->closed) return;
+        panel->selectStrategyShown = true;
+        d->RefreshBattlePanel();
+    };
+}
+
 void NetworkPlay::WindowShown(KorvanneWindow& window) {
     if (!session_.IsOpen()) return;
     // The window posts its first showing as an event of its own when it
@@ -61,6 +75,7 @@ void NetworkPlay::WindowShown(KorvanneWindow& window) {
 
 void NetworkPlay::Close() {
     net_.onChat = nullptr;
+    net_.onOtherStrategy = nullptr;
     chat_.reset();
     session_.Close();
 }

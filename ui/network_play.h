@@ -16,6 +16,7 @@ namespace korvanne {
 
 class ChatForm;
 class ConnectionWindow;
+class GameDialogs;
 class KorvanneWindow;
 class QtFrontend;
 
@@ -29,6 +30,9 @@ public:
     // The main window exists: "Open Chat" shows the chat window, which
     // first opens under it.
     void WindowCreated(KorvanneWindow& window);
+    // The battle panel of this machine: on the host, the other player's
+    // strategy shows "Select Intensity" again.
+    void BindBattlePanel(GameDialogs& dialogs);
     // The main window has been shown: once its first showing has run, the
     // other machine's messages are let through.
     void WindowShown(KorvanneWindow& window);

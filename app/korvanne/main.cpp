@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     new PanesView(window);
     // The other dialogs and the battle panels.
     GameDialogs dialogs(window, frontend);
+    network.BindBattlePanel(dialogs);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     network.WindowCreated(window);

@@ -31,6 +31,11 @@
 #include "ui/network_play.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "ui/game_dialogs.h"
+#include "combat/battle_table.h"
+#include "combat/combat_phase.h"
+#include "net/wire.h"
+#include "tests/operations/ops_fixture.h"
 #include "engine/phase.h"
 #include "engine/filestore.h"
 #include "engine/setup.h"
@@ -516,6 +521,64 @@ TEST(NetworkPlayStartUp, TheGuestIsHeardOnlyAfterTheHostsWindowFirstShowed) {
     EXPECT_TRUE(RunUntil([&] { return network.Chat()->isVisible(); }));
     ok.reset();
     window.close();
+    frontend.SetWindow(nullptr);
+}
+
+// The host commands a battle in a network game: its panel waits for the
+// other player's strategy, and "Select Intensity" comes back when it arrives.
+TEST(NetworkPlayBattle, TheHostsPanelShowsSelectIntensityWhenTheOtherStrategyArrives) {
+    TestApp();
+    net::LoopbackLink link;
+    QtFrontend frontend(QString::fromLatin1(KORVANNE_DATA_DIR));
+    auto game = testing::MakeFixtureGame();
+    Game& g = *game;
+    QtScheduler scheduler(g.dispatcher);
+    AttachServices(g, GameServices{frontend, scheduler, *g.files, nullptr});
+    frontend.pause = [](int) { QCoreApplication::processEvents(); };
+    InstallAllRules(g);
+    g.header().Networked = 1;
+    g.vars.IsHost = 1;
+    g.vars.LocalSide = kFrance;
+    g.vars.OtherSide = kPrussia;
+    side(g, kFrance).Human = 1;
+    side(g, kPrussia).Human = 1;
+    side(g, kFrance).FogLevel = kFogMinimal;
+    side(g, kPrussia).FogLevel = kFogMinimal;
+    g.header().Speed = 1;
+    net::NetPlay net(g, link.A());
+    NetworkPlay network(g, frontend, link.A(), net);
+    net.Install();
+    ASSERT_TRUE(link.A().Host("Jena", "France"));
+    ASSERT_TRUE(link.B().Join("Jena", "Prussia"));
+    KorvanneWindow window(g, frontend, scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+    frontend.SetWindow(&window);
+    GameDialogs dialogs(window, frontend);
+    network.BindBattlePanel(dialogs);
+
+    testing::NameLeader(g, 1, "Lannes");
+    testing::NameLeader(g, 2, "Tauentzien");
+    testing::PlaceCorps(g, 1, kFrance, 10, 10).CombatRating = 6;
+    testing::PlaceCorps(g, 2, kPrussia, 10, 10).CombatRating = 3;
+    TDivisionRec& f = testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 20);
+    f.Readiness = 1;
+    f.InContact = 1;
+    testing::PlaceDiv(g, 3, kPrussia, 10, 10, 2, kInfantry, 20).InContact = 1;
+    g.vars.Phase = kPhaseCombat;
+    ASSERT_TRUE(DetectBattles(g));
+    g.vars.CurrentBattle = 0;
+    CombatStep step{};
+    g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
+    ASSERT_EQ(step, CombatStep::NeedsPlayer);
+    ASSERT_NE(dialogs.battlePanel(), nullptr);
+    auto* select = window.findChild<QWidget*>(QStringLiteral("SelectStrategyBtn"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(dialogs.battlePanel()->selectStrategyShown) << "the panel waits for the other player";
+
+    // The other player's strategy arrives.
+    const net::Bytes m = net::EncodeBattleStrategy(kPitchedBattle);
+    g.dispatcher.Post([&] { net.Receive("Prussia", m.data(), m.size()); });
+    EXPECT_TRUE(dialogs.battlePanel()->selectStrategyShown);
+    EXPECT_FALSE(select->isHidden());
     frontend.SetWindow(nullptr);
 }
 
