@@ -524,62 +524,91 @@ TEST(NetworkPlayStartUp, TheGuestIsHeardOnlyAfterTheHostsWindowFirstShowed) {
     frontend.SetWindow(nullptr);
 }
 
-// The host commands a battle in a network game: its panel waits for the
-// other player's strategy, and "Select Intensity" comes back when it arrives.
-TEST(NetworkPlayBattle, TheHostsPanelShowsSelectIntensityWhenTheOtherStrategyArrives) {
-    TestApp();
+// The host commands a battle in a network game.  While the other player
+// commands its side, the panel waits for its strategy and "Select
+// Intensity" comes back when it arrives; where its commander is not there
+// (Full fog, no army headquarters near), the computer has chosen for it and
+// the panel waits for nobody.
+struct NetworkBattle {
+    explicit NetworkBattle(int prussianFog) : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
+        TestApp();
+        game = testing::MakeFixtureGame();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        g.header().Networked = 1;
+        g.vars.IsHost = 1;
+        g.vars.LocalSide = kFrance;
+        g.vars.OtherSide = kPrussia;
+        side(g, kFrance).Human = 1;
+        side(g, kPrussia).Human = 1;
+        side(g, kFrance).FogLevel = kFogMinimal;
+        side(g, kPrussia).FogLevel = static_cast<u16>(prussianFog);
+        g.header().Speed = 1;
+        net = std::make_unique<net::NetPlay>(g, link.A());
+        network = std::make_unique<NetworkPlay>(g, frontend, link.A(), *net);
+        net->Install();
+        EXPECT_TRUE(link.A().Host("Jena", "France"));
+        EXPECT_TRUE(link.B().Join("Jena", "Prussia"));
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+        frontend.SetWindow(window.get());
+        dialogs = std::make_unique<GameDialogs>(*window, frontend);
+        network->BindBattlePanel(*dialogs);
+
+        testing::NameLeader(g, 1, "Lannes");
+        testing::NameLeader(g, 2, "Tauentzien");
+        testing::PlaceCorps(g, 1, kFrance, 10, 10).CombatRating = 6;
+        testing::PlaceCorps(g, 2, kPrussia, 10, 10).CombatRating = 3;
+        TDivisionRec& f = testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 20);
+        f.Readiness = 1;
+        f.InContact = 1;
+        testing::PlaceDiv(g, 3, kPrussia, 10, 10, 2, kInfantry, 20).InContact = 1;
+        g.vars.Phase = kPhaseCombat;
+        EXPECT_TRUE(DetectBattles(g));
+        g.vars.CurrentBattle = 0;
+        g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
+    }
+    ~NetworkBattle() {
+        dialogs.reset();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    bool SelectShown() {
+        auto* select = window->findChild<QWidget*>(QStringLiteral("SelectStrategyBtn"));
+        return select && !select->isHidden() && dialogs->battlePanel() && dialogs->battlePanel()->selectStrategyShown;
+    }
+
     net::LoopbackLink link;
-    QtFrontend frontend(QString::fromLatin1(KORVANNE_DATA_DIR));
-    auto game = testing::MakeFixtureGame();
-    Game& g = *game;
-    QtScheduler scheduler(g.dispatcher);
-    AttachServices(g, GameServices{frontend, scheduler, *g.files, nullptr});
-    frontend.pause = [](int) { QCoreApplication::processEvents(); };
-    InstallAllRules(g);
-    g.header().Networked = 1;
-    g.vars.IsHost = 1;
-    g.vars.LocalSide = kFrance;
-    g.vars.OtherSide = kPrussia;
-    side(g, kFrance).Human = 1;
-    side(g, kPrussia).Human = 1;
-    side(g, kFrance).FogLevel = kFogMinimal;
-    side(g, kPrussia).FogLevel = kFogMinimal;
-    g.header().Speed = 1;
-    net::NetPlay net(g, link.A());
-    NetworkPlay network(g, frontend, link.A(), net);
-    net.Install();
-    ASSERT_TRUE(link.A().Host("Jena", "France"));
-    ASSERT_TRUE(link.B().Join("Jena", "Prussia"));
-    KorvanneWindow window(g, frontend, scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
-    frontend.SetWindow(&window);
-    GameDialogs dialogs(window, frontend);
-    network.BindBattlePanel(dialogs);
-
-    testing::NameLeader(g, 1, "Lannes");
-    testing::NameLeader(g, 2, "Tauentzien");
-    testing::PlaceCorps(g, 1, kFrance, 10, 10).CombatRating = 6;
-    testing::PlaceCorps(g, 2, kPrussia, 10, 10).CombatRating = 3;
-    TDivisionRec& f = testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 20);
-    f.Readiness = 1;
-    f.InContact = 1;
-    testing::PlaceDiv(g, 3, kPrussia, 10, 10, 2, kInfantry, 20).InContact = 1;
-    g.vars.Phase = kPhaseCombat;
-    ASSERT_TRUE(DetectBattles(g));
-    g.vars.CurrentBattle = 0;
+    QtFrontend frontend;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<net::NetPlay> net;
+    std::unique_ptr<NetworkPlay> network;
+    std::unique_ptr<KorvanneWindow> window;
+    std::unique_ptr<GameDialogs> dialogs;
     CombatStep step{};
-    g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
-    ASSERT_EQ(step, CombatStep::NeedsPlayer);
-    ASSERT_NE(dialogs.battlePanel(), nullptr);
-    auto* select = window.findChild<QWidget*>(QStringLiteral("SelectStrategyBtn"));
-    ASSERT_NE(select, nullptr);
-    EXPECT_FALSE(dialogs.battlePanel()->selectStrategyShown) << "the panel waits for the other player";
+};
 
-    // The other player's strategy arrives.
-    const net::Bytes m = net::EncodeBattleStrategy(kPitchedBattle);
-    g.dispatcher.Post([&] { net.Receive("Prussia", m.data(), m.size()); });
-    EXPECT_TRUE(dialogs.battlePanel()->selectStrategyShown);
-    EXPECT_FALSE(select->isHidden());
-    frontend.SetWindow(nullptr);
+TEST(NetworkPlayBattle, TheHostsPanelWaitsOnlyForAPlayerWhoCommands) {
+    struct Case {
+        int prussianFog;
+        long battleStartsSent;
+        bool selectAtOnce;
+    };
+    for (const Case c : {Case{kFogMinimal, 1, false}, Case{kFogEnemy, 1, false}, Case{kFogFull, 0, true}}) {
+        NetworkBattle b(c.prussianFog);
+        ASSERT_EQ(b.step, CombatStep::NeedsPlayer) << c.prussianFog;
+        ASSERT_NE(b.dialogs->battlePanel(), nullptr);
+        EXPECT_EQ(b.net->SentCount(82), c.battleStartsSent) << c.prussianFog;
+        EXPECT_EQ(b.SelectShown(), c.selectAtOnce) << c.prussianFog;
+        if (c.selectAtOnce) continue;
+        // The other player's strategy arrives.
+        const net::Bytes m = net::EncodeBattleStrategy(kPitchedBattle);
+        b.game->dispatcher.Post([&] { b.net->Receive("Prussia", m.data(), m.size()); });
+        EXPECT_TRUE(b.SelectShown()) << c.prussianFog;
+    }
 }
 
 // ------------------------------------------------------------ over TCP
