@@ -115,11 +115,13 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     const bool panel = g.frontend->HasBattlePanel() && IsSide(g.vars.LocalSide);
     const int levelA = panel ? CommandLevel(g, A) : kFogFull;
     const int levelB = CommandLevel(g, B);
-    // When this machine's commander is absent the battle is fought at once,
-    // and nobody would choose for the other side: the computer does (in a
-    // network game the other player's panel is only asked from the open
-    // panel here).
-    if (levelB == kFogFull || side(g, B).Human == 0 || !panel || levelA == kFogFull)
+    // When this machine's commander is absent the battle is fought at once.
+    // On the host of a network game the other player chooses for his side
+    // when his commander is there (he is asked with message 82); otherwise
+    // nobody would choose for it, and the computer does.
+    const bool askOther = IsNetworkGame(g) && g.vars.IsHost && levelA == kFogFull && levelB != kFogFull &&
+                          side(g, B).Human != 0 && B == g.vars.OtherSide;
+    if (levelB == kFogFull || side(g, B).Human == 0 || (!askOther && (!panel || levelA == kFogFull)))
         ChooseComputerStrategy(g, B);
     if (levelA == kFogFull || side(g, A).Human == 0) ChooseComputerStrategy(g, A);
     TBattleRec& b = CurrentBattleRec(g);
@@ -131,6 +133,18 @@ bool CallBtlOrderUnitDisplay(Game& g) {
         return true;
     }
     ChooseBattleCommanders(g);
+    if (askOther) {
+        g.vars.AwaitingOtherStrategy = 1;
+        g.peer->SendBattleStart(g);
+        return true;
+    }
+    FightAwaitedBattle(g);
+    return false;
+}
+
+void FightAwaitedBattle(Game& g) {
+    g.vars.AwaitingOtherStrategy = 0;
+    if (!InBattle(g)) return;
     AutomaticRound(g);
     // The other machine opened its battle panel on the battle's location:
     // it closes again now, as after "Continue".
@@ -138,7 +152,6 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
-    return false;
 }
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {

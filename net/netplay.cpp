@@ -455,7 +455,10 @@ void NetPlay::PeerLeft(const std::string& text) {
     if (g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
         TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
         const int B = g_.vars.BattleSideB;
-        if (Side12(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
+        if (g_.vars.AwaitingOtherStrategy && Side12(B)) {
+            ChooseComputerStrategy(g_, B);
+            FightAwaitedBattle(g_);
+        } else if (Side12(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
             ChooseComputerStrategy(g_, B);
             b.StrategyState = 1;
             onOtherStrategy();
@@ -648,6 +651,11 @@ void NetPlay::OnBattleStrategy(const Reader& r) {
     if (!InBattle(g_) || !Side12(B)) { Refuse(kMsgBattleStrategy, "no battle is being fought"); return; }
     TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
     b.Strategy[SideIdx(B)] = static_cast<u16>(s);
+    if (g_.vars.AwaitingOtherStrategy) {
+        // The battle this machine fights at once was waiting for it.
+        FightAwaitedBattle(g_);
+        return;
+    }
     b.StrategyState = 1;
     if (onOtherStrategy) onOtherStrategy();
 }

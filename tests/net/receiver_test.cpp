@@ -463,3 +463,37 @@ TEST(FirstShowing, TheGuestRunsNoRuleOfItsOwn) {
 
 }  // namespace
 }  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// The host fights a battle at once and waits for the other player's
+// strategy: it comes by 83, or the computer's when the other player leaves.
+TEST(Battles, TheAwaitedStrategyLetsTheHostFightAtOnce) {
+    for (bool leaves : {false, true}) {
+        Pair p;
+        Game& h = *p.host;
+        h.vars.Phase = kPhaseCombat;
+        h.vars.CurrentBattle = 3;
+        h.vars.BattleSideA = kFrance;
+        h.vars.BattleSideB = kPrussia;
+        h.BattleTable[3] = BattleAt(12, 10);
+        h.BattleTable[3].Strategy[0] = kHolding;
+        h.vars.AwaitingOtherStrategy = 1;
+        if (leaves) {
+            p.link.B().Close();
+        } else {
+            p.guestNet->SendBattleStrategy(*p.guest, kPinning);
+        }
+        p.Settle();
+        EXPECT_EQ(+h.vars.AwaitingOtherStrategy, 0) << leaves;
+        EXPECT_NE(+h.BattleTable[3].Strategy[1], 0) << leaves;
+        EXPECT_TRUE(h.ownedScheduler->TickerOn(Ticker::Battle)) << leaves;
+        if (!leaves) {
+            EXPECT_EQ(p.hostSent.back(), kMsgBattleEnded);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::net
