@@ -312,6 +312,7 @@ void PanesView::Build() {
         box->setObjectName(QStringLiteral("CHQToTheGunsBox"));
         box->setGeometry(375, 5, 94, 18);
         box->setStyleSheet(QStringLiteral("color: yellow;"));
+        box->setFont(GameFont(Face::Sans, 12));
         QObject::connect(box, &QCheckBox::clicked, this, [this](bool checked) {
             w_.Post([this, checked] {
                 panes_->CHQToTheGunsBoxClick(checked);
@@ -332,6 +333,7 @@ void PanesView::Build() {
             b->setGeometry(r.r);
             b->setAutoExclusive(false);   // the model says which is checked
             b->setStyleSheet(QStringLiteral("color: yellow;"));
+            b->setFont(GameFont(Face::Sans, 12));
             QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
         }
         auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
@@ -387,6 +389,7 @@ void PanesView::Build() {
         auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
         caption->setGeometry(150, 3, 56, 18);
         caption->setStyleSheet(QStringLiteral("color: yellow;"));
+        caption->setFont(GameFont(Face::Sans, 12));
         // The number box and its up-down: 0 to 9, typed or stepped.
         auto* urgency = new QSpinBox(orders);
         urgency->setObjectName(QStringLiteral("DvnUrgency"));
