@@ -156,10 +156,17 @@ void FightAwaitedBattle(Game& g) {
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {
     BattleView();
-    if (!IsNetworkGame(g))
+    if (!IsNetworkGame(g)) {
         selectStrategyShown = true;
-    else if (PeerFogLevel(g) != kFogFull)
+    } else if (CommandLevel(g, g.vars.BattleSideB) != kFogFull) {
+        // The other player commands its side: its machine hears of the
+        // battle (82), and "Select Intensity" waits for its strategy (83).
         g.peer->SendBattleStart(g);
+    } else {
+        // The other side's commander is not there: the computer has chosen
+        // its strategy already, and the panel waits for nobody.
+        selectStrategyShown = true;
+    }
     const TBattleRec& b = CurrentBattleRec(g);
     memo.clear();
     memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
