@@ -12,6 +12,9 @@
 
 namespace korvanne {
 
+// The most retreat hexes a division may owe in a file or a peer's record.
+inline constexpr long kMaxRetreatOwed = 1000000;
+
 struct ValidationError {
     std::string record;   // "division", "header", "map cell", ...
     int index = 0;        // 1-based record index; 0 for the header and the tail
