@@ -115,7 +115,14 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     const bool panel = g.frontend->HasBattlePanel() && IsSide(g.vars.LocalSide);
     const int levelA = panel ? CommandLevel(g, A) : kFogFull;
     const int levelB = CommandLevel(g, B);
-    if (levelB == kFogFull || side(g, B).Human == 0 || !panel) ChooseComputerStrategy(g, B);
+    // When this machine's commander is absent the battle is fought at once.
+    // On the host of a network game the other player chooses for his side
+    // when his commander is there (he is asked with message 82); otherwise
+    // nobody would choose for it, and the computer does.
+    const bool askOther = IsNetworkGame(g) && g.vars.IsHost && levelA == kFogFull && levelB != kFogFull &&
+                          side(g, B).Human != 0 && B == g.vars.OtherSide;
+    if (levelB == kFogFull || side(g, B).Human == 0 || (!askOther && (!panel || levelA == kFogFull)))
+        ChooseComputerStrategy(g, B);
     if (levelA == kFogFull || side(g, A).Human == 0) ChooseComputerStrategy(g, A);
     TBattleRec& b = CurrentBattleRec(g);
     b.StrategyState = 0;
@@ -126,11 +133,25 @@ bool CallBtlOrderUnitDisplay(Game& g) {
         return true;
     }
     ChooseBattleCommanders(g);
+    if (askOther) {
+        g.vars.AwaitingOtherStrategy = 1;
+        g.peer->SendBattleStart(g);
+        return true;
+    }
+    FightAwaitedBattle(g);
+    return false;
+}
+
+void FightAwaitedBattle(Game& g) {
+    g.vars.AwaitingOtherStrategy = 0;
+    if (!InBattle(g)) return;
     AutomaticRound(g);
+    // The other machine opened its battle panel on the battle's location:
+    // it closes again now, as after "Continue".
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
-    return false;
 }
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {
@@ -192,6 +213,9 @@ void BattlePanel::ShowLosses() {
 }
 
 void BattlePanel::SelectStrategyBtnClick() {
+    // Each button acts only while the panel offers it: a second click queued
+    // behind the first finds it gone.
+    if (!selectStrategyShown || closed) return;
     const TBattleRec& b = CurrentBattleRec(g_);
     const int A = g_.vars.BattleSideA;
     const bool attacker = b.Attacker == A;
@@ -206,6 +230,7 @@ void BattlePanel::SelectStrategyBtnClick() {
 }
 
 void BattlePanel::ChooseStrategy(int strategy) {
+    if (!strategyPanelShown || closed) return;
     TBattleRec& b = CurrentBattleRec(g_);
     b.Strategy[SideIdx(g_.vars.BattleSideA)] = static_cast<u16>(strategy);
     b.StrategyState = 1;
@@ -218,12 +243,19 @@ void BattlePanel::ChooseStrategy(int strategy) {
         g_.peer->SendBattleStrategy(g_, strategy);
 }
 
-void BattlePanel::StrategyWithdrawBtnClick() { ChooseStrategy(kWithdrawal); }
+void BattlePanel::StrategyWithdrawBtnClick() {
+    if (withdrawShown) ChooseStrategy(kWithdrawal);
+}
 void BattlePanel::StrategyPrepareBtnClick() {
+    if (!pinningShown) return;
     ChooseStrategy(CurrentBattleRec(g_).Attacker == g_.vars.BattleSideA ? kPinning : kHolding);
 }
-void BattlePanel::StrategyPitchedBtnClick() { ChooseStrategy(kPitchedBattle); }
-void BattlePanel::StrategyChargeBtnClick() { ChooseStrategy(kCavalryCharge); }
+void BattlePanel::StrategyPitchedBtnClick() {
+    if (pitchedShown) ChooseStrategy(kPitchedBattle);
+}
+void BattlePanel::StrategyChargeBtnClick() {
+    if (chargeShown) ChooseStrategy(kCavalryCharge);
+}
 
 void BattlePanel::UpdateBattleStrategy() {
     Game& g = g_;
@@ -232,11 +264,13 @@ void BattlePanel::UpdateBattleStrategy() {
     if (b.BattleType == kWithdrawal && b.WithdrawingSide == 0) {
         memo.push_back("Withdrawal underway");
         b.RoundWinner = 0;
+        // The retreats are owed before "Continue" is offered, so that a
+        // click let through by the pause finds them.
+        for (int s = kFrance; s <= kPrussia; ++s)
+            if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
         g.frontend->Pause(g.header().Speed * 200);
         endOfBattleShown = true;
         if (g.frontend) g.frontend->ProcessPendingEvents();
-        for (int s = kFrance; s <= kPrussia; ++s)
-            if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
         return;
     }
     const std::string caption = StrategyCaption(b.BattleType);
@@ -263,6 +297,7 @@ void BattlePanel::FireTheUnit(int d) {
 }
 
 void BattlePanel::ResolveBattleRoundBtnClick() {
+    if (!resolveRoundShown || closed) return;
     Game& g = g_;
     resolveRoundShown = false;
     TBattleRec& b = CurrentBattleRec(g);
@@ -345,10 +380,14 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
 
-void BattlePanel::OtherPlayerStrategyArrived() { selectStrategyShown = true; }
+void BattlePanel::OtherPlayerStrategyArrived() {
+    if (!closed && CurrentBattleRec(g_).StrategyState == 0) selectStrategyShown = true;
+}
 
 void BattlePanel::EndOfBattleBtnClick() {
+    if (!endOfBattleShown || closed) return;
     Game& g = g_;
+    endOfBattleShown = false;
     if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     ApplyLosses(g);
     PostBattleRetreats(g);

@@ -13,6 +13,7 @@
 #include "engine/setup.h"
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
+#include "ui/game_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     frontend.SetWindow(&window);
     // The bottom panel's panes, the order dialog and the reports viewer.
     new PanesView(window);
+    // The other dialogs and the battle panels.
+    GameDialogs dialogs(window, frontend);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
     window.show();

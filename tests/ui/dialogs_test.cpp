@@ -1,0 +1,467 @@
+// The battle panels and the dialogs on the window, offscreen: the panels'
+// buttons and values, and the dialogs bound to their models.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "combat/battle_table.h"
+#include "combat/combat_phase.h"
+#include "controls/buttons.h"
+#include "controls/label3d.h"
+#include "engine/clock.h"
+#include "engine/filestore.h"
+#include "engine/headless_game.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "operations/supply_trains.h"
+#include "rules/install_all.h"
+#include "tests/operations/ops_fixture.h"
+#include "tests/ui/qt_support.h"
+#include "ui/game_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+
+namespace korvanne {
+namespace {
+
+using testing::Press;
+using testing::RunUntil;
+using testing::TestApp;
+
+// A fixture campaign on the Qt window with the game's dialogs installed:
+// France played here at fog level 1 against the computer.
+struct DialogWindow {
+    DialogWindow() : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
+        TestApp();
+        game = testing::MakeFixtureGame();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        g.vars.LocalSide = kFrance;
+        side(g, kFrance).Human = 1;
+        side(g, kFrance).FogLevel = kFogMinimal;
+        side(g, kPrussia).FogLevel = kFogMinimal;
+        g.header().Speed = 1;
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+        frontend.SetWindow(window.get());
+        dialogs = std::make_unique<GameDialogs>(*window, frontend);
+    }
+    ~DialogWindow() {
+        dialogs.reset();
+        if (window) window->close();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString Caption(const char* name) {
+        auto* l = Find<controls::TLabel3D>(name);
+        return l ? l->Caption() : QStringLiteral("?");
+    }
+    // Clicks a button twice in a row, as a double click does: both clicks
+    // are queued before either runs.
+    void DoubleClick(const char* name) {
+        QWidget* b = Find(name);
+        ASSERT_NE(b, nullptr) << name;
+        game->dispatcher.Post([&, b] {
+            Press(b);
+            Press(b);
+        });
+        QCoreApplication::processEvents();
+    }
+
+    QtFrontend frontend;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<KorvanneWindow> window;
+    std::unique_ptr<GameDialogs> dialogs;
+};
+
+void PitchedBattle(Game& g) {
+    using testing::NameLeader;
+    NameLeader(g, 1, "Lannes");
+    NameLeader(g, 2, "Tauentzien");
+    testing::PlaceCorps(g, 1, kFrance, 10, 10).CombatRating = 6;
+    testing::PlaceCorps(g, 2, kPrussia, 10, 10).CombatRating = 3;
+    TDivisionRec& f = testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 20);
+    f.Readiness = 1;
+    f.InContact = 1;
+    testing::PlaceDiv(g, 3, kPrussia, 10, 10, 2, kInfantry, 20).InContact = 1;
+    testing::PlaceDiv(g, 4, kPrussia, 10, 10, 2, kCavalry, 4).InContact = 1;
+    g.vars.Phase = kPhaseCombat;
+    ASSERT_TRUE(DetectBattles(g));
+    g.vars.CurrentBattle = 0;
+}
+
+TEST(BattlePanelWindow, StrategyRoundLogAndContinueEachOnce) {
+    DialogWindow w;
+    Game& g = *w.game;
+    PitchedBattle(g);
+    CombatStep step{};
+    g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
+    ASSERT_EQ(step, CombatStep::NeedsPlayer);
+    ASSERT_NE(w.dialogs->battlePanel(), nullptr);
+    ASSERT_TRUE(w.Find("BattlePanel")->isVisible() || !w.window->isVisible());
+    EXPECT_EQ(w.Caption("SideLbl1"), "France");
+    EXPECT_EQ(w.Caption("SideLbl2"), "Prussia");
+    EXPECT_EQ(w.Caption("LdrSide1Lbl"), "Lannes");
+    EXPECT_EQ(w.Caption("LdrSide2Lbl"), "Tauentzien");
+    EXPECT_EQ(w.Caption("BtlCavStrLbl2"), "4");
+    EXPECT_EQ(w.Caption("HeadInf1"), "Inf");
+    EXPECT_EQ(w.Caption("StrengthHead1"), "Strength");
+    EXPECT_EQ(w.Caption("LossesHead2"), "Losses");
+    auto* memo = w.Find<QListWidget>("BtlMemo");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->item(0)->text(), "Battle at : 10,10");
+    auto caption = [&](const char* name) { return w.Find<controls::TZK_GradientButton>(name)->Caption(); };
+    EXPECT_EQ(caption("SelectStrategyBtn"), "Select Intensity");
+    EXPECT_EQ(caption("ResolveBattleRoundBtn"), "Resolve Round");
+    EXPECT_EQ(caption("EndOfBattleBtn"), "Continue");
+    EXPECT_FALSE(w.Find("SelectStrategyBtn")->isHidden());
+    EXPECT_TRUE(w.Find("ResolveBattleRoundBtn")->isHidden());
+
+    battle(g, 1).Strategy[1] = kHolding;
+    w.DoubleClick("SelectStrategyBtn");
+    QWidget* strategies = w.Find("AtkStrategyPanel");
+    EXPECT_FALSE(strategies->isHidden());
+    EXPECT_EQ(strategies->geometry(), QRect(400, 548, 137, 89));
+    EXPECT_EQ(caption("StrategyWithdrawBtn"), "Withdraw");
+    EXPECT_EQ(caption("StrategyPinningBtn"), "Pinning");
+    EXPECT_EQ(caption("StrategyPitchedBtn"), "Pitched/Attack");
+    EXPECT_TRUE(w.Find("StrategyChargeBtn")->isHidden()) << "less cavalry than the enemy";
+    w.DoubleClick("StrategyPitchedBtn");
+    EXPECT_TRUE(strategies->isHidden());
+    EXPECT_EQ(w.Caption("BtlTypeLbl"), "Pitched Battle");
+    EXPECT_FALSE(w.Find("ResolveBattleRoundBtn")->isHidden());
+
+    w.DoubleClick("ResolveBattleRoundBtn");
+    EXPECT_EQ(memo->count(), 10 + 3) << "one round: a line for each division that fired";
+    EXPECT_TRUE(w.Find("ResolveBattleRoundBtn")->isHidden());
+    ASSERT_FALSE(w.Find("EndOfBattleBtn")->isHidden());
+    EXPECT_EQ(w.Caption("BtlInfLostLbl1"), QString::number(battle(g, 1).InfantryHits[0]));
+
+    const int pending = division(g, 3).PendingHits;
+    const int strength = division(g, 3).Strength;
+    w.DoubleClick("EndOfBattleBtn");
+    EXPECT_EQ(+division(g, 3).PendingHits, 0);
+    EXPECT_LE(strength - pending, +division(g, 3).Strength) << "losses applied once";
+    EXPECT_TRUE(w.dialogs->battlePanel()->closed);
+    EXPECT_TRUE(w.Find("EndOfBattleBtn")->isHidden());
+    EXPECT_TRUE(w.scheduler->TickerOn(Ticker::Battle));
+}
+
+TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
+    DialogWindow w;
+    Game& g = *w.game;
+    CavalryBattleValues v;
+    v.france = {12, 3, 2, 3, 1};
+    v.prussia = {9, 5, 1, 2, 4};
+    v.winner = kFrance;
+    g.dispatcher.Post([&] { g.frontend->ShowCavalryBattle(g, v); });
+    const char* names[] = {"CavBtlSd1Str", "CavBtlSd1Lost", "CavBtlQualLbl1", "CavBtlMrlLbl1", "CavBtlFtgLbl1",
+                           "CavBtlSd2Str", "CavBtlSd2Lost", "CavBtlQualLbl2", "CavBtlMrlLbl2", "CavBtlFtgLbl2"};
+    const char* values[] = {"12", "3", "2", "3", "1", "9", "5", "1", "2", "4"};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(w.Caption(names[i]), values[i]) << names[i];
+    EXPECT_EQ(w.Caption("CavBtlTxt1"), "France");
+    EXPECT_EQ(w.Caption("CavBtlTxt2"), "Prussia");
+    EXPECT_EQ(w.Caption("CavBtlSd1StrHead"), "Total Strength");
+    EXPECT_EQ(w.Caption("CavBtlSd2StrHead"), "Est. Strength");
+    EXPECT_EQ(w.Caption("CavBtlQualHead1"), "Quality Mod");
+    EXPECT_EQ(w.Caption("CavBtlMrlHead2"), "Morale Mod");
+    EXPECT_EQ(w.Caption("CavBtlFtgHead1"), "Fatigue Mod");
+    EXPECT_EQ(w.Find<controls::TZK_GradientButton>("CavBtlExitBtn")->Caption(), "Exit");
+    EXPECT_FALSE(w.Find("CavBtlExitBtn")->isHidden());
+    int handedBack = 0;
+    w.window->paneListener = [&](int mode) {
+        if (mode == 0) ++handedBack;
+    };
+    w.DoubleClick("CavBtlExitBtn");
+    EXPECT_EQ(handedBack, 1);
+    EXPECT_TRUE(w.Find("CavBtlExitBtn")->isHidden());
+}
+
+// Answers the next dialog of the given name once it is open.
+template <typename F>
+void WhenOpen(DialogWindow& w, const char* name, F answer) {
+    auto* t = new QTimer(w.window.get());
+    t->setSingleShot(false);
+    QObject::connect(t, &QTimer::timeout, w.window.get(), [&w, name, answer, t] {
+        QWidget* d = w.Find(name);
+        if (!d || d->isHidden()) return;
+        t->stop();
+        t->deleteLater();
+        answer(d);
+    });
+    t->start(2);
+}
+
+void ClickRow(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr);
+    list->setCurrentItem(item);
+    emit list->itemClicked(item);
+}
+
+TEST(DialogsWindow, TheHospitalDialogSendsOneMessengerPerOpening) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    g.vars.SelectedArmy = 1;
+    testing::PlaceTown(g, 1, kFrance, 5, 5, "Erfurt").SizeClass = 3;
+    testing::PlaceTown(g, 2, kFrance, 6, 5, "Gotha").SizeClass = 2;
+    QString feedback;
+    WhenOpen(w, "THospDepForm", [&](QWidget* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("DepotListBox"));
+        ClickRow(list, 0);
+        ClickRow(list, 1);
+        feedback = d->findChild<QLabel*>(QStringLiteral("LabelEffect1"))->text();
+        Press(d->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    const int m = w.window->RunRegisteredDialog("ChooseHospitalTown");
+    ASSERT_NE(m, 0);
+    EXPECT_EQ(testing::ActiveMessengers(g), 1);
+    EXPECT_EQ(+messenger(g, m).Town, 2);
+    EXPECT_EQ(feedback, "The messenger now carries the order for Gotha");
+}
+
+TEST(DialogsWindow, TheAttachDialogsEscKeepsTheAttachment) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10).AttachedCorps = 2;
+    testing::PlaceCorps(g, 1, kFrance, 10, 11);
+    testing::PlaceCorps(g, 2, kFrance, 10, 12);
+    g.vars.SelectedArmy = 1;
+    WhenOpen(w, "THQAttachForm", [](QWidget* d) {
+        d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(0);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(w.window->RunRegisteredDialog("THQAttachForm"), 2);
+    EXPECT_EQ(+army(g, 1).AttachedCorps, 2);
+    WhenOpen(w, "THQAttachForm", [](QWidget* d) {
+        d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(0);
+        Press(d->findChild<QWidget*>(QStringLiteral("SendOrdersToCorpsBtn1")));
+    });
+    EXPECT_EQ(w.window->RunRegisteredDialog("THQAttachForm"), 0);
+    EXPECT_EQ(+army(g, 1).AttachedCorps, 0);
+}
+
+TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
+    DialogWindow w;
+    Game& g = *w.game;
+    g.header().Speed = 3;
+    g.vars.AutoSave = 1;
+    w.window->display().EdgeScrolling = true;
+    WhenOpen(w, "TGameParaForm", [](QWidget* d) {
+        d->findChild<QSpinBox*>(QStringLiteral("SetSpeed"))->setValue(8);
+        d->findChild<QCheckBox*>(QStringLiteral("AutoCheckBox"))->setChecked(false);
+        d->findChild<QCheckBox*>(QStringLiteral("ScrollCheckBox"))->setChecked(false);
+        EXPECT_FALSE(d->findChild<QCheckBox*>(QStringLiteral("SolitaireBox"))->isEnabled());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    w.window->RunRegisteredDialog("TGameParaForm");
+    EXPECT_EQ(+g.header().Speed, 8);
+    EXPECT_EQ(+g.vars.AutoSave, 0);
+    EXPECT_FALSE(w.window->display().EdgeScrolling);
+    EXPECT_FALSE(w.window->HotspotsOn());
+}
+
+TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10).Centre = 1;
+    g.vars.SelectedArmy = 1;
+    TTownRec& c = testing::PlaceTown(g, 1, kFrance, 5, 5, "Erfurt");
+    c.SizeClass = 3;
+    c.Supplies = 50;
+    testing::PlaceTown(g, 2, kFrance, 8, 8, "Weimar");
+    WhenOpen(w, "TSupplyStatus", [](QWidget* d) {
+        ClickRow(d->findChild<QListWidget*>(QStringLiteral("CitySupplyListBox")), 1);
+        auto* amount = d->findChild<QSpinBox*>(QStringLiteral("Edit1"));
+        EXPECT_TRUE(amount->isVisibleTo(d));
+        amount->setValue(30);
+        Press(d->findChild<QWidget*>(QStringLiteral("SendSupplyBtn")));
+        EXPECT_EQ(d->findChild<QListWidget*>(QStringLiteral("FindSupply"))->count(), 1);
+        Press(d->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    w.window->RunRegisteredDialog("TSupplyStatus");
+    EXPECT_EQ(+town(g, 1).Supplies, 20);
+    EXPECT_EQ(+supplyTrain(g, 1).Supplies, 30);
+    EXPECT_EQ(+supplyTrain(g, 1).DestIndex, 2);
+}
+
+TEST(DialogsWindow, EveryButtonsNameOpensItsForm) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    g.vars.SelectedArmy = 1;
+    struct Case {
+        const char* name;
+        const char* form;
+    };
+    const Case cases[] = {
+        {"LineOfComm", "THospDepForm"},       {"Hospital", "THospDepForm"},
+        {"BurnDepot", "THospDepForm"},        {"ListDepots", "THospDepForm"},
+        {"ChooseSupplySource", "THospDepForm"}, {"AttachToCorps", "THQAttachForm"},
+        {"TSupplyStatus", "TSupplyStatus"},   {"DivisionTransfer", "TDvnTransferForm"},
+        {"FindFormation:0", "TFindFormation"}, {"TGameParaForm", "TGameParaForm"},
+    };
+    for (const Case& c : cases) {
+        bool opened = false;
+        WhenOpen(w, c.form, [&opened](QWidget* d) {
+            opened = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.window->RunRegisteredDialog(c.name);
+        EXPECT_TRUE(opened) << c.name;
+        EXPECT_EQ(w.window->ModalDepth(), 0) << c.name;
+    }
+}
+
+TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    testing::PlaceCorps(g, 1, kFrance, 12, 12).CommandHits = 10;
+    testing::PlaceCorps(g, 2, kFrance, 14, 12);
+    testing::PlaceDiv(g, 1, kFrance, 12, 12, 1, kInfantry, 10);
+    testing::PlaceDiv(g, 2, kFrance, 12, 12, 1, kInfantry, 30);
+    WhenOpen(w, "TFindFormation", [](QWidget* d) {
+        ClickRow(d->findChild<QListWidget*>(QStringLiteral("FindLB")), 1);
+        Press(d->findChild<QWidget*>(QStringLiteral("OKbtn")));
+    });
+    EXPECT_EQ(w.window->RunRegisteredDialog("FindFormation:3"), 14 * 100 + 12);
+    EXPECT_EQ(+g.vars.SelectedCorps, 2);
+
+    g.vars.SelectedDivision = 1;
+    WhenOpen(w, "TDvnTransferForm", [](QWidget* d) {
+        d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(1);
+        Press(d->findChild<QWidget*>(QStringLiteral("FindBrigade1")));
+    });
+    EXPECT_EQ(w.window->RunRegisteredDialog("TDvnTransferForm"), 1);
+    EXPECT_EQ(+division(g, 1).Corps, 2);
+    EXPECT_EQ(+corps(g, 2).CommandHits, 2);
+}
+
+}  // namespace
+}  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// "1806" as France against the computer at fog level 1, played through the
+// window to its end: the player commands every pitched battle of his side
+// on the panel and closes every cavalry panel, then reads the victory
+// screen.  The campaign is cut to a few days so that the test stays short.
+TEST(DialogsCampaign, SolitaireToTheVictoryScreenCommandingEveryBattle) {
+    using testing::AutoClick;
+    TestApp();
+    QTemporaryDir work;
+    QtFrontend frontend(QString::fromLatin1(KORVANNE_DATA_DIR));
+    LayeredFileStore store(KORVANNE_DATA_DIR, work.path().toStdString());
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    QtScheduler scheduler(g.dispatcher);
+    AttachServices(g, GameServices{frontend, scheduler, store, nullptr});
+    frontend.pause = [](int) { QCoreApplication::processEvents(); };
+    InstallAllRules(g);
+    ASSERT_TRUE(RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn4Click();
+        d.SetFrenchFogBtn1Click();
+        d.SetPrussianFogBtn2Click();
+        d.NextScenBtnClick();
+    }));
+    // The campaign ends five days after its start.
+    TGameHeader& h = g.header();
+    int day = h.Day + 5, month = h.Month, year = h.Year;
+    if (day > MonthLength(month)) day -= MonthLength(month), ++month;
+    if (month > 12) month = 1, ++year;
+    h.EndYear = static_cast<u16>(year);
+    h.EndMonth = static_cast<u8>(month);
+    h.EndDay = static_cast<u8>(day);
+    InstallPhaseDriver(g);
+    MainWindowCreated(g);
+    auto window = std::make_unique<KorvanneWindow>(g, frontend, scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+    frontend.SetWindow(window.get());
+    window->announcementTickMs = 5;
+    GameDialogs dialogs(*window, frontend);
+    scheduler.SetInterval(Ticker::Campaign, 1);
+    scheduler.SetInterval(Ticker::Battle, 1);
+
+    AutoClick(window.get(), "TMsgDialog", "OKBtn", 2);
+    AutoClick(window.get(), "TQuestion", "NoBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "SelectStrategyBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "ResolveBattleRoundBtn", 2);
+    AutoClick(window.get(), "BattlePanel", "EndOfBattleBtn", 2);
+    AutoClick(window.get(), "CavBtlPanel", "CavBtlExitBtn", 2);
+    bool victoryShown = false;
+    int battles = 0, cavalry = 0;
+    const BattlePanel* lastBattle = nullptr;
+    const CavalryBattlePanel* lastCavalry = nullptr;
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        if (dialogs.battlePanel() && dialogs.battlePanel() != lastBattle) {
+            lastBattle = dialogs.battlePanel();
+            ++battles;
+        }
+        if (dialogs.cavalryPanel() && dialogs.cavalryPanel() != lastCavalry) {
+            lastCavalry = dialogs.cavalryPanel();
+            ++cavalry;
+        }
+        // The strategy: a pitched battle when it is on offer, else hold or pin.
+        QWidget* s = window->findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
+        if (s && s->isVisible()) {
+            for (const char* name : {"StrategyPitchedBtn", "StrategyPinningBtn"}) {
+                QWidget* b = s->findChild<QWidget*>(QString::fromLatin1(name));
+                if (b && b->isVisible()) {
+                    Press(b);
+                    break;
+                }
+            }
+        }
+    });
+    // Each answer has a timer of its own: a click may run a whole phase, and
+    // a timer does not fire again while its own handler runs.
+    QTimer victory;
+    QObject::connect(&victory, &QTimer::timeout, [&] {
+        for (QWidget* v : window->findChildren<QWidget*>(QStringLiteral("TVictoryScreenForm"))) {
+            if (v->isVisible() && g.header().GameOver) {
+                victoryShown = true;
+                Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
+            }
+        }
+    });
+    victory.start(3);
+    // The Orders Phase ends as soon as it opens.
+    QTimer orders;
+    QObject::connect(&orders, &QTimer::timeout, [&] {
+        QWidget* end = window->findChild<QWidget*>(QStringLiteral("EndOrdersBtn"));
+        if (end && end->isVisible() && g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler() &&
+            window->ModalDepth() == 0)
+            QTest::mouseClick(end, Qt::LeftButton);
+    });
+    orders.start(3);
+    player.start(3);
+    window->show();
+    EXPECT_TRUE(RunUntil([&] { return victoryShown && window->ModalDepth() == 0; }, 280000))
+        << "day " << g.header().DayCount;
+    EXPECT_TRUE(g.header().GameOver);
+    EXPECT_GE(battles, 1) << "a pitched battle was commanded on the panel";
+    std::printf("battles commanded on the panel: %d, cavalry panels closed: %d\n", battles, cavalry);
+    player.stop();
+    window->close();
+    frontend.SetWindow(nullptr);
+}
+
+}  // namespace
+}  // namespace korvanne

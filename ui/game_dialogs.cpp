@@ -1,0 +1,669 @@
+#include "ui/game_dialogs.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "controls/buttons.h"
+#include "controls/fonts.h"
+#include "controls/label3d.h"
+#include "engine/game_settings.h"
+#include "operations/formation_dialogs.h"
+#include "operations/hq_dialogs.h"
+#include "operations/supply_status.h"
+#include "ui/main_window.h"
+#include "ui/qt_frontend.h"
+#include "controls/text.h"
+
+namespace korvanne {
+
+namespace {
+
+using controls::Face;
+using controls::GameFont;
+using controls::ToLatin1;
+
+QString Latin1(std::string_view s) { return controls::FromLatin1(s); }
+
+controls::TLabel3D* Value(QWidget* parent, const char* name, int x, int y, int w = 34, int h = 16,
+                          std::string_view text = {}) {
+    auto* l = new controls::TLabel3D(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(x, y, w, h);
+    l->setFont(GameFont(Face::Sans, 12, true));
+    l->SetFontColor(Qt::white);
+    l->SetCaption(Latin1(text));
+    return l;
+}
+
+QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, QColor colour, int px,
+             bool wrap = true) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFont(GameFont(Face::Serif, px));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    l->setText(Latin1(text));
+    return l;
+}
+
+controls::TZK_GradientButton* Button(QWidget* parent, const char* name, const char* caption, int x, int y,
+                                     int w, int h) {
+    auto* b = new controls::TZK_GradientButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, w, h);
+    b->setFont(GameFont(Face::Serif, 14));
+    b->SetVertical(true);
+    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
+    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
+    b->SetFontColor(Qt::white);
+    b->SetCaption(QString::fromLatin1(caption));
+    return b;
+}
+
+QListWidget* List(QWidget* parent, const char* name, QRect r, QColor colour, int px, int itemHeight,
+                  bool bold = false) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setFont(GameFont(Face::Serif, px, bold));
+    l->setStyleSheet(QStringLiteral("QListWidget { background: black; color: %1; }").arg(colour.name()));
+    l->setUniformItemSizes(true);
+    l->setProperty("itemHeight", itemHeight);
+    return l;
+}
+
+void Fill(QListWidget* l, const std::vector<std::string>& texts) {
+    l->clear();
+    for (const std::string& t : texts) {
+        auto* item = new QListWidgetItem(Latin1(t), l);
+        item->setSizeHint(QSize(0, l->property("itemHeight").toInt()));
+    }
+}
+
+template <typename E>
+std::vector<std::string> Texts(const std::vector<E>& entries) {
+    std::vector<std::string> v;
+    for (const E& e : entries) v.push_back(e.text);
+    return v;
+}
+
+// A dialog panel that closes with Esc by the given result (Esc is the
+// dialog's own key, not a game event).
+class DialogPanel : public FramePanel {
+public:
+    explicit DialogPanel(const char* name, int w, int h, QColor colour = Qt::black) {
+        setObjectName(QString::fromLatin1(name));
+        resize(w, h);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+        setFocusPolicy(Qt::StrongFocus);
+        auto* back = new QLabel(this);
+        back->setObjectName(QStringLiteral("Back"));
+        back->setGeometry(0, 0, w, h);
+        back->lower();
+    }
+    std::function<void()> onEscape;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            if (onEscape) onEscape();
+            return;
+        }
+        FramePanel::keyPressEvent(e);
+    }
+};
+
+QColor SideColour(int s) { return s == kFrance ? QColor(0, 0, 0x80) : QColor(0x40, 0x40, 0x40); }
+
+void SetVisible(QWidget* root, const char* name, bool shown) {
+    if (auto* c = root->findChild<QWidget*>(QString::fromLatin1(name))) c->setVisible(shown);
+}
+void SetCaption(QWidget* root, const char* name, std::string_view text) {
+    if (auto* l = root->findChild<controls::TLabel3D*>(QString::fromLatin1(name))) l->SetCaption(Latin1(text));
+    else if (auto* q = root->findChild<QLabel*>(QString::fromLatin1(name))) q->setText(Latin1(text));
+}
+
+}  // namespace
+
+GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
+    BuildBattlePanel();
+    BuildCavalryPanel();
+    fe_.hasBattlePanel = [] { return true; };
+    fe_.hasCavalryBattlePanel = [] { return true; };
+    fe_.openBattlePanel = [this](Game& g) { OpenBattlePanel(g); };
+    fe_.showCavalryBattle = [this](Game& g, const CavalryBattleValues& v) { ShowCavalryBattle(g, v); };
+
+    w_.RegisterDialog("ChooseSupplySource", [this] { return RunTownDialog(0); });
+    w_.RegisterDialog("ChooseHospitalTown", [this] { return RunTownDialog(1); });
+    w_.RegisterDialog("ChooseDepotToBurn", [this] { return RunTownDialog(2); });
+    w_.RegisterDialog("ListDepots", [this] { return RunTownDialog(3); });
+    w_.RegisterDialog("THQAttachForm", [this] { return RunAttachDialog(); });
+    w_.RegisterDialog("TSupplyStatus", [this] { return RunSupplyStatus(); });
+    w_.RegisterDialog("TDvnTransferForm", [this] { return RunTransfer(); });
+    for (int kind : {0, 1, 3, 5})
+        w_.RegisterDialog("FindFormation:" + std::to_string(kind), [this, kind] { return RunFindFormation(kind); });
+    w_.RegisterDialog("TGameParaForm", [this] { return RunSettings(); });
+    // The names the army and division panes' buttons ask for.
+    w_.RegisterDialog("LineOfComm", [this] { return RunTownDialog(0); });
+    w_.RegisterDialog("Hospital", [this] { return RunTownDialog(1); });
+    w_.RegisterDialog("BurnDepot", [this] { return RunTownDialog(2); });
+    w_.RegisterDialog("AttachToCorps", [this] { return RunAttachDialog(); });
+    w_.RegisterDialog("DivisionTransfer", [this] { return RunTransfer(); });
+}
+
+GameDialogs::~GameDialogs() {
+    fe_.hasBattlePanel = nullptr;
+    fe_.hasCavalryBattlePanel = nullptr;
+    fe_.openBattlePanel = nullptr;
+    fe_.showCavalryBattle = nullptr;
+}
+
+// ---- The battle panel -----------------------------------------------------
+
+void GameDialogs::BuildBattlePanel() {
+    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("BattlePanel"));
+    QWidget* s = w_.findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
+    if (!p || !s) return;
+    p->setStyleSheet(QStringLiteral("QFrame#BattlePanel { background: #303030; }"));
+    Value(p, "SideLbl1", 7, 4, 63, 16);
+    Value(p, "LdrSide1Lbl", 112, 2, 63, 16);
+    Value(p, "SideLbl2", 198, 4, 70, 16);
+    Value(p, "LdrSide2Lbl", 291, 4, 63, 16);
+    for (int side = 0; side < 2; ++side) {
+        const int xs[2][3] = {{82, 117, 150}, {262, 294, 325}};
+        const char* heads[3] = {"Inf", "Cav", "Arty"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::string("Head") + heads[i] + std::to_string(side + 1);
+            Value(p, n.c_str(), xs[side][i], 22, 34, 16, heads[i]);
+        }
+        const std::string rs = "StrengthHead" + std::to_string(side + 1);
+        const std::string rl = "LossesHead" + std::to_string(side + 1);
+        Value(p, rs.c_str(), side == 0 ? 20 : 200, 40, 60, 16, "Strength");
+        Value(p, rl.c_str(), side == 0 ? 20 : 200, 60, 60, 16, "Losses");
+    }
+    const char* str1[3] = {"BtlInfStrLbl1", "BtlCavStrLbl1", "BtlArtyStrLbl1"};
+    const char* lost1[3] = {"BtlInfLostLbl1", "BtlCavLostLbl1", "BtlArtyLostLbl1"};
+    const char* str2[3] = {"BtlInfStrLbl2", "BtlCavStrLbl2", "BtlArtyStrLbl2"};
+    const char* lost2[3] = {"BtlInfLostLbl2", "BtlCavLostLbl2", "BtlArtyLostLbl2"};
+    const int x1[3] = {82, 117, 150}, x2s[3] = {262, 294, 325}, x2l[3] = {264, 294, 325};
+    for (int i = 0; i < 3; ++i) {
+        Value(p, str1[i], x1[i], 40);
+        Value(p, lost1[i], x1[i], 60);
+        Value(p, str2[i], x2s[i], 40);
+        Value(p, lost2[i], x2l[i], 60);
+    }
+    Value(p, "BtlTypeLbl", 376, 4, 114, 12);
+    auto* select = Button(p, "SelectStrategyBtn", "Select Intensity", 374, 25, 114, 17);
+    auto* resolve = Button(p, "ResolveBattleRoundBtn", "Resolve Round", 374, 47, 114, 18);
+    auto* cont = Button(p, "EndOfBattleBtn", "Continue", 374, 71, 114, 18);
+    for (QWidget* b : {static_cast<QWidget*>(select), static_cast<QWidget*>(resolve), static_cast<QWidget*>(cont)})
+        b->hide();
+    auto* memo = List(p, "BtlMemo", QRect(508, 6, 379, 83), Qt::white, 11, 13);
+    memo->setSelectionMode(QAbstractItemView::NoSelection);
+    select->OnClick = [this] { BattleClick(&BattlePanel::SelectStrategyBtnClick); };
+    resolve->OnClick = [this] { BattleClick(&BattlePanel::ResolveBattleRoundBtnClick); };
+    cont->OnClick = [this] { BattleClick(&BattlePanel::EndOfBattleBtnClick); };
+
+    s->setStyleSheet(QStringLiteral("QFrame#AtkStrategyPanel { background: navy; }"));
+    struct StrategyButton {
+        const char* name;
+        const char* caption;
+        int top;
+        void (BattlePanel::*click)();
+    };
+    const StrategyButton buttons[] = {
+        {"StrategyWithdrawBtn", "Withdraw", 1, &BattlePanel::StrategyWithdrawBtnClick},
+        {"StrategyPinningBtn", "Pinning Attack/Hold", 22, &BattlePanel::StrategyPrepareBtnClick},
+        {"StrategyPitchedBtn", "Pitched/Attack", 43, &BattlePanel::StrategyPitchedBtnClick},
+        {"StrategyChargeBtn", "Cavalry Charge", 64, &BattlePanel::StrategyChargeBtnClick},
+    };
+    for (const StrategyButton& b : buttons) {
+        auto* btn = Button(s, b.name, b.caption, 2, b.top, 133, 21);
+        btn->OnClick = [this, click = b.click] { BattleClick(click); };
+    }
+    built_ = true;
+}
+
+void GameDialogs::BattleClick(void (BattlePanel::*click)()) {
+    // The click is a game event: it runs when the dispatcher gets to it, and
+    // the model decides whether the button is still on offer then.
+    w_.Post([this, click] {
+        if (!battle_) return;
+        ((*battle_).*click)();
+        RefreshBattlePanel();
+    });
+}
+
+void GameDialogs::OpenBattlePanel(Game& g) {
+    battle_ = std::make_unique<BattlePanel>(g);
+    RefreshBattlePanel();
+}
+
+void GameDialogs::RefreshBattlePanel() {
+    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("BattlePanel"));
+    QWidget* s = w_.findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
+    if (!p || !s || !battle_) return;
+    const BattlePanel& b = *battle_;
+    SetCaption(p, "SideLbl1", b.sideLbl[0]);
+    SetCaption(p, "SideLbl2", b.sideLbl[1]);
+    SetCaption(p, "LdrSide1Lbl", b.leaderLbl[0]);
+    SetCaption(p, "LdrSide2Lbl", b.leaderLbl[1]);
+    const char* str[2][3] = {{"BtlInfStrLbl1", "BtlCavStrLbl1", "BtlArtyStrLbl1"},
+                             {"BtlInfStrLbl2", "BtlCavStrLbl2", "BtlArtyStrLbl2"}};
+    const char* lost[2][3] = {{"BtlInfLostLbl1", "BtlCavLostLbl1", "BtlArtyLostLbl1"},
+                              {"BtlInfLostLbl2", "BtlCavLostLbl2", "BtlArtyLostLbl2"}};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SetCaption(p, str[j][i], IntText(b.strength[j][i]));
+            SetCaption(p, lost[j][i], IntText(b.losses[j][i]));
+        }
+    SetCaption(p, "BtlTypeLbl", b.btlTypeLbl);
+    SetVisible(p, "SelectStrategyBtn", b.selectStrategyShown && !b.closed);
+    SetVisible(p, "ResolveBattleRoundBtn", b.resolveRoundShown && !b.closed);
+    SetVisible(p, "EndOfBattleBtn", b.endOfBattleShown && !b.closed);
+    if (auto* memo = p->findChild<QListWidget*>(QStringLiteral("BtlMemo"))) {
+        Fill(memo, b.memo);
+        memo->scrollToBottom();
+    }
+    if (auto* pin = s->findChild<controls::TZK_GradientButton*>(QStringLiteral("StrategyPinningBtn")))
+        pin->SetCaption(Latin1(b.pinningCaption));
+    SetVisible(s, "StrategyWithdrawBtn", b.withdrawShown);
+    SetVisible(s, "StrategyPinningBtn", b.pinningShown);
+    SetVisible(s, "StrategyPitchedBtn", b.pitchedShown);
+    SetVisible(s, "StrategyChargeBtn", b.chargeShown);
+    s->setVisible(b.strategyPanelShown && !b.closed);
+    if (s->isVisible()) s->raise();
+}
+
+// ---- The cavalry battle panel ---------------------------------------------
+
+void GameDialogs::BuildCavalryPanel() {
+    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("CavBtlPanel"));
+    if (!p) return;
+    p->setStyleSheet(QStringLiteral("QFrame#CavBtlPanel { background: #303030; }"));
+    Value(p, "CavBtlTxt1", 64, 3, 70, 16);
+    Value(p, "CavBtlTxt2", 420, 5, 70, 16);
+    Value(p, "CavBtlSd1StrHead", 8, 27, 98, 16, "Total Strength");
+    Value(p, "CavBtlSd1LostHead", 8, 51, 98, 16, "Losses");
+    Value(p, "CavBtlSd2StrHead", 367, 29, 98, 16, "Est. Strength");
+    Value(p, "CavBtlSd2LostHead", 367, 55, 98, 16, "Losses");
+    Value(p, "CavBtlSd1Str", 108, 27);
+    Value(p, "CavBtlSd1Lost", 108, 51);
+    Value(p, "CavBtlSd2Str", 467, 29);
+    Value(p, "CavBtlSd2Lost", 467, 55);
+    struct Mod {
+        const char* head;
+        const char* name;
+        int x, y;
+        const char* caption;
+    };
+    const Mod mods[] = {
+        {"CavBtlQualHead1", "CavBtlQualLbl1", 223, 7, "Quality Mod"},
+        {"CavBtlMrlHead1", "CavBtlMrlLbl1", 223, 35, "Morale Mod"},
+        {"CavBtlFtgHead1", "CavBtlFtgLbl1", 221, 58, "Fatigue Mod"},
+        {"CavBtlQualHead2", "CavBtlQualLbl2", 603, 9, "Quality Mod"},
+        {"CavBtlMrlHead2", "CavBtlMrlLbl2", 601, 33, "Morale Mod"},
+        {"CavBtlFtgHead2", "CavBtlFtgLbl2", 601, 58, "Fatigue Mod"},
+    };
+    for (const Mod& m : mods) {
+        Value(p, m.head, m.x - 90, m.y, 88, 16, m.caption);
+        Value(p, m.name, m.x, m.y);
+    }
+    auto* exit = Button(p, "CavBtlExitBtn", "Exit", 741, 65, 141, 22);
+    exit->hide();
+    exit->OnClick = [this] {
+        w_.Post([this] {
+            if (!cavalry_) return;
+            cavalry_->CavBtlExitBtnClick();
+            RefreshCavalryPanel();
+        });
+    };
+}
+
+void GameDialogs::ShowCavalryBattle(Game& g, const CavalryBattleValues& v) {
+    cavalry_ = std::make_unique<CavalryBattlePanel>(g, v);
+    RefreshCavalryPanel();
+}
+
+void GameDialogs::RefreshCavalryPanel() {
+    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("CavBtlPanel"));
+    if (!p || !cavalry_) return;
+    const CavalryBattlePanel& c = *cavalry_;
+    SetCaption(p, "CavBtlTxt1", c.sideName[0]);
+    SetCaption(p, "CavBtlTxt2", c.sideName[1]);
+    const char* names[2][5] = {{"CavBtlSd1Str", "CavBtlSd1Lost", "CavBtlQualLbl1", "CavBtlMrlLbl1", "CavBtlFtgLbl1"},
+                               {"CavBtlSd2Str", "CavBtlSd2Lost", "CavBtlQualLbl2", "CavBtlMrlLbl2", "CavBtlFtgLbl2"}};
+    for (int j = 0; j < 2; ++j) {
+        const CavalrySideValues& s = c.shown[j];
+        const int values[5] = {s.strength, s.hitsTaken, s.quality, s.morale, s.fatigue};
+        for (int i = 0; i < 5; ++i) SetCaption(p, names[j][i], IntText(values[i]));
+    }
+    SetVisible(p, "CavBtlExitBtn", c.exitShown);
+}
+
+// ---- The army's town dialogs and the attach dialog --------------------------
+
+int GameDialogs::RunTownDialog(int mode) {
+    Game& g = w_.game();
+    const TownDialogMode modes[] = {TownDialogMode::SupplySource, TownDialogMode::Hospital,
+                                    TownDialogMode::BurnDepot, TownDialogMode::FriendlyDepots};
+    TownDialog model(g, modes[mode]);
+    auto* panel = new DialogPanel("THospDepForm", 331, 312);
+    Text(panel, "LabelEffect2", QRect(18, 12, 305, 21), model.title, QColor(0x80, 0x80, 0), 21, false);
+    auto* list = List(panel, "DepotListBox", QRect(16, 38, 287, 151), QColor(0, 0xff, 0xff), 13, 15, true);
+    Fill(list, Texts(model.entries));
+    list->setEnabled(model.listEnabled);
+    auto* feedback = Text(panel, "LabelEffect1", QRect(12, 194, 305, 61), "", QColor(0x80, 0x80, 0), 16);
+    feedback->setVisible(model.feedbackShown);
+    // A click with the mouse chooses; moving through the list with the
+    // arrow keys sends nothing.
+    QObject::connect(list, &QListWidget::itemClicked, panel, [&model, list, feedback](QListWidgetItem* item) {
+        model.Click(list->row(item));
+        feedback->setText(Latin1(model.feedback));
+    });
+    auto* ok = Button(panel, "OKBtn", "OK", 200, 274, 123, 25);
+    ok->OnClick = [panel] { panel->Finish(1); };
+    panel->onEscape = [panel] { panel->Finish(2); };
+    w_.RunFramedDialog("THospDepForm", panel);
+    return model.messengerSlot();
+}
+
+int GameDialogs::RunAttachDialog() {
+    Game& g = w_.game();
+    const int a = g.vars.SelectedArmy;
+    AttachDialog model(g, a);
+    auto* panel = new DialogPanel("THQAttachForm", 255, 265);
+    auto* list = List(panel, "ListView", QRect(0, 0, 255, 239), Qt::yellow, 13, 15);
+    Fill(list, model.entries);
+    list->setCurrentRow(model.selected);
+    QObject::connect(list, &QListWidget::currentRowChanged, panel, [&model](int row) { model.Select(row); });
+    int result = model.Escape();
+    auto* ok = Button(panel, "SendOrdersToCorpsBtn1", "OK", -2, 240, 255, 25);
+    ok->OnClick = [panel, &model, &result] {
+        result = model.Ok();
+        panel->Finish(1);
+    };
+    // Esc keeps the attachment as it was.
+    panel->onEscape = [panel] { panel->Finish(2); };
+    w_.RunFramedDialog("THQAttachForm", panel);
+    SetArmyAttachment(g, a, result);
+    return result;
+}
+
+// ---- The supply status ---------------------------------------------------
+
+int GameDialogs::RunSupplyStatus() {
+    Game& g = w_.game();
+    const int side = g.vars.LocalSide;
+    SupplyStatus model(g, side);
+    auto* panel = new DialogPanel("TSupplyStatus", 668, 418, side == kFrance ? QColor(0, 0, 0x80) : Qt::darkGray);
+    const QColor white = Qt::white;
+    auto* centre = Text(panel, "LabelEffect7", QRect(10, 8, 289, 33), "", white, 19);
+    auto* townsHead = Text(panel, "LabelEffect2", QRect(16, 56, 291, 43), "", white, 19);
+    auto* towns = List(panel, "CitySupplyListBox", QRect(20, 100, 271, 117), white, 16, 19);
+    Text(panel, "LabelEffect5", QRect(14, 220, 283, 45),
+         "Select corps to send supplies to from the centre of operations.", white, 19);
+    auto* corpsBox = List(panel, "CorpsSupplyListBox", QRect(18, 266, 271, 117), white, 16, 19);
+    auto* exit = Button(panel, "OKBtn", "Exit", 66, 386, 199, 25);
+    auto* depotsHead = Text(panel, "LabelEffect3", QRect(366, 4, 287, 59), "", white, 19);
+    auto* depots = List(panel, "DepotListBox", QRect(370, 48, 284, 107), white, 16, 19);
+    auto* choice = Text(panel, "LabelEffect4", QRect(334, 158, 325, 25), "", white, 19);
+    auto* amount = new QSpinBox(panel);
+    amount->setObjectName(QStringLiteral("Edit1"));
+    amount->setGeometry(442, 183, 70, 31);
+    amount->setRange(0, SupplyStatus::kMaxAmount);
+    amount->setFont(GameFont(Face::Serif, 21));
+    auto* send = Button(panel, "SendSupplyBtn", "Form Supply Train", 382, 220, 199, 25);
+    Text(panel, "LabelEffect1", QRect(328, 248, 285, 55),
+         "Supply units in movement now.       ID      Location   To:ID   Supplies", white, 19);
+    auto* moving = List(panel, "FindSupply", QRect(304, 296, 353, 105), white, 16, 19);
+    moving->setSelectionMode(QAbstractItemView::NoSelection);
+
+    auto refresh = [&, centre, townsHead, towns, corpsBox, depotsHead, depots, choice, amount, send, moving] {
+        centre->setText(Latin1(model.centreText));
+        centre->setVisible(model.centreShown);
+        townsHead->setText(Latin1(model.townsHeading));
+        depotsHead->setText(Latin1(model.depotsHeading));
+        choice->setText(Latin1(model.choiceText));
+        choice->setVisible(model.choiceShown);
+        amount->setVisible(model.amountShown);
+        QSignalBlocker block(amount);
+        amount->setValue(model.amount);
+        send->setVisible(model.sendShown);
+    };
+    auto refill = [&, towns, corpsBox, depots, moving] {
+        Fill(moving, model.movingTrains);
+        Fill(depots, Texts(model.depots));
+        Fill(towns, Texts(model.towns));
+        Fill(corpsBox, Texts(model.corpsList));
+        depots->setEnabled(model.depotsEnabled);
+        towns->setEnabled(model.townsEnabled);
+        corpsBox->setEnabled(model.corpsEnabled);
+        refresh();
+    };
+    refill();
+    QObject::connect(depots, &QListWidget::itemClicked, panel, [&, depots](QListWidgetItem* i) {
+        model.DepotListBoxClick(depots->row(i));
+        refresh();
+    });
+    QObject::connect(towns, &QListWidget::itemClicked, panel, [&, towns](QListWidgetItem* i) {
+        model.CitySupplyListBoxClick(towns->row(i));
+        refresh();
+    });
+    QObject::connect(corpsBox, &QListWidget::itemClicked, panel, [&, corpsBox](QListWidgetItem* i) {
+        model.CorpsSupplyListBoxClick(corpsBox->row(i));
+        refresh();
+    });
+    // The arrows cap the amount by the stock; a typed amount is taken into
+    // the box's bounds when the train is formed.
+    QObject::connect(amount, &QSpinBox::valueChanged, panel, [&, amount](int v) {
+        model.UpDown1Click(v);
+        if (model.amount != v) {
+            QSignalBlocker block(amount);
+            amount->setValue(model.amount);
+        }
+    });
+    send->OnClick = [&, amount] {
+        amount->interpretText();
+        model.SetAmountText(ToLatin1(amount->cleanText()));
+        model.SendSupplyBtnClick();
+        refill();
+    };
+    exit->OnClick = [panel] { panel->Finish(1); };
+    panel->onEscape = [panel] { panel->Finish(1); };
+    w_.RunFramedDialog("TSupplyStatus", panel);
+    return 1;
+}
+
+// ---- Division transfer and find formation ----------------------------------
+
+int GameDialogs::RunTransfer() {
+    Game& g = w_.game();
+    DivisionTransfer model(g, g.vars.SelectedDivision);
+    auto* panel = new DialogPanel("TDvnTransferForm", 390, 282);
+    Text(panel, "LabelEffect1", QRect(14, 4, 363, 61), model.title, QColor(0x80, 0x80, 0), 21);
+    auto* list = List(panel, "ListView", QRect(8, 68, 373, 149), QColor(0, 0xff, 0xff), 16, 19, true);
+    std::vector<std::string> texts;
+    for (const auto& e : model.entries) texts.push_back(e.text);
+    Fill(list, texts);
+    auto* transfer = Button(panel, "FindBrigade1", "Transfer", 15, 246, 110, 25);
+    transfer->SetButtonEnabled(model.transferEnabled());
+    if (model.selected >= 0) list->setCurrentRow(model.selected);
+    QObject::connect(list, &QListWidget::currentRowChanged, panel, [&model, transfer](int row) {
+        model.Select(row);
+        transfer->SetButtonEnabled(model.transferEnabled());
+    });
+    int result = 2;
+    transfer->OnClick = [&, panel] {
+        if (model.Transfer(g)) {
+            result = 1;
+            panel->Finish(1);
+        }
+    };
+    auto* cancel = Button(panel, "ZK_GradientButton1", "Cancel", 239, 246, 110, 25);
+    cancel->OnClick = [panel] { panel->Finish(2); };
+    panel->onEscape = [panel] { panel->Finish(2); };
+    w_.RunFramedDialog("TDvnTransferForm", panel);
+    return result;
+}
+
+int GameDialogs::RunFindFormation(int kind) {
+    Game& g = w_.game();
+    const int side = g.vars.LocalSide;
+    FindFormationList model(g, side, static_cast<FindFormationKind>(kind));
+    auto* panel = new DialogPanel("TFindFormation", 397, 284, SideColour(side));
+    auto* title = Text(panel, "LabelEffect1", QRect(8, 6, 299, 29), model.title, QColor(0x80, 0x80, 0), 21);
+    auto* list = List(panel, "FindLB", QRect(54, 36, 271, 165), Qt::white, 19, 21);
+    Fill(list, model.entries);
+    if (!model.notice.empty()) title->setText(Latin1(model.notice));
+    auto* ok = Button(panel, "OKbtn", "OK", 37, 246, 110, 25);
+    ok->SetButtonEnabled(false);
+    QObject::connect(list, &QListWidget::itemClicked, panel, [&model, list, ok](QListWidgetItem* i) {
+        model.Click(list->row(i));
+        ok->SetButtonEnabled(model.okEnabled());
+    });
+    ok->OnClick = [panel] { panel->Finish(1); };
+    auto* cancel = Button(panel, "CancelBtn", "Cancel", 239, 246, 110, 25);
+    cancel->OnClick = [panel] { panel->Finish(2); };
+    panel->onEscape = [panel] { panel->Finish(2); };
+    if (w_.RunFramedDialog("TFindFormation", panel) != 1) return 0;
+    const FormationPick pick = model.Ok();
+    if (!pick.found) {
+        if (!model.notice.empty()) g.frontend->SetLabel(Label::MessageText, model.notice);
+        return 0;
+    }
+    SelectPickedFormation(g, pick);
+    return pick.x * 100 + pick.y;
+}
+
+// ---- Game settings ---------------------------------------------------------
+
+int GameDialogs::RunSettings() {
+    Game& g = w_.game();
+    GameSettings model(g, w_.display().EdgeScrolling);
+    auto* panel = new DialogPanel("TGameParaForm", 801, 593, QColor(0x20, 0x20, 0x28));
+    const QColor silver(0xc0, 0xc0, 0xc0);
+    Text(panel, "LabelEffect6", QRect(22, 8, 403, 41), "Game Settings", silver, 27);
+    auto* dates = new QFrame(panel);
+    dates->setObjectName(QStringLiteral("MegaPanel2"));
+    dates->setGeometry(16, 50, 447, 73);
+    Text(dates, "LabelEffect1", QRect(12, 12, 116, 24), "Start Date :", silver, 19);
+    Text(dates, "LabelEffect3", QRect(10, 40, 116, 24), "Concludes:", silver, 19);
+    Text(dates, "LabelEffect5", QRect(130, 16, 273, 27), model.startDate, silver, 19);
+    Text(dates, "LabelEffect15", QRect(128, 38, 307, 27), model.endDate, silver, 19);
+
+    auto check = [&](QWidget* parent, const char* name, const char* text, int x, int y, bool on, bool enabled) {
+        auto* c = new QCheckBox(Latin1(text), parent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->move(x, y);
+        c->setFont(GameFont(Face::Serif, 19));
+        c->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+        c->setChecked(on);
+        c->setEnabled(enabled);
+        c->adjustSize();
+        return c;
+    };
+    auto radio = [&](QWidget* parent, const char* name, const char* text, int x, int y, bool on) {
+        auto* r = new QRadioButton(Latin1(text), parent);
+        r->setObjectName(QString::fromLatin1(name));
+        r->move(x, y);
+        r->setFont(GameFont(Face::Serif, 17));
+        r->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+        r->setAutoExclusive(false);
+        r->setChecked(on);
+        r->setEnabled(false);
+        r->adjustSize();
+        return r;
+    };
+    auto* rules = new QFrame(panel);
+    rules->setObjectName(QStringLiteral("MegaPanel7"));
+    rules->setGeometry(18, 140, 277, 201);
+    check(rules, "FreeDeployBox", "Free Deployment", 6, 12, model.freeDeployment, false);
+    check(rules, "RussianInterventionBox", "Russian Intervention", 6, 48, model.russianIntervention, false);
+    check(rules, "PrussianMobilizationBox", "L'Estocq Arrives", 6, 82, model.lestocqArrives, false);
+    check(rules, "PrussianCommandDelaysBox", "Pru. Command Delays", 6, 114, model.prussianCommandDelays, false);
+    check(rules, "PrussianLeadershipImprovedBox", "Better Pru. Command", 6, 148, model.betterPrussianCommand,
+          false);
+
+    Text(panel, "LabelEffect16", QRect(308, 146, 97, 27), "Set Speed", silver, 19);
+    auto* speed = new QSpinBox(panel);
+    speed->setObjectName(QStringLiteral("SetSpeed"));
+    speed->setGeometry(410, 141, 52, 39);
+    speed->setRange(1, 10);
+    speed->setWrapping(false);
+    speed->setValue(model.speed);
+    speed->setFont(GameFont(Face::Serif, 27));
+    QObject::connect(speed, &QSpinBox::valueChanged, panel, [&model](int v) { model.SetSpeed(v); });
+    Text(panel, "LabelEffect27", QRect(314, 194, 100, 24), "Autosave", silver, 19);
+    auto* autoBox = check(panel, "AutoCheckBox", "", 418, 200, model.autoSave, true);
+    QObject::connect(autoBox, &QCheckBox::toggled, panel, [&model](bool on) { model.autoSave = on; });
+    Text(panel, "LabelEffect28", QRect(314, 236, 100, 24), "Scrolling", silver, 19);
+    auto* scrollBox = check(panel, "ScrollCheckBox", "", 418, 242, model.scrolling, true);
+    QObject::connect(scrollBox, &QCheckBox::toggled, panel, [&model](bool on) { model.scrolling = on; });
+
+    Text(panel, "LabelEffect26", QRect(530, 16, 209, 35), "Fog of War", silver, 24);
+    Text(panel, "LabelEffect7", QRect(514, 64, 120, 24), "French", silver, 19);
+    Text(panel, "LabelEffect21", QRect(652, 64, 120, 24), "Prussian", silver, 19);
+    const char* labels[3] = {"Full", "Enemy", "Minimal"};
+    const char* french[3] = {"FrenchFogFull", "FrenchFogEnemy", "FrenchFogMinimal"};
+    const char* prussian[3] = {"PrussianFogFull", "PrussianFogEnemy", "PrussianFogMinimal"};
+    auto* fogF = new QFrame(panel);
+    fogF->setObjectName(QStringLiteral("MegaPanel5"));
+    fogF->setGeometry(508, 96, 125, 89);
+    auto* fogP = new QFrame(panel);
+    fogP->setObjectName(QStringLiteral("MegaPanel6"));
+    fogP->setGeometry(654, 96, 125, 89);
+    const int topsF[3] = {14, 40, 64}, topsP[3] = {14, 36, 58};
+    for (int i = 0; i < 3; ++i) {
+        radio(fogF, french[i], labels[i], 6, topsF[i], model.fogButton[kFrance] == i);
+        radio(fogP, prussian[i], labels[i], 6, topsP[i], model.fogButton[kPrussia] == i);
+    }
+    Text(panel, "LabelEffect2", QRect(560, 194, 177, 27), "Players", silver, 24);
+    auto* solo = new QFrame(panel);
+    solo->setObjectName(QStringLiteral("MegaPanel4"));
+    solo->setGeometry(494, 232, 287, 117);
+    check(solo, "SolitaireBox", "Solitaire Game", 40, 16, model.solitaireBox, false);
+    radio(solo, "PlayerRB1", "You are Prussia", 60, 46, model.playerRB1);
+    radio(solo, "PlayerRB2", "You are France", 60, 80, model.playerRB2);
+    auto* net = new QFrame(panel);
+    net->setObjectName(QStringLiteral("MegaPanel3"));
+    net->setGeometry(492, 358, 287, 121);
+    check(net, "NetworkBox", "Networked Game", 42, 18, model.networkBox, false);
+    radio(net, "PlayerRB3", "You are Prussia", 62, 50, model.playerRB3);
+    radio(net, "PlayerRB4", "You are France", 62, 84, model.playerRB4);
+    auto* bevel = new QFrame(panel);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setGeometry(20, 352, 463, 211);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    Text(bevel, "Credits", QRect(12, 12, 439, 187),
+         "Korvanne : 1806\n\nThe campaign of Jena and Auerstedt, France against Prussia, "
+         "October and November 1806.",
+         silver, 17);
+    auto* exit = Button(panel, "NextScenBtn", "Exit", 532, 534, 223, 27);
+    exit->setFont(GameFont(Face::Blackletter, 19));
+    exit->OnClick = [panel] { panel->Finish(1); };
+    // Esc closes the dialog as "Exit" does: the settings are applied.
+    panel->onEscape = [panel] { panel->Finish(1); };
+    w_.RunFramedDialog("TGameParaForm", panel);
+    const bool scrolling = model.Close(g);
+    w_.display().EdgeScrolling = scrolling;
+    if (scrolling)
+        w_.EnableScrollHotspots();
+    else
+        w_.DisableScrollHotspots();
+    return 1;
+}
+
+}  // namespace korvanne

@@ -1,0 +1,62 @@
+// The army headquarters' dialogs, the supply status, the division transfer,
+// the find formation and game settings dialogs, and the battle panels, bound
+// to their models.  InstallGameDialogs registers the dialogs with the main
+// window under the names the buttons ask for and fills the front end's
+// battle panel calls.
+#pragma once
+
+#include <memory>
+
+#include "combat/battle_panel.h"
+#include "combat/cavalry_panel.h"
+
+namespace korvanne {
+
+class KorvanneWindow;
+class QtFrontend;
+
+// The names the dialogs are registered under (RunDialog / the window's
+// RunRegisteredDialog): "ChooseSupplySource", "ChooseHospitalTown",
+// "ChooseDepotToBurn", "ListDepots", "THQAttachForm" (gives back the corps
+// stored), "TSupplyStatus", "TDvnTransferForm" (for SelectedDivision),
+// "FindFormation:0", ":1", ":3", ":5" (gives back x * 100 + y) and
+// "TGameParaForm"; and the names the panes' buttons use: "LineOfComm",
+// "Hospital", "BurnDepot", "AttachToCorps" (which stores the attachment
+// itself, "No attachment" included) and "DivisionTransfer".
+class GameDialogs {
+public:
+    GameDialogs(KorvanneWindow& w, QtFrontend& fe);
+    ~GameDialogs();
+
+    // The panels' models while a battle is on them (tests read these).
+    BattlePanel* battlePanel() const { return battle_.get(); }
+    CavalryBattlePanel* cavalryPanel() const { return cavalry_.get(); }
+
+    // Shows the models' state in the panels' widgets.
+    void RefreshBattlePanel();
+    void RefreshCavalryPanel();
+
+private:
+    void BuildBattlePanel();
+    void BuildCavalryPanel();
+    void OpenBattlePanel(Game& g);
+    void ShowCavalryBattle(Game& g, const CavalryBattleValues& v);
+    void BattleClick(void (BattlePanel::*click)());
+
+    int RunTownDialog(int mode);
+    int RunAttachDialog();
+    int RunSupplyStatus();
+    int RunTransfer();
+    int RunFindFormation(int kind);
+    int RunSettings();
+
+    KorvanneWindow& w_;
+    QtFrontend& fe_;
+    // A finished battle's model stays until the next battle replaces it: the
+    // window never destroys it from inside one of its own calls.
+    std::unique_ptr<BattlePanel> battle_;
+    std::unique_ptr<CavalryBattlePanel> cavalry_;
+    bool built_ = false;
+};
+
+}  // namespace korvanne
