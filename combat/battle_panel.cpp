@@ -5,6 +5,7 @@
 #include "combat/losses.h"
 #include "combat/strategy.h"
 #include "engine/hex.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -337,7 +338,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             for (int d = 1; d <= kDivisions; ++d) {
                 TDivisionRec& r = division(g, d);
                 if (!ActiveOnHex(r, x, y) || r.Side == b.Attacker) continue;
-                r.RetreatOwed = r.RetreatOwed + r.PendingHits;
+                r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, r.PendingHits);
                 r.Fatigue = static_cast<u16>(std::min<long>(static_cast<long>(r.Fatigue) + r.PendingHits, 12));
                 r.PendingHits = 0;
             }

@@ -9,11 +9,9 @@
 #include <string>
 
 #include "engine/records.h"
+#include "engine/valid.h"
 
 namespace korvanne {
-
-// The most retreat hexes a division may owe in a file or a peer's record.
-inline constexpr long kMaxRetreatOwed = 1000000;
 
 struct ValidationError {
     std::string record;   // "division", "header", "map cell", ...
