@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,6 +274,26 @@ TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
     EXPECT_EQ(+g.vars.AutoSave, 0);
     EXPECT_FALSE(w.window->display().EdgeScrolling);
     EXPECT_FALSE(w.window->HotspotsOn());
+}
+
+TEST(DialogsWindow, TheSpeedChangesByItsArrowsOnlyNotByTyping) {
+    DialogWindow w;
+    Game& g = *w.game;
+    g.header().Speed = 4;
+    WhenOpen(w, "TGameParaForm", [](QWidget* d) {
+        auto* speed = d->findChild<QSpinBox*>(QStringLiteral("SetSpeed"));
+        auto* edit = speed->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isReadOnly());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        EXPECT_EQ(speed->value(), 4);
+        QTest::keyClick(speed, Qt::Key_Up);
+        EXPECT_EQ(speed->value(), 5);
+        Press(d->findChild<QWidget*>(QStringLiteral("NextScenBtn")));
+    });
+    w.window->RunRegisteredDialog("TGameParaForm");
+    EXPECT_EQ(+g.header().Speed, 5);
 }
 
 TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
