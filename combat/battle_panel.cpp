@@ -115,7 +115,14 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     const bool panel = g.frontend->HasBattlePanel() && IsSide(g.vars.LocalSide);
     const int levelA = panel ? CommandLevel(g, A) : kFogFull;
     const int levelB = CommandLevel(g, B);
-    if (levelB == kFogFull || side(g, B).Human == 0 || !panel) ChooseComputerStrategy(g, B);
+    // When this machine's commander is absent the battle is fought at once.
+    // On the host of a network game the other player chooses for his side
+    // when his commander is there (he is asked with message 82); otherwise
+    // nobody would choose for it, and the computer does.
+    const bool askOther = IsNetworkGame(g) && g.vars.IsHost && levelA == kFogFull && levelB != kFogFull &&
+                          side(g, B).Human != 0 && B == g.vars.OtherSide;
+    if (levelB == kFogFull || side(g, B).Human == 0 || (!askOther && (!panel || levelA == kFogFull)))
+        ChooseComputerStrategy(g, B);
     if (levelA == kFogFull || side(g, A).Human == 0) ChooseComputerStrategy(g, A);
     TBattleRec& b = CurrentBattleRec(g);
     b.StrategyState = 0;
@@ -126,11 +133,25 @@ bool CallBtlOrderUnitDisplay(Game& g) {
         return true;
     }
     ChooseBattleCommanders(g);
+    if (askOther) {
+        g.vars.AwaitingOtherStrategy = 1;
+        g.peer->SendBattleStart(g);
+        return true;
+    }
+    FightAwaitedBattle(g);
+    return false;
+}
+
+void FightAwaitedBattle(Game& g) {
+    g.vars.AwaitingOtherStrategy = 0;
+    if (!InBattle(g)) return;
     AutomaticRound(g);
+    // The other machine opened its battle panel on the battle's location:
+    // it closes again now, as after "Continue".
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
     SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
-    return false;
 }
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {

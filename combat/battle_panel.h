@@ -31,6 +31,11 @@ void ChooseBattleCommanders(Game& g);
 // the battle panel is waiting for him; otherwise the battle was fought at
 // once by the automatic round and the battle ticker is on again.
 bool CallBtlOrderUnitDisplay(Game& g);
+// The host of a network game whose own commander is absent asks the other
+// player for his side's strategy (message 82) when that player's commander
+// is there; once it has come (or the computer's, the other player gone) the
+// battle is fought at once.
+void FightAwaitedBattle(Game& g);
 // The modifier lines of the memo for the current battle.
 std::vector<std::string> BtlMemoModifiers(const Game& g);
 // The caption of a battle type ("Withdrawal" .. "Cavalry Charge"), empty for

@@ -78,6 +78,10 @@ void TLabel3D::SetWordWrap(bool v) {
     update();
 }
 
+void TLabel3D::SetLayout(Qt::Alignment a) {
+    if (Assign(layout_, a & Qt::AlignVertical_Mask)) update();
+}
+
 void TLabel3D::SetHighLightColor(QColor c) {
     if (Assign(highlight_, c)) update();
 }
@@ -123,7 +127,7 @@ void TLabel3D::PaintTo(Canvas& canvas) {
     if (!transparent_) canvas.Fill(client, colour_);
     canvas.SetFont(font());
     const int flags =
-        Qt::AlignTop | Qt::TextExpandTabs | Qt::TextWordWrap | static_cast<int>(alignment_);
+        static_cast<int>(layout_) | Qt::TextExpandTabs | Qt::TextWordWrap | static_cast<int>(alignment_);
     for (const TextCopy& copy :
          Label3DCopies(bevel_, shadowSize_, isEnabled(), highlight_, shadow_, fontColour_))
         canvas.Text(client.translated(copy.dx, copy.dy), caption_, copy.colour, flags,

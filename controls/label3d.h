@@ -55,6 +55,10 @@ public:
     void SetAutoSize(bool v);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool v);
+    // The platform label's vertical layout: Qt::AlignTop (the default),
+    // Qt::AlignVCenter or Qt::AlignBottom.
+    Qt::Alignment Layout() const { return layout_; }
+    void SetLayout(Qt::Alignment a);
 
     QColor HighLightColor() const { return highlight_; }
     void SetHighLightColor(QColor c);
@@ -83,6 +87,7 @@ private:
     QColor colour_ = kButtonFace;
     bool autoSize_ = true;
     bool wordWrap_ = false;
+    Qt::Alignment layout_ = Qt::AlignTop;
     QColor highlight_ = kButtonHighlight;
     QColor shadow_ = kButtonShadow;
     Label3DBevel bevel_ = Label3DBevel::Raised;

@@ -63,6 +63,9 @@ struct GameVars {
     u16 CurrentBattle = 0;
     u16 BattleHexX = 0, BattleHexY = 0;
     u16 BattleSideA = 0, BattleSideB = 0;
+    // The host of a network game fights the current battle at once as soon
+    // as the other player's strategy has come.
+    u8 AwaitingOtherStrategy = 0;
     u16 FirstPathDirection = 0;
 };
 

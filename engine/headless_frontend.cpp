@@ -105,7 +105,7 @@ bool HeadlessFrontend::HasBattlePanel() const { return false; }
 void HeadlessFrontend::OpenBattlePanel(Game&) {}
 bool HeadlessFrontend::HasCavalryBattlePanel() const { return false; }
 void HeadlessFrontend::ShowCavalryBattle(Game&, const CavalryBattleValues&) {}
-bool HeadlessFrontend::RunConnectionDialog(Game&) { return connects; }
+bool HeadlessFrontend::RunConnectionDialog(Game& g) { return connect ? connect(g) : connects; }
 void HeadlessFrontend::CreateChatWindow(Game&) {}
 void HeadlessFrontend::ReportFailure(std::string_view what) {
     transcript.push_back("failure: " + std::string(what));

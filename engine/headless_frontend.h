@@ -1,6 +1,8 @@
 // The front end of a game without a window (tests, the campaign runner).
 #pragma once
 
+#include <functional>
+
 #include "engine/frontend.h"
 
 namespace korvanne {
@@ -49,6 +51,10 @@ public:
     // What the connection dialog answers: true connects (a scripted peer
     // stands ready); false, the default, connects nobody.
     bool connects = false;
+    // When set, the connection dialog's answer comes from here instead: a
+    // program without a window that makes a real session (the campaign
+    // runner's network game, the network tests).
+    std::function<bool(Game&)> connect;
     // Every line shown, in order, e.g. "message: Deployment Phase Over".
     std::vector<std::string> transcript;
     // When false, label, progress and control changes are not transcribed

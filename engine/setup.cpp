@@ -357,6 +357,21 @@ void MainWindowCreated(Game& g) {
 
 void MainWindowFirstShown(Game& g) {
     GameVars& v = g.vars;
+    if (g.header().Networked && !v.IsHost) {
+        // The guest of a network game runs no rule of its own: the host
+        // keeps the day's upkeep and the map's control, and the records
+        // reach this machine at the first hand-over.  It shows the texts
+        // and the stacks only.
+        const TGameHeader& h = g.header();
+        v.TimeText = PeriodText(h.Period);
+        v.DateText = DateTextOf(h.Year, h.Month, h.Day);
+        v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
+        g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+        g.frontend->SetLabel(Label::DateCap, v.DateText);
+        RebuildHexStacks(g);
+        g.frontend->Repaint();
+        return;
+    }
     UpdateDateTexts(g);
     UpdateAggregates(g);
     const TGameHeader& h = g.header();

@@ -14,6 +14,7 @@
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
+#include "controls/label3d.h"
 #include "ui/main_window.h"
 #include "ui/map_input.h"
 #include "controls/text.h"
@@ -22,6 +23,8 @@ namespace korvanne {
 
 using controls::Face;
 using controls::GameFont;
+using controls::Label3DBevel;
+using controls::TLabel3D;
 using controls::TZK_GradientButton;
 
 namespace {
@@ -37,25 +40,68 @@ QColor ColourOf(PaneColour c) {
     }
 }
 
-QLabel* Caption(QWidget* parent, const char* text, int valueX, int y) {
-    // A fixed caption stands just in front of its value.
+// The panes' lines.  Each value label stands at its place with its fixed
+// caption just in front of it.  A caption takes the largest size from 12 px
+// down to 9 px that leaves the value before it at least kLeastValue pixels;
+// each value box then reaches to kGap pixels before the next caption (or the
+// line's end), at most its own widest, so no caption ever covers a value.
+constexpr int kGap = 3;
+constexpr int kLeastValue = 24;
+constexpr int kValueHeight = 20;
+
+struct Slot {
+    const char* caption;   // nullptr: none
+    const char* name;
+    int x, y;
+    int widest;
+};
+
+QLabel* CaptionLabel(QWidget* parent, const char* text, int right, int left, int y) {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(GameFont(Face::Sans, 12));
     l->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
-    const int w = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2;
-    l->setGeometry(valueX - w - 4, y + 2, w, 16);
+    int px = 12, w = 0;
+    for (; px >= 9; --px) {
+        l->setFont(GameFont(Face::Sans, px));
+        w = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 1;
+        if (w <= right - left) break;
+    }
+    if (px < 9) w = right - left;   // the smallest size, cut at the value before it
+    l->setGeometry(right - w, y + 2, w, kValueHeight - 4);
     return l;
 }
 
-QLabel* Value(QWidget* parent, const char* name, int x, int y, int w = 0) {
-    auto* l = new QLabel(parent);
+TLabel3D* ValueLabel(QWidget* parent, const char* name, QRect r, QColor face = Qt::black) {
+    // Raised on the button face, as the kit's label is by default.
+    auto* l = new TLabel3D(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(GameFont(Face::Sans, 12, true));
-    l->setGeometry(x, y, w > 0 ? w : 110, 20);
-    l->setStyleSheet(QStringLiteral("color: black; background: #c0c0c0; padding-left: 2px;"));
+    l->SetAutoSize(false);
+    l->setGeometry(r);
+    l->SetAlignment(Qt::AlignHCenter);
+    l->SetLayout(Qt::AlignVCenter);
+    l->SetFontColor(face);
+    l->setProperty("faceColour", face);
+    l->setFont(GameFont(Face::Sans, 13, true));
     return l;
+}
+
+// Lays one line of a pane; start is the first pixel the first caption may use.
+void LayLine(QWidget* pane, int start, std::initializer_list<Slot> line, int end) {
+    std::vector<int> captionLeft;
+    int before = start;
+    for (const Slot& s : line) {
+        if (s.caption)
+            captionLeft.push_back(CaptionLabel(pane, s.caption, s.x - kGap, before, s.y)->x());
+        else
+            captionLeft.push_back(s.x);
+        before = s.x + kLeastValue + kGap;
+    }
+    std::size_t i = 0;
+    for (const Slot& s : line) {
+        const int right = (i + 1 < captionLeft.size() ? captionLeft[i + 1] : end) - kGap;
+        ValueLabel(pane, s.name, QRect(s.x, s.y, std::min(s.widest, right - s.x), kValueHeight));
+        ++i;
+    }
 }
 
 TZK_GradientButton* Button(QWidget* parent, const char* name, const char* caption, QRect r) {
@@ -139,6 +185,19 @@ protected:
 
 }  // namespace
 
+void FitLabelFont(controls::TLabel3D& label, int largest, int smallest) {
+    // Room for the copies on both sides of the face.
+    const int room = label.width() - 2 * label.ShadowSize();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label.WordWrap() ? Qt::TextWordWrap : 0);
+    QFont f = label.font();
+    for (int px = largest; px >= smallest; --px) {
+        f.setPixelSize(px);
+        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, room, 1000), flags, label.Caption());
+        if (r.width() <= room && r.height() <= label.height()) break;
+    }
+    label.setFont(f);
+}
+
 PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
     panes_ = std::make_unique<Panes>(w_.game(), *this);
     Build();
@@ -185,17 +244,14 @@ void PanesView::Build() {
 
     // The army pane.
     if (QFrame* a = pane("AHQPanel", "black")) {
-        Value(a, "ArmyText0", 6, 4, 130);
-        Caption(a, "Admin", 142, 4);
-        Value(a, "ArmyText1", 142, 4, 40);
-        Caption(a, "Replacements", 332, 4);
-        Value(a, "ArmyText7", 332, 4, 50);
-        Caption(a, "LOC Operating", 458, 4);
-        Value(a, "ArmyText2", 458, 4, 36);
-        Caption(a, "Hospital", 576, 4);
-        Value(a, "ArmyText3", 576, 4, 90);
-        Caption(a, "Opns Center", 726, 4);
-        Value(a, "ArmyText8", 726, 4, 140);
+        LayLine(a, 2,
+                {{nullptr, "ArmyText0", 6, 4, 130},
+                 {"Admin", "ArmyText1", 142, 4, 50},
+                 {"Replacements", "ArmyText7", 332, 4, 60},
+                 {"LOC Operating", "ArmyText2", 458, 4, 50},
+                 {"Hospital", "ArmyText3", 576, 4, 110},
+                 {"Opns Center", "ArmyText8", 726, 4, 150}},
+                886);
         QFrame* row = Row(a, "ArmyBtnPanel", QRect(6, 52, 873, 31));
         struct B {
             const char* name;
@@ -215,38 +271,30 @@ void PanesView::Build() {
 
     // The corps pane.
     if (QFrame* c = pane("CHQPanel", "navy")) {
-        Value(c, "CorpsText0", 6, 4, 96);
-        Caption(c, "Supply", 142, 4);
-        Value(c, "CorpsText2", 142, 4, 44);
-        Caption(c, "Morale", 286, 4);
-        Value(c, "CorpsText7", 286, 4, 80);
-        Caption(c, "Fatigue", 422, 4);
-        Value(c, "CorpsText4", 422, 4, 40);
-        Caption(c, "Depot", 566, 4);
-        Value(c, "CorpsText1", 566, 4, 96);
-        Caption(c, "Retreat", 710, 4);
-        Value(c, "CorpsText12", 710, 4, 72);
+        LayLine(c, 2,
+                {{nullptr, "CorpsText0", 6, 4, 130},
+                 {"Supply", "CorpsText2", 142, 4, 60},
+                 {"Morale", "CorpsText7", 286, 4, 90},
+                 {"Fatigue", "CorpsText4", 422, 4, 60},
+                 {"Depot", "CorpsText1", 566, 4, 110},
+                 {"Retreat", "CorpsText12", 710, 4, 90}},
+                786);
         auto* guns = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), c));
         guns->setObjectName(QStringLiteral("CorpsToTheGunsBox"));
         guns->setGeometry(786, 4, 100, 18);
+        guns->setFont(GameFont(Face::Sans, 12));
         guns->setEnabled(false);
         guns->setStyleSheet(QStringLiteral("color: yellow;"));
-        Caption(c, "Objective", 70, 30);
-        Value(c, "CorpsText9", 70, 30, 50);
-        Caption(c, "Inf", 174, 30);
-        Value(c, "CorpsText3", 174, 30, 48);
-        Caption(c, "Cav", 228, 30);
-        Value(c, "CorpsText5", 228, 30, 30);
-        Caption(c, "Arty", 286, 30);
-        Value(c, "CorpsText6", 286, 30, 30);
-        Caption(c, "Stragglers", 386, 30);
-        Value(c, "CorpsText8", 386, 30, 40);
-        Caption(c, "Wounded", 476, 30);
-        Value(c, "CorpsText10", 476, 30, 48);
-        Caption(c, "Command", 580, 30);
-        Value(c, "CorpsText11", 580, 30, 40);
-        Caption(c, "Stance", 698, 30);
-        Value(c, "CorpsText13", 698, 30, 80);
+        LayLine(c, 2,
+                {{"Objective", "CorpsText9", 70, 30, 60},
+                 {"Inf", "CorpsText3", 174, 30, 50},
+                 {"Cav", "CorpsText5", 228, 30, 50},
+                 {"Arty", "CorpsText6", 286, 30, 50},
+                 {"Stragglers", "CorpsText8", 386, 30, 50},
+                 {"Wounded", "CorpsText10", 476, 30, 50},
+                 {"Command", "CorpsText11", 580, 30, 50},
+                 {"Stance", "CorpsText13", 698, 30, 85}},
+                786);
         Button(c, "FreeDeployBtn", "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
             Post(&Panes::FreeDeployBtnClick);
         };
@@ -264,6 +312,7 @@ void PanesView::Build() {
         box->setObjectName(QStringLiteral("CHQToTheGunsBox"));
         box->setGeometry(375, 5, 94, 18);
         box->setStyleSheet(QStringLiteral("color: yellow;"));
+        box->setFont(GameFont(Face::Sans, 12));
         QObject::connect(box, &QCheckBox::clicked, this, [this](bool checked) {
             w_.Post([this, checked] {
                 panes_->CHQToTheGunsBoxClick(checked);
@@ -284,6 +333,7 @@ void PanesView::Build() {
             b->setGeometry(r.r);
             b->setAutoExclusive(false);   // the model says which is checked
             b->setStyleSheet(QStringLiteral("color: yellow;"));
+            b->setFont(GameFont(Face::Sans, 12));
             QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
         }
         auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
@@ -303,21 +353,23 @@ void PanesView::Build() {
 
     // The division pane.
     if (QFrame* b = pane("BrigadePanel", "#202020")) {
-        QLabel* name = Value(b, "BrgdText15", 7, 4, 153);
-        name->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        name->setStyleSheet(QStringLiteral("color: white; background: blue;"));
-        Caption(b, "Fatigue :", 226, 4);
-        Value(b, "BrgdText4", 226, 4, 70);
-        Caption(b, "Quality :", 359, 4);
-        Value(b, "BrgdText2", 359, 4, 64);
-        Caption(b, "Supply :", 486, 5);
-        Value(b, "BrgdText6", 486, 5, 36);
-        Caption(b, "Morale :", 606, 5);
-        Value(b, "BrgdText7", 606, 5, 80);
-        Caption(b, "Stance :", 484, 33);
-        Value(b, "BrgdText5", 484, 33, 70);
-        Caption(b, "Objective", 630, 33);
-        Value(b, "ObjctvTxt1", 630, 33, 50)->hide();
+        // Name and commander, on two lines when one is too short; it ends
+        // above the division's order row.
+        TLabel3D* name = ValueLabel(b, "BrgdText15", QRect(7, 4, 153, 34), Qt::white);
+        name->SetColor(QColor(0, 0, 255));
+        name->SetBevel(Label3DBevel::Shadow);
+        name->SetShadowColor(Qt::black);
+        name->SetWordWrap(true);
+        LayLine(b, 160 + kGap,
+                {{"Fatigue :", "BrgdText4", 226, 4, 80},
+                 {"Quality :", "BrgdText2", 359, 4, 80},
+                 {"Supply :", "BrgdText6", 486, 5, 50},
+                 {"Morale :", "BrgdText7", 606, 5, 90}},
+                886);
+        // The second line starts right of the division's order row.
+        LayLine(b, 409 + kGap,
+                {{"Stance :", "BrgdText5", 484, 33, 80}, {"Objective", "ObjctvTxt1", 630, 33, 60}}, 886);
+        b->findChild<QWidget*>(QStringLiteral("ObjctvTxt1"))->hide();
         QFrame* row = Row(b, "BrgdBtnPanel", QRect(412, 64, 427, 24));
         row->hide();
         Button(row, "DvnSetObjBtn", "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
@@ -337,6 +389,7 @@ void PanesView::Build() {
         auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
         caption->setGeometry(150, 3, 56, 18);
         caption->setStyleSheet(QStringLiteral("color: yellow;"));
+        caption->setFont(GameFont(Face::Sans, 12));
         // The number box and its up-down: 0 to 9, typed or stepped.
         auto* urgency = new QSpinBox(orders);
         urgency->setObjectName(QStringLiteral("DvnUrgency"));
@@ -369,9 +422,12 @@ void PanesView::Build() {
         const char* captions[] = {"DisplayText11", "DisplayText12", "DisplayText13"};
         const char* values[] = {"DisplayText1", "DisplayText2", "DisplayText3"};
         for (int i = 0; i < 3; ++i) {
-            QLabel* c = Value(d, captions[i], 54, 6 + 24 * i, 98);
-            c->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
-            Value(d, values[i], 156, 6 + 24 * i, 160);
+            // The captions are the program's too: yellow, right against their values.
+            TLabel3D* c = ValueLabel(d, captions[i], QRect(54, 6 + 24 * i, 98, kValueHeight), Qt::yellow);
+            c->SetTransparent(true);
+            c->SetBevel(Label3DBevel::None);
+            c->SetAlignment(Qt::AlignRight);
+            ValueLabel(d, values[i], QRect(156, 6 + 24 * i, 200, kValueHeight));
         }
     }
 }
@@ -381,11 +437,11 @@ void PanesView::Refresh() {
         QWidget* widget = w_.findChild<QWidget*>(QString::fromStdString(name));
         if (!widget) continue;
         const QSignalBlocker block(widget);
-        if (auto* l = qobject_cast<QLabel*>(widget)) {
-            l->setText(controls::FromLatin1(item.text));
-            if (item.colour != PaneColour::Default && name != "BrgdText15")
-                l->setStyleSheet(QStringLiteral("color: %1; background: #c0c0c0; padding-left: 2px;")
-                                     .arg(ColourOf(item.colour).name()));
+        if (auto* l = qobject_cast<TLabel3D*>(widget)) {
+            l->SetCaption(controls::FromLatin1(item.text));
+            l->SetFontColor(item.colour != PaneColour::Default ? ColourOf(item.colour)
+                                                               : l->property("faceColour").value<QColor>());
+            FitLabelFont(*l);
         } else if (auto* c = qobject_cast<QCheckBox*>(widget)) {
             c->setChecked(item.checked);
         } else if (auto* r = qobject_cast<QRadioButton*>(widget)) {

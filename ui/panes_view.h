@@ -18,6 +18,14 @@ class QWidget;
 
 namespace korvanne {
 
+namespace controls {
+class TLabel3D;
+}
+
+// Sets the label's font to the largest pixel size from largest down to
+// smallest at which its caption fits its box (the smallest when none does).
+void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8);
+
 class KorvanneWindow;
 
 class PanesView : public QObject, public PaneWindow {

@@ -408,3 +408,62 @@ TEST(NetworkMessages, TheHostTellsThePeer) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+class BattleEndPeer : public NullPeer {
+public:
+    std::vector<std::string> sent;
+    void SendBattleLocation(Game&, int x, int y) override {
+        sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void SendBattleStart(Game&) override { sent.push_back("82"); }
+    void SendBattleEnded(Game&) override { sent.push_back("103"); }
+};
+
+std::unique_ptr<Game> HostWithoutItsCommander(BattleEndPeer& peer, int prussianFog) {
+    auto g = PanelGame();
+    g->peer = &peer;
+    g->header().Networked = 1;
+    g->vars.IsHost = 1;
+    g->vars.OtherSide = kPrussia;
+    side(*g, kFrance).FogLevel = kFogFull;
+    side(*g, kPrussia).FogLevel = static_cast<u16>(prussianFog);
+    side(*g, kPrussia).Human = 1;
+    return g;
+}
+
+// The host's commander is absent (Full fog, no army near): the battle is
+// fought at once.  The other player's commander is there: he is asked (82)
+// and the battle waits for his strategy, then ends on both machines.
+TEST(NetworkMessages, TheHostWithoutItsCommanderAsksTheOtherPlayer) {
+    BattleEndPeer peer;
+    auto g = HostWithoutItsCommander(peer, kFogEnemy);
+    ASSERT_EQ(CombatPhaseStep(*g), CombatStep::NeedsPlayer);
+    EXPECT_FALSE(g->scheduler->TickerOn(Ticker::Battle));
+    EXPECT_EQ(peer.sent, (std::vector<std::string>{"84 10,10", "82"}));
+    EXPECT_NE(+battle(*g, 1).Strategy[0], 0);
+    EXPECT_EQ(+battle(*g, 1).Strategy[1], 0) << "Prussia's strategy is the other player's";
+    EXPECT_EQ(+g->vars.AwaitingOtherStrategy, 1);
+    battle(*g, 1).Strategy[1] = kHolding;   // as message 83 brings it
+    FightAwaitedBattle(*g);
+    EXPECT_EQ(peer.sent.back(), "103");
+    EXPECT_TRUE(g->scheduler->TickerOn(Ticker::Battle));
+    EXPECT_EQ(+g->vars.AwaitingOtherStrategy, 0);
+}
+
+// Neither commander is there: the computer chooses for both sides (the
+// other side was left without a strategy before), and the battle ends on
+// both machines.
+TEST(NetworkMessages, NeitherCommanderThereTheComputerChoosesForBoth) {
+    BattleEndPeer peer;
+    auto g = HostWithoutItsCommander(peer, kFogFull);
+    ASSERT_EQ(CombatPhaseStep(*g), CombatStep::Settled);
+    EXPECT_NE(+battle(*g, 1).Strategy[0], 0);
+    EXPECT_NE(+battle(*g, 1).Strategy[1], 0);
+    EXPECT_EQ(peer.sent, (std::vector<std::string>{"84 10,10", "103"}));
+}
+
+}  // namespace
+}  // namespace korvanne

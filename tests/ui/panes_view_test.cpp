@@ -31,6 +31,7 @@
 #include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "controls/label3d.h"
 
 namespace korvanne {
 namespace {
@@ -178,7 +179,7 @@ TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
         {"BrgdBtnPanel", "BrigadePanel", QRect(412, 64, 427, 24)},
         {"DvnOrdersPanel", "BrigadePanel", QRect(2, 41, 407, 48)},
         {"DvnScreenBtn", "DvnOrdersPanel", QRect(305, 25, 100, 21)},
-        {"BrgdText15", "BrigadePanel", QRect(7, 4, 153, 20)},
+        {"BrgdText15", "BrigadePanel", QRect(7, 4, 153, 34)},
     };
     for (const auto& p : places) {
         QWidget* c = w.Find<QWidget>(p.name);
@@ -193,6 +194,140 @@ TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
     EXPECT_EQ(w.Find<QSlider>("PriorityTrack")->minimum(), 1);
 }
 
+// No two components of a pane share a pixel (a caption over a value box
+// was the fault), each lies inside its pane, and each value label of the
+// design is a bevelled label at the left and top of its place.
+TEST(PanesView, NoTwoComponentsOfAPaneOverlap) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    const struct {
+        const char* pane;
+        std::vector<std::pair<const char*, QPoint>> values;
+    } panes[] = {
+        {"AHQPanel",
+         {{"ArmyText0", {6, 4}}, {"ArmyText1", {142, 4}}, {"ArmyText7", {332, 4}}, {"ArmyText2", {458, 4}},
+          {"ArmyText3", {576, 4}}, {"ArmyText8", {726, 4}}}},
+        {"CHQPanel",
+         {{"CorpsText0", {6, 4}},    {"CorpsText2", {142, 4}},  {"CorpsText7", {286, 4}},  {"CorpsText4", {422, 4}},
+          {"CorpsText1", {566, 4}},  {"CorpsText12", {710, 4}}, {"CorpsText9", {70, 30}},  {"CorpsText3", {174, 30}},
+          {"CorpsText5", {228, 30}}, {"CorpsText6", {286, 30}}, {"CorpsText8", {386, 30}}, {"CorpsText10", {476, 30}},
+          {"CorpsText11", {580, 30}}, {"CorpsText13", {698, 30}}}},
+        {"BrigadePanel",
+         {{"BrgdText15", {7, 4}}, {"BrgdText4", {226, 4}}, {"BrgdText2", {359, 4}}, {"BrgdText6", {486, 5}},
+          {"BrgdText7", {606, 5}}, {"BrgdText5", {484, 33}}, {"ObjctvTxt1", {630, 33}}}},
+        {"DisplayPanel",
+         {{"DisplayText11", {54, 6}}, {"DisplayText1", {156, 6}}, {"DisplayText12", {54, 30}},
+          {"DisplayText2", {156, 30}}, {"DisplayText13", {54, 54}}, {"DisplayText3", {156, 54}}}},
+    };
+    for (const auto& p : panes) {
+        QWidget* pane = w.Find<QWidget>(p.pane);
+        ASSERT_NE(pane, nullptr) << p.pane;
+        const QList<QWidget*> parts = pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(parts.size(), static_cast<qsizetype>(p.values.size())) << p.pane;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QRect a = parts[i]->geometry();
+            EXPECT_FALSE(a.isEmpty()) << p.pane << " " << parts[i]->objectName().toStdString();
+            EXPECT_TRUE(pane->rect().contains(a)) << p.pane << " " << parts[i]->objectName().toStdString();
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(a.intersects(parts[j]->geometry()))
+                    << p.pane << ": " << parts[i]->objectName().toStdString() << " \"" << [&] {
+                           auto* l = qobject_cast<QLabel*>(parts[i]);
+                           return l ? l->text().toStdString() : std::string();
+                       }() << "\" over " << parts[j]->objectName().toStdString() << " \"" << [&] {
+                           auto* l = qobject_cast<QLabel*>(parts[j]);
+                           return l ? l->text().toStdString() : std::string();
+                       }() << "\"";
+        }
+        for (const auto& [name, at] : p.values) {
+            auto* l = w.Find<controls::TLabel3D>(name);
+            ASSERT_NE(l, nullptr) << name;
+            EXPECT_EQ(l->parentWidget(), pane) << name;
+            EXPECT_EQ(l->pos(), at) << name;
+            EXPECT_GE(l->width(), 24) << name;
+        }
+    }
+}
+
+// A value takes the largest size from 13 px down that fits its box; a text
+// that fits at none keeps the smallest.
+TEST(PanesView, AValueLabelTakesTheLargestFontThatFits) {
+    TestApp();
+    QWidget host;
+    controls::TLabel3D l(&host);
+    l.SetAutoSize(false);
+    const struct {
+        QString text;
+        int width;
+        bool wrap;
+    } cases[] = {{QStringLiteral("4"), 26, false},
+                 {QStringLiteral("12345"), 26, false},
+                 {QStringLiteral("Confident"), 90, false},
+                 {QStringLiteral("Russian 4th Division(Lannes)"), 153, true},
+                 {QStringLiteral("Russian 4th Division(Lannes)"), 153, false},
+                 {QStringLiteral("Magdeburg an der Elbe und so weiter"), 30, false}};
+    for (const auto& c : cases) {
+        l.SetWordWrap(c.wrap);
+        l.setGeometry(0, 0, c.width, c.wrap ? 34 : 20);
+        l.SetCaption(c.text);
+        FitLabelFont(l);
+        const int px = l.font().pixelSize();
+        EXPECT_GE(px, 8) << c.text.toStdString();
+        EXPECT_LE(px, 13) << c.text.toStdString();
+        const int flags = Qt::AlignLeft | Qt::AlignTop | (c.wrap ? Qt::TextWordWrap : 0);
+        const auto fits = [&](int size) {
+            QFont f = l.font();
+            f.setPixelSize(size);
+            const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, c.width - 2, 1000), flags, c.text);
+            return r.width() <= c.width - 2 && r.height() <= l.height();
+        };
+        if (px > 8) EXPECT_TRUE(fits(px)) << c.text.toStdString();
+        if (px < 13) EXPECT_FALSE(fits(px + 1)) << c.text.toStdString();
+    }
+}
+
+// Filled from a game, every value shown fits its box.
+TEST(PanesView, EveryValueShownFitsItsBox) {
+    PanesGame w(kFogMinimal);
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    const auto check = [&](const char* paneName) {
+        QWidget* pane = w.Find<QWidget>(paneName);
+        ASSERT_TRUE(pane->isVisible()) << paneName;
+        for (auto* l : pane->findChildren<controls::TLabel3D*>(Qt::FindDirectChildrenOnly)) {
+            if (!l->isVisible() || l->Caption().isEmpty()) continue;
+            const int flags = Qt::AlignLeft | Qt::AlignTop | (l->WordWrap() ? Qt::TextWordWrap : 0);
+            const QRect r = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 1000), flags, l->Caption());
+            EXPECT_LE(r.width(), l->width()) << l->objectName().toStdString() << " " << l->Caption().toStdString();
+            EXPECT_LE(r.height(), l->height()) << l->objectName().toStdString();
+        }
+    };
+    for (int k = 1; k <= kCorps; ++k) {
+        const TCorpsRec& c = corps(g, k);
+        if (!c.Active || c.ArrivalCountdown != 0 || !ValidArmy(c.Army)) continue;
+        w.SelectCorps(k);
+        check("CHQPanel");
+    }
+    for (int d = 1; d <= kDivisions; ++d) {
+        const TDivisionRec& r = division(g, d);
+        if (!r.Active || r.OffMap != 0 || !ValidArmy(r.Army)) continue;
+        w.window->Post([&] {
+            g.vars.DivisionSelected = 1;
+            g.vars.SelectedDivision = static_cast<u16>(d);
+            w.window->ShowPane(3);
+        });
+        w.Settle();
+        check("BrigadePanel");
+    }
+    w.window->Post([&] {
+        g.vars.ArmySelected = 1;
+        g.vars.SelectedArmy = 1;
+        w.window->ShowPane(1);
+    });
+    w.Settle();
+    check("AHQPanel");
+}
+
 TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     PanesGame w;
     ASSERT_TRUE(w.ready);
@@ -204,7 +339,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     w.SelectCorps(k);
     EXPECT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
     EXPECT_FALSE(w.Find<QWidget>("AHQPanel")->isVisible());
-    EXPECT_EQ(w.Find<QLabel>("CorpsText0")->text().toStdString(), leader(g, corps(g, k).Leader).Name.Str());
+    EXPECT_EQ(w.Find<controls::TLabel3D>("CorpsText0")->Caption().toStdString(), leader(g, corps(g, k).Leader).Name.Str());
     EXPECT_TRUE(w.Find<QCheckBox>("CHQToTheGunsBox")->isChecked());
 
     // One click on the box clears the draft; Hold is drafted.
@@ -293,7 +428,7 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
     w.Settle();
     EXPECT_TRUE(w.Find<QWidget>("BrigadePanel")->isVisible());
     EXPECT_TRUE(w.Find<QWidget>("BrgdBtnPanel")->isVisible());
-    EXPECT_EQ(w.Find<QLabel>("BrgdText15")->text().toStdString().rfind(r.Name.Str(), 0), 0u);
+    EXPECT_EQ(w.Find<controls::TLabel3D>("BrgdText15")->Caption().toStdString().rfind(r.Name.Str(), 0), 0u);
     w.Click("DvnSetObjBtn");
     w.Settle();
     EXPECT_TRUE(w.Find<QWidget>("DvnOrdersPanel")->isVisible());

@@ -10,6 +10,12 @@
 //   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT" hash=H
 // where H is the fingerprint of the final state, map and connections (16
 // hex digits).
+//
+// With --host PORT or --join ADDRESS:PORT the run is one machine of a
+// network game over TCP: the host plays France and runs the clock, the
+// movement and the battles, the guest plays Prussia; each ends with its own
+// result line, and H is then the fingerprint of what the record
+// synchronisation keeps equal on both machines, so the two lines match.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +32,7 @@
 #include "engine/headless_play.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
+#include "tools/korvanne-campaign/network.h"
 #include "tools/korvanne-campaign/rules.h"
 
 namespace {
@@ -45,6 +52,8 @@ struct Options {
     unsigned long seed = 0;
     std::string transcript;
     std::string save;
+    bool networked = false;
+    NetworkRole role;
 };
 
 const char* kUsage =
@@ -52,6 +61,7 @@ const char* kUsage =
     "         [--france human|computer] [--prussia human|computer]\n"
     "         [--fog-france 1|2|3] [--fog-prussia 1|2|3] [--option NAME]...\n"
     "         [--days N] [--seed N] [--transcript FILE] [--save STEM]\n"
+    "         [--host [ADDRESS:]PORT | --join ADDRESS:PORT]\n"
     "options: \"Free Deployment\" (deploy), \"Russian Intervention\" (russian),\n"
     "         \"L'Estocq Arrives\" (lestocq), \"Pru. Command Delays\" (delays),\n"
     "         \"Better Pru. Command\" (better), \"Extended Campaign\" (extend)\n";
@@ -119,9 +129,17 @@ Options ParseArguments(int argc, char** argv) {
         else if (a == "--seed") { o.seed = static_cast<unsigned long>(ParseNumber(a, v)); o.seedGiven = true; }
         else if (a == "--transcript") o.transcript = v;
         else if (a == "--save") o.save = v;
+        else if (a == "--host" || a == "--join") {
+            if (o.networked) Fail("a run either hosts or joins, once");
+            if (!ParseNetworkRole(a == "--host", v, o.role))
+                Fail(a == "--host" ? "--host takes a port 1..65535 (or ADDRESS:PORT to listen on)"
+                                   : "--join takes the host's ADDRESS:PORT");
+            o.networked = true;
+        }
         else Fail("unknown argument " + a);
     }
     for (const auto& name : o.options) ParseOption(name);
+    if (o.networked && o.days >= 0) Fail("a network game is played to its end: --days does not go with it");
     return o;
 }
 
@@ -149,8 +167,12 @@ void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
     }
     // The side buttons: Solitaire Game : Prussia when only Prussia is played
     // by a person, Solitaire Game : France otherwise; the runner sets the
-    // other combinations itself after the start-up.
-    if (!o.franceHuman && o.prussiaHuman)
+    // other combinations itself after the start-up.  A network game takes
+    // "Networked Game : France" on the host, "Networked Game : Prussia" on
+    // the guest.
+    if (o.networked)
+        o.role.host ? d.SetSideBtn2Click() : d.SetSideBtn1Click();
+    else if (!o.franceHuman && o.prussiaHuman)
         d.SetSideBtn3Click();
     else
         d.SetSideBtn4Click();
@@ -219,6 +241,12 @@ int main(int argc, char** argv) {
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));
 
     InstallAllRules(g);
+    // Only a network game runs Qt's event loop.
+    std::unique_ptr<NetworkRun> network;
+    if (o.networked) {
+        network = std::make_unique<NetworkRun>(argc, argv, g, o.role);
+        network->Install();
+    }
 
     bool endProgram = false;
     const bool ready = RunStartUp(
@@ -230,7 +258,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool saved = ScenarioButtonOf(o.scenario) == kChoiceSavedGame;
-    if (!saved || o.sidesGiven) {
+    // In a network game who gives which side's orders is the host's to say;
+    // the guest takes the sides' records from the host at the first hand-over.
+    if ((!saved || o.sidesGiven) && (!o.networked || o.role.host)) {
         side(g, kFrance).Human = o.franceHuman ? 1 : 0;
         side(g, kPrussia).Human = o.prussiaHuman ? 1 : 0;
     }
@@ -239,6 +269,7 @@ int main(int argc, char** argv) {
     // A headless run writes no autosave; --save writes the final state.
     g.vars.AutoSave = 0;
     MainWindowFirstShown(g);
+    if (network) network->WindowShown();
 
     HeadlessPlay play;
     play.days = o.days;
@@ -248,11 +279,18 @@ int main(int argc, char** argv) {
         std::cerr << "day " << h.DayCount << ": " << DateTextOf(h.Year, h.Month, h.Day)
                   << " vp=" << vp << " weather=" << WeatherText(h.Weather) << "\n";
     };
-    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
-    std::cerr << "stopped: " << HeadlessStopName(stop) << " after "
-              << g.ownedScheduler->Fired(Ticker::Campaign) << " movement ticks\n";
-
-    int status = stop == HeadlessStop::Stalled ? 1 : 0;
+    int status = 0;
+    if (network) {
+        const bool played = network->Play(play.onNewDay);
+        std::cerr << "stopped: " << (played ? "game over" : network->Why()) << " after "
+                  << g.ownedScheduler->Fired(Ticker::Campaign) << " movement ticks\n";
+        status = played ? 0 : 1;
+    } else {
+        const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
+        std::cerr << "stopped: " << HeadlessStopName(stop) << " after "
+                  << g.ownedScheduler->Fired(Ticker::Campaign) << " movement ticks\n";
+        status = stop == HeadlessStop::Stalled ? 1 : 0;
+    }
     if (!o.transcript.empty()) {
         std::ofstream out(o.transcript);
         for (const auto& line : fe.transcript) out << Utf8FromLatin1(line) << "\n";
@@ -287,6 +325,7 @@ int main(int argc, char** argv) {
     std::cout << "result: scenario=" << h.ScenarioName.Str() << " date=" << h.Year << "-"
               << TwoDigits(h.Month) << "-" << TwoDigits(h.Day) << " period=" << int(h.Period)
               << " vp=" << vp << " verdict=\"" << verdict << "\""
-              << " hash=" << FingerprintText(StateFingerprint(g)) << std::endl;
+              << " hash="
+              << FingerprintText(network ? network->Fingerprint() : StateFingerprint(g)) << std::endl;
     return status;
 }

@@ -1,0 +1,887 @@
+#include "net/netplay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "combat/battle_panel.h"
+#include "combat/common.h"
+#include "combat/strategy.h"
+#include "engine/aggregates.h"
+#include "engine/clock.h"
+#include "engine/hex.h"
+#include "engine/phase.h"
+#include "engine/stacks.h"
+#include "engine/validate.h"
+#include "net/checksums.h"
+
+namespace korvanne::net {
+
+namespace {
+
+bool Side12(int s) { return s == kFrance || s == kPrussia; }
+
+std::string SideName(int s) { return s == kFrance ? "France" : "Prussia"; }
+
+// A battle entry from the peer is taken only when every index in it stays
+// inside its table: the rules and the panels look its corps up by index.
+std::string CheckBattleEntry(const TBattleRec& b) {
+    if (b.X != 0 || b.Y != 0)
+        if (!InGrid(b.X, b.Y)) return "its hex " + IntText(b.X) + "," + IntText(b.Y) + " is off the map";
+    for (int s = 0; s < 2; ++s) {
+        if (b.CorpsCount[s] > 10) return "it lists " + IntText(b.CorpsCount[s]) + " corps for a side, at most 10";
+        if (b.Commander[s] > kCorps) return "its commander " + IntText(b.Commander[s]) + " is not a corps";
+        const u16* list = s == 0 ? b.Corps1 : b.Corps2;
+        for (int k = 0; k < 10; ++k)
+            if (list[k] > kCorps) return "its corps " + IntText(list[k]) + " is not a corps";
+        if (b.Strategy[s] > kCavalryCharge) return "its strategy " + IntText(b.Strategy[s]) + " is not 0..5";
+    }
+    if (b.Attacker != 0 && !Side12(b.Attacker)) return "its attacker " + IntText(b.Attacker) + " is not a side";
+    if (b.WithdrawingSide != 0 && !Side12(b.WithdrawingSide))
+        return "its withdrawing side " + IntText(b.WithdrawingSide) + " is not a side";
+    return "";
+}
+
+std::string RangeText(int v, int lo, int hi) {
+    return "is " + IntText(v) + ", must be " + IntText(lo) + ".." + IntText(hi);
+}
+
+}  // namespace
+
+NetPlay::NetPlay(Game& g, Session& session) : g_(g), session_(session) {}
+
+void NetPlay::Install() {
+    Game* g = &g_;
+    NetPlay* self = this;
+    g_.peer = this;
+    g_.scheduler->SetInterval(Ticker::NetSync, 200);
+    g_.scheduler->SetHandler(Ticker::NetSync, [self] { self->NetSyncTickerTimer(); });
+
+    SessionEvents e;
+    e.addPlayer = [g, self](const std::string& player, bool remote) {
+        if (!remote) return;   // the local player itself
+        g->dispatcher.Post([self, player] { self->PlayerArrived(player); });
+    };
+    e.deletePlayer = [g, self](const std::string&) {
+        g->dispatcher.Post([self] {
+            self->PeerLeft(self->g_.vars.IsHost ? "The Prussian player has quit." : "The French player has quit.");
+        });
+    };
+    e.message = [g, self](const std::string& player, Bytes m) {
+        g->dispatcher.Post([self, player, m = std::move(m)] { self->Receive(player, m.data(), m.size()); });
+    };
+    e.sessionLost = [g, self](const std::string& why) {
+        g->dispatcher.Post([self, why] {
+            const std::string who = self->g_.vars.IsHost ? "Prussian" : "French";
+            self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
+        });
+    };
+    session_.SetEvents(std::move(e));
+}
+
+// ---------------------------------------------------------------- sending
+
+void NetPlay::Send(const Bytes& m) {
+    if (peerGone_ || !session_.IsOpen()) return;
+    const int id = MessageIdOf(m.data(), m.size());
+    if (id >= 0 && id < 256) ++sent_[id];
+    session_.Send(m);
+}
+
+void NetPlay::Connected() {
+    TakeBaseline();
+    const TGameHeader& h = g_.header();
+    const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
+    sendAllOnce_ = !newGame && g_.vars.IsHost;
+}
+
+void NetPlay::SendTickStatus(Game&) {
+    const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
+    Send(EncodeTickStatus(g_.header(), progress));
+}
+
+void NetPlay::SendDivisionPosition(Game&, int d) {
+    if (d < 1 || d > kDivisions) return;
+    const TDivisionRec& r = division(g_, d);
+    Send(EncodeUnitMoved(1, d, r.X, r.Y));
+}
+
+void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
+    int x = 0, y = 0;
+    if (kind == 1 && index >= 1 && index <= kDivisions) {
+        x = division(g_, index).X;
+        y = division(g_, index).Y;
+    } else if (kind == 2 && index >= 1 && index <= kCorps) {
+        x = corps(g_, index).X;
+        y = corps(g_, index).Y;
+    } else if (kind == 3 && index >= 1 && index <= kArmies) {
+        x = army(g_, index).X;
+        y = army(g_, index).Y;
+    } else {
+        return;
+    }
+    Send(EncodeUnitMoved(kind, index, x, y));
+}
+
+void NetPlay::SendOrdersSide(Game&) { Send(EncodeOrdersSide(g_.header().OrdersSide)); }
+void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
+
+void NetPlay::SendComputeChecksums(Game&) {
+    // At the end of the game the night step's new date goes first: no
+    // Movement Phase follows to carry it.
+    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus(g_);
+    ComputeRecordChecksums();
+    Send(EncodeIdOnly(kMsgComputeChecksums));
+}
+
+void NetPlay::SendCorpsShattered(Game&, int k) { Send(EncodeCorpsShattered(k)); }
+
+void NetPlay::SendBattleEntry(Game&) {
+    const int b = g_.vars.CurrentBattle;
+    if (b < 1 || b > kBattles) return;
+    Send(EncodeBattleSlot(b, g_.BattleTable[b]));
+}
+
+void NetPlay::SendBattleStart(Game&) {
+    const int b = g_.vars.CurrentBattle;
+    if (b < 1 || b > kBattles) return;
+    Send(EncodeBattleStart(b, g_.vars.BattleSideA, g_.vars.BattleSideB, g_.BattleTable[b]));
+}
+
+void NetPlay::SendBattleStrategy(Game&, int s) { Send(EncodeBattleStrategy(s)); }
+void NetPlay::SendBattleLocation(Game&, int x, int y) { Send(EncodeBattleLocation(x, y)); }
+
+void NetPlay::SendCavalryBattle(Game&, const CavalryBattleValues& v) {
+    const int side1[5] = {v.france.strength, v.france.hitsTaken, v.france.quality, v.france.morale, v.france.fatigue};
+    const int side2[5] = {v.prussia.strength, v.prussia.hitsTaken, v.prussia.quality, v.prussia.morale,
+                          v.prussia.fatigue};
+    const int winner = v.winner;
+    const int b = g_.vars.CurrentBattle;
+    int x = 0, y = 0;
+    if (b >= 1 && b <= kBattles) {
+        x = g_.BattleTable[b].X;
+        y = g_.BattleTable[b].Y;
+    }
+    Send(EncodeCavalryBattle(g_.vars.BattleSideA, g_.vars.BattleSideB, x, y, side1, side2, winner));
+}
+
+void NetPlay::SendDivisionWithdrawing(Game&, int d) {
+    if (d < 1 || d > kDivisions) return;
+    const TDivisionRec& r = division(g_, d);
+    Send(EncodeDivisionWithdrawing(d, r.X, r.Y));
+}
+
+void NetPlay::SendBattleLogLine(Game&, std::string_view line) { Send(EncodeBattleLogLine(line)); }
+void NetPlay::SendBattleEnded(Game&) { Send(EncodeIdOnly(kMsgBattleEnded)); }
+void NetPlay::SendDivisionSurrendered(Game&, int d) { Send(EncodeDivisionSurrendered(d)); }
+
+void NetPlay::SendChat(std::string_view text) {
+    const std::string line = Utf8ToLatin1(text).substr(0, 40);
+    const Bytes m = EncodeChatLine(line);
+    Send(m);
+    // The own copy goes through this machine's receiver, as the peer's does.
+    if (session_.IsOpen()) session_.SendToSelf(m);
+}
+
+// ------------------------------------------------------------ the exchange
+
+// The machine that starts the checksum comparison: the one whose side has
+// just given its orders, and the host once the game is over (the final
+// header, with the verdict, must reach the other machine).
+bool NetPlay::ActsAsOrdersSide() const {
+    const GameVars& v = g_.vars;
+    if (v.LocalSide != 0 && v.LocalSide == g_.header().OrdersSide) return true;
+    return g_.header().GameOver != 0 && v.IsHost;
+}
+
+void NetPlay::ComputeRecordChecksums() {
+    StoreAllChecksums(g_.state);
+    current_ = {};
+    if (ActsAsOrdersSide()) {
+        const int s = g_.vars.LocalSide;
+        if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
+    } else {
+        Send(EncodeIdOnly(kMsgSyncReady));
+    }
+}
+
+void NetPlay::NetSyncTickerTimer() {
+    if (!g_.scheduler->TickerOn(Ticker::NetSync)) return;
+    if (peerGone_) {
+        g_.scheduler->SetTicker(Ticker::NetSync, false);
+        GoOnAlone();
+        return;
+    }
+    if (!g_.vars.SideReady[1] || !g_.vars.SideReady[2]) return;
+    g_.scheduler->SetTicker(Ticker::NetSync, false);
+    if (ActsAsOrdersSide()) Send(EncodeIdOnly(kMsgChecksumListRequest));
+}
+
+void NetPlay::SendChecksumLists() {
+    TGameState& s = g_.state;
+    for (int order = 0; order < kRecordKinds; ++order) {
+        const RecordTable& t = RecordTableAt(order);
+        if (t.kind == RecordKind::Score) {
+            Send(EncodeScoreChecksum(s.Tail.TailChecksum));
+            ++current_.listMessagesSent;
+        } else if (t.kind == RecordKind::Header) {
+            Send(EncodeHeaderChecksum(s.Header.HeaderChecksum));
+            ++current_.listMessagesSent;
+        } else {
+            for (int i = 1; i <= t.count; ++i) {
+                Send(EncodeChecksum(t.checksumId, i, StoredChecksum(s, t, i)));
+                ++current_.listMessagesSent;
+            }
+        }
+    }
+}
+
+void NetPlay::OnChecksumListRequest() {
+    // The checksums are computed again: the state may have changed since 94.
+    StoreAllChecksums(g_.state);
+    current_ = {};
+    SendChecksumLists();
+}
+
+void NetPlay::OnChecksum(const RecordTable& t, const Reader& r) {
+    const int index = r.I16(4);
+    if (index < 1 || index > t.count) {
+        Refuse(t.checksumId, "index " + RangeText(index, 1, t.count));
+        return;
+    }
+    if (sendAllOnce_ || r.I32(6) != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
+        Send(EncodeRecord(t, index, RecordBytes(g_.state, t, index)));
+        ++current_.recordsSent;
+    }
+}
+
+namespace {
+
+Validation ValidateRecord(RecordKind k, const std::uint8_t* p, int index) {
+    auto as = [p](auto& rec) {
+        std::memcpy(&rec, p, sizeof rec);
+        return rec;
+    };
+    switch (k) {
+        case RecordKind::Leader: { TLeaderRec r; return ValidateLeader(as(r), index); }
+        case RecordKind::Division: { TDivisionRec r; return ValidateDivision(as(r), index); }
+        case RecordKind::Corps: { TCorpsRec r; return ValidateCorps(as(r), index); }
+        case RecordKind::Army: { TArmyRec r; return ValidateArmy(as(r), index); }
+        case RecordKind::Messenger: { TMessengerRec r; return ValidateMessenger(as(r), index); }
+        case RecordKind::Town: { TTownRec r; return ValidateTown(as(r), index); }
+        case RecordKind::SupplyTrain: { TSupplyTrainRec r; return ValidateSupplyTrain(as(r), index); }
+        case RecordKind::Side: { TSideRec r; return ValidateSide(as(r), index); }
+        case RecordKind::Score: { TScoreTail r; return ValidateTail(as(r)); }
+        case RecordKind::CorpsReport: { TCorpsReportRec r; return ValidateCorpsReport(as(r), index); }
+        case RecordKind::BattleReport: { TBattleReportRec r; return ValidateBattleReport(as(r), index); }
+        case RecordKind::Sighting: { TSightingRec r; return ValidateSighting(as(r), index); }
+        case RecordKind::TownReport: { TTownReportRec r; return ValidateTownReport(as(r), index); }
+        case RecordKind::Header: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void NetPlay::OnRecord(const RecordTable& t, const Reader& r) {
+    const int index = r.I16(4);
+    if (index < 1 || index > t.count) {
+        Refuse(t.recordId, "index " + RangeText(index, 1, t.count));
+        return;
+    }
+    if (auto bad = ValidateRecord(t.kind, r.At(6), index)) {
+        Refuse(t.recordId, bad->Text());
+        return;
+    }
+    std::memcpy(RecordBytes(g_.state, t, index), r.At(6), static_cast<std::size_t>(t.recordBytes));
+    ++current_.recordsTaken;
+}
+
+void NetPlay::OnScoreChecksum(const Reader& r) {
+    if (sendAllOnce_ || r.I32(4) != g_.tail().TailChecksum ||
+        ChangedSinceBaseline(RecordTableOf(RecordKind::Score), 0)) {
+        Send(EncodeScoreBlock(g_.tail()));
+        ++current_.recordsSent;
+    }
+}
+
+void NetPlay::OnScoreBlock(const Reader& r) {
+    if (auto bad = ValidateRecord(RecordKind::Score, r.At(4), 0)) {
+        Refuse(kMsgScoreBlock, bad->Text());
+        return;
+    }
+    std::memcpy(&g_.state.Tail, r.At(4), sizeof(TScoreTail));
+    ++current_.recordsTaken;
+}
+
+void NetPlay::OnGameHeader(const Reader& r) {
+    TGameHeader h = g_.header();
+    h.DayCount = r.U16(17);
+    h.OrdersPhaseFlag = r.U16(25);
+    h.HistorySlot = r.U16(27);
+    h.AITurn = r.U16(21);
+    const int weatherWord = r.U16(29);
+    const bool weatherChanged = weatherWord != g_.header().Weather;
+    h.Weather = r.U8(29);
+    h.Ground = static_cast<i8>(r.U8(31));
+    h.RainedYesterday = r.U8(37);
+    h.RainingToday = r.U8(38);
+    h.SnowedYesterday = r.U8(39);
+    h.SnowingToday = r.U8(40);
+    h.GameOver = r.U8(4);
+    if (auto bad = ValidateHeader(h)) {
+        Refuse(kMsgGameHeader, bad->Text());
+        return;
+    }
+    g_.header() = h;
+    Send(EncodeIdOnly(kMsgSyncComplete));
+    ++exchanges_;
+    last_ = current_;
+    TakeBaseline();
+    // The map grid never travels: the machine that does not move the units
+    // derives its hex control from the towns and divisions it now holds.
+    if (!g_.vars.IsHost) {
+        DeriveHexControl(g_);
+        RebuildHexStacks(g_);
+    }
+    if (onExchangeDone) onExchangeDone();
+    if (weatherChanged && h.Weather >= 1 && h.Weather <= 3)
+        g_.frontend->ShowGameMessage("Weather is " + WeatherText(h.Weather));
+}
+
+void NetPlay::OnSyncComplete() {
+    ++exchanges_;
+    last_ = current_;
+    TakeBaseline();
+    sendAllOnce_ = false;
+    if (onExchangeDone) onExchangeDone();
+    TGameHeader& h = g_.header();
+    if (h.GameOver && g_.vars.IsHost) {
+        // The last exchange of the game: the other machine opens its victory
+        // screen on 91.
+        Send(EncodeIdOnly(kMsgStartMovement));
+        finished_ = true;
+        return;
+    }
+    h.OrdersSide = h.OrdersSide == kPrussia ? 0 : kPrussia;
+    SendOrdersSide(g_);
+}
+
+void NetPlay::OnOrdersSide(const Reader& r) {
+    const int v = r.I16(4);
+    if (v < 0 || v > 2) {
+        Refuse(kMsgOrdersSide, "the side " + RangeText(v, 0, 2));
+        return;
+    }
+    started_ = true;
+    GameVars& vars = g_.vars;
+    vars.CurrentBattle = 0;
+    g_.header().OrdersSide = static_cast<u16>(v);
+    if (v == 0) {
+        Send(EncodeIdOnly(kMsgStartMovement));
+        NetStartMovement();
+    } else if (v == vars.LocalSide) {
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    } else {
+        g_.frontend->ShowGameMessage(vars.LocalSide == kFrance ? "Prussian Orders Phase" : "French Orders Phase");
+        g_.frontend->SetLabel(Label::PhaseText, "Enemy Orders Phase");
+        g_.frontend->SetLabel(Label::MessageText, "Waiting...");
+    }
+}
+
+void NetPlay::NetStartMovement() {
+    g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+    SendTickStatus(g_);
+    if (g_.vars.IsHost) BeginMovementPhase(g_);
+}
+
+void NetPlay::OnStartMovement() {
+    GameVars& v = g_.vars;
+    if (!g_.header().GameOver) {
+        g_.frontend->SetLabel(Label::PhaseText, "Movement Phase");
+        v.MovementTick = 0;
+        v.SelectedDivision = 0;
+        // Request Orders is open again for the new Movement Phase.
+        g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+        return;
+    }
+    if (!finished_) {
+        finished_ = true;
+        g_.frontend->ShowVictoryScreen(g_);
+    }
+}
+
+void NetPlay::TakeBaseline() {
+    if (!baseline_) baseline_ = std::make_unique<TGameState>();
+    *baseline_ = g_.state;
+}
+
+// Whether record `index` differs from the last exchange's copy, its checksum
+// field aside (the checksums are computed afresh at every exchange).
+bool NetPlay::ChangedSinceBaseline(const RecordTable& t, int index) const {
+    if (!baseline_) return false;
+    const std::uint8_t* now = RecordBytes(g_.state, t, index);
+    const std::uint8_t* then = RecordBytes(*baseline_, t, index);
+    const auto c = static_cast<std::size_t>(t.checksumOffset);
+    const auto n = static_cast<std::size_t>(t.recordBytes);
+    return std::memcmp(now, then, c) != 0 || std::memcmp(now + c + 4, then + c + 4, n - c - 4) != 0;
+}
+
+// ------------------------------------------------------- joining, leaving
+
+void NetPlay::PlayerArrived(const std::string& player) {
+    if (!g_.vars.IsHost) return;
+    started_ = true;
+    Log("  " + player + " has arrived!");
+    Send(EncodeGameParameters(g_.header()));
+    TGameHeader& h = g_.header();
+    if (h.OrdersSide == 0) h.OrdersSide = 1;
+    SendOrdersSide(g_);
+    if (h.OrdersSide == g_.vars.LocalSide) {
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    }
+}
+
+void NetPlay::PeerLeft(const std::string& text) {
+    if (peerGone_) return;
+    peerGone_ = true;
+    Log(text);
+    chatShown_ = true;
+    // Nothing waits for the other machine any longer: the ready poll stops,
+    // and a battle waiting for the other player's strategy gets the
+    // computer's.
+    g_.scheduler->SetTicker(Ticker::NetSync, false);
+    if (g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
+        TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
+        const int B = g_.vars.BattleSideB;
+        if (g_.vars.AwaitingOtherStrategy && Side12(B)) {
+            ChooseComputerStrategy(g_, B);
+            FightAwaitedBattle(g_);
+        } else if (Side12(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
+            ChooseComputerStrategy(g_, B);
+            b.StrategyState = 1;
+            onOtherStrategy();
+        }
+    }
+    g_.frontend->ShowGameMessage(text);
+    GoOnAlone();
+}
+
+// With the other machine gone the host no longer waits for it: an exchange
+// under way or the other side's Orders Phase ends, and the host's Movement
+// Phase begins.  At the end of the game there is nothing left to tell.
+void NetPlay::GoOnAlone() {
+    if (!peerGone_ || !g_.vars.IsHost) return;
+    if (g_.header().GameOver) {
+        finished_ = true;
+        return;
+    }
+    if (g_.vars.Phase != kPhaseNone || g_.scheduler->TickerOn(Ticker::Campaign) ||
+        g_.scheduler->TickerOn(Ticker::Battle))
+        return;
+    g_.header().OrdersSide = 0;
+    NetStartMovement();
+}
+
+// -------------------------------------------------------- event messages
+
+int NetPlay::LocalFog() const { return LocalFogLevel(g_); }
+
+void NetPlay::RepaintMap() {
+    RebuildHexStacks(g_);
+    g_.frontend->Repaint();
+    g_.frontend->ProcessPendingEvents();
+}
+
+void NetPlay::OnGameParameters(const Reader& r) {
+    TGameHeader h = g_.header();
+    h.Flag81 = r.U8(4);
+    h.PlayMinX = r.U16(5);
+    h.PlayMinY = r.U16(7);
+    h.PlayMaxX = r.U16(9);
+    h.PlayMaxY = r.U16(11);
+    h.AITurn = r.U16(13);
+    h.DayCount = r.U16(15);
+    h.ScenarioKind = r.U16(17);
+    h.Word102 = r.U16(19);
+    h.HistorySlot = r.U16(21);
+    h.Weather = r.U8(23);
+    h.Ground = static_cast<i8>(r.U8(25));
+    h.BetterPrussianCommand = r.U8(31);
+    h.RussianIntervention = r.U8(32);
+    h.PrussianCommandDelays = r.U8(33);
+    h.LEstocqArrives = r.U8(34);
+    h.ExtendedCampaign = r.U8(35);
+    h.FreeDeployment = r.U8(36);
+    if (auto bad = ValidateHeader(h)) {
+        Refuse(kMsgGameParameters, bad->Text());
+        return;
+    }
+    g_.header() = h;
+}
+
+void NetPlay::OnTickStatus(const Reader& r) {
+    TGameHeader h = g_.header();
+    h.DayCount = r.U16(6);
+    h.AITurn = r.U16(8);
+    h.OrdersPhaseFlag = r.U16(10);
+    h.Weather = r.U8(12);
+    h.Ground = static_cast<i8>(r.U8(13));
+    h.Year = r.U16(14);
+    h.Month = r.U8(16);
+    h.Day = r.U8(17);
+    h.Period = r.U8(18);
+    if (auto bad = ValidateHeader(h)) {
+        Refuse(kMsgTickStatus, bad->Text());
+        return;
+    }
+    g_.header() = h;
+    g_.frontend->SetProgress(std::clamp<int>(r.I16(4), 0, kProgressMax));
+    g_.frontend->SetLabel(Label::MessageText, "..In progress..");
+    g_.vars.TimeText = PeriodText(h.Period);
+    g_.vars.DateText = DateTextOf(h.Year, h.Month, h.Day);
+    g_.frontend->SetLabel(Label::TimeCap, g_.vars.TimeText);
+    g_.frontend->SetLabel(Label::DateCap, g_.vars.DateText);
+    RepaintMap();
+}
+
+void NetPlay::OnUnitMoved(const Reader& r) {
+    const int kind = r.I16(4), index = r.I16(6), x = r.I16(8), y = r.I16(10);
+    const int count = kind == 1 ? kDivisions : kind == 2 ? kCorps : kind == 3 ? kArmies : 0;
+    if (count == 0) { Refuse(kMsgUnitMoved, "the kind " + RangeText(kind, 1, 3)); return; }
+    if (index < 1 || index > count) { Refuse(kMsgUnitMoved, "the index " + RangeText(index, 1, count)); return; }
+    if (!InGrid(x, y)) { Refuse(kMsgUnitMoved, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+    if (kind == 1) {
+        division(g_, index).X = static_cast<u16>(x);
+        division(g_, index).Y = static_cast<u16>(y);
+        RepaintMap();
+    } else if (kind == 2) {
+        corps(g_, index).X = static_cast<u16>(x);
+        corps(g_, index).Y = static_cast<u16>(y);
+    } else {
+        army(g_, index).X = static_cast<u16>(x);
+        army(g_, index).Y = static_cast<u16>(y);
+    }
+}
+
+void NetPlay::OnCorpsShattered(const Reader& r) {
+    const int k = r.I16(4);
+    if (k < 1 || k > kCorps) { Refuse(kMsgCorpsShattered, "the corps " + RangeText(k, 1, kCorps)); return; }
+    if (LocalFog() == kFogFull) return;
+    const int l = corps(g_, k).Leader;
+    const std::string name = l >= 1 && l <= kLeaders ? leader(g_, l).Name.Str() : "";
+    g_.frontend->ShowGameMessage(Cut(name + " has been shattered.", 39));
+}
+
+void NetPlay::FillBattleView() {
+    const TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
+    const int sides[2] = {g_.vars.BattleSideA, g_.vars.BattleSideB};
+    for (int j = 0; j < 2; ++j) {
+        const int i = SideIdx(sides[j]);
+        view_.sideLbl[j] = SideName(sides[j]);
+        view_.leaderLbl[j].clear();
+        const int k = b.Commander[i];
+        if (k >= 1 && k <= kCorps) {
+            const int l = corps(g_, k).Leader;
+            if (l >= 1 && l <= kLeaders) view_.leaderLbl[j] = leader(g_, l).Name.Str();
+        }
+        view_.strength[j][0] = b.Infantry[i];
+        view_.strength[j][1] = b.Cavalry[i];
+        view_.strength[j][2] = b.Artillery[i];
+        view_.losses[j][0] = b.InfantryHits[i];
+        view_.losses[j][1] = b.CavalryHits[i];
+        view_.losses[j][2] = b.ArtilleryHits[i];
+    }
+}
+
+void NetPlay::OnBattleSlot(const Reader& r) {
+    const int slot = r.I16(4);
+    if (slot < 1 || slot > kBattles) { Refuse(kMsgBattleSlot, "the battle slot " + RangeText(slot, 1, kBattles)); return; }
+    TBattleRec b;
+    std::memcpy(&b, r.At(6), sizeof b);
+    if (const std::string bad = CheckBattleEntry(b); !bad.empty()) { Refuse(kMsgBattleSlot, bad); return; }
+    view_.selectStrategyShown = false;
+    g_.vars.CurrentBattle = static_cast<u16>(slot);
+    g_.BattleTable[slot] = b;
+    // The Prussian machine's own side stands in the first column.
+    view_.losses[0][0] = b.InfantryHits[1];
+    view_.losses[0][1] = b.CavalryHits[1];
+    view_.losses[0][2] = b.ArtilleryHits[1];
+    view_.losses[1][0] = b.InfantryHits[0];
+    view_.losses[1][1] = b.CavalryHits[0];
+    view_.losses[1][2] = b.ArtilleryHits[0];
+    const std::string type = StrategyCaption(b.BattleType);
+    if (!type.empty()) view_.btlTypeLbl = type;
+}
+
+void NetPlay::OnBattleStart(const Reader& r) {
+    const int slot = r.I16(4), senderA = r.I16(6), senderB = r.I16(8);
+    if (slot < 1 || slot > kBattles) { Refuse(kMsgBattleStart, "the battle slot " + RangeText(slot, 1, kBattles)); return; }
+    if (!Side12(senderA) || !Side12(senderB) || senderA == senderB) {
+        Refuse(kMsgBattleStart, "the sides " + IntText(senderA) + " and " + IntText(senderB) + " are not France and Prussia");
+        return;
+    }
+    TBattleRec b;
+    std::memcpy(&b, r.At(10), sizeof b);
+    if (const std::string bad = CheckBattleEntry(b); !bad.empty()) { Refuse(kMsgBattleStart, bad); return; }
+    GameVars& v = g_.vars;
+    v.CurrentBattle = static_cast<u16>(slot);
+    v.BattleSideA = static_cast<u16>(senderB);
+    v.BattleSideB = static_cast<u16>(senderA);
+    g_.BattleTable[slot] = b;
+    FillBattleView();
+    for (auto& line : BtlMemoModifiers(g_)) view_.memo.push_back(line);
+    view_.selectStrategyShown = true;
+    if (onBattleToCommand) {
+        onBattleToCommand();
+    } else {
+        // Nobody here to ask: the computer chooses this side's strategy, so
+        // the host's battle never waits for an answer that cannot come.
+        ChooseComputerStrategy(g_, v.BattleSideA);
+        view_.selectStrategyShown = false;
+        SendBattleStrategy(g_, g_.BattleTable[slot].Strategy[SideIdx(v.BattleSideA)]);
+    }
+}
+
+void NetPlay::OnBattleStrategy(const Reader& r) {
+    const int s = r.I16(4);
+    if (s < kWithdrawal || s > kCavalryCharge) { Refuse(kMsgBattleStrategy, "the strategy " + RangeText(s, 1, 5)); return; }
+    const int B = g_.vars.BattleSideB;
+    if (!InBattle(g_) || !Side12(B)) { Refuse(kMsgBattleStrategy, "no battle is being fought"); return; }
+    TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
+    b.Strategy[SideIdx(B)] = static_cast<u16>(s);
+    if (g_.vars.AwaitingOtherStrategy) {
+        // The battle this machine fights at once was waiting for it.
+        FightAwaitedBattle(g_);
+        return;
+    }
+    b.StrategyState = 1;
+    if (onOtherStrategy) onOtherStrategy();
+}
+
+void NetPlay::OnBattleLocation(const Reader& r) {
+    const int x = r.I16(4), y = r.I16(6);
+    if (!InGrid(x, y)) { Refuse(kMsgBattleLocation, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+    g_.vars.BattleHexX = static_cast<u16>(x);
+    g_.vars.BattleHexY = static_cast<u16>(y);
+    view_.memo.clear();
+    view_.memo.push_back(" Modifiers");
+    // Under Full fog the battle is not shown: the player learns of it by report.
+    if (LocalFog() == kFogFull) return;
+    g_.frontend->ScrollToCell(x, y);
+    RepaintMap();
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
+}
+
+void NetPlay::OnCavalryBattle(const Reader& r) {
+    const int senderA = r.I16(4), senderB = r.I16(6), x = r.I16(8), y = r.I16(10);
+    if (!Side12(senderA) || !Side12(senderB) || senderA == senderB) {
+        Refuse(kMsgCavalryBattle, "the sides " + IntText(senderA) + " and " + IntText(senderB) + " are not France and Prussia");
+        return;
+    }
+    if (!InGrid(x, y)) { Refuse(kMsgCavalryBattle, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+    GameVars& v = g_.vars;
+    v.BattleSideA = static_cast<u16>(senderB);
+    v.BattleSideB = static_cast<u16>(senderA);
+    // Column 1 is this machine's side.
+    const int own = SideIdx(v.BattleSideA), other = 1 - own;
+    for (int k = 0; k < 5; ++k) {
+        view_.cavalry[0][k] = r.I16(12 + 4 * k + 2 * own);
+        view_.cavalry[1][k] = r.I16(12 + 4 * k + 2 * other);
+    }
+    view_.cavSideText[0] = SideName(v.BattleSideA);
+    view_.cavSideText[1] = SideName(v.BattleSideB);
+    g_.frontend->ScrollToCell(x, y);
+    g_.frontend->Repaint();
+    g_.frontend->ProcessPendingEvents();
+    if (g_.frontend->HasCavalryBattlePanel()) {
+        CavalryBattleValues cv;
+        auto fill = [&r](CavalrySideValues& sv, int side) {
+            const int at = 12 + 2 * (side - 1);
+            sv.strength = r.I16(at);
+            sv.hitsTaken = r.I16(at + 4);
+            sv.quality = r.I16(at + 8);
+            sv.morale = r.I16(at + 12);
+            sv.fatigue = r.I16(at + 16);
+        };
+        fill(cv.france, kFrance);
+        fill(cv.prussia, kPrussia);
+        cv.winner = r.I16(32);
+        g_.frontend->ShowCavalryBattle(g_, cv);
+    }
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::CavalryBattle);
+    g_.frontend->ShowGameMessage("Cavalry Battle");
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
+}
+
+void NetPlay::OnDivisionWithdrawing(const Reader& r) {
+    const int d = r.I16(4), x = r.I16(6), y = r.I16(8);
+    if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionWithdrawing, "the division " + RangeText(d, 1, kDivisions)); return; }
+    if (!InGrid(x, y)) { Refuse(kMsgDivisionWithdrawing, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+    if (LocalFog() == kFogFull) return;
+    g_.frontend->ScrollToCell(x, y);
+    g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));
+}
+
+void NetPlay::OnChatLine(const std::string& player, const Reader& r) {
+    const int n = r.U8(4);
+    if (n > 40) { Refuse(kMsgChatLine, "the text is " + IntText(n) + " characters long, at most 40"); return; }
+    const std::string text(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n));
+    // Plain text only: the line is shown as it is, never as rich text.
+    Log(player + ">    " + Latin1ToUtf8(text));
+    chatShown_ = true;
+}
+
+void NetPlay::OnBattleLogLine(const Reader& r) {
+    const int n = r.U8(4);
+    if (n > 64) { Refuse(kMsgBattleLogLine, "the line is " + IntText(n) + " characters long, at most 64"); return; }
+    view_.memo.push_back(Latin1ToUtf8(std::string(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n))));
+}
+
+void NetPlay::OnBattleEnded() {
+    g_.vars.BattleHexX = 0;
+    g_.vars.BattleHexY = 0;
+    g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
+}
+
+void NetPlay::OnDivisionSurrendered(const Reader& r) {
+    const int d = r.I16(4);
+    if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionSurrendered, "the division " + RangeText(d, 1, kDivisions)); return; }
+    // A division already removed is not removed, nor counted, twice.
+    if (division(g_, d).OffMap == kRemovedMarker) return;
+    if (LocalFog() != kFogFull)
+        g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " has surrendered.", 32));
+    RemoveDivision(g_, d);
+}
+
+// ---------------------------------------------------------- the receiver
+
+void NetPlay::Refuse(int id, const std::string& why) {
+    ++refused_;
+    Log("Refused message " + IntText(id) + ": " + why);
+}
+
+void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::size_t size) {
+    if (size < 4) {
+        Refuse(0, "it is " + IntText(static_cast<long long>(size)) + " bytes long, shorter than its id");
+        return;
+    }
+    const Reader r(data, size);
+    const int id = r.Id();
+    const int length = MessageLength(id);
+    if (length == 0) {
+        Refuse(id, "the game knows no such message");
+        return;
+    }
+    if (static_cast<std::size_t>(length) != size) {
+        Refuse(id, "it is " + IntText(static_cast<long long>(size)) + " bytes long, must be " + IntText(length));
+        return;
+    }
+    if (id >= 0 && id < 256) ++received_[id];
+    if (const RecordTable* t = RecordTableForId(id)) {
+        switch (id) {
+            case kMsgGameHeader: OnGameHeader(r); return;
+            case kMsgHeaderChecksum: Send(EncodeGameHeader(g_.header())); return;
+            case kMsgScoreBlock: OnScoreBlock(r); return;
+            case kMsgScoreChecksum: OnScoreChecksum(r); return;
+            default: break;
+        }
+        if (id == t->checksumId) OnChecksum(*t, r);
+        else OnRecord(*t, r);
+        return;
+    }
+    switch (id) {
+        case kMsgCorpsShattered: OnCorpsShattered(r); break;
+        case kMsgBattleSlot: OnBattleSlot(r); break;
+        case kMsgBattleStart: OnBattleStart(r); break;
+        case kMsgBattleStrategy: OnBattleStrategy(r); break;
+        case kMsgBattleLocation: OnBattleLocation(r); break;
+        case kMsgCavalryBattle: OnCavalryBattle(r); break;
+        case kMsgDivisionWithdrawing: OnDivisionWithdrawing(r); break;
+        case kMsgOrdersSide: OnOrdersSide(r); break;
+        case kMsgSyncComplete: OnSyncComplete(); break;
+        case kMsgChecksumListRequest: OnChecksumListRequest(); break;
+        case kMsgSyncReady: {
+            const int s = g_.vars.OtherSide;
+            if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
+            break;
+        }
+        case kMsgStartMovement: OnStartMovement(); break;
+        case kMsgUnitMoved: OnUnitMoved(r); break;
+        case kMsgGameParameters: OnGameParameters(r); break;
+        case kMsgComputeChecksums: ComputeRecordChecksums(); break;
+        case kMsgOrdersRequested:
+            g_.frontend->SetEnabled(Control::RequestOrdersBtn, false);
+            g_.vars.OrdersRequested = 1;
+            g_.frontend->SetLabel(Label::MessageText, "Orders Requested");
+            break;
+        case kMsgTickStatus: OnTickStatus(r); break;
+        case kMsgChatLine: OnChatLine(player, r); break;
+        case kMsgBattleLogLine: OnBattleLogLine(r); break;
+        case kMsgBattleEnded: OnBattleEnded(); break;
+        case kMsgDivisionSurrendered: OnDivisionSurrendered(r); break;
+        default: Refuse(id, "the game knows no such message"); break;
+    }
+}
+
+// ----------------------------------------------------------------- helpers
+
+ScenarioIdentity IdentityOf(const Game& g) {
+    ScenarioIdentity id;
+    id.name = g.header().ScenarioName.Str();
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (int x = 1; x <= kMapCols; ++x)
+        for (int y = 1; y <= kMapRows; ++y) {
+            const TMapCell& c = cell(g, x, y);
+            const u8 ground[] = {c.Terrain, c.Hexside[0], c.Hexside[1], c.Hexside[2], c.RoadClass,
+                                 c.Road[0], c.Road[1], c.Road[2], c.Road[3], c.Road[4], c.Road[5]};
+            mix(ground, sizeof ground);
+        }
+    mix(&g.connections, sizeof g.connections);
+    id.digest = h;
+    const TGameHeader& hd = g.header();
+    id.calendar = static_cast<std::uint32_t>(((hd.Year * 100u + hd.Month) * 100u + hd.Day) * 10u + hd.Period);
+    return id;
+}
+
+void DeriveHexControl(Game& g) {
+    const TGameHeader& h = g.header();
+    const int x1 = std::max<int>(1, h.PlayMinX), x2 = std::min<int>(kMapCols, h.PlayMaxX);
+    const int y1 = std::max<int>(1, h.PlayMinY), y2 = std::min<int>(kMapRows, h.PlayMaxY);
+    static constexpr int W = kMapCols + 1, H = kMapRows + 1;
+    u8 on[W][H] = {}, near[W][H] = {};
+    for (int i = 1; i <= kDivisions; ++i) {
+        const TDivisionRec& d = division(g, i);
+        const int s = d.Side, x = d.X, y = d.Y;
+        if (!d.Active || !Side12(s) || !InGrid(x, y)) continue;
+        const u8 bit = s == kFrance ? 1 : 2;
+        on[x][y] |= bit;
+        for (int nx = std::max(1, x - 2); nx <= std::min<int>(kMapCols, x + 2); ++nx)
+            for (int ny = std::max(1, y - 2); ny <= std::min<int>(kMapRows, y + 2); ++ny)
+                if (HexDistance(nx, ny, x, y) <= 2) near[nx][ny] |= bit;
+    }
+    auto control = [](u8 bits) -> u8 { return bits == 1 ? kFrance : bits == 2 ? kPrussia : 0; };
+    for (int x = x1; x <= x2; ++x)
+        for (int y = y1; y <= y2; ++y) {
+            TMapCell& m = cell(g, x, y);
+            if (m.Terrain == kSea) continue;
+            if (const u8 c = control(on[x][y])) m.Control = c;
+            else if (m.Terrain != kTown)
+                if (const u8 z = control(near[x][y])) m.Control = z;
+        }
+    for (int t = 1; t <= kTowns; ++t) {
+        const TTownRec& w = town(g, t);
+        const int x = w.X, y = w.Y;
+        if (w.Exists && InGrid(x, y) && Side12(w.Owner)) cell(g, x, y).Control = w.Owner;
+    }
+}
+
+}  // namespace korvanne::net

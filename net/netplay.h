@@ -1,0 +1,203 @@
+// Network play on one machine: the senders of every message, the receiver
+// that carries out what the peer sends, the record synchronisation at each
+// hand-over with its ready flags and the NetSync ticker, joining, leaving
+// and chat.  One NetPlay per game; it reaches the other machine only
+// through its Session, and every event the session raises enters the game
+// through the game's dispatcher.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game.h"
+#include "net/session.h"
+#include "net/wire.h"
+
+namespace korvanne::net {
+
+// What the battle panel and the cavalry panel of the machine that is not the
+// host show of a battle the host fights (column 0 is this machine's side).
+struct RemoteBattleView {
+    std::string sideLbl[2];
+    std::string leaderLbl[2];
+    int strength[2][3] = {};   // infantry, cavalry, artillery
+    int losses[2][3] = {};
+    std::string btlTypeLbl;
+    bool selectStrategyShown = false;
+    std::vector<std::string> memo;   // BtlMemo
+    // The cavalry battle: strength, hits taken, quality, morale, fatigue.
+    std::string cavSideText[2];
+    int cavalry[2][5] = {};
+};
+
+// The counts of one exchange, seen from this machine.
+struct ExchangeCounts {
+    long listMessagesSent = 0;      // checksum messages this machine sent as the peer
+    long recordsSent = 0;           // record messages it sent as the orders side
+    long recordsTaken = 0;          // record messages it applied as the peer
+};
+
+class NetPlay : public Peer {
+public:
+    NetPlay(Game& g, Session& session);
+    NetPlay(const NetPlay&) = delete;
+    NetPlay& operator=(const NetPlay&) = delete;
+
+    // Becomes the game's peer, registers the NetSync ticker's handler and
+    // takes the session's events.
+    void Install();
+    // The connection is made.  A new game is the same on both machines (set
+    // up from the scenario's files with the same dice); a resumed game is
+    // each machine's own save of the same moment, so the host's first
+    // exchange sends every record.
+    void Connected();
+
+    // The receiver: carries out one message of the named player.  Refused
+    // messages (an unknown id, a wrong length, an index outside its table,
+    // a record the checks refuse) change nothing and are reported in the
+    // chat log.  Runs inside a dispatcher handler.
+    void Receive(const std::string& player, const std::uint8_t* data, std::size_t size);
+
+    // The chat window's "Send Message": the text (UTF-8) as Latin-1, cut to
+    // 40 characters, to the peer and to this machine's own receiver.
+    void SendChat(std::string_view text);
+
+    // The senders the rules call (the host's movement and battles, the
+    // hand-over); the game is always this NetPlay's own.
+    void SendTickStatus(Game& g) override;
+    void SendDivisionPosition(Game& g, int division) override;
+    void SendUnitMoved(Game& g, MovedUnitKind kind, int index) override;
+    void SendOrdersSide(Game& g) override;
+    void SendOrdersRequested(Game& g) override;
+    // Computes this machine's checksums, then 94.
+    void SendComputeChecksums(Game& g) override;
+    void SendCorpsShattered(Game& g, int corps) override;
+    void SendBattleEntry(Game& g) override;
+    void SendBattleStart(Game& g) override;
+    void SendBattleStrategy(Game& g, int strategy) override;
+    void SendBattleLocation(Game& g, int x, int y) override;
+    void SendCavalryBattle(Game& g, const CavalryBattleValues& values) override;
+    void SendDivisionWithdrawing(Game& g, int division) override;
+    void SendBattleLogLine(Game& g, std::string_view line) override;
+    void SendBattleEnded(Game& g) override;
+    void SendDivisionSurrendered(Game& g, int division) override;
+
+    // Recomputes every checksum and reports readiness: the orders side sets
+    // its own ready flag, the other machine sends 90.
+    void ComputeRecordChecksums();
+    // The NetSync ticker's event.
+    void NetSyncTickerTimer();
+
+    // The chat window's log (MsgLog) and whether the window is shown.
+    const std::vector<std::string>& ChatLog() const { return chatLog_; }
+    bool ChatShown() const { return chatShown_; }
+    void ShowChat() { chatShown_ = true; }
+    void AddChatLogLine(const std::string& line) { chatLog_.push_back(line); }
+    const RemoteBattleView& BattleView() const { return view_; }
+
+    // The peer left or the session was lost: sends do nothing from then on.
+    bool PeerGone() const { return peerGone_; }
+    // The end of the game has reached both machines: on the host once it sent
+    // 91 after the last exchange, on the other machine once 91 opened its
+    // victory screen.
+    bool Finished() const { return finished_; }
+    // Both machines have met (the host heard the guest arrive, the guest got
+    // its first orders side).
+    bool Started() const { return started_; }
+
+    long Refused() const { return refused_; }
+    long SentCount(int id) const { return id >= 0 && id < 256 ? sent_[id] : 0; }
+    long ReceivedCount(int id) const { return id >= 0 && id < 256 ? received_[id] : 0; }
+    long Exchanges() const { return exchanges_; }
+    const ExchangeCounts& LastExchange() const { return last_; }
+
+    // Called after every exchange this machine took part in, once the
+    // orders side knows its records arrived (on 88) or the peer applied the
+    // header (on 50).
+    std::function<void()> onExchangeDone;
+    // The host's battle panel: the other player's strategy has arrived.
+    std::function<void()> onOtherStrategy;
+    // The machine that is not the host: a battle to command has been set
+    // up (message 82).  Left empty, the computer chooses this side's
+    // strategy at once and it goes to the host.
+    std::function<void()> onBattleToCommand;
+
+private:
+    void Send(const Bytes& m);
+    void Refuse(int id, const std::string& why);
+    void Log(const std::string& line) { chatLog_.push_back(line); }
+    void PeerLeft(const std::string& text);
+    void PlayerArrived(const std::string& player);
+    void RepaintMap();
+    int LocalFog() const;
+
+    // Handlers.
+    void OnChecksum(const RecordTable& t, const Reader& r);
+    void OnRecord(const RecordTable& t, const Reader& r);
+    void OnScoreChecksum(const Reader& r);
+    void OnScoreBlock(const Reader& r);
+    void OnGameHeader(const Reader& r);
+    void OnOrdersSide(const Reader& r);
+    void OnSyncComplete();
+    void OnChecksumListRequest();
+    void OnStartMovement();
+    void OnGameParameters(const Reader& r);
+    void OnTickStatus(const Reader& r);
+    void OnUnitMoved(const Reader& r);
+    void OnCorpsShattered(const Reader& r);
+    void OnBattleSlot(const Reader& r);
+    void OnBattleStart(const Reader& r);
+    void OnBattleStrategy(const Reader& r);
+    void OnBattleLocation(const Reader& r);
+    void OnCavalryBattle(const Reader& r);
+    void OnDivisionWithdrawing(const Reader& r);
+    void OnChatLine(const std::string& player, const Reader& r);
+    void OnBattleLogLine(const Reader& r);
+    void OnBattleEnded();
+    void OnDivisionSurrendered(const Reader& r);
+    void NetStartMovement();
+    void SendChecksumLists();
+    bool ActsAsOrdersSide() const;
+    void FillBattleView();
+    void TakeBaseline();
+    void GoOnAlone();
+    bool ChangedSinceBaseline(const RecordTable& t, int index) const;
+
+    Game& g_;
+    Session& session_;
+    std::vector<std::string> chatLog_;
+    bool chatShown_ = false;
+    RemoteBattleView view_;
+    bool peerGone_ = false;
+    bool finished_ = false;
+    bool started_ = false;
+    long refused_ = 0;
+    std::array<long, 256> sent_{};
+    std::array<long, 256> received_{};
+    long exchanges_ = 0;
+    ExchangeCounts current_, last_;
+    // This machine's state as both machines held it after the last exchange
+    // (or when they met): the records this machine changed since then go to
+    // the peer whole, even when a checksum collision hides the change.
+    std::unique_ptr<TGameState> baseline_;
+    // A resumed game: each machine loaded its own save, so the host's first
+    // exchange as the orders side sends every record.
+    bool sendAllOnce_ = false;
+};
+
+// The identity a game offers its peer: the scenario name, a digest of the
+// map's ground (terrain, hexsides, roads) and of the town connections, and
+// the current date and period.
+ScenarioIdentity IdentityOf(const Game& g);
+
+// Hex control on the machine that is not the host, which never runs the
+// movement: the town hexes take their towns' owners, and the hexes held by,
+// or within two hexes of, one side's divisions alone become that side's.
+void DeriveHexControl(Game& g);
+
+}  // namespace korvanne::net

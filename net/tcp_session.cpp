@@ -1,0 +1,515 @@
+#include "net/tcp_session.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstring>
+
+namespace korvanne::net {
+
+namespace {
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void PutU16(std::string& s, unsigned v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void PutU32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU64(std::string& s, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutShort(std::string& s, const std::string& text, std::size_t capacity) {
+    const std::size_t n = std::min(text.size(), capacity);
+    s.push_back(static_cast<char>(n));
+    s.append(text, 0, n);
+}
+
+// Reads the payload of a control frame; a field past the end fails.
+struct PayloadReader {
+    const std::string& s;
+    std::size_t pos = 0;
+    bool ok = true;
+    std::uint64_t Num(int bytes) {
+        if (pos + static_cast<std::size_t>(bytes) > s.size()) { ok = false; return 0; }
+        std::uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[pos + i]);
+        pos += static_cast<std::size_t>(bytes);
+        return v;
+    }
+    std::string Short(std::size_t capacity) {
+        const std::size_t n = static_cast<std::size_t>(Num(1));
+        if (!ok || n > capacity || pos + n > s.size()) { ok = false; return {}; }
+        std::string out = s.substr(pos, n);
+        pos += n;
+        return out;
+    }
+};
+
+}  // namespace
+
+bool ParseHostAddress(const std::string& text, std::string& host, int& port) {
+    host = text;
+    port = kDefaultPort;
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return true;
+    host = text.substr(0, colon);
+    const std::string p = text.substr(colon + 1);
+    if (p.empty() || p.size() > 5) return false;
+    int v = 0;
+    for (char c : p) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < 1 || v > 65535) return false;
+    port = v;
+    return true;
+}
+
+std::string LocalHostIP() {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString().toStdString();
+    return "";
+}
+
+TcpSession::TcpSession(QObject* parent) : QObject(parent) {
+    heartbeat_.setSingleShot(true);
+    connect(&heartbeat_, &QTimer::timeout, this, [this] { OnHeartbeat(); });
+}
+
+TcpSession::~TcpSession() {
+    for (auto& [s, c] : conns_) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+}
+
+std::vector<Provider> TcpSession::Providers() const { return {{kTcpProvider, true}}; }
+
+bool TcpSession::ChooseProvider(const std::string& name) {
+    providerChosen_ = name == kTcpProvider;
+    return providerChosen_;
+}
+
+void TcpSession::SetHostAddress(const std::string& address) { address_ = address; }
+
+void TcpSession::SetTimeouts(int answerMs, int heartbeatMs, int silenceMs) {
+    answerMs_ = answerMs;
+    heartbeatMs_ = heartbeatMs;
+    silenceMs_ = silenceMs;
+}
+
+int TcpSession::ListeningPort() const { return server_ ? server_->serverPort() : 0; }
+
+void TcpSession::Watch(QTcpSocket* s) {
+    conns_[s].socket = s;
+    connect(s, &QTcpSocket::readyRead, this, [this, s] { OnReadyRead(s); });
+    connect(s, &QTcpSocket::disconnected, this, [this, s] { OnDisconnected(s); });
+}
+
+bool TcpSession::WaitFor(const std::function<bool()>& done, int ms) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
+    poll.start(5);
+    timer.start(ms);
+    loop.exec();
+    return done();
+}
+
+QTcpSocket* TcpSession::ConnectTo(std::string& error) {
+    std::string host;
+    int port = kDefaultPort;
+    if (!ParseHostAddress(address_, host, port)) {
+        error = "The host address \"" + address_ + "\" is not a host or host:port.";
+        return nullptr;
+    }
+    if (host.empty()) host = "127.0.0.1";
+    auto* s = new QTcpSocket(this);
+    bool connected = false, failed = false;
+    connect(s, &QTcpSocket::connected, this, [&connected] { connected = true; });
+    connect(s, &QTcpSocket::errorOccurred, this, [&failed](QAbstractSocket::SocketError) { failed = true; });
+    s->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    WaitFor([&] { return connected || failed; }, answerMs_);
+    s->disconnect(this);
+    if (!connected) {
+        error = "No game answers at " + host + ":" + std::to_string(port) +
+                (failed ? " (" + s->errorString().toStdString() + ")." : ".");
+        s->abort();
+        s->deleteLater();
+        return nullptr;
+    }
+    Watch(s);
+    return s;
+}
+
+std::vector<std::string> TcpSession::EnumerateSessions() {
+    found_.clear();
+    queryAnswered_ = false;
+    std::string error;
+    QTcpSocket* s = ConnectTo(error);
+    if (!s) {
+        error_ = error;
+        return {};
+    }
+    std::string payload;
+    PutU32(payload, kMagic);
+    WriteFrame(s, kQuery, payload);
+    WaitFor([this] { return queryAnswered_; }, answerMs_);
+    if (conns_.count(s)) {
+        conns_.erase(s);
+        s->disconnect(this);
+        s->disconnectFromHost();
+        s->deleteLater();
+    }
+    return found_;
+}
+
+bool TcpSession::Host(const std::string& sessionName, const std::string& playerName) {
+    if (open_) { error_ = "A session is already open."; return false; }
+    // The "Host address" field may name the port to listen on.
+    int port = listenPort_;
+    if (address_.find(':') != std::string::npos) {
+        std::string ignored;
+        int given = 0;
+        if (!ParseHostAddress(address_, ignored, given)) {
+            error_ = "The host address \"" + address_ + "\" is not a host or host:port.";
+            return false;
+        }
+        port = given;
+    }
+    server_ = std::make_unique<QTcpServer>();
+    const QHostAddress where = listenAddress_.empty() ? QHostAddress(QHostAddress::AnyIPv4)
+                                                      : QHostAddress(QString::fromStdString(listenAddress_));
+    if (!server_->listen(where, static_cast<quint16>(port))) {
+        error_ = "The game cannot listen on port " + std::to_string(port) + ": " +
+                 server_->errorString().toStdString();
+        server_.reset();
+        return false;
+    }
+    connect(server_.get(), &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    session_ = sessionName;
+    player_ = playerName;
+    hosting_ = true;
+    open_ = true;
+    Queue([this] { if (events_.addPlayer) events_.addPlayer(player_, false); });
+    return true;
+}
+
+bool TcpSession::Join(const std::string& sessionName, const std::string& playerName) {
+    if (open_) { error_ = "A session is already open."; return false; }
+    std::string error;
+    QTcpSocket* s = ConnectTo(error);
+    if (!s) {
+        error_ = error;
+        return false;
+    }
+    joinState_ = 0;
+    peer_ = s;
+    std::string hello;
+    PutU32(hello, kMagic);
+    PutU16(hello, kProtocolVersion);
+    PutShort(hello, sessionName, 64);
+    PutShort(hello, playerName, 32);
+    PutShort(hello, identity_.name, 79);
+    PutU64(hello, identity_.digest);
+    PutU32(hello, identity_.calendar);
+    WriteFrame(s, kHello, hello);
+    WaitFor([this] { return joinState_ != 0; }, answerMs_);
+    if (joinState_ != 1) {
+        if (joinState_ == 0) error_ = "The host did not answer.";
+        if (peer_) {
+            conns_.erase(peer_);
+            peer_->disconnect(this);
+            peer_->abort();
+            peer_->deleteLater();
+            peer_ = nullptr;
+        }
+        return false;
+    }
+    session_ = sessionName;
+    player_ = playerName;
+    open_ = true;
+    lastHeard_ = Now();
+    heartbeat_.start(heartbeatMs_);
+    return true;
+}
+
+void TcpSession::Send(const Bytes& message) {
+    if (!open_ || !peer_ || message.empty() || message.size() + 1 > kMaxFrame) return;
+    WriteFrame(peer_, kGame, std::string(message.begin(), message.end()));
+}
+
+void TcpSession::SendToSelf(const Bytes& message) {
+    if (!open_) return;
+    const std::string from = player_;
+    Queue([this, from, message] { if (events_.message) events_.message(from, message); });
+}
+
+void TcpSession::Close() {
+    if (!open_) return;
+    open_ = false;
+    heartbeat_.stop();
+    if (peer_) {
+        WriteFrame(peer_, kBye, "");
+        peer_->flush();
+        peer_->waitForBytesWritten(1000);
+        QTcpSocket* s = peer_;
+        peer_ = nullptr;
+        conns_.erase(s);
+        s->disconnect(this);
+        s->disconnectFromHost();
+        s->deleteLater();
+    }
+    if (server_) server_->close();
+}
+
+void TcpSession::Flush(int ms) {
+    if (!peer_) return;
+    peer_->flush();
+    const qint64 until = Now() + ms;
+    while (peer_ && peer_->bytesToWrite() > 0 && Now() < until) peer_->waitForBytesWritten(50);
+}
+
+void TcpSession::HoldDelivery(bool hold) {
+    held_ = hold;
+    if (!hold && !inbox_.empty() && !deliveryQueued_) {
+        deliveryQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+    }
+}
+
+void TcpSession::Queue(std::function<void()> event) {
+    inbox_.push_back(std::move(event));
+    if (held_ || deliveryQueued_) return;
+    deliveryQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+}
+
+void TcpSession::Deliver() {
+    deliveryQueued_ = false;
+    while (!held_ && !inbox_.empty()) {
+        auto e = std::move(inbox_.front());
+        inbox_.pop_front();
+        e();
+    }
+}
+
+void TcpSession::WriteFrame(QTcpSocket* s, std::uint8_t type, const std::string& payload) {
+    std::string frame;
+    PutU32(frame, static_cast<std::uint32_t>(payload.size() + 1));
+    frame.push_back(static_cast<char>(type));
+    frame += payload;
+    s->write(frame.data(), static_cast<qint64>(frame.size()));
+}
+
+void TcpSession::OnNewConnection() {
+    while (server_ && server_->hasPendingConnections()) {
+        QTcpSocket* s = server_->nextPendingConnection();
+        s->setParent(this);
+        Watch(s);
+    }
+}
+
+void TcpSession::OnReadyRead(QTcpSocket* s) {
+    auto it = conns_.find(s);
+    if (it == conns_.end()) return;
+    const QByteArray got = s->readAll();
+    it->second.buffer.append(got.constData(), static_cast<std::size_t>(got.size()));
+    if (s == peer_) lastHeard_ = Now();
+    for (;;) {
+        it = conns_.find(s);
+        if (it == conns_.end()) return;   // dropped while handling a frame
+        std::string& b = it->second.buffer;
+        if (b.size() < 4) return;
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
+        if (n < 1 || n > kMaxFrame) {
+            if (s == peer_) {
+                DropPeer();
+                Queue([this, n] {
+                    if (events_.sessionLost) events_.sessionLost("a frame of " + std::to_string(n) + " bytes, must be 1..1024");
+                });
+            } else {
+                conns_.erase(s);
+                s->disconnect(this);
+                s->abort();
+                s->deleteLater();
+            }
+            return;
+        }
+        if (b.size() < 4 + n) return;
+        const std::string frame = b.substr(4, n);
+        b.erase(0, 4 + n);
+        Frame(s, static_cast<std::uint8_t>(frame[0]), reinterpret_cast<const std::uint8_t*>(frame.data()) + 1, n - 1);
+    }
+}
+
+void TcpSession::RefuseAndDrop(QTcpSocket* s, const std::string& why) {
+    std::string payload;
+    PutShort(payload, why, 255);
+    WriteFrame(s, kRefuse, payload);
+    s->flush();
+    conns_.erase(s);
+    s->disconnect(this);
+    s->disconnectFromHost();
+    s->deleteLater();
+}
+
+void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
+    PayloadReader r{payload};
+    const auto magic = static_cast<std::uint32_t>(r.Num(4));
+    const int version = static_cast<int>(r.Num(2));
+    const std::string session = r.Short(64);
+    const std::string player = r.Short(32);
+    ScenarioIdentity id;
+    id.name = r.Short(79);
+    id.digest = r.Num(8);
+    id.calendar = static_cast<std::uint32_t>(r.Num(4));
+    if (!r.ok || magic != kMagic) { RefuseAndDrop(s, "This is not a game of Korvanne : 1806."); return; }
+    if (version != kProtocolVersion) {
+        RefuseAndDrop(s, "The host speaks version " + std::to_string(kProtocolVersion) +
+                             " of the game's messages, this machine version " + std::to_string(version) + ".");
+        return;
+    }
+    if (peer_) { RefuseAndDrop(s, "The session is full: a game has two players."); return; }
+    if (session != session_) { RefuseAndDrop(s, "The host has no session \"" + session + "\"."); return; }
+    if (id.name != identity_.name) {
+        RefuseAndDrop(s, "The host plays the scenario \"" + identity_.name + "\", this machine \"" + id.name + "\".");
+        return;
+    }
+    if (id.digest != identity_.digest) {
+        RefuseAndDrop(s, "The host's map or town connections are not this machine's.");
+        return;
+    }
+    if (id.calendar != identity_.calendar) {
+        RefuseAndDrop(s, "The host's game stands at another date: it is not the same saved game.");
+        return;
+    }
+    peer_ = s;
+    peerName_ = player;
+    lastHeard_ = Now();
+    std::string welcome;
+    PutShort(welcome, player_, 32);
+    WriteFrame(s, kWelcome, welcome);
+    heartbeat_.start(heartbeatMs_);
+    Queue([this, player] { if (events_.addPlayer) events_.addPlayer(player, true); });
+}
+
+void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, std::size_t n) {
+    const std::string payload(reinterpret_cast<const char*>(p), n);
+    if (s != peer_) {
+        // A connection that has not joined: a hello or a question for the
+        // session's name.
+        if (!hosting_) {
+            if (type == kSessions) {
+                PayloadReader r{payload};
+                const std::string name = r.Short(64);
+                if (r.ok && !name.empty()) found_.push_back(name);
+                queryAnswered_ = true;
+            }
+            return;
+        }
+        if (type == kHello) {
+            HelloFrom(s, payload);
+        } else if (type == kQuery) {
+            std::string answer;
+            PutShort(answer, open_ ? session_ : "", 64);
+            WriteFrame(s, kSessions, answer);
+            s->flush();
+        } else {
+            RefuseAndDrop(s, "The game expected a hello.");
+        }
+        return;
+    }
+    switch (type) {
+        case kWelcome: {
+            PayloadReader r{payload};
+            peerName_ = r.Short(32);
+            joinState_ = 1;
+            break;
+        }
+        case kRefuse: {
+            PayloadReader r{payload};
+            error_ = r.Short(255);
+            if (error_.empty()) error_ = "The host refused to join.";
+            joinState_ = 2;
+            break;
+        }
+        case kGame: {
+            // What the host sends right after its welcome may come in the
+            // same read, before Join has returned.
+            if (!open_ && joinState_ != 1) break;
+            Bytes m(p, p + n);
+            const std::string from = peerName_;
+            Queue([this, from, m = std::move(m)] { if (events_.message) events_.message(from, m); });
+            break;
+        }
+        case kHeartbeat: break;
+        case kBye: {
+            const std::string who = peerName_;
+            DropPeer();
+            Queue([this, who] { if (events_.deletePlayer) events_.deletePlayer(who); });
+            break;
+        }
+        default: break;   // a frame type of a later version: ignored
+    }
+}
+
+void TcpSession::DropPeer() {
+    if (!peer_) return;
+    QTcpSocket* s = peer_;
+    peer_ = nullptr;
+    heartbeat_.stop();
+    conns_.erase(s);
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+}
+
+void TcpSession::OnDisconnected(QTcpSocket* s) {
+    if (s == peer_) {
+        const bool joining = joinState_ == 0 && !open_;
+        DropPeer();
+        if (joining) {
+            error_ = "The host closed the connection.";
+            joinState_ = 2;
+            return;
+        }
+        if (open_) Queue([this] { if (events_.sessionLost) events_.sessionLost("the connection was closed"); });
+        return;
+    }
+    auto it = conns_.find(s);
+    if (it != conns_.end()) {
+        conns_.erase(it);
+        s->disconnect(this);
+        s->deleteLater();
+    }
+}
+
+void TcpSession::OnHeartbeat() {
+    if (!peer_) return;
+    if (Now() - lastHeard_ > silenceMs_) {
+        DropPeer();
+        const int seconds = silenceMs_ / 1000;
+        Queue([this, seconds] {
+            if (events_.sessionLost) events_.sessionLost("nothing heard for " + std::to_string(seconds) + " seconds");
+        });
+        return;
+    }
+    WriteFrame(peer_, kHeartbeat, "");
+    heartbeat_.start(heartbeatMs_);
+}
+
+}  // namespace korvanne::net

@@ -1,0 +1,130 @@
+// The session over TCP/IP between two programs.  The host listens on every
+// IPv4 address of its machine (port 41806 unless told otherwise) and takes
+// one guest; the guest connects to the address its player typed.  On the
+// wire every frame is a 32-bit little-endian length (1..1024) followed by
+// that many bytes: a frame type and its payload.  The guest's hello carries
+// the game's magic, the protocol version, the session's name, the player's
+// name and the scenario's identity; a host on another scenario, map or date
+// refuses it with a text that says why, and a second guest is refused while
+// one plays.  Both ends send a heartbeat, so a peer that vanished without a
+// word is noticed.
+//
+// Everything runs on the thread that owns the session (the main thread):
+// bytes are read as they arrive, cut into frames, and what they carry is
+// queued and handed to the session's events from the event loop, never
+// from inside the socket's own signal.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "net/session.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace korvanne::net {
+
+inline constexpr int kDefaultPort = 41806;
+inline constexpr std::uint32_t kMagic = 0x5652'4F4Bu;   // "KORV"
+inline constexpr int kProtocolVersion = 1;
+inline constexpr int kMaxFrame = 1024;
+
+// The provider name of the TCP/IP page.
+inline constexpr const char* kTcpProvider = "Internet TCP/IP Connection";
+
+// Splits "host" or "host:port"; an empty host is this machine.  False when
+// the port is not a number 1..65535.
+bool ParseHostAddress(const std::string& text, std::string& host, int& port);
+
+// The first IPv4 address of this machine that is not a loopback address,
+// as dotted decimals; empty when there is none.
+std::string LocalHostIP();
+
+class TcpSession : public QObject, public Session {
+    Q_OBJECT
+public:
+    explicit TcpSession(QObject* parent = nullptr);
+    ~TcpSession() override;
+
+    std::vector<Provider> Providers() const override;
+    bool ChooseProvider(const std::string& name) override;
+    void SetHostAddress(const std::string& address) override;
+    std::vector<std::string> EnumerateSessions() override;
+    bool Host(const std::string& sessionName, const std::string& playerName) override;
+    bool Join(const std::string& sessionName, const std::string& playerName) override;
+    std::string LastError() const override { return error_; }
+    bool IsOpen() const override { return open_; }
+    std::string LocalPlayer() const override { return player_; }
+    void Send(const Bytes& message) override;
+    void SendToSelf(const Bytes& message) override;
+    void Close() override;
+    void HoldDelivery(bool hold) override;
+
+    // The host's port: 0 takes any free one (ListeningPort tells which).
+    void SetListenPort(int port) { listenPort_ = port; }
+    int ListeningPort() const;
+    // What the host listens on; every IPv4 address unless told (tests use
+    // 127.0.0.1).
+    void SetListenAddress(const std::string& address) { listenAddress_ = address; }
+    // Waits, in milliseconds: a connection or an answer; the heartbeat's
+    // period; the silence after which the peer is taken for lost.
+    void SetTimeouts(int answerMs, int heartbeatMs, int silenceMs);
+    // Writes what is waiting to go out (before the program ends).
+    void Flush(int ms = 2000);
+    bool HasPeer() const { return peer_ != nullptr; }
+
+private:
+    enum FrameType : std::uint8_t {
+        kHello = 1, kWelcome = 2, kRefuse = 3, kGame = 4, kHeartbeat = 5, kBye = 6,
+        kQuery = 7, kSessions = 8,
+    };
+    struct Conn {
+        QTcpSocket* socket = nullptr;
+        std::string buffer;
+    };
+
+    void OnNewConnection();
+    void OnReadyRead(QTcpSocket* s);
+    void OnDisconnected(QTcpSocket* s);
+    void OnHeartbeat();
+    void Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* payload, std::size_t n);
+    void WriteFrame(QTcpSocket* s, std::uint8_t type, const std::string& payload);
+    void HelloFrom(QTcpSocket* s, const std::string& payload);
+    void RefuseAndDrop(QTcpSocket* s, const std::string& why);
+    void DropPeer();
+    void Queue(std::function<void()> event);
+    void Deliver();
+    bool WaitFor(const std::function<bool()>& done, int ms);
+    QTcpSocket* ConnectTo(std::string& error);
+    void Watch(QTcpSocket* s);
+
+    std::unique_ptr<QTcpServer> server_;
+    std::map<QTcpSocket*, Conn> conns_;
+    QTcpSocket* peer_ = nullptr;
+    std::string peerName_;
+    QTimer heartbeat_;
+    qint64 lastHeard_ = 0;
+    std::deque<std::function<void()>> inbox_;
+    bool deliveryQueued_ = false;
+    bool held_ = false;
+    bool open_ = false;
+    bool hosting_ = false;
+    bool providerChosen_ = false;
+    std::string player_, session_, error_;
+    std::string address_;
+    int listenPort_ = kDefaultPort;
+    std::string listenAddress_;
+    int answerMs_ = 5000, heartbeatMs_ = 1000, silenceMs_ = 6000;
+    // What the guest's Join and EnumerateSessions wait for.
+    int joinState_ = 0;   // 0 waiting, 1 welcomed, 2 refused or failed
+    std::vector<std::string> found_;
+    bool queryAnswered_ = false;
+};
+
+}  // namespace korvanne::net

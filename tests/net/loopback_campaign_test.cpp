@@ -1,0 +1,229 @@
+// A whole network game in one process: the host and its guest over the
+// loopback, both sides' orders by the computer, "1806" to its end.
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/phase.h"
+#include "engine/victory.h"
+#include "net/checksums.h"
+#include "net/loopback_session.h"
+#include "net/net_runner.h"
+#include "tests/net/net_fixture.h"
+
+namespace korvanne::net {
+namespace {
+
+using testing::Machine;
+
+// The bytes of the record where the two machines differ although the
+// checksum does not see it, by record kind and offset.
+std::string UncountedDifferences(const Game& a, const Game& b, std::map<std::string, long>& tally) {
+    std::string first;
+    for (int order = 0; order < kRecordKinds; ++order) {
+        const RecordTable& t = RecordTableAt(order);
+        if (t.kind == RecordKind::Header || t.kind == RecordKind::Score) continue;
+        for (int i = 1; i <= t.count; ++i) {
+            const u8* ra = RecordBytes(a.state, t, i);
+            const u8* rb = RecordBytes(b.state, t, i);
+            if (std::memcmp(ra, rb, static_cast<std::size_t>(t.recordBytes)) == 0) continue;
+            std::set<std::string> fields;
+            for (int o = 0; o < t.recordBytes; ++o)
+                if (ra[o] != rb[o] && !ByteIsCounted(t.kind, o) &&
+                    !(o >= t.checksumOffset && o < t.checksumOffset + 4))
+                    fields.insert(std::string(t.name) + " +" + std::to_string(o));
+            for (const auto& f : fields) ++tally[f];
+        }
+    }
+    return first;
+}
+
+bool CountedBytesEqual(const Game& a, const Game& b, std::string& where) {
+    for (int order = 0; order < kRecordKinds; ++order) {
+        const RecordTable& t = RecordTableAt(order);
+        const int n = t.count == 0 ? 1 : t.count;
+        for (int i = 1; i <= n; ++i) {
+            const u8* ra = RecordBytes(a.state, t, i);
+            const u8* rb = RecordBytes(b.state, t, i);
+            if (t.kind == RecordKind::Corps && ra[offsetof(TCorpsRec, Active)] == 0 &&
+                rb[offsetof(TCorpsRec, Active)] == 0)
+                continue;
+            for (int o = 0; o < t.recordBytes; ++o)
+                if (ByteIsCounted(t.kind, o) && ra[o] != rb[o]) {
+                    where = std::string(t.name) + " " + std::to_string(i) + " +" + std::to_string(o) +
+                            " sums " + std::to_string(RecordChecksum(t.kind, ra)) + "/" +
+                            std::to_string(RecordChecksum(t.kind, rb)) + " bytes";
+                    for (int k = 0; k < t.recordBytes; ++k)
+                        if (ra[k] != rb[k]) where += " +" + std::to_string(k) + ":" + std::to_string(ra[k]) + "/" + std::to_string(rb[k]);
+                    return false;
+                }
+        }
+    }
+    return true;
+}
+
+TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready);
+
+    long exchanges = 0, unequal = 0;
+    std::string firstUnequal;
+    std::set<long> listCounts;
+    std::map<std::string, long> uncounted, rolledBack;
+    // The host's state after France's exchange: what Prussia's exchange
+    // changes in it came from the guest.
+    auto hostAfterFrance = std::make_unique<TGameState>();
+    // After every hand-over, seen on the host (the orders side of France's
+    // exchange, the peer of Prussia's).
+    host.net->onExchangeDone = [&] {
+        ++exchanges;
+        std::string where;
+        if (!CountedBytesEqual(host.g(), guest.g(), where)) {
+            ++unequal;
+            if (firstUnequal.empty()) firstUnequal = "exchange " + std::to_string(exchanges) + ": " + where +
+                " orders side " + std::to_string(host.g().header().OrdersSide) + " human " +
+                std::to_string(side(host.g(), 1).Human) + "/" + std::to_string(side(guest.g(), 1).Human);
+        }
+        UncountedDifferences(host.g(), guest.g(), uncounted);
+        if (host.g().header().OrdersSide == kFrance) {
+            *hostAfterFrance = host.g().state;
+        } else if (host.g().header().OrdersSide == kPrussia) {
+            // Prussia's exchange, the host its peer: an uncounted byte of the
+            // host that changed came back from the guest's older copy.
+            for (int order = 0; order < kRecordKinds; ++order) {
+                const RecordTable& t = RecordTableAt(order);
+                for (int i = 1; i <= t.count; ++i) {
+                    const u8* now = RecordBytes(host.g().state, t, i);
+                    const u8* then = RecordBytes(*hostAfterFrance, t, i);
+                    for (int o = 0; o < t.recordBytes; ++o)
+                        if (now[o] != then[o] && !ByteIsCounted(t.kind, o) &&
+                            !(o >= t.checksumOffset && o < t.checksumOffset + 4))
+                            ++rolledBack[std::string(t.name) + " +" + std::to_string(o)];
+                }
+            }
+        }
+    };
+    guest.net->onExchangeDone = [&] {
+        // The guest as the peer of France's exchange sent its lists.
+        if (guest.g().header().OrdersSide == kFrance || guest.g().header().GameOver)
+            listCounts.insert(guest.net->LastExchange().listMessagesSent);
+    };
+    host.net->onExchangeDone = [prev = host.net->onExchangeDone, &host, &listCounts] {
+        prev();
+        if (host.g().header().OrdersSide == kPrussia) listCounts.insert(host.net->LastExchange().listMessagesSent);
+    };
+
+    const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                           {guest.game.get(), &guest.sched(), guest.net.get()});
+    ASSERT_EQ(stop, PairStop::Finished);
+    EXPECT_TRUE(host.g().header().GameOver);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    EXPECT_GT(exchanges, 10);
+    EXPECT_EQ(unequal, 0) << firstUnequal;
+    EXPECT_EQ(host.net->Refused(), 0);
+    // Every battle the guest was shown is closed again.
+    EXPECT_EQ(host.net->SentCount(kMsgBattleLocation), host.net->SentCount(kMsgBattleEnded));
+    const int battleX = guest.g().vars.BattleHexX;
+    EXPECT_EQ(battleX, 0);
+    EXPECT_EQ(guest.net->Refused(), 0);
+    // Every list the peer sends: 19 + 96 + 18 + 2 + 500 + 88 + 100 + 2 + 1 +
+    // 300 + 50 + 100 + 40 + 1 messages.
+    EXPECT_EQ(listCounts, (std::set<long>{1317}));
+
+    // The guest's victory screen shows the host's verdict.
+    const i32 stored = host.g().tail().VictoryPoints;
+    const i32 points = std::clamp<i32>(stored, -250, 250);
+    const std::string verdict = VictoryVerdict(host.g(), points, true);
+    const auto shown = guest.fe().Lines("victory: ");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "victory: " + verdict), shown.end()) << verdict;
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+
+    // What the checksum does not see: reported for the notes.
+    std::string report;
+    for (const auto& [field, n] : uncounted) report += field + " x" + std::to_string(n) + "\n";
+    report += "rolled back on the host by Prussia's exchanges:\n";
+    for (const auto& [field, n] : rolledBack) report += field + " x" + std::to_string(n) + "\n";
+    EXPECT_TRUE(uncounted.empty());
+    EXPECT_TRUE(rolledBack.empty());
+    RecordProperty("uncounted", report);
+    // For the record: how far the whole blocks differ (the map grid never
+    // travels; the header's uncounted fields travel only in part).
+    auto differing = [](const void* a, const void* b, std::size_t n) {
+        long k = 0;
+        for (std::size_t i = 0; i < n; ++i) k += static_cast<const u8*>(a)[i] != static_cast<const u8*>(b)[i];
+        return k;
+    };
+    std::printf("state bytes differing at the end: %ld, map bytes: %ld\n",
+                differing(&host.g().state, &guest.g().state, sizeof(TGameState)),
+                differing(&host.g().map, &guest.g().map, sizeof(TMapGrid)));
+    for (int id : {80, 81, 82, 84, 85, 86, 92, 98, 101, 103, 104})
+        std::printf("message %d: %ld sent by the host\n", id, host.net->SentCount(id));
+    std::printf("exchanges: %ld\nuncounted bytes differing after hand-overs (field, hand-overs):\n%s",
+                exchanges, report.c_str());
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Both machines save the game in the middle (each its own copy), and two
+// fresh machines resume it from those saves and play it to its end.
+TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-resume-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "host");
+    fs::create_directories(dir / "guest");
+    int savedDay = 0;
+    {
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        bool saved = false;
+        // Saved when France's Orders Phase is open on the host and every
+        // message has arrived: both copies stand at the same moment.
+        PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                         {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
+                             if (saved) return false;
+                             if (link.Pending() != 0 || host.g().header().DayCount < 4 ||
+                                 host.g().vars.Phase != kPhaseOrders)
+                                 return true;
+                             saved = true;
+                             savedDay = host.g().header().DayCount;
+                             EXPECT_TRUE(testing::SaveMachine(host, (dir / "host").string()));
+                             EXPECT_TRUE(testing::SaveMachine(guest, (dir / "guest").string()));
+                             return false;
+                         });
+        ASSERT_TRUE(saved);
+    }
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 0, &testing::HostSession, (dir / "host").string());
+    ASSERT_TRUE(host.ready);
+    testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, (dir / "guest").string());
+    ASSERT_TRUE(guest.ready) << link.B().LastError();
+    EXPECT_TRUE(host.g().vars.IsHost);
+    EXPECT_FALSE(guest.g().vars.IsHost);
+    const int resumedDay = host.g().header().DayCount;
+    EXPECT_EQ(resumedDay, savedDay);
+    const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                           {guest.game.get(), &guest.sched(), guest.net.get()});
+    ASSERT_EQ(stop, PairStop::Finished);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+}
+
+}  // namespace
+}  // namespace korvanne::net

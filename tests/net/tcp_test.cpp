@@ -1,0 +1,235 @@
+// Two machines over real TCP on 127.0.0.1, in one process: joining, the
+// first hand-over, chat both ways, a second joiner and a guest on another
+// scenario refused, the guest vanishing and the host going on.  Ports are
+// ephemeral and every wait is bounded.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "engine/phase.h"
+#include "net/checksums.h"
+#include "net/net_runner.h"
+#include "net/tcp_session.h"
+#include "tests/net/net_fixture.h"
+
+namespace korvanne::net {
+namespace {
+
+using testing::Machine;
+
+// Lets the event loop run until done() or the time is up.
+bool RunUntil(const std::function<bool()>& done, int ms, const std::function<void()>& step = {}) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (step) step();
+    }
+    return true;
+}
+
+std::unique_ptr<TcpSession> HostOn127() {
+    auto s = std::make_unique<TcpSession>();
+    s->SetListenAddress("127.0.0.1");
+    s->SetListenPort(0);
+    s->SetTimeouts(3000, 100, 2000);
+    return s;
+}
+
+std::unique_ptr<TcpSession> GuestOf(const TcpSession& host) {
+    auto s = std::make_unique<TcpSession>();
+    s->SetHostAddress("127.0.0.1:" + std::to_string(host.ListeningPort()));
+    s->SetTimeouts(3000, 100, 2000);
+    return s;
+}
+
+TEST(Tcp, HostAddressesAndTheLocalAddress) {
+    std::string host;
+    int port = 0;
+    EXPECT_TRUE(ParseHostAddress("", host, port));
+    EXPECT_EQ(host, "");
+    EXPECT_EQ(port, kDefaultPort);
+    EXPECT_TRUE(ParseHostAddress("192.168.1.5:5000", host, port));
+    EXPECT_EQ(host, "192.168.1.5");
+    EXPECT_EQ(port, 5000);
+    EXPECT_FALSE(ParseHostAddress("a:0", host, port));
+    EXPECT_FALSE(ParseHostAddress("a:x1", host, port));
+    EXPECT_FALSE(ParseHostAddress("a:70000", host, port));
+    const std::string ip = LocalHostIP();
+    EXPECT_EQ(ip.rfind("127.", 0), std::string::npos) << ip;
+}
+
+TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    ASSERT_GT(hostSession->ListeningPort(), 0);
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+
+    // Joining, France's Orders Phase ended at once, and the first hand-over:
+    // Prussia's Orders Phase opens on the guest.
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+                         [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
+    EXPECT_EQ(host.net->ChatLog().front(), "  Prussia has arrived!");
+    EXPECT_EQ(guest.fe().Lines("message: French Orders Phase").size(), 1u);
+    EXPECT_EQ(guest.fe().Lines("message: Orders Phase").size(), 1u);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+    EXPECT_EQ(guest.net->LastExchange().listMessagesSent, 1317);
+
+    // Chat both ways.
+    host.net->SendChat("hello");
+    guest.net->SendChat("bonjour");
+    auto lines = [](const NetPlay& n) {
+        long k = 0;
+        for (const auto& l : n.ChatLog()) k += l.find(">    ") != std::string::npos;
+        return k;
+    };
+    ASSERT_TRUE(RunUntil([&] { return lines(*host.net) == 2 && lines(*guest.net) == 2; }, 5000));
+    EXPECT_NE(std::find(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), "France>    hello"),
+              guest.net->ChatLog().end());
+    EXPECT_NE(std::find(host.net->ChatLog().begin(), host.net->ChatLog().end(), "Prussia>    bonjour"),
+              host.net->ChatLog().end());
+
+    // A second joiner is refused while the guest plays.
+    {
+        auto third = GuestOf(*hostSession);
+        third->SetIdentity(IdentityOf(host.g()));
+        EXPECT_FALSE(third->Join("Korvanne", "Prussia"));
+        EXPECT_NE(third->LastError().find("full"), std::string::npos) << third->LastError();
+    }
+
+    // The guest vanishes in the middle of its Orders Phase: the host hears
+    // of it, tells its player, and goes on with the Movement Phase.
+    guestSession.reset();
+    ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
+    EXPECT_NE(host.net->ChatLog().back().find("Prussian player"), std::string::npos) << host.net->ChatLog().back();
+    const int day = host.g().header().DayCount;
+    const int period = host.g().header().Period;
+    for (int n = 0; n < 20000 && host.g().header().Period == period; ++n)
+        StepNetworked(host.g(), host.sched(), *host.net);
+    EXPECT_NE(host.g().header().Period * 100 + host.g().header().DayCount, period * 100 + day);
+    hostSession->Close();
+}
+
+TEST(Tcp, AGuestOnAnotherScenarioIsRefused) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, other;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(other, *guestSession, false, 1, &testing::JoinFirstSession);
+    EXPECT_FALSE(other.ready);
+    EXPECT_NE(guestSession->LastError().find("scenario"), std::string::npos) << guestSession->LastError();
+    EXPECT_EQ(other.fe().Lines("message: Operation aborted").size(), 1u);
+    // The host still waits for its guest.
+    RunUntil([] { return false; }, 100);
+    EXPECT_FALSE(host.net->Started());
+}
+
+TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    hostSession->SetTimeouts(3000, 50, 300);
+    ScenarioIdentity id{"1806", 42, 7};
+    hostSession->SetIdentity(id);
+    bool lost = false, arrived = false;
+    SessionEvents e;
+    e.addPlayer = [&](const std::string&, bool remote) { arrived = arrived || remote; };
+    e.sessionLost = [&](const std::string&) { lost = true; };
+    hostSession->SetEvents(e);
+    ASSERT_TRUE(hostSession->Host("Korvanne", "France"));
+    auto guest = GuestOf(*hostSession);
+    guest->SetIdentity(id);
+    EXPECT_EQ(guest->EnumerateSessions(), std::vector<std::string>{"Korvanne"});
+    // This guest's heartbeat is far too slow for the host.
+    guest->SetTimeouts(3000, 60000, 60000);
+    ASSERT_TRUE(guest->Join("Korvanne", "Prussia"));
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, 3000));
+    EXPECT_TRUE(RunUntil([&] { return lost; }, 3000));
+    guest->Close();
+    hostSession->Close();
+}
+
+TEST(Tcp, NothingAnswersWhereNoGameListens) {
+    testing::EnsureQtApplication();
+    // A port that was just free: nobody listens there now.
+    int port = 0;
+    {
+        auto probe = HostOn127();
+        ASSERT_TRUE(probe->Host("x", "France"));
+        port = probe->ListeningPort();
+        probe->Close();
+    }
+    TcpSession s;
+    s.SetTimeouts(1000, 100, 1000);
+    s.SetHostAddress("127.0.0.1:" + std::to_string(port));
+    EXPECT_TRUE(s.EnumerateSessions().empty());
+    EXPECT_FALSE(s.Join("Korvanne", "Prussia"));
+    EXPECT_FALSE(s.LastError().empty());
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// A hand-made guest: a hello for the host's session, then a frame whose
+// length is out of bounds.  The host takes the session for lost.
+TEST(Tcp, AFrameOutOfBoundsLosesTheSession) {
+    testing::EnsureQtApplication();
+    auto host = HostOn127();
+    ScenarioIdentity id{"1806", 0x0102030405060708ull, 1806101181u};
+    host->SetIdentity(id);
+    bool arrived = false, lost = false;
+    std::string why;
+    SessionEvents e;
+    e.addPlayer = [&](const std::string&, bool remote) { arrived = arrived || remote; };
+    e.sessionLost = [&](const std::string& w) { lost = true; why = w; };
+    host->SetEvents(e);
+    ASSERT_TRUE(host->Host("Korvanne", "France"));
+
+    QTcpSocket raw;
+    raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
+    ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000));
+    std::string hello;
+    auto u = [&hello](std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto str = [&hello](const std::string& t) {
+        hello.push_back(static_cast<char>(t.size()));
+        hello += t;
+    };
+    hello.push_back(1);   // the hello frame
+    u(kMagic, 4);
+    u(kProtocolVersion, 2);
+    str("Korvanne");
+    str("Prussia");
+    str(id.name);
+    u(id.digest, 8);
+    u(id.calendar, 4);
+    std::string frame;
+    const auto n = static_cast<std::uint32_t>(hello.size());
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    frame += hello;
+    raw.write(frame.data(), static_cast<qint64>(frame.size()));
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, 3000));
+    const char tooLong[] = {static_cast<char>(0x88), 0x13, 0, 0, 4};   // 5000 bytes announced
+    raw.write(tooLong, sizeof tooLong);
+    ASSERT_TRUE(RunUntil([&] { return lost; }, 3000));
+    EXPECT_NE(why.find("5000"), std::string::npos) << why;
+    EXPECT_FALSE(host->HasPeer());
+    host->Close();
+}
+
+}  // namespace
+}  // namespace korvanne::net

@@ -1,0 +1,228 @@
+// The messages on the wire: every encoder's bytes against golden bytes,
+// the exact lengths, and the checksums of the records.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "net/checksums.h"
+#include "net/wire.h"
+
+namespace korvanne::net {
+namespace {
+
+std::string Hex(const Bytes& b) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (auto c : b) {
+        s.push_back(d[c >> 4]);
+        s.push_back(d[c & 15]);
+    }
+    return s;
+}
+
+TBattleRec SampleBattle() {
+    TBattleRec b{};
+    b.Class = 1;
+    b.X = 0x0102;
+    b.Y = 3;
+    b.RiverSide = 0xBEEF;
+    return b;
+}
+
+TGameHeader SampleHeader() {
+    TGameHeader h{};
+    h.GameOver = 1;
+    h.Flag81 = 0x81;
+    h.PlayMinX = 2;
+    h.PlayMinY = 3;
+    h.PlayMaxX = 40;
+    h.PlayMaxY = 30;
+    h.AITurn = 5;
+    h.DayCount = 0x0107;
+    h.ScenarioKind = 2;
+    h.Word102 = 0x1234;
+    h.OrdersPhaseFlag = 1;
+    h.HistorySlot = 9;
+    h.Weather = 2;
+    h.Ground = -3;
+    h.RainedYesterday = 1;
+    h.RainingToday = 0;
+    h.SnowedYesterday = 1;
+    h.SnowingToday = 1;
+    h.Year = 1806;
+    h.Month = 10;
+    h.Day = 14;
+    h.Period = 3;
+    h.BetterPrussianCommand = 1;
+    h.RussianIntervention = 0;
+    h.PrussianCommandDelays = 1;
+    h.LEstocqArrives = 1;
+    h.ExtendedCampaign = 0;
+    h.FreeDeployment = 1;
+    return h;
+}
+
+// The battle entry's 118 bytes: Class 1, X 0x0102, Y 3, RiverSide 0xBEEF.
+std::string BattleHex() {
+    return "0100" "0201" "0300" + std::string(2 * (118 - 8), '0') + "efbe";
+}
+
+TEST(Wire, EveryMessageHasItsGoldenBytes) {
+    const TGameHeader h = SampleHeader();
+    TScoreTail tail{};
+    tail.VictoryPoints = -2;
+    tail.TailChecksum = 0x11223344;
+    TLeaderRec leader{};
+    leader.Name.Set("Ney");
+    leader.Checksum = 7;
+    const int side1[5] = {10, 2, 3, 4, 5};
+    const int side2[5] = {8, 6, 2, 3, 1};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {"80 corps shattered", EncodeCorpsShattered(17), "500000001100"},
+        {"81 battle entry", EncodeBattleSlot(15, SampleBattle()), "510000000f00" + BattleHex()},
+        {"82 battle start", EncodeBattleStart(4, 1, 2, SampleBattle()), "52000000040001000200" + BattleHex()},
+        {"83 strategy", EncodeBattleStrategy(4), "530000000400"},
+        {"84 battle location", EncodeBattleLocation(21, 7), "5400000015000700"},
+        {"85 cavalry battle", EncodeCavalryBattle(2, 1, 12, 9, side1, side2, 2),
+         "5500000002000100" "0c000900" "0a000800" "02000600" "03000200" "04000300" "05000100" "0200"},
+        {"86 withdrawing", EncodeDivisionWithdrawing(96, 43, 32), "5600000060002b002000"},
+        {"87 orders side", EncodeOrdersSide(2), "570000000200"},
+        {"88 sync complete", EncodeIdOnly(kMsgSyncComplete), "58000000"},
+        {"89 list request", EncodeIdOnly(kMsgChecksumListRequest), "59000000"},
+        {"90 sync ready", EncodeIdOnly(kMsgSyncReady), "5a000000"},
+        {"91 start movement", EncodeIdOnly(kMsgStartMovement), "5b000000"},
+        {"92 unit moved", EncodeUnitMoved(2, 18, 5, 6), "5c000000020012000500" "0600"},
+        {"93 game parameters", EncodeGameParameters(h),
+         "5d000000" "81" "0200" "0300" "2800" "1e00" "0500" "0701" "0200" "3412" "0900" "0200" "fdff"
+         "00000000" "010001010001"},
+        {"94 compute checksums", EncodeIdOnly(kMsgComputeChecksums), "5e000000"},
+        {"97 orders requested", EncodeOrdersRequested(1), "610000000100"},
+        {"98 tick status", EncodeTickStatus(h, 3 * 96 + 5),
+         "62000000" "2501" "0701" "0500" "0100" "02" "fd" "0e07" "0a" "0e" "03"},
+        {"100 chat line", EncodeChatLine("hello"), "64000000" "05" "68656c6c6f" + std::string(2 * 35, '0')},
+        {"101 battle log line", EncodeBattleLogLine("Fire"), "65000000" "04" "46697265" + std::string(2 * 60, '0')},
+        {"103 battle ended", EncodeIdOnly(kMsgBattleEnded), "67000000"},
+        {"104 surrendered", EncodeDivisionSurrendered(3), "680000000300"},
+        {"79 leader checksum", EncodeChecksum(kMsgLeaderChecksum, 19, -1), "4f0000001300ffffffff"},
+        {"78 leader record", EncodeRecord(RecordTableOf(RecordKind::Leader), 1, reinterpret_cast<const u8*>(&leader)),
+         "4e0000000100" "034e6579" + std::string(2 * 16, '0') + std::string(2 * 11, '0') + "07000000"},
+        {"55 score checksum", EncodeScoreChecksum(589812), "37000000f4ff0800"},
+        {"54 score block", EncodeScoreBlock(tail), "36000000" "feffffff" + std::string(2 * 60, '0') + "44332211"},
+        {"51 header checksum", EncodeHeaderChecksum(655617), "330000000000" "01010a00"},
+        {"50 game header", EncodeGameHeader(h),
+         "32000000" "01" + std::string(24, '0') + "0701" "0000" "0500" "0000" "0100" "0900" "0200" "fdff"
+         "00000000" "01000101" "000000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(c.bytes), c.hex) << c.what;
+        const int id = MessageIdOf(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(MessageLength(id), static_cast<int>(c.bytes.size())) << c.what;
+    }
+}
+
+TEST(Wire, LengthsOfEveryId) {
+    struct Row { int id, length; };
+    const Row rows[] = {
+        {50, 47}, {51, 10}, {52, 24}, {53, 10}, {54, 72}, {55, 8}, {56, 0}, {57, 0}, {58, 303}, {59, 10},
+        {60, 69}, {61, 10}, {62, 48}, {63, 10}, {64, 42}, {65, 10}, {66, 97}, {67, 10}, {68, 52}, {69, 10},
+        {70, 66}, {71, 10}, {72, 155}, {73, 10}, {74, 163}, {75, 10}, {76, 89}, {77, 10}, {78, 41}, {79, 10},
+        {80, 6}, {81, 124}, {82, 128}, {83, 6}, {84, 8}, {85, 34}, {86, 10}, {87, 6}, {88, 4}, {89, 4},
+        {90, 4}, {91, 4}, {92, 12}, {93, 37}, {94, 4}, {95, 0}, {96, 0}, {97, 6}, {98, 19}, {99, 0},
+        {100, 45}, {101, 69}, {102, 0}, {103, 4}, {104, 6}, {49, 0}, {105, 0}, {200, 0}, {-1, 0},
+    };
+    for (const Row& r : rows) EXPECT_EQ(MessageLength(r.id), r.length) << "id " << r.id;
+}
+
+TEST(Wire, ChatTextIsLatin1CutTo40) {
+    EXPECT_EQ(Utf8ToLatin1("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), "Gr\xFC\xDF" "e ?");
+    EXPECT_EQ(Latin1ToUtf8("Gr\xFC\xDF" "e"), "Gr\xC3\xBC\xC3\x9F" "e");
+    const Bytes m = EncodeChatLine(std::string(50, 'x'));
+    EXPECT_EQ(m.size(), 45u);
+    EXPECT_EQ(m[4], 40);
+    EXPECT_EQ(EncodeBattleLogLine(std::string(70, 'y'))[4], 64);
+}
+
+// ------------------------------------------------------------- checksums
+
+template <typename T>
+T Filled(u8 byte) {
+    T r;
+    std::memset(&r, byte, sizeof r);
+    return r;
+}
+
+TEST(Checksums, RecordsOfOneByteThroughout) {
+    struct Row {
+        const char* record;
+        std::int32_t (*sum)(u8);
+        std::int32_t ff, ones;
+    };
+    const Row rows[] = {
+        {"side", [](u8 b) { return SideChecksum(Filled<TSideRec>(b)); }, 196610, 776},
+        {"town", [](u8 b) { return TownChecksum(Filled<TTownRec>(b)); }, 721652, 2832},
+        {"leader", [](u8 b) { return LeaderChecksum(Filled<TLeaderRec>(b)); }, 197626, 776},
+        {"army", [](u8 b) { return ArmyChecksum(Filled<TArmyRec>(b)); }, 854253, 16846363},
+        {"corps", [](u8 b) { return CorpsChecksum(Filled<TCorpsRec>(b)); }, 2432961, 9547},
+        {"division", [](u8 b) { return DivisionChecksum(Filled<TDivisionRec>(b)); }, 1779907, 6987},
+        {"supply train", [](u8 b) { return SupplyTrainChecksum(Filled<TSupplyTrainRec>(b)); }, 656881, 2577},
+        {"messenger", [](u8 b) { return MessengerChecksum(Filled<TMessengerRec>(b)); }, 1248229, 4899},
+        {"corps report", [](u8 b) { return CorpsReportChecksum(Filled<TCorpsReportRec>(b)); }, 9046895, 35483},
+        {"battle report", [](u8 b) { return BattleReportChecksum(Filled<TBattleReportRec>(b)); }, 1377261, 5407},
+        {"sighting", [](u8 b) { return SightingChecksum(Filled<TSightingRec>(b)); }, 852978, 3348},
+        {"town report", [](u8 b) { return TownReportChecksum(Filled<TTownReportRec>(b)); }, 656373, 2577},
+        {"header", [](u8 b) { return HeaderChecksum(Filled<TGameHeader>(b)); }, 655617, 2585},
+        {"tail", [](u8 b) { return TailChecksum(Filled<TScoreTail>(b)); }, 589812, 151589400},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.sum(0xFF), r.ff) << r.record << " of 0xFF";
+        EXPECT_EQ(r.sum(0x01), r.ones) << r.record << " of 0x01";
+        EXPECT_EQ(r.sum(0x00), 0) << r.record << " of 0";
+    }
+}
+
+TEST(Checksums, InactiveCorpsSumsNothing) {
+    TCorpsRec c = Filled<TCorpsRec>(0xFF);
+    c.Active = 0;
+    EXPECT_EQ(CorpsChecksum(c), 0);
+}
+
+TEST(Checksums, UncountedFieldsChangeNothing) {
+    TDivisionRec d = Filled<TDivisionRec>(1);
+    const std::int32_t before = DivisionChecksum(d);
+    d.Posture = 9;
+    d.Wounded = 500;
+    d.Stragglers = 77;
+    d.DraftObjectiveX = 3;
+    d.Name.Set("Grande");
+    d.Image = 4;
+    EXPECT_EQ(DivisionChecksum(d), before);
+    d.Strength = 2;
+    EXPECT_NE(DivisionChecksum(d), before);
+    EXPECT_FALSE(ByteIsCounted(RecordKind::Division, offsetof(TDivisionRec, Posture)));
+    EXPECT_TRUE(ByteIsCounted(RecordKind::Division, offsetof(TDivisionRec, Strength)));
+    // Only the first five steps of a supply train's path count.
+    EXPECT_TRUE(ByteIsCounted(RecordKind::SupplyTrain, offsetof(TSupplyTrainRec, Path) + 4));
+    EXPECT_FALSE(ByteIsCounted(RecordKind::SupplyTrain, offsetof(TSupplyTrainRec, Path) + 5));
+}
+
+TEST(Checksums, StoredForEveryIndexAndThePlainBlocks) {
+    auto s = std::make_unique<TGameState>();
+    std::memset(s.get(), 1, sizeof *s);
+    StoreAllChecksums(*s);
+    const i32 messenger500 = s->Messengers[499].Checksum, train100 = s->SupplyTrains[99].Checksum;
+    const i32 header = s->Header.HeaderChecksum, tail = s->Tail.TailChecksum;
+    EXPECT_EQ(messenger500, 4899);
+    EXPECT_EQ(train100, 2577);
+    EXPECT_EQ(header, 2585);
+    EXPECT_EQ(tail, 151589400);
+    EXPECT_EQ(StoredChecksum(*s, RecordTableOf(RecordKind::Town), 88), 2832);
+}
+
+}  // namespace
+}  // namespace korvanne::net

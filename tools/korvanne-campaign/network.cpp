@@ -1,0 +1,132 @@
+#include "tools/korvanne-campaign/network.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <iostream>
+
+#include "net/checksums.h"
+#include "net/net_runner.h"
+#include "net/netplay.h"
+#include "net/tcp_session.h"
+
+namespace korvanne {
+
+bool ParseNetworkRole(bool host, const std::string& value, NetworkRole& role) {
+    role = {};
+    role.host = host;
+    std::string where;
+    int port = 0;
+    if (host) {
+        // A bare port, or an address to listen on and a port.
+        const std::string text = value.find(':') == std::string::npos ? ":" + value : value;
+        if (!net::ParseHostAddress(text, where, port)) return false;
+        role.listen = where;
+        role.port = port;
+        return true;
+    }
+    if (value.find(':') == std::string::npos || !net::ParseHostAddress(value, where, port) || where.empty())
+        return false;
+    role.address = value;
+    return true;
+}
+
+struct NetworkRun::Impl {
+    QCoreApplication app;
+    Game& g;
+    NetworkRole role;
+    net::TcpSession session;
+    net::NetPlay net;
+    Impl(int& argc, char** argv, Game& game, const NetworkRole& r)
+        : app(argc, argv), g(game), role(r), net(game, session) {}
+    bool Connect();
+};
+
+NetworkRun::NetworkRun(int& argc, char** argv, Game& g, const NetworkRole& role)
+    : impl_(std::make_unique<Impl>(argc, argv, g, role)) {}
+
+NetworkRun::~NetworkRun() = default;
+
+void NetworkRun::Install() {
+    Impl* p = impl_.get();
+    p->net.Install();
+    // The start-up's connection dialog, answered in code.
+    p->g.ownedFrontend->connect = [p](Game&) {
+        if (!p->Connect()) return false;
+        p->net.Connected();
+        return true;
+    };
+}
+
+bool NetworkRun::Impl::Connect() {
+    Impl* p = this;
+    {
+        p->session.SetIdentity(net::IdentityOf(p->g));
+        p->session.HoldDelivery(true);
+        if (p->role.host) {
+            p->session.SetListenAddress(p->role.listen);
+            p->session.SetListenPort(p->role.port);
+            if (!p->session.Host("Korvanne", "France")) {
+                std::cerr << "korvanne-campaign: " << p->session.LastError() << "\n";
+                return false;
+            }
+            std::cerr << "hosting on port " << p->session.ListeningPort() << " (send "
+                      << net::LocalHostIP() << " to the Prussian player)\n";
+            return true;
+        }
+        p->session.SetHostAddress(p->role.address);
+        const auto sessions = p->session.EnumerateSessions();
+        if (sessions.empty()) {
+            std::cerr << "korvanne-campaign: no session at " << p->role.address
+                      << (p->session.LastError().empty() ? "" : ": " + p->session.LastError()) << "\n";
+            return false;
+        }
+        if (!p->session.Join(sessions.front(), "Prussia")) {
+            std::cerr << "korvanne-campaign: " << p->session.LastError() << "\n";
+            return false;
+        }
+        return true;
+    }
+}
+
+void NetworkRun::WindowShown() { impl_->session.HoldDelivery(false); }
+
+bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
+    Impl& p = *impl_;
+    Game& g = p.g;
+    int lastDay = g.header().DayCount;
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (g.header().DayCount != lastDay) {
+            lastDay = g.header().DayCount;
+            if (onNewDay) onNewDay(g);
+        }
+        const net::NetStep step = net::StepNetworked(g, *g.ownedScheduler, p.net);
+        if (step == net::NetStep::Finished) break;
+        if (step == net::NetStep::Progress) {
+            quiet.restart();
+            continue;
+        }
+        if (p.net.PeerGone() && !p.role.host) {
+            why_ = "the host has gone";
+            return false;
+        }
+        if (quiet.elapsed() > 120000) {
+            why_ = "nothing was heard from the other machine for two minutes";
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
+    }
+    // The host that finished alone lost its guest on the way; the guest's
+    // game is over once the host's verdict has come, whatever follows.
+    const bool alone = p.role.host && p.net.PeerGone();
+    if (alone) why_ = "the Prussian player left before the end";
+    p.session.Flush();
+    p.session.Close();
+    return !alone;
+}
+
+std::uint64_t NetworkRun::Fingerprint() const { return net::SyncedFingerprint(impl_->g.state); }
+
+}  // namespace korvanne
