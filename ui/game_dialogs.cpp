@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,13 @@ QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(GameFont(Face::Serif, px));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    // An effect label casts a navy shadow, which keeps its text readable over
+    // the dimmed map behind the framed dialogs.
+    auto* shadow = new QGraphicsDropShadowEffect(l);
+    shadow->setColor(QColor(0, 0, 128));
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(0);
+    l->setGraphicsEffect(shadow);
     l->setText(Latin1(text));
     return l;
 }
