@@ -5,6 +5,7 @@
 #include "combat/losses.h"
 #include "combat/strategy.h"
 #include "engine/hex.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -156,10 +157,17 @@ void FightAwaitedBattle(Game& g) {
 
 BattlePanel::BattlePanel(Game& g) : g_(g) {
     BattleView();
-    if (!IsNetworkGame(g))
+    if (!IsNetworkGame(g)) {
         selectStrategyShown = true;
-    else if (PeerFogLevel(g) != kFogFull)
+    } else if (CommandLevel(g, g.vars.BattleSideB) != kFogFull) {
+        // The other player commands its side: its machine hears of the
+        // battle (82), and "Select Intensity" waits for its strategy (83).
         g.peer->SendBattleStart(g);
+    } else {
+        // The other side's commander is not there: the computer has chosen
+        // its strategy already, and the panel waits for nobody.
+        selectStrategyShown = true;
+    }
     const TBattleRec& b = CurrentBattleRec(g);
     memo.clear();
     memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
@@ -330,7 +338,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             for (int d = 1; d <= kDivisions; ++d) {
                 TDivisionRec& r = division(g, d);
                 if (!ActiveOnHex(r, x, y) || r.Side == b.Attacker) continue;
-                r.RetreatOwed = r.RetreatOwed + r.PendingHits;
+                r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, r.PendingHits);
                 r.Fatigue = static_cast<u16>(std::min<long>(static_cast<long>(r.Fatigue) + r.PendingHits, 12));
                 r.PendingHits = 0;
             }

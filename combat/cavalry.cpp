@@ -3,6 +3,7 @@
 #include "combat/fire.h"
 #include "combat/losses.h"
 #include "engine/reports.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -79,7 +80,7 @@ void CavalryLosses(Game& g, int s, int hits, int loser) {
             TDivisionRec& r = division(g, d);
             if (!ActiveOnHex(r, x, y) || r.Side != s || r.Arm != kCavalry || r.Strength == 0) continue;
             found = true;
-            if (s == loser) r.RetreatOwed = r.RetreatOwed + 1;
+            if (s == loser) r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 1);
             bool straggler = hits == 1;
             if (!straggler) straggler = Random(g, 100) < 61;
             if (straggler) {

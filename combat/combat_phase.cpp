@@ -5,6 +5,7 @@
 #include "combat/losses.h"
 #include "engine/reports.h"
 #include "engine/stacks.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -65,7 +66,7 @@ bool ImmediateWithdrawal(Game& g, int s) {
         TDivisionRec& r = division(g, d);
         if (!ActiveOnHex(r, x, y) || r.Side != s) continue;
         any = true;
-        r.RetreatOwed = r.RetreatOwed + 1;
+        r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 1);
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull)
             // The name is cut, never the sentence: a long name still reads
@@ -112,7 +113,7 @@ bool Skirmish(Game& g, int pursued) {
         const int points = r.Strength;
         for (int i = 0; i < points; ++i)
             if (TwoDice(g) <= m + 4) r.Fatigue = Saturate16(r.Fatigue + 1L);
-        r.RetreatOwed = r.RetreatOwed + static_cast<i32>(Random(g, 2)) + 1;
+        r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, static_cast<i32>(Random(g, 2)) + 1);
         RetreatDivision(g, d);
         if (r.Active && !OnHex(r, x, y) && LocalFogLevel(g) < kFogFull) {
             std::string text = Cut(r.Name.Str(), 15) + " forced to withdraw from " + IntText(x) + "," + IntText(y);

@@ -3,6 +3,7 @@
 #include "engine/aggregates.h"
 #include "engine/hex.h"
 #include "engine/route.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -35,7 +36,7 @@ void MoraleTest(Game& g, int d) {
         r.Morale = static_cast<u8>(r.Morale - loss);
     } else {
         r.Morale = 0;
-        r.RetreatOwed = r.RetreatOwed + 2;
+        r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 2);
         loss += 2;
     }
     AddCorpsHits(g, r.Corps, loss);
@@ -118,7 +119,7 @@ void PostBattleRetreats(Game& g) {
         TDivisionRec& r = division(g, d);
         if (!ActiveOnHex(r, x, y)) continue;
         if (r.Strength == 0) {
-            r.RetreatOwed = r.RetreatOwed + r.Wounded + r.Stragglers;
+            r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, r.Wounded + r.Stragglers);
             r.Morale = 0;
         }
         if (r.Strength == 0 && r.Wounded == 0 && r.Stragglers == 0) {
@@ -255,7 +256,7 @@ void CheckCorpsShattering(Game& g) {
             if (!r.Active || r.Corps != k) continue;
             if (r.Morale > 0) r.Morale = static_cast<u8>(r.Morale - 1);
             if (r.Morale > 2) r.Morale = static_cast<u8>(r.Morale - 2);
-            r.RetreatOwed = r.RetreatOwed + 4;
+            r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 4);
         }
         if (IsNetworkGame(g)) g.peer->SendCorpsShattered(g, k);
     }

@@ -1,6 +1,7 @@
 #include "combat/strategy.h"
 
 #include "engine/hex.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -169,7 +170,7 @@ void OweRetreatOnHex(Game& g, int s) {
     const TBattleRec& b = CurrentBattleRec(g);
     const int x = b.X, y = b.Y;
     ForDivisionsOnHex(g, x, y, [&](int, TDivisionRec& r) {
-        if (r.Side == s) r.RetreatOwed = r.RetreatOwed + 1;
+        if (r.Side == s) r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 1);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/aggregates.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -143,10 +144,9 @@ void ClearCorps(Game& g, int k) {
 void RemoveDivision(Game& g, int d) {
     TDivisionRec& v = division(g, d);
     TScoreTail& t = g.tail();
-    if (v.Side == kFrance)
-        t.DivisionsShattered[0] = static_cast<u16>(t.DivisionsShattered[0] + 1);
-    else
-        t.DivisionsShattered[1] = static_cast<u16>(t.DivisionsShattered[1] + 1);
+    // The tally stops at its field's top rather than running over to 0.
+    const int i = v.Side == kFrance ? 0 : 1;
+    t.DivisionsShattered[i] = static_cast<u16>(std::min(t.DivisionsShattered[i] + 1, 0xFFFF));
     v.Name.Length = 0;
     v.Active = 0;
     v.InContact = 0;

@@ -1,5 +1,7 @@
 #include "engine/clock.h"
 
+#include <algorithm>
+
 #include "engine/aggregates.h"
 
 namespace korvanne {
@@ -55,7 +57,8 @@ void AdvanceClock(Game& g) {
     }
     h.Period = kMorning;
     h.Day = static_cast<u8>(h.Day + 1);
-    h.DayCount = static_cast<u16>(h.DayCount + 1);
+    // The count stops at its field's top rather than starting again at 0.
+    h.DayCount = static_cast<u16>(std::min(h.DayCount + 1, 0xFFFF));
     // A month outside 1..12 has no end, so its day runs on.
     const int month = h.Month;
     const int length = MonthLength(month);

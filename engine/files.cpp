@@ -78,7 +78,7 @@ FileResult WriteAutosave(Game& g) {
 }
 
 FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
-                         std::string_view connectionFile) {
+                         std::string_view connectionFile, std::optional<u8> networked) {
     auto state = std::make_unique<TGameState>();
     auto map = std::make_unique<TMapGrid>();
     auto connections = std::make_unique<TConnectionTable>();
@@ -89,6 +89,12 @@ FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view m
         !r)
         return r;
     if (auto e = ValidateState(*state)) return Refused(stateFile, *e);
+    if (networked && state->Header.Networked != *networked)
+        return {false, std::string(stateFile) +
+                           (*networked ? " is a solitaire game's save; this network game cannot "
+                                         "go on with it."
+                                       : " is a network game's save; it goes on only as a "
+                                         "network game, from the start-up.")};
     if (auto e = ValidateMap(*map)) return Refused(mapFile, *e);
     if (auto e = ValidateConnections(*connections)) return Refused(connectionFile, *e);
     std::memcpy(&g.state, state.get(), kStateBytes);
@@ -122,7 +128,12 @@ void LoadGameBtnClick(Game& g) {
     auto chosen = g.frontend->AskOpenFileName();
     if (!chosen) return;
     const std::string name = chosen->substr(0, kMaxFileName);
-    if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile); !r) {
+    // The game goes on with its own machines: a network game's save would
+    // leave a solitaire game waiting for a peer that is not there (and a
+    // solitaire save would leave a network game's peer behind).
+    if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile,
+                               g.header().Networked ? 1 : 0);
+        !r) {
         g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         return;
     }

@@ -2,6 +2,7 @@
 // block, the map grid and the connection table).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,11 @@ FileResult WriteAutosave(Game& g);
 
 // Reads the three files into fresh buffers, checks their lengths and every
 // record, and only then takes them over.  On failure the running game is
-// left exactly as it was.
+// left exactly as it was.  With `networked` given, a state file whose
+// Networked byte is not that value is refused as well.
 FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
-                         std::string_view connectionFile = kConnectionFile);
+                         std::string_view connectionFile = kConnectionFile,
+                         std::optional<u8> networked = std::nullopt);
 // A scenario's or an edited game's files: stem.KSD, stem.KSM, cnxn.KSC.
 FileResult LoadScenarioFiles(Game& g, std::string_view stem);
 

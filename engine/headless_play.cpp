@@ -22,17 +22,23 @@ bool AnyTickerOn(const Scheduler& s) {
 }  // namespace
 
 HeadlessStop PlayHeadless(Game& g, HeadlessScheduler& scheduler, const HeadlessPlay& play) {
-    const int firstDay = g.header().DayCount;
-    int lastDay = firstDay;
+    // New Mornings are counted as they come, not read off DayCount, which a
+    // loaded game may hold at its top (where it stays).
+    int lastDay = g.header().DayCount;
+    int lastPeriod = g.header().Period;
+    int daysPlayed = 0;
     long steps = 0;
     for (;;) {
         const TGameHeader& h = g.header();
-        if (h.DayCount != lastDay) {
-            lastDay = h.DayCount;
+        const bool newMorning = h.Period == kMorning && lastPeriod != kMorning;
+        if (h.DayCount != lastDay || newMorning) {
+            ++daysPlayed;
             if (play.onNewDay) play.onNewDay(g);
         }
+        lastDay = h.DayCount;
+        lastPeriod = h.Period;
         if (h.GameOver) return HeadlessStop::GameOver;
-        if (play.days >= 0 && lastDay - firstDay >= play.days) return HeadlessStop::DaysPlayed;
+        if (play.days >= 0 && daysPlayed >= play.days) return HeadlessStop::DaysPlayed;
         if (!g.hooks.CheckScenarioEnd && DateReached(h)) return HeadlessStop::EndDate;
         if (steps++ >= play.tickLimit) return HeadlessStop::Stalled;
         const bool ordersOpen = g.vars.Phase == kPhaseOrders || g.vars.DeploymentPhase != 0;

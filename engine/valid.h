@@ -20,4 +20,12 @@ inline constexpr bool ValidLeader(int l) { return l >= 1 && l <= kLeaders; }
 inline constexpr u16 Saturate16(long long v) { return static_cast<u16>(std::clamp<long long>(v, 0, 0xFFFF)); }
 inline constexpr u8 Saturate8(long long v) { return static_cast<u8>(std::clamp<long long>(v, 0, 0xFF)); }
 
+// The most retreat hexes a division may owe, in a file, a peer's record or
+// play: what the rules add to a debt is held there, so that a game loaded
+// with a large debt still writes a save that loads again.
+inline constexpr long kMaxRetreatOwed = 1000000;
+inline constexpr i32 AddRetreatOwed(i32 owed, long long more) {
+    return static_cast<i32>(std::clamp<long long>(static_cast<long long>(owed) + more, 0, kMaxRetreatOwed));
+}
+
 }  // namespace korvanne

@@ -100,7 +100,8 @@ Validation ValidateHeader(const TGameHeader& h) {
         .Range("Day", h.Day, 1, 31)
         .Range("Period", h.Period, 1, 4)
         .Range("EndMonth", h.EndMonth, 1, 12)
-        .Range("EndDay", h.EndDay, 1, 31);
+        .Range("EndDay", h.EndDay, 1, 31)
+        .Range("Networked", h.Networked, 0, 1);
     return c.Result();
 }
 
@@ -179,6 +180,9 @@ Validation ValidateDivision(const TDivisionRec& r, int index) {
         .Range("Quality", r.Quality, 0, 4)
         .Range("Readiness", r.Readiness, 0, 2)
         .Range("Posture", r.Posture, 0, 4)
+        // A battle leaves at most 3 retreat hexes owed and a capture adds 3
+        // a tick: no game owes anywhere near this many.
+        .Range("RetreatOwed", r.RetreatOwed, 0, kMaxRetreatOwed)
         .Range("DraftPosture", r.DraftPosture, 0, 4)
         .Hex("DraftObjectiveX/DraftObjectiveY", r.DraftObjectiveX, r.DraftObjectiveY)
         .Hex("ReportedX/ReportedY", r.ReportedX, r.ReportedY)
@@ -214,6 +218,8 @@ Validation ValidateMessenger(const TMessengerRec& r, int index) {
         .Range("Corps", r.Corps, 0, kCorps)
         .Range("Town", r.Town, 0, kTowns)
         .Range("RetreatTown", r.RetreatTown, 0, kTowns)
+        // Delivery hands it on as a corps' Stance or a division's Posture.
+        .Range("Posture", r.Posture, 0, 4)
         .EachOf("Divisions", ENTRIES(r.Divisions), 0, kDivisions)
         .EachOf("Path", ENTRIES(r.Path), 0, kDirections);
     return c.Result();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/records.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 

@@ -1,6 +1,7 @@
 #include "engine/victory.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace korvanne {
 
@@ -55,12 +56,17 @@ void ComputeVictoryPoints(Game& g) {
         vp -= notHeld / 4;
     }
 
-    const i32 perVictory = t.PointsPerVictory;
-    const i32 perShattered = t.PointsPerShattered;
-    vp += static_cast<i32>(t.BattleVictories[0]) * perVictory;
-    vp -= static_cast<i32>(t.DivisionsShattered[0]) * perShattered;
-    vp -= static_cast<i32>(t.BattleVictories[1]) * perVictory;
-    vp += static_cast<i32>(t.DivisionsShattered[1]) * perShattered;
+    // The tallies and their points are 16-bit values of the file: their
+    // products are taken in 64 bits, and the sum kept within the 32-bit
+    // field (an edited game's tallies give a huge score, never a wrapped one).
+    const std::int64_t perVictory = t.PointsPerVictory;
+    const std::int64_t perShattered = t.PointsPerShattered;
+    std::int64_t wide = vp;
+    wide += static_cast<std::int64_t>(t.BattleVictories[0]) * perVictory;
+    wide -= static_cast<std::int64_t>(t.DivisionsShattered[0]) * perShattered;
+    wide -= static_cast<std::int64_t>(t.BattleVictories[1]) * perVictory;
+    wide += static_cast<std::int64_t>(t.DivisionsShattered[1]) * perShattered;
+    vp = static_cast<i32>(std::clamp<std::int64_t>(wide, INT32_MIN / 2, INT32_MAX / 2));
 
     if (CountsBerlinAndElbe(g)) {
         if (t.BerlinDay == 0 && FrenchHold(g, kBerlinTown)) t.BerlinDay = CreditDay(g);

@@ -447,7 +447,7 @@ void NetPlay::PeerLeft(const std::string& text) {
     if (peerGone_) return;
     peerGone_ = true;
     Log(text);
-    chatShown_ = true;
+    ShowChat();
     // Nothing waits for the other machine any longer: the ready poll stops,
     // and a battle waiting for the other player's strategy gets the
     // computer's.
@@ -730,7 +730,7 @@ void NetPlay::OnChatLine(const std::string& player, const Reader& r) {
     const std::string text(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n));
     // Plain text only: the line is shown as it is, never as rich text.
     Log(player + ">    " + Latin1ToUtf8(text));
-    chatShown_ = true;
+    ShowChat();
 }
 
 void NetPlay::OnBattleLogLine(const Reader& r) {

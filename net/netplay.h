@@ -96,8 +96,14 @@ public:
     // The chat window's log (MsgLog) and whether the window is shown.
     const std::vector<std::string>& ChatLog() const { return chatLog_; }
     bool ChatShown() const { return chatShown_; }
-    void ShowChat() { chatShown_ = true; }
-    void AddChatLogLine(const std::string& line) { chatLog_.push_back(line); }
+    void ShowChat() {
+        chatShown_ = true;
+        if (onChat) onChat(true);
+    }
+    void AddChatLogLine(const std::string& line) { Log(line); }
+    // The chat window's binding: called after a line was added to the log
+    // (false) and when the window is to be shown (true).
+    std::function<void(bool show)> onChat;
     const RemoteBattleView& BattleView() const { return view_; }
 
     // The peer left or the session was lost: sends do nothing from then on.
@@ -130,7 +136,10 @@ public:
 private:
     void Send(const Bytes& m);
     void Refuse(int id, const std::string& why);
-    void Log(const std::string& line) { chatLog_.push_back(line); }
+    void Log(const std::string& line) {
+        chatLog_.push_back(line);
+        if (onChat) onChat(false);
+    }
     void PeerLeft(const std::string& text);
     void PlayerArrived(const std::string& player);
     void RepaintMap();

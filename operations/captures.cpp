@@ -5,6 +5,7 @@
 #include "engine/stacks.h"
 #include "operations/common.h"
 #include "engine/slots.h"
+#include "engine/valid.h"
 
 namespace korvanne {
 
@@ -145,7 +146,7 @@ void OverrunLoneDivisions(Game& g) {
             c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
         }
         const i32 owed = v.RetreatOwed;
-        v.RetreatOwed = owed + 3;
+        v.RetreatOwed = AddRetreatOwed(owed, 3);
         // The map shows the player where it happens.
         g.frontend->ScrollToCell(x, y);
         BringToTop(g, x, y, d, kStackDivision);

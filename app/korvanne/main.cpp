@@ -12,9 +12,12 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/headless_game.h"
+#include "net/netplay.h"
+#include "net/tcp_session.h"
 #include "rules/install_all.h"
 #include "ui/game_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/network_play.h"
 #include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
@@ -63,6 +66,12 @@ int main(int argc, char** argv) {
 
     InstallAllRules(g);
 
+    // A network game: the session over TCP/IP, the game's peer on it, the
+    // connection dialog at start-up and the chat window once connected.
+    net::TcpSession session;
+    net::NetPlay netPlay(g, session);
+    NetworkPlay network(g, frontend, session, netPlay);
+
     // The start-up dialog, again and again until a game is set up or loaded;
     // closing it ends the program.
     bool playerClosed = false;
@@ -94,10 +103,15 @@ int main(int argc, char** argv) {
     new PanesView(window);
     // The other dialogs and the battle panels.
     GameDialogs dialogs(window, frontend);
+    network.BindBattlePanel(dialogs);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(true);
+    network.WindowCreated(window);
     window.show();
+    network.WindowShown(window);
     const int status = app.exec();
     frontend.SetWindow(nullptr);
+    // The other machine hears that this player has left.
+    network.Close();
     return status;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/losses.h"
+#include "engine/validate.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace korvanne {
@@ -76,6 +77,26 @@ TEST(MoraleTest, ABrokenDivisionFallsBackAndShakesItsCorps) {
     EXPECT_EQ(+r.RetreatOwed, 2);
     EXPECT_EQ(+corps(*g, 1).CommandHits, 4);
     g->rng.SetScript(nullptr);
+}
+
+// A game loaded with a debt near the top a file may hold writes a save that
+// loads again: what a broken division adds is held at the top.
+TEST(MoraleTest, ADebtAtItsTopStaysWhereAFileMayHoldIt) {
+    for (const long owed : {kMaxRetreatOwed - 1, kMaxRetreatOwed}) {
+        auto g = testing::MakeFixtureGame();
+        PlaceCorps(*g, 1, kFrance, 10, 10);
+        TDivisionRec& r = PlaceDivision(*g, 1, {.corps = 1, .morale = 2});
+        r.PendingHits = 4;
+        r.BaseStrength = 20;
+        r.RetreatOwed = static_cast<i32>(owed);
+        ScriptedDice dice{{20, 0}, {100, 70}};
+        g->rng.SetScript(&dice);
+        MoraleTest(*g, 1);
+        g->rng.SetScript(nullptr);
+        EXPECT_EQ(+r.RetreatOwed, kMaxRetreatOwed) << "owed " << owed;
+        const Validation v = ValidateDivision(r, 1);
+        EXPECT_FALSE(v && v->field == "RetreatOwed") << v->Text();
+    }
 }
 
 TEST(AddCorpsHits, TheSuppliedWinnerTakesTwoThirds) {

@@ -231,5 +231,13 @@ TEST_F(AggregatesTest, RemoveDivisionCountsItAsShatteredEachTime) {
     EXPECT_EQ(int(g->tail().DivisionsShattered[0]), 1);
 }
 
+// A loaded game's tally at its field's top stays there.
+TEST_F(AggregatesTest, TheShatteredTallyStopsAtItsTop) {
+    g->tail().DivisionsShattered[0] = 65535;
+    AddDivision(*g, 10, kFrance, 1, 1, kInfantry, 800, 5, 3);
+    RemoveDivision(*g, 10);
+    EXPECT_EQ(int(g->tail().DivisionsShattered[0]), 65535);
+}
+
 }  // namespace
 }  // namespace korvanne

@@ -74,6 +74,19 @@ TEST(AdvanceClock, DayCountRisesOncePerNewMorning) {
     EXPECT_EQ(int(g->header().Day), 11);
 }
 
+// A loaded game may hold the count at its top: it stays there rather than
+// starting again at 0 (where the first day's rules would apply once more).
+TEST(AdvanceClock, DayCountStaysAtItsTop) {
+    auto g = MakeFixtureGame();
+    SetDate(*g, 1806, 10, 8, kNight);
+    g->header().DayCount = 65534;
+    AdvanceClock(*g);
+    EXPECT_EQ(int(g->header().DayCount), 65535);
+    for (int i = 0; i < 4; ++i) AdvanceClock(*g);
+    EXPECT_EQ(int(g->header().DayCount), 65535);
+    EXPECT_EQ(int(g->header().Day), 10);
+}
+
 TEST(AdvanceClock, DropsDeadDivisionsFirst) {
     auto g = MakeFixtureGame();
     TDivisionRec& d = division(*g, 5);

@@ -197,6 +197,44 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
              f.Put("Game1.KSM", b);
          },
          "map cell (1, 1): Terrain is 9"},
+        // Values no game writes, which the rules would carry on with.
+        {"a messenger's posture of 255 (delivery makes it a corps' Stance)",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b[30744 + 60 * 5 + 23] = 255;
+             f.Put("Game1.KSD", b);
+         },
+         "messenger 6: Posture is 255, must be 0..4"},
+        {"a network byte of 2",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b[82] = 2;
+             f.Put("Game1.KSD", b);
+         },
+         "header: Networked is 2, must be 0..1"},
+        {"a network game's save loaded into a solitaire game",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             b[82] = 1;
+             f.Put("Game1.KSD", b);
+         },
+         "Game1.KSD is a network game's save"},
+        {"retreat hexes owed at the top of the field",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             const u32 owed = 0x7FFFFFFF;
+             std::memcpy(&b[11840 + 149 * 2 + 67], &owed, 4);
+             f.Put("Game1.KSD", b);
+         },
+         "division 3: RetreatOwed is 2147483647, must be 0..1000000"},
+        {"retreat hexes owed below 0",
+         [](MemoryFileStore& f) {
+             auto b = *f.Get("Game1.KSD");
+             const i32 owed = -1;
+             std::memcpy(&b[11840 + 67], &owed, 4);
+             f.Put("Game1.KSD", b);
+         },
+         "division 1: RetreatOwed is -1, must be 0..1000000"},
     };
     for (const auto& c : cases) {
         auto src = SavedFixture();
@@ -215,6 +253,30 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
         EXPECT_NE(msgs[0].find(c.expected), std::string::npos) << c.what << ": " << msgs[0];
         EXPECT_EQ(std::memcmp(before.get(), &g->state, kStateBytes), 0) << c.what;
         EXPECT_EQ(std::memcmp(beforeMap.get(), &g->map, kMapBytes), 0) << c.what;
+    }
+}
+
+// The Load Game button goes on with the machines of the running game: a
+// network game takes a network game's save and refuses a solitaire one.
+TEST(LoadGame, ANetworkGameTakesOnlyANetworkGamesSave) {
+    struct Case {
+        u8 fileNetworked;
+        bool loads;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        auto src = SavedFixture();
+        src->header().Networked = c.fileNetworked;
+        ASSERT_TRUE(WriteGameFiles(*src, "Game1"));
+        auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+        g->header().Networked = 1;
+        Front(*g).answers = {"Game1.KSD"};
+        LoadGameBtnClick(*g);
+        const auto msgs = Front(*g).Lines("message:");
+        EXPECT_EQ(msgs.empty(), c.loads) << int(c.fileNetworked);
+        EXPECT_EQ(town(*g, 5).Name.Str() == "Weimar", c.loads);
+        if (!c.loads)
+            EXPECT_NE(msgs[0].find("Game1.KSD is a solitaire game's save"), std::string::npos) << msgs[0];
+        EXPECT_EQ(g->header().Networked, 1);
     }
 }
 

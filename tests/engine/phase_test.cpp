@@ -426,6 +426,24 @@ TEST_F(PhaseTest, HeadlessPlayForAGivenNumberOfDays) {
     EXPECT_EQ(int(g->header().Period), int(kMorning));
 }
 
+// The days are counted as they come: a game loaded with its day count at
+// or near the field's top still stops after the days asked for.
+TEST_F(PhaseTest, HeadlessPlayCountsItsDaysWhateverTheDayCountHolds) {
+    StartGame();
+    for (const int start : {0, 65534, 65535}) {
+        g->header().DayCount = static_cast<u16>(start);
+        const int day = g->header().Day;
+        HeadlessPlay play;
+        play.days = 1;
+        int newDays = 0;
+        play.onNewDay = [&](Game&) { ++newDays; };
+        EXPECT_EQ(PlayHeadless(*g, S(), play), HeadlessStop::DaysPlayed) << start;
+        EXPECT_EQ(int(g->header().Day), day + 1) << start;
+        EXPECT_EQ(int(g->header().Period), int(kMorning)) << start;
+        EXPECT_EQ(newDays, 1) << start;
+    }
+}
+
 TEST_F(PhaseTest, TicksThatArriveOutOfTurnAreIgnored) {
     StartGame();
     recorder.calls.clear();

@@ -1,6 +1,8 @@
 // Victory points, the end of the scenario and the texts of the victory
 // screen.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -232,6 +234,40 @@ TEST(VictoryPoints, StoredTotalIsClampedByTheScreen) {
         const VictoryScreenContent s = ComposeVictoryScreen(*g);
         EXPECT_EQ(+g->tail().VictoryPoints, c.stored);
         EXPECT_EQ(s.GaugeValue, c.stored);
+    }
+}
+
+// The tallies and their points are 16-bit values a file may hold at their
+// top: their products are counted wide, never run over (a release build once
+// showed vp=-131261 for the Prussian losses below).
+TEST(VictoryPoints, TalliesAtTheTopOfTheirFieldsDoNotRunOver) {
+    struct Case {
+        u16 frVictories, prVictories, frShattered, prShattered, perVictory, perShattered;
+        std::int64_t terms;   // the tallies' part of the score
+    };
+    const Case cases[] = {
+        {0, 0, 0, 65535, 0, 65535, 65535LL * 65535},
+        {0, 0, 65535, 0, 0, 65535, -65535LL * 65535},
+        {65535, 0, 0, 65535, 65535, 65535, 2 * 65535LL * 65535},
+        {0, 65535, 65535, 0, 65535, 65535, -2 * 65535LL * 65535},
+        {3, 2, 1, 4, 10, 15, 10 + 45},
+    };
+    for (const Case& c : cases) {
+        auto g = WorkedCampaign();
+        TScoreTail& t = g->tail();
+        t.BattleVictories[0] = c.frVictories;
+        t.BattleVictories[1] = c.prVictories;
+        t.DivisionsShattered[0] = c.frShattered;
+        t.DivisionsShattered[1] = c.prShattered;
+        t.PointsPerVictory = c.perVictory;
+        t.PointsPerShattered = c.perShattered;
+        ComputeVictoryPoints(*g);
+        const i32 vp = t.VictoryPoints;
+        // The rest of the worked campaign's score is small beside the terms.
+        const std::int64_t expected =
+            std::clamp<std::int64_t>(c.terms, INT32_MIN / 2, INT32_MAX / 2);
+        EXPECT_LE(std::abs(static_cast<std::int64_t>(vp) - expected), 1000) << c.terms;
+        EXPECT_EQ(vp > 0, c.terms > 0) << c.terms;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,63 @@ TEST(ScenarioCompiler, MalformedSourcesAreRefusedWithTheirPlace) {
          "97 divisions, 96 are needed"},
     };
     for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("malformed"));
+}
+
+// A hex layer with a map line missing, repeated or with no lines at all is
+// refused at the line where the rows go wrong, saying so, rather than as
+// bad characters at the hexes that follow.
+TEST(ScenarioCompiler, AHexLayerWithALineMissingOrRepeatedSaysSo) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int dropLine;     // 1-based line to delete (0 none)
+        int repeatLine;   // 1-based line to write twice (0 none)
+        bool empty;
+        const char* where;
+        const char* message;
+        int swapPairAt = 0;   // 1-based line: its two lines and the next two change places
+    };
+    const Case cases[] = {
+        {"the second line of row 2 deleted", "terrain.txt", 7, 0, false, "terrain.txt:7:2: ",
+         "row 2 has only one map line"},
+        {"the first line of row 5 repeated", "terrain.txt", 0, 12, false, "terrain.txt:13:2: ",
+         "row 5 has only one map line"},
+        {"the first line of row 2 deleted", "terrain.txt", 6, 0, false, "terrain.txt:6:1: ",
+         "the first map line of row 2 (numbered 2) is missing"},
+        {"rows 2 and 3 swapped", "terrain.txt", 0, 0, false, "terrain.txt:6:2: ",
+         "the line of row 3 stands where row 2 was expected", 6},
+        {"an empty control layer", "control.txt", 0, 0, true, "control.txt:1:1: ",
+         "the layer has 0 map lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path sources = CopyOfSources("layer-lines");
+        std::istringstream in(ReadText(sources / c.file));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        if (c.swapPairAt > 0) {
+            const std::size_t a = c.swapPairAt - 1;
+            std::swap(lines[a], lines[a + 2]);
+            std::swap(lines[a + 1], lines[a + 3]);
+        }
+        std::string text;
+        for (int n = 1; n <= static_cast<int>(lines.size()); ++n) {
+            const std::string& line = lines[n - 1];
+            if (n == c.dropLine) continue;
+            text += line + "\n";
+            if (n == c.repeatLine) text += line + "\n";
+        }
+        WriteText(sources / c.file, c.empty ? std::string() : text);
+        sc::Diagnostics d;
+        const fs::path out = TempDir("layer-lines-out");
+        EXPECT_FALSE(sc::Build(sources, out, d));
+        bool found = false;
+        for (const std::string& e : d.errors)
+            found = found || (e.rfind(c.where, 0) == 0 && e.find(c.message) != std::string::npos);
+        EXPECT_TRUE(found) << "expected " << c.where << "..." << c.message << "\ngot:\n" << Joined(d);
+        for (const std::string& e : d.errors)
+            EXPECT_EQ(e.find("is not one of"), std::string::npos) << e;
+    }
 }
 
 // Plausibility points are warned about and still build.

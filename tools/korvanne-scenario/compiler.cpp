@@ -2,6 +2,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -303,6 +304,7 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
     std::string line;
     int lineNo = 0, mapLine = 0;
     bool ok = true;
+    bool labelled = false;   // the rows' first lines carry their numbers
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -314,6 +316,35 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
         }
         const int y = mapLine / 2 + 1;
         const bool oddLine = mapLine % 2 == 0;
+        // The margin may carry the row's number on the row's first line; a
+        // number that is not this row's means a line is missing or repeated
+        // above it, which is said as such rather than as bad hexes.
+        const std::string margin = line.substr(0, std::min<std::size_t>(4, line.size()));
+        const std::size_t digit = margin.find_first_of("0123456789");
+        if (mapLine == 0) labelled = digit != std::string::npos;
+        if (digit == std::string::npos && oddLine && labelled) {
+            d.Error({name, lineNo, 1}, "the first map line of row " + std::to_string(y) +
+                                           " (numbered " + std::to_string(y) +
+                                           ") is missing: this line has no row number");
+            return false;
+        }
+        if (digit != std::string::npos) {
+            const int label = std::atoi(margin.c_str() + digit);
+            if (!oddLine) {
+                d.Error({name, lineNo, static_cast<int>(digit) + 1},
+                        "row " + std::to_string(y) + " has only one map line: the line here, " +
+                            "numbered " + std::to_string(label) + ", stands where its second " +
+                            "line (the even columns) was expected");
+                return false;
+            }
+            if (label != y) {
+                d.Error({name, lineNo, static_cast<int>(digit) + 1},
+                        "the line of row " + std::to_string(label) + " stands where row " +
+                            std::to_string(y) + " was expected: a map line is missing or " +
+                            "repeated above it");
+                return false;
+            }
+        }
         ++mapLine;
         for (int x = oddLine ? 1 : 2; x <= kMapCols; x += 2) {
             const std::size_t col = 4 + 2 * (x - 1);
@@ -341,7 +372,8 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
         }
     }
     if (mapLine != 2 * kMapRows) {
-        d.Error({name, lineNo, 1}, "the layer has " + std::to_string(mapLine) +
+        // An empty file has no line 0: the place is its first line.
+        d.Error({name, std::max(lineNo, 1), 1}, "the layer has " + std::to_string(mapLine) +
                                        " map lines, 64 are needed (two per row)");
         return false;
     }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzzing programs with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/fuzz/, and runs one of them.
+#
+#   bash scripts/fuzz.sh                       # builds only
+#   bash scripts/fuzz.sh TARGET [SECONDS] [JOBS]
+#
+# TARGET is game_files, history, scenario_sources or net_receiver.  The run lasts SECONDS
+# (default 600) on JOBS processes (default 1; the machine may be shared, keep
+# it small).  New inputs go to build/fuzz/corpus/TARGET/ (the shipped seed
+# corpus of tests/fuzz/corpus/TARGET/ is read, never written); crashes go to
+# build/fuzz/crashes/TARGET/.  Each process prints its figures at the end:
+#   figures: target=game_files inputs=N refused=N accepted=N slowest_ms=N
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/fuzz-deps.sh
+if [ ! -f build/fuzz/build.ninja ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANNE_SANITIZE=ON -DKORVANNE_LIBFUZZER=ON \
+    -DKORVANNE_BENCH=OFF
+fi
+cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources fuzz_net_receiver
+[ $# -ge 1 ] || exit 0
+target=$1
+seconds=${2:-600}
+jobs=${3:-1}
+root=$(pwd)
+mkdir -p "build/fuzz/corpus/$target" "build/fuzz/crashes/$target" "build/fuzz/logs/$target"
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+# With several jobs libFuzzer writes each one's output to fuzz-N.log in the
+# current folder: build/fuzz/logs/TARGET/.
+cd "build/fuzz/logs/$target"
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=0 \
+exec "$root/build/fuzz/tests/fuzz_$target" "$root/build/fuzz/corpus/$target" \
+  "$root/tests/fuzz/corpus/$target" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1024 -len_control=0 \
+  "${parallel[@]}" -artifact_prefix="$root/build/fuzz/crashes/$target/" -print_final_stats=1

@@ -1,0 +1,32 @@
+# The fuzzing programs: each a small program around one of the game's
+# inputs.  In the normal test build each is a plain program that CTest runs
+# on its seed corpus and a fixed number of seeded mutations; in the fuzzing
+# build (KORVANNE_LIBFUZZER) libFuzzer drives it.
+set(_fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+add_library(fuzz_support STATIC ${_fuzz_dir}/fuzz_support.cpp)
+target_include_directories(fuzz_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(fuzz_support PUBLIC engine operations combat ai rules)
+target_compile_definitions(fuzz_support PRIVATE
+  KORVANNE_DATA_DIR="${KORVANNE_DATA_DIR}"
+  KORVANNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# korvanne_fuzz(NAME MUTATIONS [LIBS...]): tests/fuzz/fuzz_NAME.cpp and its
+# corpus tests/fuzz/corpus/NAME/.
+function(korvanne_fuzz name mutations)
+  add_executable(fuzz_${name} ${_fuzz_dir}/fuzz_${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE fuzz_support ${ARGN})
+  add_dependencies(fuzz_${name} scenario_data korvanne-history-files)
+  if(KORVANNE_LIBFUZZER)
+    target_compile_definitions(fuzz_${name} PRIVATE KORVANNE_LIBFUZZER)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_test(NAME fuzz_${name}_replay
+      COMMAND fuzz_${name} ${_fuzz_dir}/corpus/${name} --mutations ${mutations} --seed 1806)
+    set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+endfunction()
+
+korvanne_fuzz(game_files 30)
+korvanne_fuzz(history 40)
+korvanne_fuzz(scenario_sources 30 korvanne_scenario)
+korvanne_fuzz(net_receiver 20000 net)

@@ -1,0 +1,682 @@
+// The windows of network play: the connection dialog "Config" and the chat
+// window "Chat", driven through their components as a player would, over the
+// in-process loopback and over TCP on 127.0.0.1.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/buttons.h"
+#include "controls/label3d.h"
+#include "engine/headless_game.h"
+#include "net/connection_dialog.h"
+#include "net/loopback_session.h"
+#include "net/tcp_session.h"
+#include "tests/net/net_fixture.h"
+#include "tests/ui/qt_support.h"
+#include "ui/chat_form.h"
+#include "ui/connection_window.h"
+#include "ui/main_window.h"
+#include "ui/network_play.h"
+#include "ui/qt_frontend.h"
+#include "ui/qt_scheduler.h"
+#include "ui/game_dialogs.h"
+#include "combat/battle_table.h"
+#include "combat/combat_phase.h"
+#include "net/wire.h"
+#include "tests/operations/ops_fixture.h"
+#include "engine/phase.h"
+#include "engine/filestore.h"
+#include "engine/setup.h"
+#include "rules/install_all.h"
+#include <QApplication>
+#include <QMessageBox>
+
+namespace korvanne {
+namespace {
+
+using korvanne::testing::RunUntil;
+using korvanne::testing::TestApp;
+
+template <class W>
+W* Find(QWidget& root, const char* name) {
+    W* w = root.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// What the player sees of the dialog's buttons, lists and texts.
+struct Seen {
+    bool hostShown, hostEnabled, joinShown, joinEnabled, exitShown, listEnabled, nameEnabled;
+    std::string ipText;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "host " << s.hostShown << s.hostEnabled << " join " << s.joinShown << s.joinEnabled << " exit "
+              << s.exitShown << " list " << s.listEnabled << " name " << s.nameEnabled << " ip \"" << s.ipText
+              << "\"";
+}
+
+// One dialog on its own game and session, shown but not modal, so a test
+// clicks through it step by step.
+struct Dialog {
+    Dialog(net::Session& session, bool isHost) : model(session, isHost), window(game, model) {
+        window.showError = [this](const std::string& why) { errors.push_back(why); };
+        window.show();
+        window.Start();
+    }
+
+    Seen Now() {
+        auto shown = [&](const char* n) { return Find<QPushButton>(window, n)->isVisible(); };
+        auto enabled = [&](const char* n) { return Find<QWidget>(window, n)->isEnabled(); };
+        // A button counts as enabled when the player can press it.
+        return {shown("HostButton"), shown("HostButton") && enabled("HostButton"), shown("JoinButton"),
+                shown("JoinButton") && enabled("JoinButton"),
+                shown("Button1"),    enabled("SessionListBox"), enabled("SessionNameEdit"),
+                Find<controls::TLabel3D>(window, "IPText")->Caption().toStdString()};
+    }
+    void Click(const char* name) { Find<QPushButton>(window, name)->click(); }
+    void Type(const char* edit, const char* text) {
+        QLineEdit* e = Find<QLineEdit>(window, edit);
+        e->setFocus();
+        e->selectAll();
+        if (*text)
+            QTest::keyClicks(e, QString::fromUtf8(text));
+        else
+            QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    void ClickSession(int row) {
+        QListWidget* list = Find<QListWidget>(window, "SessionListBox");
+        ASSERT_LT(row, list->count());
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    Game game;
+    net::ConnectionDialog model;
+    ConnectionWindow window;
+    std::vector<std::string> errors;
+};
+
+struct Row {
+    const char* step;
+    std::function<void(Dialog&)> act;
+    Seen seen;
+};
+
+void Play(Dialog& d, const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+        r.act(d);
+        EXPECT_EQ(d.Now(), r.seen) << r.step;
+    }
+}
+
+const std::string kAtFirst = "IP Address :  ";
+
+TEST(ConnectionWindow, TheHostsButtonsAndTextsStepByStep) {
+    TestApp();
+    net::LoopbackLink link;
+    Dialog d(link.A(), true);
+    EXPECT_EQ(d.window.windowTitle(), QStringLiteral("Config"));
+    EXPECT_EQ(d.window.size(), QSize(462, 452));
+    EXPECT_EQ(Find<QComboBox>(d.window, "ProviderList")->count(), 1);
+    const std::string hosted = " IP : " + net::LocalHostIP() + "  (Send to Prussian player)";
+    Play(d, {
+                // host  en     join   en     exit   list   name
+                {"shown", [](Dialog&) {}, {false, false, false, false, false, false, false, kAtFirst}},
+                {"Connect", [](Dialog& x) { x.Click("OtherConnectButton"); },
+                 {false, false, false, false, false, false, true, kAtFirst}},
+                {"a name typed and erased",
+                 [](Dialog& x) {
+                     x.Type("SessionNameEdit", "J");
+                     x.Type("SessionNameEdit", "");
+                 },
+                 {true, false, false, false, false, false, true, kAtFirst}},
+                {"Host with no name does nothing", [](Dialog& x) { x.Click("HostButton"); },
+                 {true, false, false, false, false, false, true, kAtFirst}},
+                {"a name typed", [](Dialog& x) { x.Type("SessionNameEdit", "Jena 1806"); },
+                 {true, true, false, false, false, false, true, kAtFirst}},
+                {"Host", [](Dialog& x) { x.Click("HostButton"); },
+                 {false, false, false, false, true, false, false, hosted}},
+            });
+    EXPECT_TRUE(link.A().IsOpen());
+    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_TRUE(d.window.isVisible()) << "the dialog stays open to show the address";
+    d.Click("Button1");
+    EXPECT_FALSE(d.window.isVisible());
+    EXPECT_EQ(d.window.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.errors.empty());
+}
+
+TEST(ConnectionWindow, TheGuestListsTheHostsSessionAndJoins) {
+    TestApp();
+    net::LoopbackLink link;
+    ASSERT_TRUE(link.A().Host("Jena 1806", "France"));
+    Dialog d(link.B(), false);
+    Play(d, {
+                {"shown", [](Dialog&) {}, {false, false, false, false, false, false, false, kAtFirst}},
+                {"Connect", [](Dialog& x) { x.Click("OtherConnectButton"); },
+                 {false, false, false, false, false, true, true, kAtFirst}},
+                {"the session clicked", [](Dialog& x) { x.ClickSession(0); },
+                 {false, false, true, true, false, true, true, kAtFirst}},
+            });
+    EXPECT_EQ(Find<QLineEdit>(d.window, "SessionNameEdit")->text(), QStringLiteral("Jena 1806"));
+    d.Click("JoinButton");
+    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_FALSE(d.window.isVisible());
+    EXPECT_EQ(Find<controls::TLabel3D>(d.window, "IPText")->Caption(), QString());
+    EXPECT_EQ(link.B().LocalPlayer(), "Prussia");
+}
+
+TEST(ConnectionWindow, ASecondJoinQueuedBehindTheFirstDoesNothing) {
+    TestApp();
+    net::LoopbackLink link;
+    ASSERT_TRUE(link.A().Host("Jena 1806", "France"));
+    Dialog d(link.B(), false);
+    d.Click("OtherConnectButton");
+    d.ClickSession(0);
+    const std::size_t before = link.Pending();
+    // Both clicks arrive while another event runs: they wait their turn.
+    d.game.dispatcher.Post([&] {
+        d.Click("JoinButton");
+        d.Click("JoinButton");
+    });
+    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_EQ(link.Pending(), before + 1) << "the host hears one player arrive";
+    EXPECT_TRUE(d.errors.empty());
+}
+
+TEST(ConnectionWindow, AGuestWithoutASessionOrRefusedStaysInTheDialogAndIsTold) {
+    TestApp();
+    net::LoopbackLink link;
+    Dialog d(link.B(), false);
+    // Nothing hosted: the list stays grey and "Join" disabled.
+    Play(d, {
+                {"Connect", [](Dialog& x) { x.Click("OtherConnectButton"); },
+                 {false, false, false, false, false, false, true, kAtFirst}},
+                {"a name typed", [](Dialog& x) { x.Type("SessionNameEdit", "Jena 1806"); },
+                 {false, false, true, false, false, false, true, kAtFirst}},
+            });
+    // A host on another scenario: listed, but the join is refused with the
+    // reason, and the dialog stays open for another try.
+    net::ScenarioIdentity other;
+    other.name = "Scharn";
+    link.A().SetIdentity(other);
+    ASSERT_TRUE(link.A().Host("Jena 1806", "France"));
+    d.Click("OtherConnectButton");
+    d.ClickSession(0);
+    d.Click("JoinButton");
+    EXPECT_EQ(d.model.tag, 0);
+    EXPECT_TRUE(d.window.isVisible());
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_NE(d.errors[0].find("Scharn"), std::string::npos) << d.errors[0];
+}
+
+TEST(ConnectionWindow, TheTcpPageHasOneHostAddressFieldAndNoModem) {
+    TestApp();
+    net::TcpSession session;
+    Dialog d(session, false);
+    auto* providers = Find<QComboBox>(d.window, "ProviderList");
+    ASSERT_EQ(providers->count(), 1);
+    EXPECT_EQ(providers->itemText(0).toStdString(), net::kTcpProvider);
+    auto* pages = Find<QStackedWidget>(d.window, "ProviderSetting");
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ProviderSettingTCPIP"));
+    EXPECT_EQ(d.window.findChildren<QLineEdit*>().size(), 2) << "the host address and the session name";
+    EXPECT_EQ(d.window.findChild<QWidget*>(QStringLiteral("ProviderSettingModem")), nullptr);
+    EXPECT_EQ(Find<QLabel>(d.window, "HostAddressLabel")->text(), QStringLiteral("Host address"));
+    d.Type("HostAddressEdit", "127.0.0.1:1");
+    EXPECT_EQ(d.model.hostAddress, "127.0.0.1:1");
+}
+
+TEST(ConnectionWindow, ClosingTheDialogEndsItWithoutASession) {
+    TestApp();
+    net::LoopbackLink link;
+    Game game;
+    net::ConnectionDialog model(link.A(), true);
+    ConnectionWindow w(game, model);
+    // The player closes the window as soon as it is up.
+    QTimer::singleShot(50, &w, [&w] { w.close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &w, [&w] { w.done(QDialog::Rejected); });
+    guard.start(10000);
+    EXPECT_FALSE(w.Run());
+    EXPECT_TRUE(guard.isActive()) << "the dialog did not close by itself";
+    EXPECT_EQ(model.tag, 0);
+    EXPECT_FALSE(link.A().IsOpen());
+}
+
+TEST(ConnectionWindow, ClosingAfterHostingKeepsTheSession) {
+    TestApp();
+    net::LoopbackLink link;
+    Game game;
+    net::ConnectionDialog model(link.A(), true);
+    ConnectionWindow w(game, model);
+    QTimer::singleShot(20, &w, [&w] {
+        w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
+        QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Auerstedt"));
+        w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
+        w.close();
+    });
+    QTimer::singleShot(10000, &w, [&w] { w.done(QDialog::Rejected); });
+    EXPECT_TRUE(w.Run());
+    EXPECT_TRUE(link.A().IsOpen());
+}
+
+// ------------------------------------------------------------- the chat
+
+using net::testing::Machine;
+
+struct LoopbackPair {
+    LoopbackPair() {
+        TestApp();
+        net::testing::SetUpMachine(host, link.A(), true, 2, &net::testing::HostSession);
+        net::testing::SetUpMachine(guest, link.B(), false, 2, &net::testing::JoinFirstSession);
+        hostChat = std::make_unique<ChatForm>(host.g(), *host.net, true);
+        guestChat = std::make_unique<ChatForm>(guest.g(), *guest.net, false);
+    }
+    void Pump() {
+        for (int n = 0; n < 100000 && link.Pump(); ++n) {
+        }
+    }
+    net::LoopbackLink link;
+    Machine host, guest;
+    std::unique_ptr<ChatForm> hostChat, guestChat;
+};
+
+QStringList LogLines(ChatForm& f) {
+    return f.findChild<QPlainTextEdit*>(QStringLiteral("MsgLog"))->toPlainText().split(QLatin1Char('\n'));
+}
+
+void Say(ChatForm& f, const QString& text) {
+    auto* edit = f.findChild<QLineEdit*>(QStringLiteral("MessageEdit"));
+    edit->setText(text);
+    auto* send = f.findChild<controls::TZK_GradientButton*>(QStringLiteral("SendMessageBtn"));
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+}
+
+TEST(ChatForm, TheWindowAsDesigned) {
+    LoopbackPair p;
+    ASSERT_TRUE(p.host.ready && p.guest.ready);
+    ChatForm& f = *p.hostChat;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Chat"));
+    EXPECT_EQ(f.size(), QSize(527, 142));
+    auto* log = f.findChild<QPlainTextEdit*>(QStringLiteral("MsgLog"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(log->geometry(), QRect(0, 0, 527, 117));
+    EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("MessageEdit"))->geometry(), QRect(0, 118, 427, 24));
+    auto* send = f.findChild<controls::TZK_GradientButton*>(QStringLiteral("SendMessageBtn"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->geometry(), QRect(430, 118, 97, 25));
+    EXPECT_EQ(send->Caption(), QStringLiteral("Send Message"));
+    // The host's log begins with the game; nothing is shown until a line
+    // comes or "Open Chat" is pressed.
+    EXPECT_EQ(LogLines(f).front(), QStringLiteral("The game has begun."));
+    EXPECT_EQ(LogLines(*p.guestChat), QStringList{QString()});
+    EXPECT_FALSE(f.isVisible());
+    // The chat window keeps the program open no longer than its main window.
+    EXPECT_FALSE(f.testAttribute(Qt::WA_QuitOnClose));
+    // "Open Chat" shows it, first under the main window.
+    QWidget main;
+    main.setGeometry(100, 50, 300, 200);
+    main.show();
+    p.guestChat->SetAnchor(&main);
+    p.guestChat->Open();
+    EXPECT_TRUE(p.guestChat->isVisible());
+    EXPECT_EQ(p.guestChat->frameGeometry().top(), main.frameGeometry().bottom() + 1);
+    EXPECT_EQ(p.guestChat->frameGeometry().left(), main.frameGeometry().left());
+}
+
+TEST(ChatForm, LinesReachBothLogsAsPlainLatin1CutTo40) {
+    LoopbackPair p;
+    ASSERT_TRUE(p.host.ready && p.guest.ready);
+    p.Pump();
+    p.hostChat->Open();
+    p.guestChat->Open();
+    struct Case {
+        ChatForm* from;
+        QString typed;
+        QString line;   // as both logs show it
+    };
+    const QString forty = QString(40, QLatin1Char('x'));
+    const std::vector<Case> cases = {
+        {p.hostChat.get(), QStringLiteral("hello"), QStringLiteral("France>    hello")},
+        {p.guestChat.get(), QStringLiteral("bonjour"), QStringLiteral("Prussia>    bonjour")},
+        // Markup stays as typed.
+        {p.hostChat.get(), QStringLiteral("<b>Davout</b> &amp; <i>Ney</i>"),
+         QStringLiteral("France>    <b>Davout</b> &amp; <i>Ney</i>")},
+        // Cut to 40 characters.
+        {p.guestChat.get(), forty + QStringLiteral("yyy"), QStringLiteral("Prussia>    ") + forty},
+        // Latin-1 letters travel; 40 of them, each two bytes of UTF-8, fit.
+        {p.hostChat.get(), QString(45, QChar(0xFC)), QStringLiteral("France>    ") + QString(40, QChar(0xFC))},
+        {p.guestChat.get(), QStringLiteral("Grüße aus Jena"), QStringLiteral("Prussia>    Grüße aus Jena")},
+    };
+    for (const Case& c : cases) {
+        Say(*c.from, c.typed);
+        EXPECT_TRUE(c.from->findChild<QLineEdit*>(QStringLiteral("MessageEdit"))->text().isEmpty());
+        p.Pump();
+        for (ChatForm* f : {p.hostChat.get(), p.guestChat.get()}) {
+            EXPECT_EQ(LogLines(*f).back(), c.line) << c.typed.toStdString();
+            EXPECT_TRUE(f->isVisible()) << "a line shows the window";
+        }
+    }
+    // An empty edit sends its empty line, as the button does whatever the
+    // edit holds.
+    Say(*p.hostChat, QString());
+    p.Pump();
+    for (ChatForm* f : {p.hostChat.get(), p.guestChat.get()})
+        EXPECT_EQ(LogLines(*f).back(), QStringLiteral("France>    "));
+}
+
+// --------------------------------------------- the program's start-up
+
+// A game with the window's front end, set up by the start-up as the program
+// does it, on the loopback session.
+struct WindowedStartUp {
+    WindowedStartUp()
+        : game(MakeHeadlessGame(std::make_unique<DirectoryFileStore>(net::testing::DataDir()))),
+          frontend(QString::fromStdString(net::testing::DataDir())),
+          net(*game, link.A()),
+          network(*game, frontend, link.A(), net) {
+        TestApp();
+        AttachServices(*game, GameServices{frontend, *game->ownedScheduler, *game->ownedFiles, nullptr});
+        InstallAllRules(*game);
+        // The message boxes before the main window are answered at once.
+        boxes.setInterval(5);
+        QObject::connect(&boxes, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        boxes.start();
+    }
+    bool StartUp(bool& endProgram) {
+        return RunStartUp(
+            *game,
+            [](StartUpDialog& d) {
+                d.ScenBtn2Click();
+                d.SetSideBtn2Click();   // "Networked Game : France"
+                d.SetFrenchFogBtn2Click();
+                d.SetPrussianFogBtn2Click();
+                d.NextScenBtnClick();
+            },
+            &endProgram);
+    }
+    net::LoopbackLink link;
+    std::unique_ptr<Game> game;
+    QtFrontend frontend;
+    net::NetPlay net;
+    NetworkPlay network;
+    QTimer boxes;
+    std::vector<std::string> told;
+};
+
+TEST(NetworkPlayStartUp, ClosingTheConnectionDialogAbortsAndEndsTheProgram) {
+    WindowedStartUp s;
+    s.network.onDialogShown = [](ConnectionWindow& w) { QTimer::singleShot(0, &w, [&w] { w.close(); }); };
+    bool endProgram = false;
+    EXPECT_FALSE(s.StartUp(endProgram));
+    EXPECT_TRUE(endProgram);
+    EXPECT_EQ(s.told, std::vector<std::string>{"Operation aborted"});
+    EXPECT_FALSE(s.link.A().IsOpen());
+    EXPECT_EQ(s.network.Chat(), nullptr);
+}
+
+TEST(NetworkPlayStartUp, HostingMakesTheChatWindowOnce) {
+    WindowedStartUp s;
+    s.network.onDialogShown = [](ConnectionWindow& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
+            QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Jena"));
+            w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
+            w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+    };
+    bool endProgram = false;
+    EXPECT_TRUE(s.StartUp(endProgram));
+    EXPECT_FALSE(endProgram);
+    EXPECT_TRUE(s.told.empty());
+    EXPECT_TRUE(s.link.A().IsOpen());
+    EXPECT_EQ(s.game->peer, &s.net);
+    ASSERT_NE(s.network.Chat(), nullptr);
+    ChatForm* chat = s.network.Chat();
+    s.frontend.CreateChatWindow(*s.game);
+    EXPECT_EQ(s.network.Chat(), chat);
+    EXPECT_EQ(LogLines(*chat), QStringList{QStringLiteral("The game has begun.")});
+}
+
+TEST(NetworkPlayStartUp, TheGuestIsHeardOnlyAfterTheHostsWindowFirstShowed) {
+    TestApp();
+    net::LoopbackLink link;
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    QtFrontend frontend(QString::fromStdString(net::testing::DataDir()));
+    QtScheduler scheduler(g.dispatcher);
+    DirectoryFileStore files(net::testing::DataDir());
+    AttachServices(g, GameServices{frontend, scheduler, files, nullptr});
+    frontend.pause = [](int) { QCoreApplication::processEvents(); };
+    InstallAllRules(g);
+    net::NetPlay net(g, link.A());
+    NetworkPlay network(g, frontend, link.A(), net);
+    network.onDialogShown = [](ConnectionWindow& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
+            QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Jena"));
+            w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
+            w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+    };
+    ASSERT_TRUE(RunStartUp(g, [](StartUpDialog& d) {
+        d.ScenBtn2Click();
+        d.SetSideBtn2Click();
+        d.NextScenBtnClick();
+    }));
+    // The Prussian player joins while the host's window is not yet shown.
+    link.B().SetIdentity(net::IdentityOf(g));
+    ASSERT_TRUE(link.B().Join("Jena", "Prussia"));
+    auto pump = [&] {
+        for (int n = 0; n < 1000 && link.Pump(); ++n) {
+        }
+    };
+    pump();
+    ASSERT_NE(network.Chat(), nullptr);
+    EXPECT_FALSE(LogLines(*network.Chat()).contains(QStringLiteral("  Prussia has arrived!")));
+
+    InstallPhaseDriver(g);
+    MainWindowCreated(g);
+    KorvanneWindow window(g, frontend, scheduler, QString::fromStdString(net::testing::DataDir()));
+    frontend.SetWindow(&window);
+    window.announcementTickMs = 5;
+    std::unique_ptr<QTimer> ok(testing::AutoClick(&window, "TMsgDialog", "OKBtn"));
+    network.WindowCreated(window);
+    window.show();
+    network.WindowShown(window);
+    EXPECT_TRUE(RunUntil([&] {
+        pump();
+        return LogLines(*network.Chat()).contains(QStringLiteral("  Prussia has arrived!"));
+    })) << LogLines(*network.Chat()).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window.FirstShown());
+    EXPECT_TRUE(RunUntil([&] { return g.vars.Phase == kPhaseOrders; }));
+
+    // "Open Chat" is there in a network game, and shows the chat window.
+    QWidget* open = window.findChild<QWidget*>(QStringLiteral("OpenChatBtn"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isEnabled());
+    testing::Press(open);
+    EXPECT_TRUE(RunUntil([&] { return network.Chat()->isVisible(); }));
+    ok.reset();
+    window.close();
+    frontend.SetWindow(nullptr);
+}
+
+// The host commands a battle in a network game.  While the other player
+// commands its side, the panel waits for its strategy and "Select
+// Intensity" comes back when it arrives; where its commander is not there
+// (Full fog, no army headquarters near), the computer has chosen for it and
+// the panel waits for nobody.
+struct NetworkBattle {
+    explicit NetworkBattle(int prussianFog) : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
+        TestApp();
+        game = testing::MakeFixtureGame();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        g.header().Networked = 1;
+        g.vars.IsHost = 1;
+        g.vars.LocalSide = kFrance;
+        g.vars.OtherSide = kPrussia;
+        side(g, kFrance).Human = 1;
+        side(g, kPrussia).Human = 1;
+        side(g, kFrance).FogLevel = kFogMinimal;
+        side(g, kPrussia).FogLevel = static_cast<u16>(prussianFog);
+        g.header().Speed = 1;
+        net = std::make_unique<net::NetPlay>(g, link.A());
+        network = std::make_unique<NetworkPlay>(g, frontend, link.A(), *net);
+        net->Install();
+        EXPECT_TRUE(link.A().Host("Jena", "France"));
+        EXPECT_TRUE(link.B().Join("Jena", "Prussia"));
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+        frontend.SetWindow(window.get());
+        dialogs = std::make_unique<GameDialogs>(*window, frontend);
+        network->BindBattlePanel(*dialogs);
+
+        testing::NameLeader(g, 1, "Lannes");
+        testing::NameLeader(g, 2, "Tauentzien");
+        testing::PlaceCorps(g, 1, kFrance, 10, 10).CombatRating = 6;
+        testing::PlaceCorps(g, 2, kPrussia, 10, 10).CombatRating = 3;
+        TDivisionRec& f = testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 20);
+        f.Readiness = 1;
+        f.InContact = 1;
+        testing::PlaceDiv(g, 3, kPrussia, 10, 10, 2, kInfantry, 20).InContact = 1;
+        g.vars.Phase = kPhaseCombat;
+        EXPECT_TRUE(DetectBattles(g));
+        g.vars.CurrentBattle = 0;
+        g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
+    }
+    ~NetworkBattle() {
+        dialogs.reset();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    bool SelectShown() {
+        auto* select = window->findChild<QWidget*>(QStringLiteral("SelectStrategyBtn"));
+        return select && !select->isHidden() && dialogs->battlePanel() && dialogs->battlePanel()->selectStrategyShown;
+    }
+
+    net::LoopbackLink link;
+    QtFrontend frontend;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<net::NetPlay> net;
+    std::unique_ptr<NetworkPlay> network;
+    std::unique_ptr<KorvanneWindow> window;
+    std::unique_ptr<GameDialogs> dialogs;
+    CombatStep step{};
+};
+
+TEST(NetworkPlayBattle, TheHostsPanelWaitsOnlyForAPlayerWhoCommands) {
+    struct Case {
+        int prussianFog;
+        long battleStartsSent;
+        bool selectAtOnce;
+    };
+    for (const Case c : {Case{kFogMinimal, 1, false}, Case{kFogEnemy, 1, false}, Case{kFogFull, 0, true}}) {
+        NetworkBattle b(c.prussianFog);
+        ASSERT_EQ(b.step, CombatStep::NeedsPlayer) << c.prussianFog;
+        ASSERT_NE(b.dialogs->battlePanel(), nullptr);
+        EXPECT_EQ(b.net->SentCount(82), c.battleStartsSent) << c.prussianFog;
+        EXPECT_EQ(b.SelectShown(), c.selectAtOnce) << c.prussianFog;
+        if (c.selectAtOnce) continue;
+        // The other player's strategy arrives.
+        const net::Bytes m = net::EncodeBattleStrategy(kPitchedBattle);
+        b.game->dispatcher.Post([&] { b.net->Receive("Prussia", m.data(), m.size()); });
+        EXPECT_TRUE(b.SelectShown()) << c.prussianFog;
+    }
+}
+
+// ------------------------------------------------------------ over TCP
+
+// The host's dialog as its player clicks it: Connect, a name, Host, Exit.
+bool HostThroughTheDialog(Machine& m) {
+    m.session->SetIdentity(net::IdentityOf(m.g()));
+    m.session->HoldDelivery(true);
+    Dialog d(*m.session, true);
+    d.Click("TCPIPConnectButton");
+    d.Type("SessionNameEdit", "Jena 1806");
+    d.Click("HostButton");
+    EXPECT_EQ(d.Now().ipText, " IP : " + net::LocalHostIP() + "  (Send to Prussian player)");
+    d.Click("Button1");
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+    return d.model.tag == 1 && d.model.closed;
+}
+
+TEST(NetworkWindows, TwoMachinesOverTcpJoinAndChatBothWays) {
+    TestApp();
+    net::TcpSession hostSession;
+    hostSession.SetListenAddress("127.0.0.1");
+    hostSession.SetListenPort(0);
+    Machine host, guest;
+    net::testing::SetUpMachine(host, hostSession, true, 2, &HostThroughTheDialog);
+    ASSERT_TRUE(host.ready);
+    const int port = hostSession.ListeningPort();
+    ASSERT_GT(port, 0);
+    net::TcpSession guestSession;
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    net::testing::SetUpMachine(guest, guestSession, false, 2, [&address](Machine& m) {
+        m.session->SetIdentity(net::IdentityOf(m.g()));
+        m.session->HoldDelivery(true);
+        Dialog d(*m.session, false);
+        d.Type("HostAddressEdit", address.c_str());
+        d.Click("TCPIPConnectButton");
+        EXPECT_EQ(Find<QListWidget>(d.window, "SessionListBox")->count(), 1);
+        d.ClickSession(0);
+        d.Click("JoinButton");
+        EXPECT_TRUE(d.errors.empty()) << d.errors.front();
+        return d.model.tag == 1;
+    });
+    ASSERT_TRUE(guest.ready) << guestSession.LastError();
+    ChatForm hostChat(host.g(), *host.net, true);
+    ChatForm guestChat(guest.g(), *guest.net, false);
+    hostChat.Open();
+    guestChat.Open();
+
+    // The guest arrives: the host's log says so, and the guest learns whose
+    // orders come first.
+    ASSERT_TRUE(RunUntil([&] { return LogLines(hostChat).contains(QStringLiteral("  Prussia has arrived!")); }));
+    ASSERT_TRUE(RunUntil([&] { return guest.fe().Lines("message: French Orders Phase").size() == 1; }));
+
+    Say(hostChat, QStringLiteral("hello"));
+    Say(guestChat, QStringLiteral("bonjour"));
+    for (ChatForm* f : {&hostChat, &guestChat}) {
+        EXPECT_TRUE(RunUntil([&] {
+            const QStringList l = LogLines(*f);
+            return l.contains(QStringLiteral("France>    hello")) && l.contains(QStringLiteral("Prussia>    bonjour"));
+        })) << LogLines(*f).join(QLatin1Char('|')).toStdString();
+    }
+
+    // The guest leaves: the host's chat says so.
+    guestSession.Close();
+    EXPECT_TRUE(RunUntil([&] { return LogLines(hostChat).contains(QStringLiteral("The Prussian player has quit.")); }))
+        << LogLines(hostChat).join(QLatin1Char('|')).toStdString();
+    hostSession.Close();
+}
+
+}  // namespace
+}  // namespace korvanne

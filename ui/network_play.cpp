@@ -1,0 +1,83 @@
+#include "ui/network_play.h"
+
+#include <QTimer>
+
+#include "net/connection_dialog.h"
+#include "ui/chat_form.h"
+#include "ui/connection_window.h"
+#include "ui/game_dialogs.h"
+#include "ui/main_window.h"
+#include "ui/qt_frontend.h"
+
+namespace korvanne {
+
+NetworkPlay::NetworkPlay(Game& g, QtFrontend& frontend, net::Session& session, net::NetPlay& net)
+    : g_(g), frontend_(frontend), session_(session), net_(net) {
+    frontend_.runConnectionDialog = [this](Game& game) { return RunConnectionDialog(game); };
+    frontend_.createChatWindow = [this](Game& game) {
+        if (!chat_) chat_ = std::make_unique<ChatForm>(game, net_, game.vars.IsHost != 0);
+    };
+}
+
+NetworkPlay::~NetworkPlay() {
+    frontend_.runConnectionDialog = nullptr;
+    frontend_.createChatWindow = nullptr;
+    chat_.reset();
+}
+
+bool NetworkPlay::RunConnectionDialog(Game& game) {
+    // The game's peer is the session from here on.
+    net_.Install();
+    // Only a guest of the same scenario and date may join, and nothing it
+    // says reaches the game before the main window has been shown.
+    session_.SetIdentity(net::IdentityOf(game));
+    session_.HoldDelivery(true);
+    net::ConnectionDialog model(session_, game.vars.IsHost != 0);
+    ConnectionWindow dialog(game, model);
+    if (onDialogShown) onDialogShown(dialog);
+    if (!dialog.Run()) {
+        session_.Close();
+        return false;
+    }
+    net_.Connected();
+    return true;
+}
+
+void NetworkPlay::WindowCreated(KorvanneWindow& window) {
+    if (chat_) chat_->SetAnchor(&window);
+    window.RegisterDialog("Chat", [this] {
+        if (chat_) chat_->Open();
+        return 0;
+    });
+}
+
+void NetworkPlay::BindBattlePanel(GameDialogs& dialogs) {
+    GameDialogs* d = &dialogs;
+    // The host's panel waits for the other player's strategy (message 83,
+    // or the computer's once that player has gone): then "Select
+    // Intensity" is shown, whatever the strategy state it set.
+    net_.onOtherStrategy = [d] {
+        BattlePanel* panel = d->battlePanel();
+        if (!panel || panel->closed) return;
+        panel->selectStrategyShown = true;
+        d->RefreshBattlePanel();
+    };
+}
+
+void NetworkPlay::WindowShown(KorvanneWindow& window) {
+    if (!session_.IsOpen()) return;
+    // The window posts its first showing as an event of its own when it
+    // appears; the release is posted after it, so it runs once that is done.
+    Game* g = &g_;
+    net::Session* s = &session_;
+    QTimer::singleShot(0, &window, [g, s] { g->dispatcher.Post([s] { s->HoldDelivery(false); }); });
+}
+
+void NetworkPlay::Close() {
+    net_.onChat = nullptr;
+    net_.onOtherStrategy = nullptr;
+    chat_.reset();
+    session_.Close();
+}
+
+}  // namespace korvanne

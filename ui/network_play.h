@@ -1,0 +1,57 @@
+// The windows of a network game bound to the program: the connection dialog
+// that the start-up runs for "Networked Game : France" and "Networked Game :
+// Prussia", the chat window made once the game is connected, "Open Chat",
+// and the moment from which the other machine's messages reach the game
+// (after the main window's first showing).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/game.h"
+#include "net/netplay.h"
+#include "net/session.h"
+
+namespace korvanne {
+
+class ChatForm;
+class ConnectionWindow;
+class GameDialogs;
+class KorvanneWindow;
+class QtFrontend;
+
+class NetworkPlay {
+public:
+    NetworkPlay(Game& g, QtFrontend& frontend, net::Session& session, net::NetPlay& net);
+    ~NetworkPlay();
+    NetworkPlay(const NetworkPlay&) = delete;
+    NetworkPlay& operator=(const NetworkPlay&) = delete;
+
+    // The main window exists: "Open Chat" shows the chat window, which
+    // first opens under it.
+    void WindowCreated(KorvanneWindow& window);
+    // The battle panel of this machine: on the host, the other player's
+    // strategy shows "Select Intensity" again.
+    void BindBattlePanel(GameDialogs& dialogs);
+    // The main window has been shown: once its first showing has run, the
+    // other machine's messages are let through.
+    void WindowShown(KorvanneWindow& window);
+    // The program ends: the other machine hears that this player left.
+    void Close();
+
+    ChatForm* Chat() const { return chat_.get(); }
+    // Runs with the connection dialog just before it is shown (tests drive
+    // it from here).
+    std::function<void(ConnectionWindow&)> onDialogShown;
+
+private:
+    bool RunConnectionDialog(Game& g);
+
+    Game& g_;
+    QtFrontend& frontend_;
+    net::Session& session_;
+    net::NetPlay& net_;
+    std::unique_ptr<ChatForm> chat_;
+};
+
+}  // namespace korvanne
