@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -51,6 +53,13 @@ QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(GameFont(Face::Serif, px));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    // An effect label casts a navy shadow, which keeps its text readable over
+    // the dimmed map behind the framed dialogs.
+    auto* shadow = new QGraphicsDropShadowEffect(l);
+    shadow->setColor(QColor(0, 0, 128));
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(0);
+    l->setGraphicsEffect(shadow);
     l->setText(Latin1(text));
     return l;
 }
@@ -605,6 +614,17 @@ int GameDialogs::RunSettings() {
     speed->setWrapping(false);
     speed->setValue(model.speed);
     speed->setFont(GameFont(Face::Serif, 27));
+    // The speed changes by the arrows only: its box is read-only, white on
+    // black, and the arrows are drawn dark on their silver buttons (the
+    // window's white text would leave them invisible).
+    if (auto* edit = speed->findChild<QLineEdit*>()) edit->setReadOnly(true);
+    QPalette speedColours = speed->palette();
+    speedColours.setColor(QPalette::Base, Qt::black);
+    speedColours.setColor(QPalette::Text, Qt::white);
+    speedColours.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    speedColours.setColor(QPalette::ButtonText, Qt::black);
+    speedColours.setColor(QPalette::WindowText, Qt::black);
+    speed->setPalette(speedColours);
     QObject::connect(speed, &QSpinBox::valueChanged, panel, [&model](int v) { model.SetSpeed(v); });
     Text(panel, "LabelEffect27", QRect(314, 194, 100, 24), "Autosave", silver, 19);
     auto* autoBox = check(panel, "AutoCheckBox", "", 418, 200, model.autoSave, true);
