@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "operations/supply_status.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -53,13 +53,7 @@ QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(GameFont(Face::Serif, px));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
-    // An effect label casts a navy shadow, which keeps its text readable over
-    // the dimmed map behind the framed dialogs.
-    auto* shadow = new QGraphicsDropShadowEffect(l);
-    shadow->setColor(QColor(0, 0, 128));
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(0);
-    l->setGraphicsEffect(shadow);
+    CastNavyShadow(l);
     l->setText(Latin1(text));
     return l;
 }
