@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -18,6 +19,7 @@
 #include "operations/supply_status.h"
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -51,6 +53,7 @@ QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(GameFont(Face::Serif, px));
     l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    CastNavyShadow(l);
     l->setText(Latin1(text));
     return l;
 }
@@ -613,6 +616,17 @@ int GameDialogs::RunSettings() {
     speed->setWrapping(false);
     speed->setValue(model.speed);
     speed->setFont(GameFont(Face::Serif, 27));
+    // The speed changes by the arrows only: its box is read-only, white on
+    // black, and the arrows are drawn dark on their silver buttons (the
+    // window's white text would leave them invisible).
+    if (auto* edit = speed->findChild<QLineEdit*>()) edit->setReadOnly(true);
+    QPalette speedColours = speed->palette();
+    speedColours.setColor(QPalette::Base, Qt::black);
+    speedColours.setColor(QPalette::Text, Qt::white);
+    speedColours.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    speedColours.setColor(QPalette::ButtonText, Qt::black);
+    speedColours.setColor(QPalette::WindowText, Qt::black);
+    speed->setPalette(speedColours);
     QObject::connect(speed, &QSpinBox::valueChanged, panel, [&model](int v) { model.SetSpeed(v); });
     Text(panel, "LabelEffect27", QRect(314, 194, 100, 24), "Autosave", silver, 19);
     auto* autoBox = check(panel, "AutoCheckBox", "", 418, 200, model.autoSave, true);

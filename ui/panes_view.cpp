@@ -17,6 +17,7 @@
 #include "controls/label3d.h"
 #include "ui/main_window.h"
 #include "ui/map_input.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -497,6 +498,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
         l->setTextFormat(Qt::PlainText);
         l->setFont(GameFont(Face::Serif, 24));
         l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
+        CastNavyShadow(l);
         l->setText(controls::FromLatin1(t.text));
     }
     auto* list = new QListWidget(form);

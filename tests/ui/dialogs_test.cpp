@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +278,26 @@ TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
     EXPECT_FALSE(w.window->HotspotsOn());
 }
 
+TEST(DialogsWindow, TheSpeedChangesByItsArrowsOnlyNotByTyping) {
+    DialogWindow w;
+    Game& g = *w.game;
+    g.header().Speed = 4;
+    WhenOpen(w, "TGameParaForm", [](QWidget* d) {
+        auto* speed = d->findChild<QSpinBox*>(QStringLiteral("SetSpeed"));
+        auto* edit = speed->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isReadOnly());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("9"));
+        EXPECT_EQ(speed->value(), 4);
+        QTest::keyClick(speed, Qt::Key_Up);
+        EXPECT_EQ(speed->value(), 5);
+        Press(d->findChild<QWidget*>(QStringLiteral("NextScenBtn")));
+    });
+    w.window->RunRegisteredDialog("TGameParaForm");
+    EXPECT_EQ(+g.header().Speed, 5);
+}
+
 TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
     DialogWindow w;
     Game& g = *w.game;
@@ -324,6 +347,40 @@ TEST(DialogsWindow, EveryButtonsNameOpensItsForm) {
         w.window->RunRegisteredDialog(c.name);
         EXPECT_TRUE(opened) << c.name;
         EXPECT_EQ(w.window->ModalDepth(), 0) << c.name;
+    }
+}
+
+TEST(DialogsWindow, TheFramedDialogsTextsCastANavyShadow) {
+    DialogWindow w;
+    Game& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    g.vars.SelectedArmy = 1;
+    const struct {
+        const char* name;
+        const char* form;
+    } cases[] = {
+        {"ListDepots", "THospDepForm"},        {"ChooseHospitalTown", "THospDepForm"},
+        {"FindFormation:0", "TFindFormation"}, {"TSupplyStatus", "TSupplyStatus"},
+        {"DivisionTransfer", "TDvnTransferForm"},
+    };
+    for (const auto& c : cases) {
+        int texts = 0;
+        WhenOpen(w, c.form, [&](QWidget* d) {
+            for (QLabel* l : d->findChildren<QLabel*>()) {
+                if (!l->objectName().startsWith(QStringLiteral("LabelEffect"))) continue;
+                ++texts;
+                auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(l->graphicsEffect());
+                // No ASSERT here: the dialog must still be closed below.
+                if (!shadow) {
+                    ADD_FAILURE() << c.name << " " << l->objectName().toStdString() << " has no shadow";
+                    continue;
+                }
+                EXPECT_EQ(shadow->color(), QColor(0, 0, 128)) << c.name;
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.window->RunRegisteredDialog(c.name);
+        EXPECT_GT(texts, 0) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QListWidget>
@@ -127,6 +128,13 @@ struct PanesGame {
             dialogTexts.clear();
             for (const char* n : {"Text1", "Text3", "Text5", "Text7", "Text8"})
                 if (auto* l = form->findChild<QLabel*>(QString::fromLatin1(n))) dialogTexts.push_back(l->text().toStdString());
+            // Over the dimmed map the teal texts stay readable by their navy shadow.
+            unshadowedTexts = 0;
+            for (int i = 1; i <= 8; ++i) {
+                auto* l = form->findChild<QLabel*>(QStringLiteral("Text%1").arg(i));
+                auto* s = l ? qobject_cast<QGraphicsDropShadowEffect*>(l->graphicsEffect()) : nullptr;
+                if (!s || s->color() != QColor(0, 0, 128)) ++unshadowedTexts;
+            }
             if (std::string(button) == "Esc")
                 QTest::keyClick(form, Qt::Key_Escape);
             else if (QWidget* b = form->findChild<QWidget*>(QString::fromLatin1(button)))
@@ -144,6 +152,7 @@ struct PanesGame {
     PanesView* panes = nullptr;
     bool ready = false;
     std::vector<std::string> dialogTexts;
+    int unshadowedTexts = -1;
 };
 
 int ActiveMessengersOf(const Game& g, int s) {
@@ -397,6 +406,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     w.Click("CHQSendOrdersBtn");
     w.Settle();
     EXPECT_EQ(ActiveMessengersOf(g, kFrance), before + 1);
+    EXPECT_EQ(w.unshadowedTexts, 0) << "the order dialog's texts cast a navy shadow";
     const TMessengerRec& m = messenger(g, g.vars.DialogMessenger);
     EXPECT_EQ(+m.Corps, k);
     EXPECT_EQ(+m.Posture, kStanceHold);

@@ -447,6 +447,14 @@ private:
 
     int TownByName(Reader& r, const toml::node& n);
     int TownRef(Reader& r, const std::string& key, bool required);
+    // An army named past the two of the game (refused where it is given) is
+    // no army a corps or a division may serve.
+    int ArmyInGame(Reader& r, int army, const std::string& name) const {
+        if (army <= kArmies) return army;
+        r.Fail(r.WhereKey("army"), "army \"" + name + "\" is past the 2 armies of the game");
+        return 0;
+    }
+
     int FindIndex(const std::vector<std::string>& names, const std::string& name) const {
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == name) return static_cast<int>(i + 1);
@@ -789,6 +797,11 @@ void Compiler::ReadForces() {
             r.Fail(r.Where(*n), "unknown leader " + (s ? "\"" + *s + "\"" : std::string("(not a name)")));
             return 0;
         }
+        if (idx > kLeaders) {
+            // Only the first 19 leaders are in the game; the others are refused above.
+            r.Fail(r.Where(*n), "leader \"" + *s + "\" is past the 19 leaders of the game");
+            return 0;
+        }
         if (side && leaderSrc_[idx - 1].side && leaderSrc_[idx - 1].side != side)
             r.Fail(r.Where(*n), "leader \"" + *s + "\" serves the other side");
         return idx;
@@ -849,6 +862,7 @@ void Compiler::ReadForces() {
             ToLatin1(*a, enc);
             army = FindIndex(armyNames, enc);
             if (!army) r.Fail(r.WhereKey("army"), "unknown army \"" + *a + "\"");
+            army = ArmyInGame(r, army, *a);
         }
         if (army && side && armies_[army - 1].Side != *side)
             r.Fail(r.WhereKey("army"), "the army serves the other side");
@@ -910,6 +924,11 @@ void Compiler::ReadForces() {
             if (c) ToLatin1(*c, enc);
             for (std::size_t i = 0; i < corpsSrc_.size(); ++i)
                 if (!corpsSrc_[i].unused && corpsSrc_[i].name == enc) corps = static_cast<int>(i + 1);
+            if (corps > kCorps) {
+                // Only the first 18 corps are in the game; the others are refused above.
+                r.Fail(r.WhereKey("corps"), "corps \"" + c.value_or("") + "\" is past the 18 corps of the game");
+                corps = 0;
+            }
             if (!corps) r.Fail(r.WhereKey("corps"), "unknown corps \"" + c.value_or("") + "\"");
             else {
                 side = corpsSrc_[corps - 1].side;
@@ -920,7 +939,8 @@ void Compiler::ReadForces() {
             ToLatin1(*a, enc);
             army = FindIndex(armyNames, enc);
             if (!army) r.Fail(r.WhereKey("army"), "unknown army \"" + *a + "\"");
-            else side = armies_[army - 1].Side;
+            army = ArmyInGame(r, army, *a);
+            if (army) side = armies_[army - 1].Side;
         } else {
             r.Fail(r.Where(), "a division names its corps (or, in the army reserve, its army)");
         }
