@@ -188,6 +188,46 @@ BattlePanel::BattlePanel(Game& g) : g_(g) {
     }
 }
 
+BattlePanel::BattlePanel(Game& g, StrategyChoiceOnly) : g_(g) {
+    // The host chose the commanders before it sent the battle: the labels
+    // come from the entry as it arrived, and no rule runs here.
+    const TBattleRec& b = CurrentBattleRec(g);
+    const int sides[2] = {g.vars.BattleSideA, g.vars.BattleSideB};
+    for (int j = 0; j < 2; ++j) {
+        sideLbl[j] = sides[j] == kFrance ? "France" : "Prussia";
+        const int i = SideIdx(sides[j]);
+        const int k = b.Commander[i];
+        if (IsCorps(k)) {
+            const int l = corps(g, k).Leader;
+            if (l >= 1 && l <= kLeaders) leaderLbl[j] = leader(g, l).Name.Str();
+        }
+        strength[j][0] = b.Infantry[i];
+        strength[j][1] = b.Cavalry[i];
+        strength[j][2] = b.Artillery[i];
+    }
+    ShowLosses();
+    memo.push_back("Battle at : " + IntText(b.X) + "," + IntText(b.Y));
+    memo.push_back(" Modifiers");
+    for (auto& line : BtlMemoModifiers(g)) memo.push_back(line);
+    selectStrategyShown = true;
+}
+
+void BattlePanel::ShowHostReport(const int reportedLosses[2][3], const std::vector<std::string>& log,
+                                 const std::string& type, bool ended) {
+    if (closed) return;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) losses[j][i] = reportedLosses[j][i];
+    // The host's log lines follow the panel's own opening lines.
+    for (const auto& line : log) memo.push_back(line);
+    if (!type.empty()) btlTypeLbl = type;
+    if (ended) {
+        // The host's "Continue": nothing is left to choose here.
+        selectStrategyShown = false;
+        strategyPanelShown = false;
+        closed = true;
+    }
+}
+
 void BattlePanel::BattleView() {
     Game& g = g_;
     const int sides[2] = {g.vars.BattleSideA, g.vars.BattleSideB};
@@ -245,10 +285,12 @@ void BattlePanel::ChooseStrategy(int strategy) {
     strategyPanelShown = false;
     // On the guest machine of a network game the choice goes to the host,
     // which resolves the battle.
-    if (!IsNetworkGame(g_) || g_.vars.IsHost)
+    if (!IsNetworkGame(g_) || g_.vars.IsHost) {
         UpdateBattleStrategy();
-    else
+    } else if (!strategySent) {
+        strategySent = true;
         g_.peer->SendBattleStrategy(g_, strategy);
+    }
 }
 
 void BattlePanel::StrategyWithdrawBtnClick() {

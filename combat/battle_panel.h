@@ -47,6 +47,19 @@ public:
     // Opens the panel on the current battle: commanders, labels, the memo and
     // "Select Intensity".
     explicit BattlePanel(Game& g);
+    // The panel of the machine that is not the host of a network game, on
+    // the battle the host set up and sent (message 82): the local player
+    // only chooses his side's strategy, which goes to the host (83); the
+    // host resolves the battle and the panel shows what it reports.
+    struct StrategyChoiceOnly {};
+    BattlePanel(Game& g, StrategyChoiceOnly);
+
+    // What the host reported of the battle it resolves (the guest's panel):
+    // the losses with the local side first, the log lines it sent since the
+    // last report and the battle type's caption.  ended: the battle is over (message 103) and the panel
+    // closes.
+    void ShowHostReport(const int reportedLosses[2][3], const std::vector<std::string>& log,
+                        const std::string& type, bool ended);
 
     void SelectStrategyBtnClick();       // "Select Intensity"
     void StrategyWithdrawBtnClick();     // "Withdraw"
@@ -74,6 +87,8 @@ public:
     std::string pinningCaption = "Pinning Attack/Hold";
     std::vector<std::string> memo;     // BtlMemo
     bool closed = false;
+    // The guest's panel: the strategy has gone to the host.
+    bool strategySent = false;
 
 private:
     void BattleView();

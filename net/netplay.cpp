@@ -464,6 +464,8 @@ void NetPlay::PeerLeft(const std::string& text) {
             onOtherStrategy();
         }
     }
+    // The guest's battle panel waits for nothing more from the host.
+    if (!g_.vars.IsHost && onBattleReport) onBattleReport(true);
     g_.frontend->ShowGameMessage(text);
     GoOnAlone();
 }
@@ -613,6 +615,7 @@ void NetPlay::OnBattleSlot(const Reader& r) {
     view_.losses[1][2] = b.ArtilleryHits[0];
     const std::string type = StrategyCaption(b.BattleType);
     if (!type.empty()) view_.btlTypeLbl = type;
+    if (onBattleReport) onBattleReport(false);
 }
 
 void NetPlay::OnBattleStart(const Reader& r) {
@@ -633,7 +636,7 @@ void NetPlay::OnBattleStart(const Reader& r) {
     FillBattleView();
     for (auto& line : BtlMemoModifiers(g_)) view_.memo.push_back(line);
     view_.selectStrategyShown = true;
-    if (onBattleToCommand) {
+    if (onBattleToCommand && !v.IsHost) {
         onBattleToCommand();
     } else {
         // Nobody here to ask: the computer chooses this side's strategy, so
@@ -737,12 +740,14 @@ void NetPlay::OnBattleLogLine(const Reader& r) {
     const int n = r.U8(4);
     if (n > 64) { Refuse(kMsgBattleLogLine, "the line is " + IntText(n) + " characters long, at most 64"); return; }
     view_.memo.push_back(Latin1ToUtf8(std::string(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n))));
+    if (onBattleReport) onBattleReport(false);
 }
 
 void NetPlay::OnBattleEnded() {
     g_.vars.BattleHexX = 0;
     g_.vars.BattleHexY = 0;
     g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
+    if (onBattleReport) onBattleReport(true);
 }
 
 void NetPlay::OnDivisionSurrendered(const Reader& r) {

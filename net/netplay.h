@@ -132,6 +132,10 @@ public:
     // up (message 82).  Left empty, the computer chooses this side's
     // strategy at once and it goes to the host.
     std::function<void()> onBattleToCommand;
+    // The machine that is not the host: the host reported on the battle it
+    // fights (an entry 81, a log line 101), or the battle is over (103, or
+    // the host has gone, so nothing more will come): ended is true.
+    std::function<void(bool ended)> onBattleReport;
 
 private:
     void Send(const Bytes& m);

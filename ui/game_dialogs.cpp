@@ -254,6 +254,14 @@ void GameDialogs::OpenBattlePanel(Game& g) {
     RefreshBattlePanel();
 }
 
+void GameDialogs::OpenStrategyChoice(Game& g) {
+    battle_ = std::make_unique<BattlePanel>(g, BattlePanel::StrategyChoiceOnly{});
+    // The panel is shown even where the local fog hid the battle's
+    // location: the player commands this battle.
+    g.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
+    RefreshBattlePanel();
+}
+
 void GameDialogs::RefreshBattlePanel() {
     QWidget* p = w_.findChild<QWidget*>(QStringLiteral("BattlePanel"));
     QWidget* s = w_.findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));

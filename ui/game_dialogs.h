@@ -32,6 +32,11 @@ public:
     BattlePanel* battlePanel() const { return battle_.get(); }
     CavalryBattlePanel* cavalryPanel() const { return cavalry_.get(); }
 
+    // The machine that is not the host of a network game: the host's battle
+    // set-up has arrived and the local player chooses his side's strategy
+    // on the battle panel.
+    void OpenStrategyChoice(Game& g);
+
     // Shows the models' state in the panels' widgets.
     void RefreshBattlePanel();
     void RefreshCavalryPanel();

@@ -1,6 +1,9 @@
 #include "ui/network_play.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "net/connection_dialog.h"
 #include "ui/chat_form.h"
@@ -62,6 +65,22 @@ void NetworkPlay::BindBattlePanel(GameDialogs& dialogs) {
         panel->selectStrategyShown = true;
         d->RefreshBattlePanel();
     };
+    // The other machine's side (only the host fights battles, so these come
+    // to the guest alone).
+    net_.onBattleToCommand = [this, d] {
+        d->OpenStrategyChoice(g_);
+        battleLinesTaken_ = net_.BattleView().memo.size();
+    };
+    net_.onBattleReport = [this, d](bool ended) {
+        BattlePanel* panel = d->battlePanel();
+        if (!panel || panel->closed) return;
+        const net::RemoteBattleView& v = net_.BattleView();
+        const std::size_t from = std::min(battleLinesTaken_, v.memo.size());
+        const std::vector<std::string> fresh(v.memo.begin() + static_cast<std::ptrdiff_t>(from), v.memo.end());
+        battleLinesTaken_ = v.memo.size();
+        panel->ShowHostReport(v.losses, fresh, v.btlTypeLbl, ended);
+        d->RefreshBattlePanel();
+    };
 }
 
 void NetworkPlay::WindowShown(KorvanneWindow& window) {
@@ -76,6 +95,8 @@ void NetworkPlay::WindowShown(KorvanneWindow& window) {
 void NetworkPlay::Close() {
     net_.onChat = nullptr;
     net_.onOtherStrategy = nullptr;
+    net_.onBattleToCommand = nullptr;
+    net_.onBattleReport = nullptr;
     chat_.reset();
     session_.Close();
 }

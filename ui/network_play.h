@@ -5,6 +5,7 @@
 // (after the main window's first showing).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,7 +32,9 @@ public:
     // first opens under it.
     void WindowCreated(KorvanneWindow& window);
     // The battle panel of this machine: on the host, the other player's
-    // strategy shows "Select Intensity" again.
+    // strategy shows "Select Intensity" again; on the other machine the
+    // host's battle set-up opens the panel for the local player's strategy,
+    // and the panel then shows what the host reports until the battle ends.
     void BindBattlePanel(GameDialogs& dialogs);
     // The main window has been shown: once its first showing has run, the
     // other machine's messages are let through.
@@ -52,6 +55,8 @@ private:
     net::Session& session_;
     net::NetPlay& net_;
     std::unique_ptr<ChatForm> chat_;
+    // The host's battle log lines the guest's panel has shown.
+    std::size_t battleLinesTaken_ = 0;
 };
 
 }  // namespace korvanne

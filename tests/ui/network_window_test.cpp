@@ -611,6 +611,152 @@ TEST(NetworkPlayBattle, TheHostsPanelWaitsOnlyForAPlayerWhoCommands) {
     }
 }
 
+// The Prussian player commands his side of a battle the host fights: his
+// machine, with a window of its own, opens the battle panel on the host's
+// set-up (82); his choice goes to the host once (83), however often he
+// clicks; the host resolves the battle with it, and the guest's panel shows
+// the host's report (81, 101) and closes when the battle ends (103).
+struct GuestBattleWindow {
+    explicit GuestBattleWindow(net::LoopbackLink& link) : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
+        game = testing::MakeFixtureGame();
+        Game& g = *game;
+        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
+        AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        InstallAllRules(g);
+        g.header().Networked = 1;
+        g.vars.IsHost = 0;
+        g.vars.LocalSide = kPrussia;
+        g.vars.OtherSide = kFrance;
+        side(g, kFrance).Human = 1;
+        side(g, kPrussia).Human = 1;
+        side(g, kFrance).FogLevel = kFogMinimal;
+        side(g, kPrussia).FogLevel = kFogMinimal;
+        g.header().Speed = 1;
+        net = std::make_unique<net::NetPlay>(g, link.B());
+        network = std::make_unique<NetworkPlay>(g, frontend, link.B(), *net);
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
+        frontend.SetWindow(window.get());
+        dialogs = std::make_unique<GameDialogs>(*window, frontend);
+        network->BindBattlePanel(*dialogs);
+        net->Install();
+        testing::NameLeader(g, 1, "Lannes");
+        testing::NameLeader(g, 2, "Tauentzien");
+        testing::PlaceCorps(g, 1, kFrance, 10, 10);
+        testing::PlaceCorps(g, 2, kPrussia, 10, 10);
+    }
+    ~GuestBattleWindow() {
+        network->Close();
+        dialogs.reset();
+        frontend.SetWindow(nullptr);
+        window.reset();
+    }
+    QWidget* Widget(const char* name) { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+    bool Shown(const char* name) {
+        QWidget* w = Widget(name);
+        // Shown on the panel (the window itself is never put on screen).
+        return w && !w->isHidden();
+    }
+
+    QtFrontend frontend;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<QtScheduler> scheduler;
+    std::unique_ptr<net::NetPlay> net;
+    std::unique_ptr<NetworkPlay> network;
+    std::unique_ptr<KorvanneWindow> window;
+    std::unique_ptr<GameDialogs> dialogs;
+};
+
+// What is under way when the guest's window is there: the host's battle
+// messages reach it.
+void HearArrivalAsOld(NetworkBattle& host) {
+    Game& g = *host.game;
+    g.vars.IsHost = 0;   // the arrival handler does nothing
+    for (int n = 0; n < 1000 && host.link.Pending() > 0; ++n) {
+        host.link.Pump();
+        QCoreApplication::processEvents();
+    }
+    g.vars.IsHost = 1;
+}
+
+TEST(NetworkPlayBattle, ThePrussianPlayerChoosesHisStrategyOnHisOwnPanel) {
+    NetworkBattle host(kFogMinimal);
+    ASSERT_EQ(host.step, CombatStep::NeedsPlayer);
+    ASSERT_EQ(host.net->SentCount(82), 1);
+    // In a game the guest arrived long before the battle: the host's news of
+    // its arrival (the fixture joined it just now) is taken as already heard.
+    GuestBattleWindow guest(host.link);
+    HearArrivalAsOld(host);
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            host.link.Pump();
+            return done();
+        });
+    };
+
+    // 82: the guest's panel opens with "Select Intensity", on the battle as
+    // the host set it up, his own side first.
+    ASSERT_TRUE(pumpUntil([&] { return guest.dialogs->battlePanel() && guest.Shown("SelectStrategyBtn"); }));
+    BattlePanel& panel = *guest.dialogs->battlePanel();
+    EXPECT_EQ(panel.sideLbl[0], "Prussia");
+    EXPECT_EQ(panel.sideLbl[1], "France");
+    EXPECT_EQ(panel.leaderLbl[0], "Tauentzien");
+    EXPECT_EQ(panel.leaderLbl[1], "Lannes");
+    const TBattleRec& set = host.game->BattleTable[host.game->vars.CurrentBattle];
+    EXPECT_EQ(panel.strength[0][0], set.Infantry[SideIdx(kPrussia)]);
+    EXPECT_EQ(panel.strength[1][0], set.Infantry[SideIdx(kFrance)]);
+    EXPECT_GT(panel.strength[0][0], 0);
+    EXPECT_FALSE(panel.resolveRoundShown);
+    EXPECT_FALSE(host.SelectShown());
+
+    testing::Press(guest.Widget("SelectStrategyBtn"));
+    ASSERT_TRUE(pumpUntil([&] { return guest.Shown("AtkStrategyPanel"); }));
+    const TBattleRec& gb = guest.game->BattleTable[guest.game->vars.CurrentBattle];
+    const int chosen = gb.Attacker == kPrussia ? kPinning : kHolding;
+    // A double click: two clicks queued before the first has run.
+    QWidget* pinning = guest.Widget("StrategyPinningBtn");
+    ASSERT_NE(pinning, nullptr);
+    QTest::mouseDClick(pinning, Qt::LeftButton);
+    testing::Press(pinning);
+    ASSERT_TRUE(pumpUntil([&] { return host.SelectShown(); }));
+    for (int n = 0; n < 1000 && host.link.Pump(); ++n) QCoreApplication::processEvents();
+    EXPECT_EQ(guest.net->SentCount(83), 1);
+    EXPECT_EQ(host.net->ReceivedCount(83), 1);
+    EXPECT_FALSE(guest.Shown("AtkStrategyPanel"));
+    EXPECT_FALSE(guest.Shown("SelectStrategyBtn"));
+    Game& hg = *host.game;
+    const int slot = hg.vars.CurrentBattle;
+    EXPECT_EQ(hg.BattleTable[slot].Strategy[SideIdx(kPrussia)], chosen);
+
+    // The host chooses and resolves the round with the Prussian strategy.
+    testing::Press(host.window->findChild<QWidget*>(QStringLiteral("SelectStrategyBtn")));
+    ASSERT_TRUE(pumpUntil([&] { return host.dialogs->battlePanel()->strategyPanelShown; }));
+    testing::Press(host.window->findChild<QWidget*>(QStringLiteral("StrategyPinningBtn")));
+    ASSERT_TRUE(pumpUntil([&] { return host.dialogs->battlePanel()->resolveRoundShown; }));
+    EXPECT_EQ(hg.BattleTable[slot].Strategy[SideIdx(kPrussia)], chosen);
+    testing::Press(host.window->findChild<QWidget*>(QStringLiteral("ResolveBattleRoundBtn")));
+    ASSERT_TRUE(pumpUntil([&] { return host.dialogs->battlePanel()->endOfBattleShown; }));
+    ASSERT_TRUE(pumpUntil([&] { return guest.net->ReceivedCount(81) >= 1; }));
+    EXPECT_EQ(guest.net->ReceivedCount(101), host.net->SentCount(101));
+    // What the host fought, as the guest's panel shows it.
+    const TBattleRec& hb = hg.BattleTable[slot];
+    EXPECT_EQ(panel.losses[0][0], hb.InfantryHits[SideIdx(kPrussia)]);
+    EXPECT_EQ(panel.losses[1][0], hb.InfantryHits[SideIdx(kFrance)]);
+    EXPECT_EQ(panel.btlTypeLbl, StrategyCaption(hb.BattleType));
+    const std::vector<std::string>& hostLog = host.dialogs->battlePanel()->memo;
+    for (long n = host.net->SentCount(101); n > 0; --n)
+        EXPECT_EQ(panel.memo[panel.memo.size() - n], hostLog[hostLog.size() - n]);
+    EXPECT_FALSE(panel.closed);
+
+    testing::Press(host.window->findChild<QWidget*>(QStringLiteral("EndOfBattleBtn")));
+    ASSERT_TRUE(pumpUntil([&] { return guest.net->ReceivedCount(103) == 1; }));
+    EXPECT_TRUE(panel.closed);
+    EXPECT_FALSE(guest.Shown("SelectStrategyBtn"));
+    EXPECT_EQ(guest.net->Refused(), 0);
+    EXPECT_EQ(host.net->Refused(), 0);
+    EXPECT_EQ(guest.net->SentCount(83), 1);
+}
+
 // ------------------------------------------------------------ over TCP
 
 // The host's dialog as its player clicks it: Connect, a name, Host, Exit.
