@@ -328,11 +328,7 @@ void NetPlay::OnGameHeader(const Reader& r) {
     h.SnowedYesterday = r.U8(39);
     h.SnowingToday = r.U8(40);
     h.GameOver = r.U8(4);
-    if (auto bad = ValidateHeader(h)) {
-        Refuse(kMsgGameHeader, bad->Text());
-        return;
-    }
-    g_.header() = h;
+    if (!TakeHeader(h, kMsgGameHeader)) return;
     Send(EncodeIdOnly(kMsgSyncComplete));
     ++exchanges_;
     last_ = current_;
@@ -516,11 +512,7 @@ void NetPlay::OnGameParameters(const Reader& r) {
     h.LEstocqArrives = r.U8(34);
     h.ExtendedCampaign = r.U8(35);
     h.FreeDeployment = r.U8(36);
-    if (auto bad = ValidateHeader(h)) {
-        Refuse(kMsgGameParameters, bad->Text());
-        return;
-    }
-    g_.header() = h;
+    if (!TakeHeader(h, kMsgGameParameters)) return;
 }
 
 void NetPlay::OnTickStatus(const Reader& r) {
@@ -534,11 +526,7 @@ void NetPlay::OnTickStatus(const Reader& r) {
     h.Month = r.U8(16);
     h.Day = r.U8(17);
     h.Period = r.U8(18);
-    if (auto bad = ValidateHeader(h)) {
-        Refuse(kMsgTickStatus, bad->Text());
-        return;
-    }
-    g_.header() = h;
+    if (!TakeHeader(h, kMsgTickStatus)) return;
     g_.frontend->SetProgress(std::clamp<int>(r.I16(4), 0, kProgressMax));
     g_.frontend->SetLabel(Label::MessageText, "..In progress..");
     g_.vars.TimeText = PeriodText(h.Period);
@@ -765,6 +753,17 @@ void NetPlay::OnDivisionSurrendered(const Reader& r) {
 void NetPlay::Refuse(int id, const std::string& why) {
     ++refused_;
     Log("Refused message " + IntText(id) + ": " + why);
+}
+
+// A header from the other machine is taken whole once it passes the checks
+// of a loaded file, or refused and the game's own kept.
+bool NetPlay::TakeHeader(const TGameHeader& h, int id) {
+    if (auto bad = ValidateHeader(h)) {
+        Refuse(id, bad->Text());
+        return false;
+    }
+    g_.header() = h;
+    return true;
 }
 
 void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::size_t size) {

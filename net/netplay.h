@@ -140,6 +140,7 @@ public:
 private:
     void Send(const Bytes& m);
     void Refuse(int id, const std::string& why);
+    bool TakeHeader(const TGameHeader& h, int id);
     void Log(const std::string& line) {
         chatLog_.push_back(line);
         if (onChat) onChat(false);
