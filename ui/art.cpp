@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "controls/fonts.h"
 #include "controls/picture_list.h"
 #include "engine/hex.h"
 #include "engine/art_names.h"
@@ -45,13 +46,6 @@ QPolygonF HexCorners(int c, int r) {
 QPointF HexCentre(int c, int r) {
     const double px = (c - 1) * 82.0, py = (r - 1) * 94.0 + (c % 2 == 0 ? 47.0 : 0.0);
     return QPointF(px + 27, py + 47);
-}
-
-QFont PixelFont(const char* family, int px, bool bold = false) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 
 QImage LoadPicture(const QString& dir, const char* name) {
@@ -204,7 +198,7 @@ QImage DrawTownPlate(const std::string& name) {
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QFont f = PixelFont("Liberation Serif", 17, true);
+    const QFont f = controls::PlainFont(controls::Face::Serif, 17, true);
     p.setFont(f);
     const QString text = controls::FromLatin1(name);
     const int w = std::min(210, QFontMetrics(f).horizontalAdvance(text) + 14);
