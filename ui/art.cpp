@@ -54,11 +54,14 @@ QFont PixelFont(const char* family, int px, bool bold = false) {
     return f;
 }
 
+// The picture is converted where it lies: the map picture is some 44 MB,
+// and a converted copy would hold it twice while the window starts.
 QImage LoadPicture(const QString& dir, const char* name) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(name));
     QImage img;
     if (QFileInfo::exists(path)) img.load(path);
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!img.isNull()) img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return img;
 }
 
 }  // namespace

@@ -218,9 +218,10 @@ QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     return out;
 }
 
-void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump) {
+void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
+                    CounterTextCache* texts) {
     {
-        PainterCanvas canvas(back, art);
+        PainterCanvas canvas(back, art, nullptr, texts);
         DrawCampaignMap(g, d, canvas);
     }
     jump.fill(Qt::black);
@@ -258,6 +259,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     v.ViewRows = kViewRowsDefault;
 
     art_ = LoadArt(g_, dataDir_);
+    counterTexts_ = std::make_unique<CounterTextCache>();
     back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
     back_.fill(Qt::black);
     jumpBuffer_ = QImage(kJumpMapWidth, kJumpMapHeight, QImage::Format_RGB32);
@@ -341,6 +343,7 @@ void KorvanneWindow::BuildStatusBar() {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setEnabled(false);
+    progressBar_ = bar;
 }
 
 void KorvanneWindow::BuildToolbar() {
@@ -487,8 +490,35 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    mapDirty_ = true;
+    FlushAfterEvent();
+}
+
+void KorvanneWindow::FlushAfterEvent() {
+    if (!g_.dispatcher.InHandler()) {
+        FlushRepaint();
+        return;
+    }
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    // Queued behind the running event, it runs as soon as that returns.
+    Post([this] {
+        flushQueued_ = false;
+        FlushRepaint();
+    });
+}
+
+void KorvanneWindow::FlushRepaint() {
+    if (progressBar_ && progressBar_->value() != progress_) {
+        // The bar is painted with the window's next paint, not here.
+        progressBar_->setUpdatesEnabled(false);
+        progressBar_->setValue(progress_);
+        progressBar_->setUpdatesEnabled(true);
+    }
+    if (!mapDirty_) return;
+    mapDirty_ = false;
     ++repaints_;
-    ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
+    ComposeMapView(g_, d_, art_, back_, jumpBuffer_, counterTexts_.get());
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
 }
@@ -576,8 +606,10 @@ void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
 }
 
 void KorvanneWindow::SetProgress(int value) {
-    if (auto* b = findChild<QProgressBar*>(QStringLiteral("ProgressBar")))
-        b->setValue(std::clamp(value, 0, 768));
+    // Set once a division in a movement tick: the bar shows where the tick
+    // stands when the window next paints.
+    progress_ = std::clamp(value, 0, 768);
+    FlushAfterEvent();
 }
 
 QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
@@ -587,6 +619,8 @@ QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
 }
 
 int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+    // The dialog stands over the map as it is now.
+    FlushRepaint();
     const DialogFrame* frame = FindDialogFrame(formName);
     int x = 2, y = 59;
     if (frame) DialogPosition(*frame, x, y);
