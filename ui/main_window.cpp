@@ -21,6 +21,7 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -178,24 +179,11 @@ QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
     return back;
 }
 
-QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(controls::GameFont(controls::Face::Blackletter, 27));
-    // Teal on a darkened ground with a navy shadow, so that the text stays
-    // readable over any part of the map.
-    l->setStyleSheet(QStringLiteral("color: #40d8d8; background: rgba(0, 0, 0, 170); padding: 2px;"));
-    auto* shadow = new QGraphicsDropShadowEffect(l);
-    shadow->setColor(QColor(0, 0, 128));
-    shadow->setOffset(2, 2);
-    shadow->setBlurRadius(0);
-    l->setGraphicsEffect(shadow);
-    l->setText(controls::FromLatin1(text));
-    return l;
+EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
+    // Teal with its aqua highlight and navy shadow, on its dark ground, so
+    // that the text stays readable over any part of the map.
+    return korvanne::MakeEffectLabel(parent, name, r, text, QColor(0x40, 0xd8, 0xd8),
+                           controls::GameFont(controls::Face::Blackletter, 27));
 }
 
 }  // namespace
@@ -678,7 +666,8 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     MakeBack(panel, QPixmap(313, 170));
     auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
     text->setFont(PixelFont("Liberation Serif", 20));
-    text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
+    text->SetDesignedSize(20);
+    text->SetFace(Qt::white);
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
     auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
     yes->OnClick = [panel] { panel->Finish(1); };
