@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/hex.h"
-#include "tools/korvanne-art/art_names.h"
+#include "engine/art_names.h"
 
 namespace korvanne {
 
