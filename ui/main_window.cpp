@@ -245,7 +245,7 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
     {
         QPainter p(&jump);
         p.drawImage(QPoint(0, 0), art.jump,
-                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpMapWidth, kJumpMapHeight));
+                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpViewWidth, kJumpViewHeight));
     }
     PainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
@@ -278,7 +278,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     art_ = LoadArt(g_, dataDir_);
     back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
     back_.fill(Qt::black);
-    jumpBuffer_ = QImage(kJumpMapWidth, kJumpMapHeight, QImage::Format_RGB32);
+    jumpBuffer_ = QImage(kJumpViewWidth, kJumpViewHeight, QImage::Format_RGB32);
     jumpBuffer_.fill(Qt::black);
 
     BuildStatusBar();
@@ -315,7 +315,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* jump = new PictureView(this, jumpBuffer_);
     jump->setObjectName(QStringLiteral("JumpMap"));
-    jump->setGeometry(896, 640, kJumpMapWidth, kJumpMapHeight);
+    jump->setGeometry(896, 640, kJumpViewWidth, kJumpViewHeight);
     jump->onPress = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
         Post([this, at] { JumpMapMouseDown(g_, d_, at.x(), at.y()); });
