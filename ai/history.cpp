@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/valid.h"
+#include "engine/validate.h"
 
 namespace korvanne {
 
@@ -52,7 +53,12 @@ void ValidateRow(Row& r) {
 }  // namespace
 
 std::string HistoryFileName(const Game& g, int s) {
-    return g.header().ScenarioName.Str() + (s == kFrance ? "F.his" : "C.his");
+    // A loaded state's name has been checked; a name that is not a
+    // scenario's forms no file name at all (the stores refuse the empty
+    // name), so it never names a file outside the folder.
+    const std::string name = g.header().ScenarioName.Str();
+    if (!IsScenarioName(name)) return "";
+    return name + (s == kFrance ? "F.his" : "C.his");
 }
 
 // ---------------------------------------------------------------- views

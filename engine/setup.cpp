@@ -12,8 +12,6 @@ namespace korvanne {
 
 namespace {
 
-constexpr std::size_t kMaxFileNameLength = 79;
-
 void SetFullPlayArea(TGameHeader& h) {
     h.PlayMinX = 1;
     h.PlayMinY = 1;
@@ -75,8 +73,7 @@ void StartUpDialog::ScenBtn4Click() {
         ScenarioChoice = kNoChoice;
         return;
     }
-    const std::string name = chosen->substr(0, kMaxFileNameLength);
-    if (auto r = ReadGameFiles(g_, name, MapFileFor(name), kConnectionFile); !r) {
+    if (auto r = ReadChosenGameFiles(g_, *chosen); !r) {
         g_.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         ScenarioChoice = kNoChoice;
         return;
@@ -293,8 +290,7 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
         if (!chosen) {
             d.ScenarioChoice = kNoChoice;
         } else {
-            const std::string name = chosen->substr(0, kMaxFileNameLength);
-            if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile); !r) {
+            if (auto r = ReadChosenGameFiles(g, *chosen); !r) {
                 g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
                 d.ScenarioChoice = kNoChoice;
             }
@@ -371,6 +367,15 @@ void MainWindowFirstShown(Game& g) {
         RebuildHexStacks(g);
         g.frontend->Repaint();
         return;
+    }
+    {
+        // The game's map and date are on the screen before the day's upkeep
+        // can speak: its messages open over the map, not over a black view.
+        const TGameHeader& h = g.header();
+        g.frontend->SetLabel(Label::TimeCap, PeriodText(h.Period));
+        g.frontend->SetLabel(Label::DateCap, DateTextOf(h.Year, h.Month, h.Day));
+        g.frontend->Repaint();
+        g.frontend->ProcessPendingEvents();
     }
     UpdateDateTexts(g);
     UpdateAggregates(g);

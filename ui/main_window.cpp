@@ -1,13 +1,17 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
@@ -21,6 +25,7 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -150,6 +155,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
+// The window's control that has the keyboard when it is one the player
+// types into: a line edit, a number box or a text that is not read-only.
+QWidget* EditableFocus(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != window || !f->isVisible() || !f->isEnabled()) return nullptr;
+    // The line edit inside a number box has the focus as the box's own.
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f->parentWidget())) return box->isReadOnly() ? nullptr : box;
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f)) return box->isReadOnly() ? nullptr : f;
+    if (auto* line = qobject_cast<QLineEdit*>(f)) return line->isReadOnly() ? nullptr : f;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(f)) return text->isReadOnly() ? nullptr : f;
+    if (auto* text = qobject_cast<QTextEdit*>(f)) return text->isReadOnly() ? nullptr : f;
+    return nullptr;
+}
+
 }  // namespace
 
 controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
@@ -178,24 +197,11 @@ QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
     return back;
 }
 
-QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(controls::GameFont(controls::Face::Blackletter, 27));
-    // Teal on a darkened ground with a navy shadow, so that the text stays
-    // readable over any part of the map.
-    l->setStyleSheet(QStringLiteral("color: #40d8d8; background: rgba(0, 0, 0, 170); padding: 2px;"));
-    auto* shadow = new QGraphicsDropShadowEffect(l);
-    shadow->setColor(QColor(0, 0, 128));
-    shadow->setOffset(2, 2);
-    shadow->setBlurRadius(0);
-    l->setGraphicsEffect(shadow);
-    l->setText(controls::FromLatin1(text));
-    return l;
+EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
+    // Teal with its aqua highlight and navy shadow, on its dark ground, so
+    // that the text stays readable over any part of the map.
+    return korvanne::MakeEffectLabel(parent, name, r, text, QColor(0x40, 0xd8, 0xd8),
+                           controls::GameFont(controls::Face::Blackletter, 27));
 }
 
 }  // namespace
@@ -218,16 +224,17 @@ QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     return out;
 }
 
-void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump) {
+void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
+                    CounterTextCache* texts) {
     {
-        PainterCanvas canvas(back, art);
+        PainterCanvas canvas(back, art, nullptr, texts);
         DrawCampaignMap(g, d, canvas);
     }
     jump.fill(Qt::black);
     {
         QPainter p(&jump);
         p.drawImage(QPoint(0, 0), art.jump,
-                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpMapWidth, kJumpMapHeight));
+                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpViewWidth, kJumpViewHeight));
     }
     PainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
@@ -258,9 +265,10 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     v.ViewRows = kViewRowsDefault;
 
     art_ = LoadArt(g_, dataDir_);
+    counterTexts_ = std::make_unique<CounterTextCache>();
     back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
     back_.fill(Qt::black);
-    jumpBuffer_ = QImage(kJumpMapWidth, kJumpMapHeight, QImage::Format_RGB32);
+    jumpBuffer_ = QImage(kJumpViewWidth, kJumpViewHeight, QImage::Format_RGB32);
     jumpBuffer_.fill(Qt::black);
 
     BuildStatusBar();
@@ -268,6 +276,8 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     auto* map = new PictureView(this, back_);
     map->setObjectName(QStringLiteral("CampaignMap"));
     map->setGeometry(0, 38, kMapViewWidth, kMapViewHeight);
+    // A click on the map takes the keyboard back from a field typed into.
+    map->setFocusPolicy(Qt::ClickFocus);
     map->onPress = [this](QMouseEvent* e) {
         const MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                               : e->button() == Qt::LeftButton ? MouseButton::Left
@@ -295,7 +305,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* jump = new PictureView(this, jumpBuffer_);
     jump->setObjectName(QStringLiteral("JumpMap"));
-    jump->setGeometry(896, 640, kJumpMapWidth, kJumpMapHeight);
+    jump->setGeometry(896, 640, kJumpViewWidth, kJumpViewHeight);
     jump->onPress = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
         Post([this, at] { JumpMapMouseDown(g_, d_, at.x(), at.y()); });
@@ -341,6 +351,7 @@ void KorvanneWindow::BuildStatusBar() {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setEnabled(false);
+    progressBar_ = bar;
 }
 
 void KorvanneWindow::BuildToolbar() {
@@ -453,7 +464,10 @@ void KorvanneWindow::ToolbarClick(int button) {
             case 4: FindFormation(g_, d_, *this, 0); break;
             case 5: RunRegisteredDialog("ListDepots"); break;
             case 6: SetSpeedBtnClick(g_); break;
-            case 7: LoadGameBtnClick(g_); break;
+            case 7:
+                // A target armed in the game before is not the loaded game's.
+                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, kTargetNone);
+                break;
             case 8: SaveGameBtnClick(g_); break;
             case 9: ShowVictoryScreen(); break;
             case 10: ToggleShowTownNames(g_, d_); break;
@@ -487,8 +501,35 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    mapDirty_ = true;
+    FlushAfterEvent();
+}
+
+void KorvanneWindow::FlushAfterEvent() {
+    if (!g_.dispatcher.InHandler()) {
+        FlushRepaint();
+        return;
+    }
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    // Queued behind the running event, it runs as soon as that returns.
+    Post([this] {
+        flushQueued_ = false;
+        FlushRepaint();
+    });
+}
+
+void KorvanneWindow::FlushRepaint() {
+    if (progressBar_ && progressBar_->value() != progress_) {
+        // The bar is painted with the window's next paint, not here.
+        progressBar_->setUpdatesEnabled(false);
+        progressBar_->setValue(progress_);
+        progressBar_->setUpdatesEnabled(true);
+    }
+    if (!mapDirty_) return;
+    mapDirty_ = false;
     ++repaints_;
-    ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
+    ComposeMapView(g_, d_, art_, back_, jumpBuffer_, counterTexts_.get());
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
 }
@@ -576,8 +617,10 @@ void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
 }
 
 void KorvanneWindow::SetProgress(int value) {
-    if (auto* b = findChild<QProgressBar*>(QStringLiteral("ProgressBar")))
-        b->setValue(std::clamp(value, 0, 768));
+    // Set once a division in a movement tick: the bar shows where the tick
+    // stands when the window next paints.
+    progress_ = std::clamp(value, 0, 768);
+    FlushAfterEvent();
 }
 
 QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
@@ -587,6 +630,8 @@ QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
 }
 
 int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+    // The dialog stands over the map as it is now.
+    FlushRepaint();
     const DialogFrame* frame = FindDialogFrame(formName);
     int x = 2, y = 59;
     if (frame) DialogPosition(*frame, x, y);
@@ -678,7 +723,8 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     MakeBack(panel, QPixmap(313, 170));
     auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
     text->setFont(PixelFont("Liberation Serif", 20));
-    text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
+    text->SetDesignedSize(20);
+    text->SetFace(Qt::white);
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
     auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
     yes->OnClick = [panel] { panel->Finish(1); };
@@ -752,6 +798,15 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!w || w->window() != this || modalDepth_ > 0 || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
+    // A field the player types into keeps its keys: the map takes them only
+    // while no editable control has the focus.  Esc still asks to leave.
+    // The urgency box steps by its arrows only, never by the arrow keys.
+    if (QWidget* field = EditableFocus(this); field && k->key() != Qt::Key_Escape) {
+        const bool stepKey = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down ||
+                             k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown;
+        if (stepKey && qobject_cast<QAbstractSpinBox*>(field)) return true;
+        return QWidget::eventFilter(watched, e);
+    }
     GameKey key = GameKey::Other;
     switch (k->key()) {
         case Qt::Key_Escape: key = GameKey::Escape; break;
@@ -772,6 +827,11 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    // Only the pointer over the window's own surface counts.  A move that a
+    // child let pass (a drag on the urgency slider's groove, a press held
+    // on a pane) reaches the window too, and must not scroll the map from
+    // under the bottom panel.
+    if (childAt(at) != nullptr || e->buttons() != Qt::NoButton) return;
     if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
     formMoveQueued_ = true;
     Post([this, at] {

@@ -65,6 +65,8 @@ void QtFrontend::ProcessPendingEvents() {
 }
 
 void QtFrontend::Pause(int ms) {
+    // The player sees the map as it stands while the game waits.
+    if (window_ && ms > 0) window_->FlushRepaint();
     if (pause) {
         pause(ms);
         return;
@@ -85,12 +87,15 @@ bool QtFrontend::AskYesNo(std::string_view question) {
 }
 
 std::optional<std::string> QtFrontend::AskFile(bool save) {
+    if (window_) window_->FlushRepaint();
     if (askFileName) return askFileName(save);
     QWidget* parent = window_ ? static_cast<QWidget*>(window_.data()) : startUpParent_.data();
     const QString filter = QStringLiteral("ksd (*.ksd)");
     QString chosen =
-        save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save Game"), dataDir_, filter,
-                                            nullptr, QFileDialog::DontUseNativeDialog)
+        // The game asks itself before a save goes over another (and refuses
+        // a scenario's name), so the dialog does not ask first.
+        save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save Game"), dataDir_, filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite)
              : QFileDialog::getOpenFileName(parent, QStringLiteral("Load Game"), dataDir_, filter,
                                             nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return std::nullopt;

@@ -73,6 +73,25 @@ TEST(HistoryFiles, NamesFollowTheScenario) {
     g->header().ScenarioName.Set("Jena");
     EXPECT_EQ(HistoryFileName(*g, 1), "JenaF.his");
     EXPECT_EQ(HistoryFileName(*g, 2), "JenaC.his");
+    // An edited game chosen before any scenario has the empty name.
+    g->header().ScenarioName.Set("");
+    EXPECT_EQ(HistoryFileName(*g, 1), "F.his");
+}
+
+// A name that is not a scenario's forms no file name: nothing is read or
+// written under it, and the game says the history was not saved.
+TEST(HistoryFiles, ANameThatIsNotAScenariosNamesNoFile) {
+    for (const char* name : {"../x", "/tmp/x", "a/b", "J\xE9na", "Jena 2", "..\\x"}) {
+        MemoryFileStore* store;
+        auto g = GameWithStore(store);
+        g->header().ScenarioName.Set(name);
+        EXPECT_EQ(HistoryFileName(*g, 1), "") << name;
+        side(*g, 1).Human = 0;
+        side(*g, 2).Human = 0;
+        LoadHistory(*g);
+        SaveHistory(*g);
+        EXPECT_TRUE(store->Names().empty()) << name;
+    }
 }
 
 TEST(HistoryFiles, SaveAndLoadRoundTripTheWholeBlock) {
