@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/game.h"
+#include "operations/map_orders.h"
 
 namespace korvanne {
 
@@ -21,30 +22,19 @@ inline constexpr int kJumpViewHeight = 96;
 inline constexpr int kViewColsDefault = 12;
 inline constexpr int kViewRowsDefault = 6;
 
-// What the next map click sets.
-enum MapTargetModeCode : u16 { kTargetNone = 0, kTargetObjective = 1, kTargetRetreat = 2 };
-
 // The window's own display variables; they are not saved with the game.
-struct MapDisplay {
+// The map's order state (target mode, placing, the drawn route, the pane)
+// is the rules' model, kept here beside what only the drawing uses.
+struct MapDisplay : MapOrders {
     bool ShowForces = true;
     bool ShowGrid = false;
     bool ShowTownNames = false;
     bool ShowMarchRouteOnce = false;
-    bool DeployPlacing = false;
     bool EdgeScrolling = true;
-    u16 RouteFromX = 0, RouteFromY = 0;
-    u16 MapTargetMode = kTargetNone;
-    // The directions of the first 20 steps of the route the map shows.  The
-    // window keeps its own copy, so that a route search made for a dialog
-    // never changes what the map draws.
-    u8 DrawnRoute[20] = {};
     // The hex cursor of the drawing, apart from the rules' own.
     int CursorX = 0, CursorY = 0;
     // What the status bar shows of the pointer's hex.
     std::string Location, TerraTxt;
-    // The pane shown in the bottom panel (0 none, 1 army, 2 corps,
-    // 3 division, 4 supply train, 5 town).
-    int PaneMode = 0;
     // The pointer over the map: 0 normal, otherwise the target mode's.
     int MapCursor = 0;
 };
