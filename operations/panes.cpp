@@ -339,13 +339,13 @@ void Panes::ShowTownInfo() {
 
 void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(kPaneTargetObjective, kPointerArmyObjective); }
 
-void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(kSupplyStatusDialog); }
-void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(kHospitalDialog); }
-void Panes::AHQBurnDepotBtnClick() { g_.frontend->RunDialog(kBurnDepotDialog); }
-void Panes::AHQSetLOCBtnClick() { g_.frontend->RunDialog(kLineOfCommDialog); }
+void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(GameDialog::SupplyStatus); }
+void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(GameDialog::Hospital); }
+void Panes::AHQBurnDepotBtnClick() { g_.frontend->RunDialog(GameDialog::BurnDepot); }
+void Panes::AHQSetLOCBtnClick() { g_.frontend->RunDialog(GameDialog::LineOfComm); }
 
 void Panes::AttachToCorpsBtnClick() {
-    const int chosen = g_.frontend->RunDialog(kAttachDialog);
+    const int chosen = g_.frontend->RunDialog(GameDialog::AttachToCorps);
     // The attach dialog answers 0 when it was left without a choice; an
     // answer that names no corps changes nothing either.
     if (!ValidArmy(g_.vars.SelectedArmy) || !ValidCorps(chosen)) return;
@@ -437,7 +437,7 @@ void Panes::DvnSetObjctvBtnClick() {
     ShowRow("DvnScreenBtn", ValidDivision(d) && division(g_, d).Arm == kCavalry);
 }
 
-void Panes::DvnTransferBtnClick() { g_.frontend->RunDialog(kTransferDialog); }
+void Panes::DvnTransferBtnClick() { g_.frontend->RunDialog(GameDialog::DivisionTransfer); }
 
 void Panes::DvnMarchRouteBtnClick() {
     w_.ShowMarchRouteOnce();

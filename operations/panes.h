@@ -151,13 +151,4 @@ std::string CorpsOrderText(int stance);
 // "Fresh" below 5, "Tired" 5..9, "Exhausted" 10..100, empty above.
 std::string FatigueText(int fatigue);
 
-// Names of the dialogs the army and division buttons open (the front end's
-// RunDialog).  The attach dialog answers with the chosen corps, 0 for none.
-inline constexpr const char* kSupplyStatusDialog = "TSupplyStatus";
-inline constexpr const char* kHospitalDialog = "Hospital";
-inline constexpr const char* kBurnDepotDialog = "BurnDepot";
-inline constexpr const char* kLineOfCommDialog = "LineOfComm";
-inline constexpr const char* kAttachDialog = "AttachToCorps";
-inline constexpr const char* kTransferDialog = "DivisionTransfer";
-
 }  // namespace korvanne

@@ -6,6 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "engine/hex.h"
+#include "operations/formation_dialogs.h"
+#include "operations/hq_dialogs.h"
 
 #include "combat/battle_panel.h"
 #include "combat/cavalry_panel.h"
@@ -15,14 +20,12 @@ namespace korvanne {
 class KorvanneWindow;
 class QtFrontend;
 
-// The names the dialogs are registered under (RunDialog / the window's
-// RunRegisteredDialog): "ChooseSupplySource", "ChooseHospitalTown",
-// "ChooseDepotToBurn", "ListDepots", "THQAttachForm" (gives back the corps
-// stored), "TSupplyStatus", "TDvnTransferForm" (for SelectedDivision),
-// "FindFormation:0", ":1", ":3", ":5" (gives back x * 100 + y) and
-// "TGameParaForm"; and the names the panes' buttons use: "LineOfComm",
-// "Hospital", "BurnDepot", "AttachToCorps" (which stores the attachment
-// itself, "No attachment" included) and "DivisionTransfer".
+// The dialogs bound to the window (KorvanneWindow::RunDialog): the four
+// town dialogs, the attach dialog (it stores the attachment itself, "No
+// attachment" included, and gives back the corps stored), the supply
+// status, the division transfer (for SelectedDivision) and the game
+// settings; and the Find buttons' chooser, which gives back the hex of the
+// formation it selected.
 class GameDialogs {
 public:
     GameDialogs(KorvanneWindow& w, QtFrontend& fe);
@@ -48,11 +51,11 @@ private:
     void ShowCavalryBattle(Game& g, const CavalryBattleValues& v);
     void BattleClick(void (BattlePanel::*click)());
 
-    int RunTownDialog(int mode);
+    int RunTownDialog(TownDialogMode mode);
     int RunAttachDialog();
     int RunSupplyStatus();
     int RunTransfer();
-    int RunFindFormation(int kind);
+    std::optional<Hex> RunFindFormation(FindFormationKind kind);
     int RunSettings();
 
     KorvanneWindow& w_;

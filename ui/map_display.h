@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "engine/game.h"
+#include "engine/hex.h"
+#include "operations/formation_dialogs.h"
 
 namespace korvanne {
 
@@ -64,9 +68,9 @@ public:
     virtual void SetMapCursor(int shape) = 0;
     // Closes the main window once the running handler has returned.
     virtual void CloseWindow() = 0;
-    // The formation chooser of the Find buttons: true when one was chosen,
-    // with its hex.  kind: 5 army, 3 corps, 1 division, 0 town.
-    virtual bool ChooseFormation(int kind, int& x, int& y) = 0;
+    // The formation chooser of the Find buttons: the hex of the one chosen,
+    // nothing when none was.
+    virtual std::optional<Hex> ChooseFormation(FindFormationKind kind) = 0;
 };
 
 // The greatest view column and row the play rectangle allows: the view's

@@ -391,11 +391,12 @@ int UnitOfPane(const GameVars& v, int paneMode) {
 
 }  // namespace
 
-void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
+void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind kind) {
     GameVars& v = g.vars;
     const int shown = UnitOfPane(v, d.PaneMode);
-    int x = 0, y = 0;
-    const bool found = w.ChooseFormation(kind, x, y);
+    const std::optional<Hex> cell = w.ChooseFormation(kind);
+    const bool found = cell.has_value();
+    const int x = found ? cell->x : 0, y = found ? cell->y : 0;
     // The chooser selects what it finds.  A pane whose unit is no longer
     // the one selected would send its orders to the found unit: it closes
     // (with its armed target, as after a sent order).  The found unit's own
@@ -416,9 +417,9 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
     // "Select formation to center map on": the view glides until the
     // formation stands in its middle.
     CentreOnCell(g, d, w, x, y);
-    if (kind == 5) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
-    if (kind == 3) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
-    if (kind == 1) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
+    if (kind == kFindArmies) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
+    if (kind == kFindCorps) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
+    if (kind == kFindDivisions) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
     Repaint(g);
 }
 

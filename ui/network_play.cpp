@@ -48,7 +48,7 @@ bool NetworkPlay::RunConnectionDialog(Game& game) {
 
 void NetworkPlay::WindowCreated(KorvanneWindow& window) {
     if (chat_) chat_->SetAnchor(&window);
-    window.RegisterDialog("Chat", [this] {
+    window.BindDialog(WindowDialog::Chat, [this] {
         if (chat_) chat_->Open();
         return 0;
     });

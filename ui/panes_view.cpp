@@ -208,7 +208,7 @@ PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
         panes_->ClearDisplayTexts();
         Refresh();
     };
-    w_.RegisterDialog("TReadReportsForm", [this] { return RunReportsViewer(); });
+    w_.BindDialog(WindowDialog::ReportsViewer, [this] { return RunReportsViewer(); });
     Refresh();
 }
 

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <stdexcept>
+#include <string>
 
 #include "ui/main_window.h"
 #include "ui/map_input.h"
@@ -16,7 +18,7 @@ namespace korvanne {
 QtFrontend::QtFrontend(QString dataDir) : dataDir_(std::move(dataDir)) {}
 
 void QtFrontend::SetLabel(Label label, std::string_view text) {
-    if (window_) window_->SetLabelText(LabelName(label), text);
+    if (window_) window_->SetLabelText(MainPartOf(label), text);
 }
 
 void QtFrontend::SetProgress(int value) {
@@ -24,11 +26,11 @@ void QtFrontend::SetProgress(int value) {
 }
 
 void QtFrontend::SetShown(Control control, bool shown) {
-    if (window_) window_->SetControlShown(ControlName(control), shown);
+    if (window_) window_->SetPartShown(MainPartOf(control), shown);
 }
 
 void QtFrontend::SetEnabled(Control control, bool enabled) {
-    if (window_) window_->SetControlEnabled(ControlName(control), enabled);
+    if (window_) window_->SetPartEnabled(MainPartOf(control), enabled);
 }
 
 void QtFrontend::ShowGameMessage(std::string_view text) {
@@ -108,8 +110,26 @@ std::optional<std::string> QtFrontend::AskFile(bool save) {
 std::optional<std::string> QtFrontend::AskSaveFileName() { return AskFile(true); }
 std::optional<std::string> QtFrontend::AskOpenFileName() { return AskFile(false); }
 
-int QtFrontend::RunDialog(std::string_view dialog) {
-    if (window_) return window_->RunRegisteredDialog(dialog);
+namespace {
+
+// The window's dialog each of the rules' dialogs is.
+WindowDialog WindowDialogOf(GameDialog dialog) {
+    switch (dialog) {
+        case GameDialog::SupplyStatus: return WindowDialog::SupplyStatus;
+        case GameDialog::Hospital: return WindowDialog::HospitalTown;
+        case GameDialog::BurnDepot: return WindowDialog::DepotToBurn;
+        case GameDialog::LineOfComm: return WindowDialog::SupplySource;
+        case GameDialog::AttachToCorps: return WindowDialog::AttachToCorps;
+        case GameDialog::DivisionTransfer: return WindowDialog::DivisionTransfer;
+    }
+    throw std::logic_error("No window dialog for game dialog " + std::to_string(static_cast<int>(dialog)));
+}
+
+}  // namespace
+
+int QtFrontend::RunDialog(GameDialog dialog) {
+    // Before the main window exists no rule opens a dialog.
+    if (window_) return window_->RunDialog(WindowDialogOf(dialog));
     return 0;
 }
 
@@ -121,14 +141,12 @@ void QtFrontend::ShowVictoryScreen(Game&) {
     if (window_) window_->ShowVictoryScreen();
 }
 
-// The reports viewer and the game settings dialog are registered by their
-// own parts of the window; until they are, these open nothing.
 void QtFrontend::OpenReportsViewer(Game&) {
-    if (window_) window_->RunRegisteredDialog("TReadReportsForm");
+    if (window_) window_->RunDialog(WindowDialog::ReportsViewer);
 }
 
 void QtFrontend::GameSettingsDialog(Game&) {
-    if (window_) window_->RunRegisteredDialog("TGameParaForm");
+    if (window_) window_->RunDialog(WindowDialog::GameSettings);
 }
 
 void QtFrontend::ScrollToCell(int x, int y) {

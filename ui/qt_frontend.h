@@ -34,7 +34,7 @@ public:
     bool AskYesNo(std::string_view question) override;
     std::optional<std::string> AskSaveFileName() override;
     std::optional<std::string> AskOpenFileName() override;
-    int RunDialog(std::string_view dialog) override;
+    int RunDialog(GameDialog dialog) override;
 
     void CloseMainWindow(Game& g) override;
     void ShowVictoryScreen(Game& g) override;

@@ -246,7 +246,7 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     MapDisplay d;
     FakePort w;
     // Without a chooser answer nothing happens.
-    FindFormation(*g, d, w, 1);
+    FindFormation(*g, d, w, kFindDivisions);
     EXPECT_EQ(w.askedKind, 1);
     EXPECT_EQ(g->vars.ClickHexX, 0);
     w.chosen = true;
@@ -255,7 +255,7 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     g->vars.SelectedDivision = 1;
     g->vars.ViewCol = 25;
     g->vars.ViewRow = 20;
-    FindFormation(*g, d, w, 1);
+    FindFormation(*g, d, w, kFindDivisions);
     EXPECT_EQ(g->vars.ClickHexX, 10);
     EXPECT_TRUE(HexOnScreen(*g, 10, 10));
     EXPECT_EQ(+cell(*g, 10, 10).StackKind[0], kStackDivision);
@@ -269,20 +269,20 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
     struct Case {
         const char* what;
         int pane;       // the pane open before
-        int kind;       // the Find button
+        FindFormationKind kind;   // the Find button
         int chosen;     // the index the chooser selects
         int paneAfter;  // -1: the pane was not touched
     };
     const Case cases[] = {
-        {"corps pane, another corps found", 2, 3, 2, 0},
-        {"corps pane, its own corps found", 2, 3, 1, -1},
-        {"corps pane, a division found", 2, 1, 3, -1},
-        {"division pane, another division found", 3, 1, 3, 0},
-        {"division pane, a corps found", 3, 3, 2, -1},
-        {"army pane, another army found", 1, 5, 2, 0},
-        {"town pane, another town found", 5, 0, 2, 0},
-        {"supply train pane, a corps found", 4, 3, 2, -1},
-        {"no pane", 0, 3, 2, -1},
+        {"corps pane, another corps found", 2, kFindCorps, 2, 0},
+        {"corps pane, its own corps found", 2, kFindCorps, 1, -1},
+        {"corps pane, a division found", 2, kFindDivisions, 3, -1},
+        {"division pane, another division found", 3, kFindDivisions, 3, 0},
+        {"division pane, a corps found", 3, kFindCorps, 2, -1},
+        {"army pane, another army found", 1, kFindArmies, 2, 0},
+        {"town pane, another town found", 5, kFindTowns, 2, 0},
+        {"supply train pane, a corps found", 4, kFindCorps, 2, -1},
+        {"no pane", 0, kFindCorps, 2, -1},
     };
     for (const Case& c : cases) {
         auto g = MakeUiGame();
@@ -333,7 +333,7 @@ TEST(MapSelect, FindCentresTheFormationEvenWhenItIsAlreadyOnScreen) {
     g->vars.ViewCol = 5;
     g->vars.ViewRow = 5;
     ASSERT_TRUE(HexWellInside(*g, 15, 9));
-    FindFormation(*g, d, w, 3);
+    FindFormation(*g, d, w, kFindCorps);
     int tc, tr;
     ScrollTarget(*g, 15, 9, tc, tr);
     EXPECT_EQ(g->vars.ViewCol, tc);

@@ -603,9 +603,9 @@ TEST(PanesView, AFindAfterASelectionLeavesNoPaneOfAnotherCorps) {
     ASSERT_GE(french.size(), 2u);
     const int first = french[0], other = french[1];
     int found = 0;
-    w.window->RegisterDialog("FindFormation:3", [&] {
+    w.window->BindFormationFinder([&](FindFormationKind) {
         g.vars.SelectedCorps = static_cast<u16>(found);
-        return corps(g, found).X * 100 + corps(g, found).Y;
+        return Hex{corps(g, found).X, corps(g, found).Y};
     });
     w.SelectCorps(first);
     ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());

@@ -19,13 +19,11 @@ struct FakePort : MapWindowPort {
     void SetTerraTxt(std::string_view t) override { terrain = std::string(t); }
     void SetMapCursor(int shape) override { cursor = shape; }
     void CloseWindow() override { closed = true; }
-    bool ChooseFormation(int kind, int& x, int& y) override {
+    std::optional<Hex> ChooseFormation(FindFormationKind kind) override {
         askedKind = kind;
-        if (!chosen) return false;
+        if (!chosen) return std::nullopt;
         if (onChoose) onChoose();   // the chooser's own selection
-        x = chosenX;
-        y = chosenY;
-        return true;
+        return Hex{chosenX, chosenY};
     }
     std::vector<int> pauses;
     int pane = -1, cursor = -1, askedKind = -1;
