@@ -1,8 +1,8 @@
 // The bottom panel of the main window and its panes (army headquarters,
 // corps, division, and the extra pane of a supply train or a town), with the
 // rows of order buttons on them, as a model without a window.  The window
-// binds each of its components, found by name, to the item of the same name
-// here and hands its clicks to the handlers; the model never draws.
+// binds each of its components once to its PaneId and hands its clicks to
+// the handlers; the model never draws.
 //
 // A pane shows the selected unit as the local side's headquarters knows it:
 // the true values at fog levels 1 and 2, the copies the couriers last
@@ -35,6 +35,28 @@ enum MapPointer : int {
 
 // Colours a pane's labels take.
 enum class PaneColour { Default, Yellow, White, Navy, Grey, Red };
+
+// The components of the panes, as the window binds each to its widget.
+enum class PaneId {
+    // The bottom panel's panes (the window's own frames) and the battle
+    // panel's type label.
+    AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel, BtlTypeLbl,
+    // The army pane.
+    ArmyText0, ArmyText1, ArmyText7, ArmyText2, ArmyText3, ArmyText8, ArmyBtnPanel, AHQSetObjBtn,
+    AHQCallSplyBtn, AHQHospitalBtn, AHQBurnDepotBtn, AHQSetLOCBtn, AttachToCorpsBtn,
+    // The corps pane.
+    CorpsText0, CorpsText2, CorpsText7, CorpsText4, CorpsText1, CorpsText12, CorpsToTheGunsBox, CorpsText9,
+    CorpsText3, CorpsText5, CorpsText6, CorpsText8, CorpsText10, CorpsText11, CorpsText13, FreeDeployBtn,
+    CorpsBtnPanel, CHQSetObjBtn, CHQSetRetreatBtn, CHQRestBtn, CHQToTheGunsBox, CHQWithdrawBtn, CHQHoldBtn,
+    CHQAttackBtn, PriorityTrack, CHQSendOrdersBtn,
+    // The division pane.
+    BrgdText15, BrgdText4, BrgdText2, BrgdText6, BrgdText7, BrgdText5, ObjctvTxt1, BrgdBtnPanel, DvnSetObjBtn,
+    DvnTransferBtn, DvnMarchRouteBtn, DvnOrdersPanel, DvnObjBtn, DvnUrgency, DvnSendOrdersBtn, DvnFallbackBtn,
+    DvnHoldBtn, DvnEngageBtn, DvnScreenBtn,
+    // The extra pane: captions, then values.
+    DisplayText11, DisplayText12, DisplayText13, DisplayText1, DisplayText2, DisplayText3,
+};
+inline constexpr int kPaneIdCount = 71;
 
 // One component of a pane as the window shows it.
 struct PaneItem {
@@ -76,10 +98,11 @@ class Panes {
 public:
     Panes(Game& g, PaneWindow& w);
 
-    // The component of that name (created on first use).
-    PaneItem& item(const std::string& name) { return items_[name]; }
-    const PaneItem& at(const std::string& name) const;
-    const std::map<std::string, PaneItem>& items() const { return items_; }
+    // The component (created on first use; the window shows only the
+    // components the panes have set).
+    PaneItem& item(PaneId id) { return items_[id]; }
+    const PaneItem& at(PaneId id) const;
+    const std::map<PaneId, PaneItem>& items() const { return items_; }
     int mode() const { return mode_; }
 
     // Shows the pane of the mode and hides the others.
@@ -129,8 +152,8 @@ public:
     void DvnSendOrdersBtnClick();
 
 private:
-    void SetText(const char* name, std::string_view text);
-    void ShowRow(const char* name, bool shown);
+    void SetText(PaneId id, std::string_view text);
+    void ShowRow(PaneId id, bool shown);
     void EndTarget();
     void Repaint();
     void SetCorpsStanceDraft(int stance);
@@ -139,7 +162,7 @@ private:
     Game& g_;
     PaneWindow& w_;
     int mode_ = kPanelNone;
-    std::map<std::string, PaneItem> items_;
+    std::map<PaneId, PaneItem> items_;
 };
 
 // The texts of the panes; empty for a value outside 0..4 (a label then

@@ -224,7 +224,7 @@ void GameDialogs::BuildBattlePanel() {
         Value(p, str2[i], x2s[i], 40);
         Value(p, lost2[i], x2l[i], 60);
     }
-    Value(p, "BtlTypeLbl", 376, 4, 114, 12);
+    w_.BindPart(MainPart::BtlTypeLbl, Value(p, MainPartName(MainPart::BtlTypeLbl), 376, 4, 114, 12));
     auto* select = Button(p, "SelectStrategyBtn", "Select Intensity", 374, 25, 114, 17);
     auto* resolve = Button(p, "ResolveBattleRoundBtn", "Resolve Round", 374, 47, 114, 18);
     auto* cont = Button(p, "EndOfBattleBtn", "Continue", 374, 71, 114, 18);

@@ -241,7 +241,7 @@ const char* MainPartName(MainPart part) {
     static constexpr const char* names[] = {
         "PhaseText",    "TimeCap",       "DateCap",         "TerraTxt",        "Location",
         "MessageText",  "AHQPanel",      "CHQPanel",        "BrigadePanel",    "DisplayPanel",
-        "BattlePanel",  "CavBtlPanel",   "EndOrdersBtn",    "FindArmyBtn",     "FindCorpsBtn",
+        "BattlePanel",  "CavBtlPanel",   "BtlTypeLbl",      "EndOrdersBtn",    "FindArmyBtn",     "FindCorpsBtn",
         "FindDvnBtn",   "FindCityBtn",   "ListDepotsBtn",   "SetSpeedBtn",     "LoadGameBtn",
         "SaveGameBtn",  "VictoryReportBtn", "ShowMapNamesBtn", "OpenChatBtn",  "ShowForcesBtn",
         "ShowHexGridBtn", "RequestOrdersBtn"};

@@ -54,12 +54,14 @@ enum class MainPart {
     PhaseText, TimeCap, DateCap, TerraTxt, Location, MessageText,
     // The bottom panel's panes.
     AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel,
+    // The battle panel's type label (bound by the panel's builder).
+    BtlTypeLbl,
     // The toolbar.
     EndOrdersBtn, FindArmyBtn, FindCorpsBtn, FindDvnBtn, FindCityBtn, ListDepotsBtn, SetSpeedBtn,
     LoadGameBtn, SaveGameBtn, VictoryReportBtn, ShowMapNamesBtn, OpenChatBtn, ShowForcesBtn,
     ShowHexGridBtn, RequestOrdersBtn,
 };
-inline constexpr int kMainPartCount = 27;
+inline constexpr int kMainPartCount = 28;
 inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
 inline constexpr int kToolbarButtonCount = 15;
 // The widget's object name (tests find the widgets by it).
@@ -122,6 +124,8 @@ public:
     void SetPartShown(MainPart part, bool shown);
     void SetPartEnabled(MainPart part, bool enabled);
     QWidget* Part(MainPart part) const { return parts_[static_cast<std::size_t>(part)]; }
+    // A part built outside the window's own builders.
+    void BindPart(MainPart part, QWidget* widget) { Bind(part, widget); }
     void SetProgress(int value);
 
     // The boxes of every subsystem.

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "operations/order_dialog.h"
@@ -27,6 +28,9 @@ class TLabel3D;
 void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8);
 
 class KorvanneWindow;
+
+// The object name of the component's widget (tests find the widgets by it).
+const char* PaneName(PaneId id);
 
 class PanesView : public QObject, public PaneWindow {
 public:
@@ -52,12 +56,20 @@ public:
 
 private:
     void Build();
+    // The widget is the component's from now on; it takes the component's
+    // name.
+    template <typename W>
+    W* Bind(PaneId id, W* widget);
+    // The component's widget: the panes' own, or the window's for its pane
+    // frames and the battle panel's label; nullptr while none is built.
+    QWidget* WidgetOf(PaneId id) const;
     void OpenPaneOfMode(int mode);
     // Posts a handler of the model to the dispatcher; the widgets follow.
     void Post(void (Panes::*handler)());
 
     KorvanneWindow& w_;
     std::unique_ptr<Panes> panes_;
+    std::array<QWidget*, kPaneIdCount> widgets_ = {};
 };
 
 }  // namespace korvanne

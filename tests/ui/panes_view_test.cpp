@@ -167,6 +167,34 @@ int ActiveMessengersOf(const Game& g, int s) {
     return n;
 }
 
+TEST(PanesView, EveryComponentIsTheOneWidgetOfItsNameAndShowsItsItem) {
+    // Each component of the model reaches the one widget that bears its
+    // name: a label written in the model shows in it, a row hidden in the
+    // model hides it.
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    Panes& model = w.panes->model();
+    for (int i = 0; i < kPaneIdCount; ++i) {
+        const auto id = static_cast<PaneId>(i);
+        // The battle panel's label belongs to the game's dialogs (none here).
+        if (id == PaneId::BtlTypeLbl) continue;
+        const QString name = QString::fromLatin1(PaneName(id));
+        const auto found = w.window->findChildren<QWidget*>(name);
+        ASSERT_EQ(found.size(), 1) << PaneName(id);
+        QWidget* widget = found.front();
+        model.item(id).shown = false;
+        if (qobject_cast<controls::TLabel3D*>(widget)) model.item(id).text = PaneName(id);
+        w.panes->Refresh();
+        EXPECT_TRUE(widget->isHidden()) << PaneName(id);
+        if (auto* l = qobject_cast<controls::TLabel3D*>(widget)) {
+            EXPECT_EQ(l->Caption(), name);
+        }
+        model.item(id).shown = true;
+        w.panes->Refresh();
+        EXPECT_FALSE(widget->isHidden()) << PaneName(id);
+    }
+}
+
 TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
     PanesGame w;
     ASSERT_TRUE(w.ready);
@@ -527,7 +555,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
     QTest::keyClick(box, Qt::Key_7);
     w.Settle();
     EXPECT_EQ(box->value(), 7);
-    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 7);
+    EXPECT_EQ(w.panes->model().items().at(PaneId::DvnUrgency).value, 7);
     // End, Home and the arrow keys in the box move neither the map nor the
     // box: the box steps only by its own arrows.
     for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left}) {
@@ -540,7 +568,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_3);
     w.Settle();
-    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 3);
+    EXPECT_EQ(w.panes->model().items().at(PaneId::DvnUrgency).value, 3);
     // A click on the map gives the keys back to it.
     QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(5, 5));
     w.Settle();

@@ -118,6 +118,8 @@ TEST(Window, EveryLabelAndControlOfTheRulesIsTheWidgetOfItsName) {
     // Every part of the window is bound, under its own name.
     for (int i = 0; i < kMainPartCount; ++i) {
         const auto part = static_cast<MainPart>(i);
+        // The battle panel's, bound by the game's dialogs (none here).
+        if (part == MainPart::BtlTypeLbl) continue;
         ASSERT_NE(w.window->Part(part), nullptr) << i;
         EXPECT_EQ(w.window->Part(part)->objectName(), QString::fromLatin1(MainPartName(part)));
     }
