@@ -167,10 +167,7 @@ void SetCaption(QWidget* root, const char* name, std::string_view text) {
 GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
     BuildBattlePanel();
     BuildCavalryPanel();
-    fe_.hasBattlePanel = [] { return true; };
-    fe_.hasCavalryBattlePanel = [] { return true; };
-    fe_.openBattlePanel = [this](Game& g) { OpenBattlePanel(g); };
-    fe_.showCavalryBattle = [this](Game& g, const CavalryBattleValues& v) { ShowCavalryBattle(g, v); };
+    fe_.BindBattlePanels(this);
 
     w_.BindDialog(WindowDialog::SupplySource, [this] { return RunTownDialog(TownDialogMode::SupplySource); });
     w_.BindDialog(WindowDialog::HospitalTown, [this] { return RunTownDialog(TownDialogMode::Hospital); });
@@ -184,10 +181,7 @@ GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
 }
 
 GameDialogs::~GameDialogs() {
-    fe_.hasBattlePanel = nullptr;
-    fe_.hasCavalryBattlePanel = nullptr;
-    fe_.openBattlePanel = nullptr;
-    fe_.showCavalryBattle = nullptr;
+    fe_.BindBattlePanels(nullptr);
 }
 
 // ---- The battle panel -----------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/hex.h"
 #include "operations/formation_dialogs.h"
 #include "operations/hq_dialogs.h"
+#include "ui/qt_frontend.h"
 
 #include "combat/battle_panel.h"
 #include "combat/cavalry_panel.h"
@@ -18,7 +19,6 @@
 namespace korvanne {
 
 class KorvanneWindow;
-class QtFrontend;
 
 // The dialogs bound to the window (KorvanneWindow::RunDialog): the four
 // town dialogs, the attach dialog (it stores the attachment itself, "No
@@ -26,10 +26,14 @@ class QtFrontend;
 // status, the division transfer (for SelectedDivision) and the game
 // settings; and the Find buttons' chooser, which gives back the hex of the
 // formation it selected.
-class GameDialogs {
+class GameDialogs : public BattlePanels {
 public:
     GameDialogs(KorvanneWindow& w, QtFrontend& fe);
-    ~GameDialogs();
+    ~GameDialogs() override;
+
+    // BattlePanels.
+    void OpenBattlePanel(Game& g) override;
+    void ShowCavalryBattle(Game& g, const CavalryBattleValues& v) override;
 
     // The panels' models while a battle is on them (tests read these).
     BattlePanel* battlePanel() const { return battle_.get(); }
@@ -47,8 +51,6 @@ public:
 private:
     void BuildBattlePanel();
     void BuildCavalryPanel();
-    void OpenBattlePanel(Game& g);
-    void ShowCavalryBattle(Game& g, const CavalryBattleValues& v);
     void BattleClick(void (BattlePanel::*click)());
 
     int RunTownDialog(TownDialogMode mode);

@@ -589,7 +589,7 @@ void KorvanneWindow::ShowPane(int mode) {
         : mode == 4 || mode == 5 ? MainPart::DisplayPanel : mode == 6 ? MainPart::BattlePanel
         : mode == 7 ? std::optional<MainPart>(MainPart::CavBtlPanel) : std::nullopt;
     for (MainPart p : panes) SetPartShown(p, shown == p);
-    if (paneListener) paneListener(mode);
+    if (panes_) panes_->PaneShown(mode);
 }
 
 void KorvanneWindow::SetLocation(std::string_view text) { SetLabelText(MainPart::Location, text); }

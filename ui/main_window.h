@@ -78,6 +78,16 @@ enum class WindowDialog {
 };
 inline constexpr int kWindowDialogCount = 10;
 
+// The bottom panel's panes, as their view binds them to the window.
+class PaneListener {
+public:
+    virtual ~PaneListener() = default;
+    // The pane of the mode is shown: it fills itself.
+    virtual void PaneShown(int mode) = 0;
+    // The extra pane's texts cleared.
+    virtual void ClearDisplayTexts() = 0;
+};
+
 class KorvanneWindow : public QWidget, public MapWindowPort {
 public:
     KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& scheduler, const QString& dataDir);
@@ -162,10 +172,10 @@ public:
     // The length of one announcement tick (1000 ms; tests shorten it).
     int announcementTickMs = 1000;
 
-    // The panes of a later issue fill themselves when the mode changes.
-    std::function<void(int)> paneListener;
-    // The extra pane's texts cleared (the panes' issue fills this).
-    std::function<void()> clearDisplayTexts;
+    // The panes' view, bound once it is built: its panes fill themselves
+    // when the mode changes.  A window without it shows the bare frames.
+    void BindPanes(PaneListener* panes) { panes_ = panes; }
+    PaneListener* BoundPanes() const { return panes_; }
 
     // The toolbar of the Deployment Phase, and of the Orders Phase after it.
     void ShowDeploymentToolbar();
@@ -226,6 +236,7 @@ private:
     std::array<std::function<int()>, kWindowDialogCount> dialogs_;
     std::function<std::optional<Hex>(FindFormationKind)> findFormation_;
     std::array<QWidget*, kMainPartCount> parts_ = {};
+    PaneListener* panes_ = nullptr;
     std::map<MainPart, QImage> toolbarPictures_;   // as drawn when on
 };
 

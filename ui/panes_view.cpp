@@ -224,11 +224,7 @@ void FitLabelFont(controls::TLabel3D& label, int largest, int smallest) {
 PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
     panes_ = std::make_unique<Panes>(w_.game(), *this);
     Build();
-    w_.paneListener = [this](int mode) { OpenPaneOfMode(mode); };
-    w_.clearDisplayTexts = [this] {
-        panes_->ClearDisplayTexts();
-        Refresh();
-    };
+    w_.BindPanes(this);
     w_.BindDialog(WindowDialog::ReportsViewer, [this] { return RunReportsViewer(); });
     Refresh();
 }
@@ -237,7 +233,12 @@ PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
 // into it go first, with the window's own members.
 PanesView::~PanesView() = default;
 
-void PanesView::OpenPaneOfMode(int mode) {
+void PanesView::ClearDisplayTexts() {
+    panes_->ClearDisplayTexts();
+    Refresh();
+}
+
+void PanesView::PaneShown(int mode) {
     Game& g = w_.game();
     switch (mode) {
         case kPanelExtra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;

@@ -14,6 +14,7 @@
 #include "operations/order_dialog.h"
 #include "operations/panes.h"
 #include "operations/reports_viewer.h"
+#include "ui/main_window.h"
 
 class QWidget;
 
@@ -32,7 +33,7 @@ class KorvanneWindow;
 // The object name of the component's widget (tests find the widgets by it).
 const char* PaneName(PaneId id);
 
-class PanesView : public QObject, public PaneWindow {
+class PanesView : public QObject, public PaneWindow, public PaneListener {
 public:
     // Builds the panes' components inside the window's pane frames and
     // plugs the panes, the order dialog and the reports viewer into it.
@@ -51,6 +52,10 @@ public:
     void EnableScrollHotspots() override;
     void RunOrderDialog(OrderDialog& dialog) override;
 
+    // PaneListener.
+    void PaneShown(int mode) override;
+    void ClearDisplayTexts() override;
+
     // The reports viewer for the army SelectedArmy, modal at its fixed place.
     int RunReportsViewer();
 
@@ -63,7 +68,6 @@ private:
     // The component's widget: the panes' own, or the window's for its pane
     // frames and the battle panel's label; nullptr while none is built.
     QWidget* WidgetOf(PaneId id) const;
-    void OpenPaneOfMode(int mode);
     // Posts a handler of the model to the dispatcher; the widgets follow.
     void Post(void (Panes::*handler)());
 

@@ -154,36 +154,39 @@ void QtFrontend::ScrollToCell(int x, int y) {
 }
 
 void QtFrontend::ClearDisplayTexts() {
-    if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
+    // A window without its panes has no texts to clear.
+    if (window_ && window_->BoundPanes()) window_->BoundPanes()->ClearDisplayTexts();
 }
 
 void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
     if (window_) window_->ShowPane(static_cast<int>(mode));
 }
 
-bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }
+bool QtFrontend::HasBattlePanel() const { return battlePanels_ != nullptr; }
 
 void QtFrontend::OpenBattlePanel(Game& g) {
-    if (openBattlePanel) openBattlePanel(g);
+    if (!battlePanels_) throw std::logic_error("The battle panel is not bound to the window");
+    battlePanels_->OpenBattlePanel(g);
 }
 
-bool QtFrontend::HasCavalryBattlePanel() const {
-    return hasCavalryBattlePanel && hasCavalryBattlePanel();
-}
+bool QtFrontend::HasCavalryBattlePanel() const { return battlePanels_ != nullptr; }
 
 void QtFrontend::ShowCavalryBattle(Game& g, const CavalryBattleValues& values) {
-    if (showCavalryBattle) showCavalryBattle(g, values);
+    if (!battlePanels_) throw std::logic_error("The cavalry battle panel is not bound to the window");
+    battlePanels_->ShowCavalryBattle(g, values);
 }
 
 bool QtFrontend::RunConnectionDialog(Game& g) {
-    return runConnectionDialog ? runConnectionDialog(g) : false;
+    if (!networkWindows_) throw std::logic_error("The connection dialog is not bound to the program");
+    return networkWindows_->RunConnectionDialog(g);
 }
 
 void QtFrontend::CreateChatWindow(Game& g) {
     // The chat window is made once, whatever asks for it again.
     if (chatCreated_) return;
+    if (!networkWindows_) throw std::logic_error("The chat window is not bound to the program");
     chatCreated_ = true;
-    if (createChatWindow) createChatWindow(g);
+    networkWindows_->CreateChatWindow(g);
 }
 
 void QtFrontend::ReportFailure(std::string_view what) {

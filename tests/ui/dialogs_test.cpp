@@ -275,12 +275,17 @@ TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
     EXPECT_EQ(w.Caption("CavBtlFtgHead1"), "Fatigue Mod");
     EXPECT_EQ(w.Find<controls::TZK_GradientButton>("CavBtlExitBtn")->Caption(), "Exit");
     EXPECT_FALSE(w.Find("CavBtlExitBtn")->isHidden());
-    int handedBack = 0;
-    w.window->paneListener = [&](int mode) {
-        if (mode == 0) ++handedBack;
-    };
+    struct Probe : PaneListener {
+        void PaneShown(int mode) override {
+            if (mode == 0) ++handedBack;
+        }
+        void ClearDisplayTexts() override {}
+        int handedBack = 0;
+    } probe;
+    w.window->BindPanes(&probe);
     w.DoubleClick("CavBtlExitBtn");
-    EXPECT_EQ(handedBack, 1);
+    w.window->BindPanes(nullptr);
+    EXPECT_EQ(probe.handedBack, 1);
     EXPECT_TRUE(w.Find("CavBtlExitBtn")->isHidden());
 }
 
@@ -462,6 +467,23 @@ TEST(DialogsWindow, EveryDialogIdOpensItsFormWithItsTitle) {
         if (c.title) EXPECT_EQ(title, QString::fromLatin1(c.title)) << c.what;
         EXPECT_EQ(w.window->ModalDepth(), 0) << c.what;
     }
+}
+
+TEST(DialogsWindow, TheBattlePanelsAreThereWhileTheDialogsAreAndNothingElseStandsIn) {
+    DialogWindow w;
+    Game& g = *w.game;
+    EXPECT_TRUE(w.frontend.HasBattlePanel());
+    EXPECT_TRUE(w.frontend.HasCavalryBattlePanel());
+    w.dialogs.reset();
+    // Without them every battle is fought at once; asking for a panel
+    // anyway is a fault, not a quiet nothing.
+    EXPECT_FALSE(w.frontend.HasBattlePanel());
+    EXPECT_FALSE(w.frontend.HasCavalryBattlePanel());
+    EXPECT_THROW(w.frontend.OpenBattlePanel(g), std::logic_error);
+    EXPECT_THROW(w.frontend.ShowCavalryBattle(g, CavalryBattleValues{}), std::logic_error);
+    // No network play here either.
+    EXPECT_THROW(w.frontend.RunConnectionDialog(g), std::logic_error);
+    EXPECT_THROW(w.frontend.CreateChatWindow(g), std::logic_error);
 }
 
 TEST(DialogsWindow, ADialogNothingBoundFailsLoudly) {
