@@ -16,7 +16,9 @@ namespace korvanne {
 
 struct Game;
 
-// The pane the bottom panel shows.
+// The pane the bottom panel shows: the window, the panes and the map's
+// selection all speak of it by these names.  Extra is the extra pane of a
+// supply train, SecondExtra the same pane for a town.
 enum class BottomPanelMode {
     None = 0, Army = 1, Corps = 2, Division = 3, Extra = 4, SecondExtra = 5, Battle = 6, CavalryBattle = 7
 };

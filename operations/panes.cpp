@@ -62,7 +62,7 @@ Panes::Panes(Game& g, PaneWindow& w) : g_(g), w_(w) {
     item(PaneId::BrgdText15).colour = PaneColour::White;
     for (PaneId n : {PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel, PaneId::FreeDeployBtn, PaneId::ObjctvTxt1}) item(n).shown = false;
     for (PaneId n : kPaneNames) item(n).shown = false;
-    SetPanelMode(kPanelNone);
+    SetPanelMode(BottomPanelMode::None);
 }
 
 const PaneItem& Panes::at(PaneId id) const {
@@ -97,33 +97,33 @@ void Panes::ClearDisplayTexts() {
     for (PaneId n : {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13}) SetText(n, "");
 }
 
-void Panes::SetPanelMode(int mode) {
+void Panes::SetPanelMode(BottomPanelMode mode) {
     std::optional<PaneId> shown;
     switch (mode) {
-        case kPanelArmy: shown = PaneId::AHQPanel; break;
-        case kPanelCorps: shown = PaneId::CHQPanel; break;
-        case kPanelDivision: shown = PaneId::BrigadePanel; break;
-        case kPanelExtra:
-        case kPanelExtra2: shown = PaneId::DisplayPanel; break;
-        case kPanelBattle: shown = PaneId::BattlePanel; break;
-        case kPanelCavalryBattle: shown = PaneId::CavBtlPanel; break;
+        case BottomPanelMode::Army: shown = PaneId::AHQPanel; break;
+        case BottomPanelMode::Corps: shown = PaneId::CHQPanel; break;
+        case BottomPanelMode::Division: shown = PaneId::BrigadePanel; break;
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra: shown = PaneId::DisplayPanel; break;
+        case BottomPanelMode::Battle: shown = PaneId::BattlePanel; break;
+        case BottomPanelMode::CavalryBattle: shown = PaneId::CavBtlPanel; break;
         default: break;
     }
     // A mode beyond the table shows no pane, as mode 0.
-    mode_ = shown ? mode : kPanelNone;
+    mode_ = shown ? mode : BottomPanelMode::None;
     for (PaneId n : kPaneNames) item(n).shown = shown == n;
 
     switch (mode_) {
-        case kPanelNone:
+        case BottomPanelMode::None:
             ShowDisplayTexts();
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel}) ShowRow(n, false);
             break;
-        case kPanelArmy:
+        case BottomPanelMode::Army:
             HideDisplayTexts();
             ShowRow(PaneId::ArmyBtnPanel, true);
             for (PaneId n : {PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
             break;
-        case kPanelCorps: {
+        case BottomPanelMode::Corps: {
             HideDisplayTexts();
             SetText(PaneId::CHQRestBtn, "Rest next day");
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
@@ -132,23 +132,23 @@ void Panes::SetPanelMode(int mode) {
             ShowRow(PaneId::CorpsBtnPanel, !deploying);
             break;
         }
-        case kPanelDivision:
+        case BottomPanelMode::Division:
             HideDisplayTexts();
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
             break;
-        case kPanelExtra:
-        case kPanelExtra2:
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra:
             ShowDisplayTexts();
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
             break;
-        case kPanelBattle:
+        case BottomPanelMode::Battle:
             ShowDisplayTexts();
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
             SetText(PaneId::BtlTypeLbl, "");
             break;
-        case kPanelCavalryBattle:
+        case BottomPanelMode::CavalryBattle:
             ShowDisplayTexts();
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
@@ -157,12 +157,12 @@ void Panes::SetPanelMode(int mode) {
     }
 }
 
-void Panes::OpenPane(int mode) {
+void Panes::OpenPane(BottomPanelMode mode) {
     SetPanelMode(mode);
     switch (mode_) {
-        case kPanelArmy: FillArmyPane(); break;
-        case kPanelCorps: FillCorpsPane(); break;
-        case kPanelDivision: FillBrigadePane(); break;
+        case BottomPanelMode::Army: FillArmyPane(); break;
+        case BottomPanelMode::Corps: FillCorpsPane(); break;
+        case BottomPanelMode::Division: FillBrigadePane(); break;
         default: break;   // the extra pane is filled by ShowSupplyTrainInfo or ShowTownInfo
     }
 }
@@ -310,7 +310,7 @@ void Panes::FillBrigadePane() {
 void Panes::ShowSupplyTrainInfo(int t) {
     if (t < 1 || t > kSupplyTrains) return;
     g_.vars.SelectedSupplyTrain = static_cast<u16>(t);
-    SetPanelMode(kPanelExtra);
+    SetPanelMode(BottomPanelMode::Extra);
     const TSupplyTrainRec& r = supplyTrain(g_, t);
     if (!ValidArmy(r.Army)) return;
     SetText(PaneId::DisplayText11, "Going to ");
@@ -327,7 +327,7 @@ void Panes::ShowSupplyTrainInfo(int t) {
 void Panes::ShowTownInfo() {
     const int t = g_.vars.SelectedTown;
     if (!ValidTown(t)) return;
-    SetPanelMode(kPanelExtra);
+    SetPanelMode(BottomPanelMode::Extra);
     const TTownRec& r = town(g_, t);
     SetText(PaneId::DisplayText11, "Name");
     SetText(PaneId::DisplayText1, r.Name.Str());
@@ -421,7 +421,7 @@ void Panes::CHQSendOrdersBtnClick() {
     v.DivisionSelected = 0;
     v.ArmySelected = 0;
     EndTarget();
-    SetPanelMode(kPanelNone);
+    SetPanelMode(BottomPanelMode::None);
     Repaint();
 }
 
@@ -477,7 +477,7 @@ void Panes::DvnSendOrdersBtnClick() {
     v.CorpsSelected = 0;
     v.ArmySelected = 0;
     EndTarget();
-    SetPanelMode(kPanelNone);
+    SetPanelMode(BottomPanelMode::None);
     Repaint();
 }
 

@@ -18,13 +18,6 @@
 
 namespace korvanne {
 
-// The pane the bottom panel shows, as the numbers of the front end's
-// BottomPanelMode.
-enum PanelMode : int {
-    kPanelNone = 0, kPanelArmy = 1, kPanelCorps = 2, kPanelDivision = 3,
-    kPanelExtra = 4, kPanelExtra2 = 5, kPanelBattle = 6, kPanelCavalryBattle = 7
-};
-
 // What the next map click sets (the window keeps the value).
 enum PaneTargetMode : int { kPaneTargetNone = 0, kPaneTargetObjective = 1, kPaneTargetRetreat = 2 };
 
@@ -103,10 +96,11 @@ public:
     PaneItem& item(PaneId id) { return items_[id]; }
     const PaneItem& at(PaneId id) const;
     const std::map<PaneId, PaneItem>& items() const { return items_; }
-    int mode() const { return mode_; }
+    BottomPanelMode mode() const { return mode_; }
 
-    // Shows the pane of the mode and hides the others.
-    void SetPanelMode(int mode);
+    // Shows the pane of the mode and hides the others (a mode beyond the
+    // names shows none).
+    void SetPanelMode(BottomPanelMode mode);
     void FillArmyPane();
     void FillCorpsPane();
     void FillBrigadePane();
@@ -117,7 +111,7 @@ public:
     void ShowDisplayTexts();
     // What the selection of the map does for an army, a corps or a
     // division: the mode, then the filling of its pane.
-    void OpenPane(int mode);
+    void OpenPane(BottomPanelMode mode);
 
     // Army row.
     void AHQSetObjBtnClick();
@@ -161,7 +155,7 @@ private:
 
     Game& g_;
     PaneWindow& w_;
-    int mode_ = kPanelNone;
+    BottomPanelMode mode_ = BottomPanelMode::None;
     std::map<PaneId, PaneItem> items_;
 };
 

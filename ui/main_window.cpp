@@ -578,16 +578,21 @@ void KorvanneWindow::FlushRepaint() {
 
 void KorvanneWindow::Pause(int ms) { frontend_.Pause(ms); }
 
-void KorvanneWindow::ShowPane(int mode) {
+void KorvanneWindow::ShowPane(BottomPanelMode mode) {
     d_.PaneMode = mode;
-    // Mode 1 army, 2 corps, 3 division, 4 supply train, 5 town, 6 battle,
-    // 7 cavalry battle; 0 shows no pane.
     constexpr MainPart panes[] = {MainPart::AHQPanel,     MainPart::CHQPanel,    MainPart::BrigadePanel,
                                   MainPart::DisplayPanel, MainPart::BattlePanel, MainPart::CavBtlPanel};
-    const std::optional<MainPart> shown =
-        mode == 1 ? MainPart::AHQPanel : mode == 2 ? MainPart::CHQPanel : mode == 3 ? MainPart::BrigadePanel
-        : mode == 4 || mode == 5 ? MainPart::DisplayPanel : mode == 6 ? MainPart::BattlePanel
-        : mode == 7 ? std::optional<MainPart>(MainPart::CavBtlPanel) : std::nullopt;
+    std::optional<MainPart> shown;
+    switch (mode) {
+        case BottomPanelMode::Army: shown = MainPart::AHQPanel; break;
+        case BottomPanelMode::Corps: shown = MainPart::CHQPanel; break;
+        case BottomPanelMode::Division: shown = MainPart::BrigadePanel; break;
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra: shown = MainPart::DisplayPanel; break;
+        case BottomPanelMode::Battle: shown = MainPart::BattlePanel; break;
+        case BottomPanelMode::CavalryBattle: shown = MainPart::CavBtlPanel; break;
+        default: break;   // none
+    }
     for (MainPart p : panes) SetPartShown(p, shown == p);
     if (panes_) panes_->PaneShown(mode);
 }

@@ -83,7 +83,7 @@ class PaneListener {
 public:
     virtual ~PaneListener() = default;
     // The pane of the mode is shown: it fills itself.
-    virtual void PaneShown(int mode) = 0;
+    virtual void PaneShown(BottomPanelMode mode) = 0;
     // The extra pane's texts cleared.
     virtual void ClearDisplayTexts() = 0;
 };
@@ -122,7 +122,7 @@ public:
 
     // MapWindowPort.
     void Pause(int ms) override;
-    void ShowPane(int mode) override;
+    void ShowPane(BottomPanelMode mode) override;
     void SetLocation(std::string_view text) override;
     void SetTerraTxt(std::string_view text) override;
     void SetMapCursor(int shape) override;

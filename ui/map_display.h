@@ -46,9 +46,8 @@ struct MapDisplay {
     int CursorX = 0, CursorY = 0;
     // What the status bar shows of the pointer's hex.
     std::string Location, TerraTxt;
-    // The pane shown in the bottom panel (0 none, 1 army, 2 corps,
-    // 3 division, 4 supply train, 5 town).
-    int PaneMode = 0;
+    // The pane shown in the bottom panel.
+    BottomPanelMode PaneMode = BottomPanelMode::None;
     // The pointer over the map: 0 normal, otherwise the target mode's.
     int MapCursor = 0;
 };
@@ -60,7 +59,7 @@ public:
     // A pause of the window's thread that lets pending events run.
     virtual void Pause(int ms) = 0;
     // The pane of the bottom panel.
-    virtual void ShowPane(int mode) = 0;
+    virtual void ShowPane(BottomPanelMode mode) = 0;
     // The labels the map writes itself.
     virtual void SetLocation(std::string_view text) = 0;
     virtual void SetTerraTxt(std::string_view text) = 0;

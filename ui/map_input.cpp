@@ -65,8 +65,8 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
         default: break;
     }
     if (!own) {
-        d.PaneMode = 0;
-        w.ShowPane(0);
+        d.PaneMode = BottomPanelMode::None;
+        w.ShowPane(BottomPanelMode::None);
         return;
     }
     switch (kind) {
@@ -77,7 +77,7 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             v.SelectedArmy = static_cast<u16>(index);
             v.CanGiveOrders = 0;
             ClearDrawnRoute(d);
-            d.PaneMode = 1;
+            d.PaneMode = BottomPanelMode::Army;
             break;
         case kStackCorps:
             v.ArmySelected = 0;
@@ -87,7 +87,7 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(d, corps(g, index).Path);
             SetMessage(g, "");
-            d.PaneMode = 2;
+            d.PaneMode = BottomPanelMode::Corps;
             break;
         case kStackDivision:
             v.ArmySelected = 0;
@@ -95,21 +95,21 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             v.SelectedDivision = static_cast<u16>(index);
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(d, division(g, index).Path);
-            d.PaneMode = 3;
+            d.PaneMode = BottomPanelMode::Division;
             break;
         case kStackSupplyTrain:
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedSupplyTrain = static_cast<u16>(index);
             ClearDrawnRoute(d);
-            d.PaneMode = 4;
+            d.PaneMode = BottomPanelMode::Extra;
             break;
         default:   // a town with a depot or a hospital
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedTown = static_cast<u16>(index);
             ClearDrawnRoute(d);
-            d.PaneMode = 5;   // the extra pane, for a town
+            d.PaneMode = BottomPanelMode::SecondExtra;   // the extra pane, for a town
             break;
     }
     w.ShowPane(d.PaneMode);
@@ -379,12 +379,12 @@ namespace {
 
 // The unit the open pane shows, as its buttons find it; -1 for a pane that
 // shows none of the selections (none, a supply train, a battle).
-int UnitOfPane(const GameVars& v, int paneMode) {
+int UnitOfPane(const GameVars& v, BottomPanelMode paneMode) {
     switch (paneMode) {
-        case 1: return v.SelectedArmy;
-        case 2: return v.SelectedCorps;
-        case 3: return v.SelectedDivision;
-        case 5: return v.SelectedTown;
+        case BottomPanelMode::Army: return v.SelectedArmy;
+        case BottomPanelMode::Corps: return v.SelectedCorps;
+        case BottomPanelMode::Division: return v.SelectedDivision;
+        case BottomPanelMode::SecondExtra: return v.SelectedTown;
         default: return -1;
     }
 }
@@ -405,8 +405,8 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind k
     if (paneClosed) {
         SetMapTargetMode(g, d, w, kTargetNone);
         v.CanGiveOrders = 0;
-        d.PaneMode = 0;
-        w.ShowPane(0);
+        d.PaneMode = BottomPanelMode::None;
+        w.ShowPane(BottomPanelMode::None);
     }
     if (!found || !InGrid(x, y)) {
         if (paneClosed) Repaint(g);

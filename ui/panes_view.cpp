@@ -238,12 +238,12 @@ void PanesView::ClearDisplayTexts() {
     Refresh();
 }
 
-void PanesView::PaneShown(int mode) {
+void PanesView::PaneShown(BottomPanelMode mode) {
     Game& g = w_.game();
     switch (mode) {
-        case kPanelExtra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;
-        case kPanelExtra2:
-            // A town opens the extra pane as mode 5.
+        case BottomPanelMode::Extra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;
+        case BottomPanelMode::SecondExtra:
+            // A town opens the extra pane as the second extra mode.
             panes_->ShowTownInfo();
             break;
         default: panes_->OpenPane(mode); break;

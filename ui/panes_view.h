@@ -53,7 +53,7 @@ public:
     void RunOrderDialog(OrderDialog& dialog) override;
 
     // PaneListener.
-    void PaneShown(int mode) override;
+    void PaneShown(BottomPanelMode mode) override;
     void ClearDisplayTexts() override;
 
     // The reports viewer for the army SelectedArmy, modal at its fixed place.

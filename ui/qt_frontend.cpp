@@ -159,7 +159,7 @@ void QtFrontend::ClearDisplayTexts() {
 }
 
 void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
-    if (window_) window_->ShowPane(static_cast<int>(mode));
+    if (window_) window_->ShowPane(mode);
 }
 
 bool QtFrontend::HasBattlePanel() const { return battlePanels_ != nullptr; }

@@ -75,12 +75,12 @@ struct PanesTest : ::testing::Test {
     void SelectCorps(int k) {
         g->vars.SelectedCorps = static_cast<u16>(k);
         g->vars.CorpsSelected = 1;
-        p->OpenPane(kPanelCorps);
+        p->OpenPane(BottomPanelMode::Corps);
     }
     void SelectDivision(int d) {
         g->vars.SelectedDivision = static_cast<u16>(d);
         g->vars.DivisionSelected = 1;
-        p->OpenPane(kPanelDivision);
+        p->OpenPane(BottomPanelMode::Division);
     }
 };
 
@@ -134,7 +134,7 @@ TEST_F(PanesTest, PanelModesShowOnePaneAndTheirRows) {
         p->item(PaneId::DisplayText1).text = "old";
         p->item(PaneId::BrgdBtnPanel).shown = true;
         p->item(PaneId::DvnOrdersPanel).shown = true;
-        p->SetPanelMode(c.mode);
+        p->SetPanelMode(static_cast<BottomPanelMode>(c.mode));   // 9: beyond the names
         for (PaneId n : {PaneId::AHQPanel, PaneId::CHQPanel, PaneId::BrigadePanel, PaneId::DisplayPanel,
                          PaneId::BattlePanel, PaneId::CavBtlPanel})
             EXPECT_EQ(p->at(n).shown, c.pane == n) << static_cast<int>(n);
@@ -256,7 +256,7 @@ TEST_F(PanesTest, ArmyPane) {
         r.Supplied = c.supplied;
         r.LOCBroken = c.locBroken;
         g->vars.SelectedArmy = static_cast<u16>(c.side);
-        p->OpenPane(kPanelArmy);
+        p->OpenPane(BottomPanelMode::Army);
         EXPECT_EQ(g->vars.ArmySelected, 1);
         EXPECT_EQ(T(PaneId::ArmyText0), c.side == 1 ? "Napoleon" : "Brunswick");
         EXPECT_EQ(T(PaneId::ArmyText2), c.locBroken ? "No" : "Yes");
@@ -267,12 +267,12 @@ TEST_F(PanesTest, ArmyPane) {
         EXPECT_EQ(p->at(PaneId::AHQHospitalBtn).enabled, !c.locBroken);
     }
     g->vars.SelectedArmy = 1;
-    p->OpenPane(kPanelArmy);
+    p->OpenPane(BottomPanelMode::Army);
     EXPECT_EQ(T(PaneId::ArmyText1), "4");
     EXPECT_EQ(T(PaneId::ArmyText7), "120");
     EXPECT_TRUE(p->at(PaneId::ArmyBtnPanel).shown);
     g->vars.Phase = kPhaseMovement;
-    p->OpenPane(kPanelArmy);
+    p->OpenPane(BottomPanelMode::Army);
     EXPECT_FALSE(p->at(PaneId::ArmyBtnPanel).shown);
 }
 
@@ -358,7 +358,7 @@ TEST_F(PanesTest, DivisionPaneCommanderObjectiveAndRows) {
 TEST_F(PanesTest, NoButtonRowOutsideTheOrdersPhase) {
     g->vars.Phase = kPhaseMovement;
     g->vars.SelectedArmy = 1;
-    p->OpenPane(kPanelArmy);
+    p->OpenPane(BottomPanelMode::Army);
     EXPECT_FALSE(p->at(PaneId::ArmyBtnPanel).shown);
     SelectCorps(1);
     EXPECT_FALSE(p->at(PaneId::CorpsBtnPanel).shown);
@@ -380,7 +380,7 @@ TEST_F(PanesTest, ExtraPaneForATrainAndATown) {
         t.DestKind = static_cast<u16>(c.kind);
         t.DestIndex = static_cast<u16>(c.index);
         p->ShowSupplyTrainInfo(4);
-        EXPECT_EQ(p->mode(), kPanelExtra);
+        EXPECT_EQ(p->mode(), BottomPanelMode::Extra);
         EXPECT_EQ(g->vars.SelectedSupplyTrain, 4);
         EXPECT_EQ(T(PaneId::DisplayText11), "Going to ");
         EXPECT_EQ(T(PaneId::DisplayText1), c.dest);
@@ -404,10 +404,10 @@ TEST_F(PanesTest, ExtraPaneForATrainAndATown) {
     for (PaneId n : {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3}) EXPECT_EQ(T(n), "-");
     for (PaneId n : {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13}) EXPECT_EQ(T(n), "");
     // No town selected: nothing happens.
-    p->SetPanelMode(kPanelCorps);
+    p->SetPanelMode(BottomPanelMode::Corps);
     g->vars.SelectedTown = 0;
     p->ShowTownInfo();
-    EXPECT_EQ(p->mode(), kPanelCorps);
+    EXPECT_EQ(p->mode(), BottomPanelMode::Corps);
 }
 
 TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
@@ -524,7 +524,7 @@ TEST_F(PanesTest, CorpsSendTakesTheTrackAndClosesThePane) {
     EXPECT_EQ(g->vars.SelectedArmy, 1);   // the corps' army
     EXPECT_EQ(+corps(*g, 1).DraftUrgency, 3);
     EXPECT_EQ(+messenger(*g, g->vars.DialogMessenger).Urgency, 3);
-    EXPECT_EQ(p->mode(), kPanelNone);
+    EXPECT_EQ(p->mode(), BottomPanelMode::None);
     for (PaneId n : {PaneId::AHQPanel, PaneId::CHQPanel, PaneId::BrigadePanel, PaneId::DisplayPanel}) EXPECT_FALSE(p->at(n).shown);
     EXPECT_EQ(g->vars.CanGiveOrders, 0);
     EXPECT_EQ(g->vars.DivisionSelected, 0);
@@ -578,7 +578,7 @@ TEST_F(PanesTest, DivisionRowsDraftAndSend) {
     EXPECT_EQ(+d.DraftUrgency, 9);
     EXPECT_FALSE(p->at(PaneId::DvnOrdersPanel).shown);
     EXPECT_EQ(g->vars.CorpsSelected, 0);
-    EXPECT_EQ(p->mode(), kPanelNone);
+    EXPECT_EQ(p->mode(), BottomPanelMode::None);
 }
 
 TEST_F(PanesTest, ArmyButtonsOpenTheirDialogs) {

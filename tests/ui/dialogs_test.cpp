@@ -276,8 +276,8 @@ TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
     EXPECT_EQ(w.Find<controls::TZK_GradientButton>("CavBtlExitBtn")->Caption(), "Exit");
     EXPECT_FALSE(w.Find("CavBtlExitBtn")->isHidden());
     struct Probe : PaneListener {
-        void PaneShown(int mode) override {
-            if (mode == 0) ++handedBack;
+        void PaneShown(BottomPanelMode mode) override {
+            if (mode == BottomPanelMode::None) ++handedBack;
         }
         void ClearDisplayTexts() override {}
         int handedBack = 0;

@@ -292,7 +292,7 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         v.SelectedArmy = v.SelectedCorps = v.SelectedDivision = v.SelectedTown = 1;
         v.CorpsSelected = 1;
         v.CanGiveOrders = 1;
-        d.PaneMode = c.pane;
+        d.PaneMode = static_cast<BottomPanelMode>(c.pane);
         d.MapTargetMode = kTargetObjective;
         w.chosen = true;
         w.chosenX = 12;
@@ -307,11 +307,11 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         FindFormation(*g, d, w, c.kind);
         EXPECT_EQ(w.pane, c.paneAfter) << c.what;
         if (c.paneAfter == 0) {
-            EXPECT_EQ(d.PaneMode, 0) << c.what;
+            EXPECT_EQ(d.PaneMode, BottomPanelMode::None) << c.what;
             EXPECT_EQ(d.MapTargetMode, kTargetNone) << c.what;
             EXPECT_EQ(v.CanGiveOrders, 0) << c.what;
         } else {
-            EXPECT_EQ(d.PaneMode, c.pane) << c.what;
+            EXPECT_EQ(static_cast<int>(d.PaneMode), c.pane) << c.what;
             EXPECT_EQ(d.MapTargetMode, kTargetObjective) << c.what;
         }
         int tc, tr;

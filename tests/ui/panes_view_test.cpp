@@ -105,8 +105,8 @@ struct PanesGame {
             v.CorpsSelected = 1;
             v.SelectedCorps = static_cast<u16>(k);
             v.CanGiveOrders = 1;
-            window->display().PaneMode = 2;
-            window->ShowPane(2);
+            window->display().PaneMode = BottomPanelMode::Corps;
+            window->ShowPane(BottomPanelMode::Corps);
         });
         Settle();
     }
@@ -360,7 +360,7 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
         w.window->Post([&] {
             g.vars.DivisionSelected = 1;
             g.vars.SelectedDivision = static_cast<u16>(d);
-            w.window->ShowPane(3);
+            w.window->ShowPane(BottomPanelMode::Division);
         });
         w.Settle();
         check("BrigadePanel");
@@ -372,7 +372,7 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
         w.window->Post([&] {
             g.vars.ArmySelected = 1;
             g.vars.SelectedArmy = static_cast<u16>(a);
-            w.window->ShowPane(1);
+            w.window->ShowPane(BottomPanelMode::Army);
         });
         w.Settle();
         check("AHQPanel");
@@ -453,7 +453,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     EXPECT_EQ(+m.Corps, k);
     EXPECT_EQ(+m.Posture, kStanceHold);
     EXPECT_EQ(+m.Additional, 0);
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
 }
 
 TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
@@ -475,7 +475,7 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
         g.vars.DivisionSelected = 1;
         g.vars.SelectedDivision = static_cast<u16>(d);
         g.vars.CanGiveOrders = 1;
-        w.window->ShowPane(3);
+        w.window->ShowPane(BottomPanelMode::Division);
     });
     w.Settle();
     EXPECT_TRUE(w.Find<QWidget>("BrigadePanel")->isVisible());
@@ -537,7 +537,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
         g.vars.ArmySelected = 0;
         g.vars.DivisionSelected = 1;
         g.vars.SelectedDivision = static_cast<u16>(d);
-        w.window->ShowPane(3);
+        w.window->ShowPane(BottomPanelMode::Division);
     });
     w.Settle();
     w.Click("DvnSetObjBtn");
@@ -642,7 +642,7 @@ TEST(PanesView, AFindAfterASelectionLeavesNoPaneOfAnotherCorps) {
     w.Settle();
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
     EXPECT_FALSE(w.Find<QWidget>("CHQSendOrdersBtn")->isVisible());
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
     int tc, tr;
     ScrollTarget(g, corps(g, other).X, corps(g, other).Y, tc, tr);
     EXPECT_EQ(g.vars.ViewCol, tc);
@@ -696,7 +696,7 @@ TEST(PanesView, LoadGameShowsTheLoadedGamesDateAndNoPaneOfTheGameBefore) {
     EXPECT_EQ(w.Find<QLabel>("TimeCap")->text().toStdString(), PeriodText(kNight));
     EXPECT_EQ(g.vars.DateText, laterDate);
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
     EXPECT_GT(w.window->Repaints(), repaintsBefore);
     EXPECT_EQ(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Orders Phase"));
 }

@@ -14,7 +14,8 @@ namespace korvanne::testing {
 
 struct FakePort : MapWindowPort {
     void Pause(int ms) override { pauses.push_back(ms); }
-    void ShowPane(int mode) override { pane = mode; }
+    // The pane shown, by its number (-1 until one is).
+    void ShowPane(BottomPanelMode mode) override { pane = static_cast<int>(mode); }
     void SetLocation(std::string_view t) override { location = std::string(t); }
     void SetTerraTxt(std::string_view t) override { terrain = std::string(t); }
     void SetMapCursor(int shape) override { cursor = shape; }
