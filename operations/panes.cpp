@@ -74,7 +74,7 @@ const PaneItem& Panes::at(PaneId id) const {
 void Panes::SetText(PaneId id, std::string_view text) { item(id).text = std::string(text); }
 void Panes::ShowRow(PaneId id, bool shown) { item(id).shown = shown; }
 
-void Panes::EndTarget() { w_.SetMapTarget(kPaneTargetNone, kPointerNormal); }
+void Panes::EndTarget() { w_.SetMapTarget(MapTarget::None, kPointerNormal); }
 
 void Panes::Repaint() {
     g_.frontend->Repaint();
@@ -339,7 +339,7 @@ void Panes::ShowTownInfo() {
 
 // ---- The army row -------------------------------------------------------
 
-void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(kPaneTargetObjective, kPointerArmyObjective); }
+void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(MapTarget::Objective, kPointerArmyObjective); }
 
 void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(GameDialog::SupplyStatus); }
 void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(GameDialog::Hospital); }
@@ -366,7 +366,7 @@ void Panes::SetObjectiveButtonClick() {
     }
     v.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetObjective, kPointerCorpsTarget);
+    w_.SetMapTarget(MapTarget::Objective, kPointerCorpsTarget);
 }
 
 void Panes::CHQSetRetreatBtnClick() {
@@ -375,7 +375,7 @@ void Panes::CHQSetRetreatBtnClick() {
     if (ValidCorps(v.SelectedCorps)) corps(g_, v.SelectedCorps).DraftRetreatTown = 0;
     v.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetRetreat, kPointerCorpsTarget);
+    w_.SetMapTarget(MapTarget::Retreat, kPointerCorpsTarget);
 }
 
 void Panes::CHQRestBtnClick() {
@@ -450,7 +450,7 @@ void Panes::DvnObjBtnClick() {
     g_.frontend->SetLabel(Label::MessageText, "Set objective");
     g_.vars.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetObjective, kPointerDivisionObjective);
+    w_.SetMapTarget(MapTarget::Objective, kPointerDivisionObjective);
 }
 
 void Panes::SetDivisionPostureDraft(int posture) {

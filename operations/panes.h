@@ -18,8 +18,9 @@
 
 namespace korvanne {
 
-// What the next map click sets (the window keeps the value).
-enum PaneTargetMode : int { kPaneTargetNone = 0, kPaneTargetObjective = 1, kPaneTargetRetreat = 2 };
+// What the next map click sets (the window keeps the value): the panes'
+// target buttons arm it, the map's click reads it.
+enum class MapTarget { None, Objective, Retreat };
 
 // The pointer shapes the target buttons put on the campaign map.
 enum MapPointer : int {
@@ -70,7 +71,7 @@ public:
     virtual ~PaneWindow() = default;
     // Arms or ends a map target mode with its pointer; the pointer returns to
     // normal whenever the mode returns to none.
-    virtual void SetMapTarget(int mode, int pointer) = 0;
+    virtual void SetMapTarget(MapTarget mode, MapPointer pointer) = 0;
     // The next paint draws the selected division's recent trail once.
     virtual void ShowMarchRouteOnce() = 0;
     // The hex grid is shown and the next click on an own hex places the

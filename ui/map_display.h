@@ -13,6 +13,7 @@
 #include "engine/game.h"
 #include "engine/hex.h"
 #include "operations/formation_dialogs.h"
+#include "operations/panes.h"
 
 namespace korvanne {
 
@@ -25,8 +26,6 @@ inline constexpr int kJumpViewHeight = 96;
 inline constexpr int kViewColsDefault = 12;
 inline constexpr int kViewRowsDefault = 6;
 
-// What the next map click sets.
-enum MapTargetModeCode : u16 { kTargetNone = 0, kTargetObjective = 1, kTargetRetreat = 2 };
 
 // The window's own display variables; they are not saved with the game.
 struct MapDisplay {
@@ -37,7 +36,7 @@ struct MapDisplay {
     bool DeployPlacing = false;
     bool EdgeScrolling = true;
     u16 RouteFromX = 0, RouteFromY = 0;
-    u16 MapTargetMode = kTargetNone;
+    MapTarget MapTargetMode = MapTarget::None;
     // The directions of the first 20 steps of the route the map shows.  The
     // window keeps its own copy, so that a route search made for a dialog
     // never changes what the map draws.

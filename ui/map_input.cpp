@@ -27,11 +27,11 @@ bool IsSide(int s) { return s == kFrance || s == kPrussia; }
 
 }  // namespace
 
-void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode) {
+void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, MapTarget mode) {
     (void)g;
-    d.MapTargetMode = static_cast<u16>(mode);
+    d.MapTargetMode = mode;
     // The target pointer goes back to the arrow whenever no mode is armed.
-    if (mode == kTargetNone) {
+    if (mode == MapTarget::None) {
         d.MapCursor = 0;
         w.SetMapCursor(0);
     }
@@ -203,7 +203,7 @@ void SetObjective(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
         ClearDrawnRoute(d);
     }
     v.CanGiveOrders = 1;
-    SetMapTargetMode(g, d, w, kTargetNone);
+    SetMapTargetMode(g, d, w, MapTarget::None);
     SetMessage(g, "Objective set");
 }
 
@@ -216,7 +216,7 @@ void SetRetreatPoint(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
     if (found) {
         corps(g, v.SelectedCorps).DraftRetreatTown = static_cast<u16>(found);
         SetMessage(g, "Retreat point set");
-        SetMapTargetMode(g, d, w, kTargetNone);
+        SetMapTargetMode(g, d, w, MapTarget::None);
     } else {
         SetMessage(g, "Not a valid Retreat hex");
     }
@@ -228,8 +228,8 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     GameVars& v = g.vars;
     if (v.CurrentBattle >= 1 && v.CurrentBattle <= kBattles) return;
     if (b == MouseButton::Right) {
-        if (d.MapTargetMode != kTargetNone) {
-            SetMapTargetMode(g, d, w, kTargetNone);
+        if (d.MapTargetMode != MapTarget::None) {
+            SetMapTargetMode(g, d, w, MapTarget::None);
             v.CanGiveOrders = 0;
         }
         if (v.ClickHexX != 0 && v.ClickHexY != 0 && InGrid(v.ClickHexX, v.ClickHexY)) {
@@ -261,12 +261,12 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     // While placing, a click only places: it selects nothing.
     if (d.DeployPlacing && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
         PlaceCorps(g, d, c, r);
-    } else if (d.MapTargetMode == kTargetNone && m.StackCount > 0) {
+    } else if (d.MapTargetMode == MapTarget::None && m.StackCount > 0) {
         SelectUnitAtCell(g, d, w);
     }
-    if (d.MapTargetMode == kTargetObjective)
+    if (d.MapTargetMode == MapTarget::Objective)
         SetObjective(g, d, w, c, r);
-    else if (d.MapTargetMode == kTargetRetreat && v.CorpsSelected)
+    else if (d.MapTargetMode == MapTarget::Retreat && v.CorpsSelected)
         SetRetreatPoint(g, d, w, c, r);
     Repaint(g);
 }
@@ -403,7 +403,7 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind k
     // pane is not opened: a click on its hex, where it is now on top, does.
     const bool paneClosed = shown != -1 && UnitOfPane(v, d.PaneMode) != shown;
     if (paneClosed) {
-        SetMapTargetMode(g, d, w, kTargetNone);
+        SetMapTargetMode(g, d, w, MapTarget::None);
         v.CanGiveOrders = 0;
         d.PaneMode = BottomPanelMode::None;
         w.ShowPane(BottomPanelMode::None);

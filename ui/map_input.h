@@ -18,7 +18,7 @@ void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y
 void JumpMapMouseDown(Game& g, MapDisplay& d, int x, int y);
 
 // Arms or clears a target mode; the pointer follows it.
-void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode);
+void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, MapTarget mode);
 
 // Glides the view until the hex is inside it; ends with the hex on screen.
 void ScrollToCell(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);

@@ -511,9 +511,9 @@ void PanesView::Refresh() {
     w_.display().PaneMode = panes_->mode();
 }
 
-void PanesView::SetMapTarget(int mode, int pointer) {
+void PanesView::SetMapTarget(MapTarget mode, MapPointer pointer) {
     SetMapTargetMode(w_.game(), w_.display(), w_, mode);
-    if (mode != kPaneTargetNone) w_.SetMapCursor(pointer);
+    if (mode != MapTarget::None) w_.SetMapCursor(pointer);
 }
 
 void PanesView::ShowMarchRouteOnce() { w_.display().ShowMarchRouteOnce = true; }

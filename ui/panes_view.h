@@ -45,7 +45,7 @@ public:
     void Refresh();
 
     // PaneWindow.
-    void SetMapTarget(int mode, int pointer) override;
+    void SetMapTarget(MapTarget mode, MapPointer pointer) override;
     void ShowMarchRouteOnce() override;
     void StartDeployPlacing() override;
     void DisableScrollHotspots() override;

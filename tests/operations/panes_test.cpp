@@ -174,7 +174,7 @@ TEST_F(PanesTest, CorpsPaneTrueValuesAtFogOneAndTwo) {
         EXPECT_FALSE(p->at(PaneId::CorpsToTheGunsBox).enabled);
         EXPECT_EQ(p->at(PaneId::PriorityTrack).value, 7);
         EXPECT_TRUE(p->at(PaneId::CorpsBtnPanel).shown);
-        EXPECT_EQ(w.targetMode, kPaneTargetNone);
+        EXPECT_EQ(w.targetMode, MapTarget::None);
         EXPECT_EQ(w.pointer, kPointerNormal);
     }
 }
@@ -418,14 +418,15 @@ TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
     g->vars.CanGiveOrders = 1;
     struct Case {
         void (Panes::*click)();
-        int mode, pointer;
+        MapTarget mode;
+        MapPointer pointer;
         const char* message;
     } cases[] = {
-        {&Panes::AHQSetObjBtnClick, kPaneTargetObjective, kPointerArmyObjective, nullptr},
-        {&Panes::SetObjectiveButtonClick, kPaneTargetObjective, kPointerCorpsTarget, "Select objective."},
-        {&Panes::CHQSetRetreatBtnClick, kPaneTargetRetreat, kPointerCorpsTarget,
+        {&Panes::AHQSetObjBtnClick, MapTarget::Objective, kPointerArmyObjective, nullptr},
+        {&Panes::SetObjectiveButtonClick, MapTarget::Objective, kPointerCorpsTarget, "Select objective."},
+        {&Panes::CHQSetRetreatBtnClick, MapTarget::Retreat, kPointerCorpsTarget,
          "Select town to retreat on if defeated."},
-        {&Panes::DvnObjBtnClick, kPaneTargetObjective, kPointerDivisionObjective, "Set objective"},
+        {&Panes::DvnObjBtnClick, MapTarget::Objective, kPointerDivisionObjective, "Set objective"},
     };
     for (const Case& c : cases) {
         (p.get()->*c.click)();
@@ -440,7 +441,7 @@ TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
     EXPECT_EQ(+corps(*g, 1).DraftRetreatTown, 0);
     // Opening a pane ends the mode and the pointer is normal again.
     SelectCorps(1);
-    EXPECT_EQ(w.targetMode, kPaneTargetNone);
+    EXPECT_EQ(w.targetMode, MapTarget::None);
     EXPECT_EQ(w.pointer, kPointerNormal);
 }
 
@@ -529,7 +530,7 @@ TEST_F(PanesTest, CorpsSendTakesTheTrackAndClosesThePane) {
     EXPECT_EQ(g->vars.CanGiveOrders, 0);
     EXPECT_EQ(g->vars.DivisionSelected, 0);
     EXPECT_EQ(g->vars.ArmySelected, 0);
-    EXPECT_EQ(w.targetMode, kPaneTargetNone);
+    EXPECT_EQ(w.targetMode, MapTarget::None);
     EXPECT_EQ(w.pointer, kPointerNormal);
     // The track holds 1..9.
     p->PriorityTrackChange(0);

@@ -127,14 +127,14 @@ TEST(MapSelect, ObjectiveModeSetsTheDraftAndTheRouteWithoutSelecting) {
     ASSERT_EQ(g->vars.SelectedCorps, 1);
     // Headquarters believes the corps at (9, 10).
     corps(*g, 1).ReportedX = 9;
-    SetMapTargetMode(*g, d, w, kTargetObjective);
+    SetMapTargetMode(*g, d, w, MapTarget::Objective);
     Click(*g, d, w, 12, 10);   // an enemy hex: no selection in this mode
     EXPECT_EQ(+corps(*g, 1).DraftDestX, 12);
     EXPECT_EQ(+corps(*g, 1).DraftDestY, 10);
     EXPECT_EQ(d.RouteFromX, 9);
     EXPECT_EQ(d.RouteFromY, 10);
     EXPECT_EQ(g->vars.CanGiveOrders, 1);
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
     EXPECT_EQ(w.cursor, 0);
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Objective set");
     EXPECT_EQ(w.pane, 2);   // the enemy click did not close the pane
@@ -152,10 +152,10 @@ TEST(MapSelect, RetreatModeWantsATown) {
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);
-    SetMapTargetMode(*g, d, w, kTargetRetreat);
+    SetMapTargetMode(*g, d, w, MapTarget::Retreat);
     Click(*g, d, w, 8, 8);
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Not a valid Retreat hex");
-    EXPECT_EQ(d.MapTargetMode, kTargetRetreat);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::Retreat);
     town(*g, 4).X = 8;
     town(*g, 4).Y = 8;
     town(*g, 7).X = 8;
@@ -163,7 +163,7 @@ TEST(MapSelect, RetreatModeWantsATown) {
     Click(*g, d, w, 8, 8);
     EXPECT_EQ(+corps(*g, 1).DraftRetreatTown, 7);   // the higher number wins
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Retreat point set");
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
 }
 
 TEST(MapSelect, RightClickDisarmsATargetMode) {
@@ -171,10 +171,10 @@ TEST(MapSelect, RightClickDisarmsATargetMode) {
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);
-    SetMapTargetMode(*g, d, w, kTargetObjective);
+    SetMapTargetMode(*g, d, w, MapTarget::Objective);
     w.cursor = 3;
     Click(*g, d, w, 10, 10, MouseButton::Right);
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
     EXPECT_EQ(w.cursor, 0);
 }
 
@@ -293,7 +293,7 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         v.CorpsSelected = 1;
         v.CanGiveOrders = 1;
         d.PaneMode = static_cast<BottomPanelMode>(c.pane);
-        d.MapTargetMode = kTargetObjective;
+        d.MapTargetMode = MapTarget::Objective;
         w.chosen = true;
         w.chosenX = 12;
         w.chosenY = 10;
@@ -308,11 +308,11 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         EXPECT_EQ(w.pane, c.paneAfter) << c.what;
         if (c.paneAfter == 0) {
             EXPECT_EQ(d.PaneMode, BottomPanelMode::None) << c.what;
-            EXPECT_EQ(d.MapTargetMode, kTargetNone) << c.what;
+            EXPECT_EQ(d.MapTargetMode, MapTarget::None) << c.what;
             EXPECT_EQ(v.CanGiveOrders, 0) << c.what;
         } else {
             EXPECT_EQ(static_cast<int>(d.PaneMode), c.pane) << c.what;
-            EXPECT_EQ(d.MapTargetMode, kTargetObjective) << c.what;
+            EXPECT_EQ(d.MapTargetMode, MapTarget::Objective) << c.what;
         }
         int tc, tr;
         ScrollTarget(*g, 12, 10, tc, tr);

@@ -790,7 +790,7 @@ TEST(PanesView, SolitaireFirstDayEveryCorpsOrderedThroughThePanes) {
         ASSERT_TRUE(w.Find<QWidget>("CorpsBtnPanel")->isVisible());
         w.Click("CHQSetObjBtn");
         w.Settle();
-        EXPECT_EQ(w.window->display().MapTargetMode, kTargetObjective);
+        EXPECT_EQ(w.window->display().MapTargetMode, MapTarget::Objective);
         QTest::mouseClick(map, Qt::LeftButton, {}, HexPixel(g, ox, oy));
         w.Settle();
         ASSERT_EQ(+corps(g, k).DraftDestX, ox) << "corps " << k;
