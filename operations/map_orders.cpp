@@ -130,7 +130,7 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces) {
         default: break;
     }
     if (!own) {
-        o.PaneMode = 0;
+        o.PaneMode = BottomPanelMode::None;
         return true;
     }
     switch (kind) {
@@ -141,7 +141,7 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces) {
             v.SelectedArmy = static_cast<u16>(index);
             v.CanGiveOrders = 0;
             ClearDrawnRoute(o);
-            o.PaneMode = 1;
+            o.PaneMode = BottomPanelMode::Army;
             break;
         case kStackCorps:
             v.ArmySelected = 0;
@@ -151,7 +151,7 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces) {
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(o, corps(g, index).Path);
             SetMessage(g, "");
-            o.PaneMode = 2;
+            o.PaneMode = BottomPanelMode::Corps;
             break;
         case kStackDivision:
             v.ArmySelected = 0;
@@ -159,21 +159,21 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces) {
             v.SelectedDivision = static_cast<u16>(index);
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(o, division(g, index).Path);
-            o.PaneMode = 3;
+            o.PaneMode = BottomPanelMode::Division;
             break;
         case kStackSupplyTrain:
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedSupplyTrain = static_cast<u16>(index);
             ClearDrawnRoute(o);
-            o.PaneMode = 4;
+            o.PaneMode = BottomPanelMode::Extra;
             break;
         default:   // a town with a depot or a hospital
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedTown = static_cast<u16>(index);
             ClearDrawnRoute(o);
-            o.PaneMode = 5;   // the extra pane, for a town
+            o.PaneMode = BottomPanelMode::SecondExtra;   // the extra pane, for a town
             break;
     }
     return true;
@@ -265,7 +265,7 @@ TargetClick SetObjective(Game& g, MapOrders& o, int x, int y) {
         ClearDrawnRoute(o);
     }
     v.CanGiveOrders = 1;
-    o.MapTargetMode = kTargetNone;
+    o.MapTargetMode = MapTarget::None;
     SetMessage(g, "Objective set");
     return TargetClick::Set;
 }
@@ -282,7 +282,7 @@ TargetClick SetRetreatPoint(Game& g, MapOrders& o, int x, int y) {
     }
     corps(g, v.SelectedCorps).DraftRetreatTown = static_cast<u16>(found);
     SetMessage(g, "Retreat point set");
-    o.MapTargetMode = kTargetNone;
+    o.MapTargetMode = MapTarget::None;
     return TargetClick::Set;
 }
 
@@ -294,12 +294,12 @@ MapClickResult LeftClickOnHex(Game& g, MapOrders& o, bool showForces, int x, int
     // While placing, a click only places: it selects nothing.
     if (o.DeployPlacing && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
         PlaceSelectedCorps(g, o, x, y);
-    } else if (o.MapTargetMode == kTargetNone && cell(g, x, y).StackCount > 0) {
+    } else if (o.MapTargetMode == MapTarget::None && cell(g, x, y).StackCount > 0) {
         result.paneChanged = SelectAtClickedHex(g, o, showForces);
     }
-    if (o.MapTargetMode == kTargetObjective)
+    if (o.MapTargetMode == MapTarget::Objective)
         result.target = SetObjective(g, o, x, y);
-    else if (o.MapTargetMode == kTargetRetreat && v.CorpsSelected)
+    else if (o.MapTargetMode == MapTarget::Retreat && v.CorpsSelected)
         result.target = SetRetreatPoint(g, o, x, y);
     return result;
 }

@@ -7,24 +7,21 @@
 #pragma once
 
 #include "engine/game.h"
+#include "operations/panes.h"
 
 namespace korvanne {
-
-// What the next map click sets.
-enum MapTargetModeCode : u16 { kTargetNone = 0, kTargetObjective = 1, kTargetRetreat = 2 };
 
 // The map's order state; the window keeps it, it is not saved.
 struct MapOrders {
     bool DeployPlacing = false;
     u16 RouteFromX = 0, RouteFromY = 0;
-    u16 MapTargetMode = kTargetNone;
+    MapTarget MapTargetMode = MapTarget::None;
     // The directions of the first 20 steps of the route the map shows.  The
     // window keeps its own copy, so that a route search made for a dialog
     // never changes what the map draws.
     u8 DrawnRoute[20] = {};
-    // The pane shown in the bottom panel (0 none, 1 army, 2 corps,
-    // 3 division, 4 supply train, 5 town).
-    int PaneMode = 0;
+    // The pane shown in the bottom panel.
+    BottomPanelMode PaneMode = BottomPanelMode::None;
 };
 
 // The fog level of the side played here (1 with none).
@@ -49,7 +46,7 @@ void RotateToNextShown(Game& g, bool showForces, int x, int y);
 
 // Selects the top shown entry of the clicked hex (ClickHexX, ClickHexY).
 // False when the hex shows nothing: the pane stays as it is.  Otherwise
-// o.PaneMode is the pane to open (0 closes it: the entry is not the local
+// o.PaneMode is the pane to open (None closes it: the entry is not the local
 // side's, and the selection is kept).
 bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces);
 

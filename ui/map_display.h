@@ -8,8 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "engine/game.h"
+#include "engine/hex.h"
+#include "operations/formation_dialogs.h"
 #include "operations/map_orders.h"
+#include "operations/panes.h"
 
 namespace korvanne {
 
@@ -46,7 +51,7 @@ public:
     // A pause of the window's thread that lets pending events run.
     virtual void Pause(int ms) = 0;
     // The pane of the bottom panel.
-    virtual void ShowPane(int mode) = 0;
+    virtual void ShowPane(BottomPanelMode mode) = 0;
     // The labels the map writes itself.
     virtual void SetLocation(std::string_view text) = 0;
     virtual void SetTerraTxt(std::string_view text) = 0;
@@ -54,9 +59,9 @@ public:
     virtual void SetMapCursor(int shape) = 0;
     // Closes the main window once the running handler has returned.
     virtual void CloseWindow() = 0;
-    // The formation chooser of the Find buttons: true when one was chosen,
-    // with its hex.  kind: 5 army, 3 corps, 1 division, 0 town.
-    virtual bool ChooseFormation(int kind, int& x, int& y) = 0;
+    // The formation chooser of the Find buttons: the hex of the one chosen,
+    // nothing when none was.
+    virtual std::optional<Hex> ChooseFormation(FindFormationKind kind) = 0;
 };
 
 // The greatest view column and row the play rectangle allows: the view's

@@ -18,11 +18,11 @@ bool IsSide(int s) { return s == kFrance || s == kPrussia; }
 
 }  // namespace
 
-void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode) {
+void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, MapTarget mode) {
     (void)g;
-    d.MapTargetMode = static_cast<u16>(mode);
+    d.MapTargetMode = mode;
     // The target pointer goes back to the arrow whenever no mode is armed.
-    if (mode == kTargetNone) {
+    if (mode == MapTarget::None) {
         d.MapCursor = 0;
         w.SetMapCursor(0);
     }
@@ -36,8 +36,8 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     GameVars& v = g.vars;
     if (v.CurrentBattle >= 1 && v.CurrentBattle <= kBattles) return;
     if (b == MouseButton::Right) {
-        if (d.MapTargetMode != kTargetNone) {
-            SetMapTargetMode(g, d, w, kTargetNone);
+        if (d.MapTargetMode != MapTarget::None) {
+            SetMapTargetMode(g, d, w, MapTarget::None);
             v.CanGiveOrders = 0;
         }
         if (v.ClickHexX != 0 && v.ClickHexY != 0 && InGrid(v.ClickHexX, v.ClickHexY)) {
@@ -61,7 +61,7 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     const MapClickResult click = LeftClickOnHex(g, d, d.ShowForces, c, r);
     if (click.paneChanged) w.ShowPane(d.PaneMode);
     // A target set ends its mode, and the pointer goes back to the arrow.
-    if (click.target == TargetClick::Set) SetMapTargetMode(g, d, w, kTargetNone);
+    if (click.target == TargetClick::Set) SetMapTargetMode(g, d, w, MapTarget::None);
     Repaint(g);
 }
 
@@ -173,33 +173,34 @@ namespace {
 
 // The unit the open pane shows, as its buttons find it; -1 for a pane that
 // shows none of the selections (none, a supply train, a battle).
-int UnitOfPane(const GameVars& v, int paneMode) {
+int UnitOfPane(const GameVars& v, BottomPanelMode paneMode) {
     switch (paneMode) {
-        case 1: return v.SelectedArmy;
-        case 2: return v.SelectedCorps;
-        case 3: return v.SelectedDivision;
-        case 5: return v.SelectedTown;
+        case BottomPanelMode::Army: return v.SelectedArmy;
+        case BottomPanelMode::Corps: return v.SelectedCorps;
+        case BottomPanelMode::Division: return v.SelectedDivision;
+        case BottomPanelMode::SecondExtra: return v.SelectedTown;
         default: return -1;
     }
 }
 
 }  // namespace
 
-void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
+void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind kind) {
     GameVars& v = g.vars;
     const int shown = UnitOfPane(v, d.PaneMode);
-    int x = 0, y = 0;
-    const bool found = w.ChooseFormation(kind, x, y);
+    const std::optional<Hex> cell = w.ChooseFormation(kind);
+    const bool found = cell.has_value();
+    const int x = found ? cell->x : 0, y = found ? cell->y : 0;
     // The chooser selects what it finds.  A pane whose unit is no longer
     // the one selected would send its orders to the found unit: it closes
     // (with its armed target, as after a sent order).  The found unit's own
     // pane is not opened: a click on its hex, where it is now on top, does.
     const bool paneClosed = shown != -1 && UnitOfPane(v, d.PaneMode) != shown;
     if (paneClosed) {
-        SetMapTargetMode(g, d, w, kTargetNone);
+        SetMapTargetMode(g, d, w, MapTarget::None);
         v.CanGiveOrders = 0;
-        d.PaneMode = 0;
-        w.ShowPane(0);
+        d.PaneMode = BottomPanelMode::None;
+        w.ShowPane(BottomPanelMode::None);
     }
     if (!found || !InGrid(x, y)) {
         if (paneClosed) Repaint(g);
@@ -210,9 +211,9 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
     // "Select formation to center map on": the view glides until the
     // formation stands in its middle.
     CentreOnCell(g, d, w, x, y);
-    if (kind == 5) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
-    if (kind == 3) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
-    if (kind == 1) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
+    if (kind == kFindArmies) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
+    if (kind == kFindCorps) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
+    if (kind == kFindDivisions) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
     Repaint(g);
 }
 

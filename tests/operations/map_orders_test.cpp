@@ -142,18 +142,19 @@ TEST(MapOrders, WhatAClickSelects) {
         const char* what;
         int fog, x, y;
         bool answered;
-        int pane;
+        BottomPanelMode pane;
         int armySel, corpsSel, divisionSel, canGiveOrders;
     };
     // Before each click: corps 1 selected, orders allowed.
     const std::vector<Case> cases = {
-        {"own army", kFogMinimal, 5, 5, true, 1, 1, 0, 0, 0},
-        {"own corps", kFogMinimal, 10, 10, true, 2, 0, 1, 0, 1},
-        {"enemy corps closes the pane, flags kept", kFogMinimal, 12, 10, true, 0, 0, 1, 0, 1},
-        {"unspotted enemy is an empty hex", kFogEnemy, 14, 10, false, 9, 0, 1, 0, 1},
-        {"empty hex", kFogMinimal, 8, 8, false, 9, 0, 1, 0, 1},
-        {"supply train", kFogMinimal, 16, 10, true, 4, 0, 0, 0, 0},
-        {"town with a depot", kFogMinimal, 18, 10, true, 5, 0, 0, 0, 0},
+        {"own army", kFogMinimal, 5, 5, true, BottomPanelMode::Army, 1, 0, 0, 0},
+        {"own corps", kFogMinimal, 10, 10, true, BottomPanelMode::Corps, 0, 1, 0, 1},
+        {"enemy corps closes the pane, flags kept", kFogMinimal, 12, 10, true, BottomPanelMode::None, 0,
+         1, 0, 1},
+        {"unspotted enemy is an empty hex", kFogEnemy, 14, 10, false, BottomPanelMode::Battle, 0, 1, 0, 1},
+        {"empty hex", kFogMinimal, 8, 8, false, BottomPanelMode::Battle, 0, 1, 0, 1},
+        {"supply train", kFogMinimal, 16, 10, true, BottomPanelMode::Extra, 0, 0, 0, 0},
+        {"town with a depot", kFogMinimal, 18, 10, true, BottomPanelMode::SecondExtra, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         auto g = MakeMapGame(c.fog);
@@ -162,7 +163,7 @@ TEST(MapOrders, WhatAClickSelects) {
         v.SelectedCorps = 1;
         v.CanGiveOrders = 1;
         MapOrders o;
-        o.PaneMode = 9;
+        o.PaneMode = BottomPanelMode::Battle;   // a pane no click opens
         o.DrawnRoute[0] = 3;
         v.ClickHexX = static_cast<u16>(c.x);
         v.ClickHexY = static_cast<u16>(c.y);
@@ -174,7 +175,8 @@ TEST(MapOrders, WhatAClickSelects) {
         EXPECT_EQ(+v.CanGiveOrders, c.canGiveOrders) << c.what;
         // An army, train or town clears the drawn route; a pane left as it
         // was leaves it.
-        if (c.pane == 1 || c.pane == 4 || c.pane == 5) EXPECT_EQ(o.DrawnRoute[0], 0) << c.what;
+        if (c.pane == BottomPanelMode::Army || c.pane == BottomPanelMode::Extra ||
+            c.pane == BottomPanelMode::SecondExtra) EXPECT_EQ(o.DrawnRoute[0], 0) << c.what;
         if (!c.answered) EXPECT_EQ(o.DrawnRoute[0], 3) << c.what;
     }
 }
@@ -188,7 +190,7 @@ TEST(MapOrders, SelectingACorpsOrDivisionShowsItsStoredPath) {
     g->vars.ClickHexY = 10;
     MapOrders o;
     ASSERT_TRUE(SelectAtClickedHex(*g, o, true));
-    ASSERT_EQ(o.PaneMode, 2);
+    ASSERT_EQ(o.PaneMode, BottomPanelMode::Corps);
     EXPECT_EQ(o.DrawnRoute[0], 2);
     EXPECT_EQ(o.DrawnRoute[19], 5);
     EXPECT_EQ(g->vars.CanGiveOrders, 0);   // full fog keeps it
@@ -241,10 +243,10 @@ TEST(MapOrders, WhilePlacingAClickSelectsNothing) {
     g->vars.ClickHexY = 10;
     MapOrders o;
     o.DeployPlacing = true;
-    o.PaneMode = 2;
+    o.PaneMode = BottomPanelMode::Corps;
     const MapClickResult r = LeftClickOnHex(*g, o, true, 12, 10);
     EXPECT_FALSE(r.paneChanged);
-    EXPECT_EQ(o.PaneMode, 2);
+    EXPECT_EQ(o.PaneMode, BottomPanelMode::Corps);
     EXPECT_TRUE(o.DeployPlacing);
 }
 
@@ -252,34 +254,34 @@ TEST(MapOrders, TheOrdersAClickGives) {
     enum Sel { None, Army, Corps, Division, CorpsAndDivision };
     struct Case {
         const char* what;
-        u16 mode;
+        MapTarget mode;
         Sel selected;
         int fog;
         int townOnHex;   // 0 none
         TargetClick result;
-        u16 modeAfter;
+        MapTarget modeAfter;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"objective, nothing selected", kTargetObjective, None, kFogMinimal, 0, TargetClick::None,
-         kTargetObjective, ""},
-        {"objective of a corps", kTargetObjective, Corps, kFogMinimal, 0, TargetClick::Set, kTargetNone,
+        {"objective, nothing selected", MapTarget::Objective, None, kFogMinimal, 0, TargetClick::None,
+         MapTarget::Objective, ""},
+        {"objective of a corps", MapTarget::Objective, Corps, kFogMinimal, 0, TargetClick::Set, MapTarget::None,
          "Objective set"},
-        {"objective of the army", kTargetObjective, Army, kFogMinimal, 0, TargetClick::Set, kTargetNone,
+        {"objective of the army", MapTarget::Objective, Army, kFogMinimal, 0, TargetClick::Set, MapTarget::None,
          "Objective set"},
-        {"objective of a division", kTargetObjective, Division, kFogMinimal, 0, TargetClick::Set,
-         kTargetNone, "Objective set"},
-        {"a division beside its corps takes the objective", kTargetObjective, CorpsAndDivision,
-         kFogFull, 0, TargetClick::Set, kTargetNone, "Objective set"},
-        {"retreat on no town", kTargetRetreat, Corps, kFogMinimal, 0, TargetClick::Refused,
-         kTargetRetreat, "Not a valid Retreat hex"},
-        {"retreat on a town", kTargetRetreat, Corps, kFogMinimal, 6, TargetClick::Set, kTargetNone,
+        {"objective of a division", MapTarget::Objective, Division, kFogMinimal, 0, TargetClick::Set,
+         MapTarget::None, "Objective set"},
+        {"a division beside its corps takes the objective", MapTarget::Objective, CorpsAndDivision,
+         kFogFull, 0, TargetClick::Set, MapTarget::None, "Objective set"},
+        {"retreat on no town", MapTarget::Retreat, Corps, kFogMinimal, 0, TargetClick::Refused,
+         MapTarget::Retreat, "Not a valid Retreat hex"},
+        {"retreat on a town", MapTarget::Retreat, Corps, kFogMinimal, 6, TargetClick::Set, MapTarget::None,
          "Retreat point set"},
-        {"retreat on the last town", kTargetRetreat, Corps, kFogMinimal, kTowns, TargetClick::Set,
-         kTargetNone, "Retreat point set"},
-        {"retreat with no corps selected", kTargetRetreat, Army, kFogMinimal, 6, TargetClick::None,
-         kTargetRetreat, ""},
-        {"no mode armed", kTargetNone, Corps, kFogMinimal, 6, TargetClick::None, kTargetNone, ""},
+        {"retreat on the last town", MapTarget::Retreat, Corps, kFogMinimal, kTowns, TargetClick::Set,
+         MapTarget::None, "Retreat point set"},
+        {"retreat with no corps selected", MapTarget::Retreat, Army, kFogMinimal, 6, TargetClick::None,
+         MapTarget::Retreat, ""},
+        {"no mode armed", MapTarget::None, Corps, kFogMinimal, 6, TargetClick::None, MapTarget::None, ""},
     };
     const int x = 8, y = 12;   // an empty hex
     for (const Case& c : cases) {
@@ -297,13 +299,13 @@ TEST(MapOrders, TheOrdersAClickGives) {
         v.ClickHexY = y;
         MapOrders o;
         o.MapTargetMode = c.mode;
-        o.PaneMode = 2;
+        o.PaneMode = BottomPanelMode::Corps;
         const MapClickResult r = LeftClickOnHex(*g, o, true, x, y);
         EXPECT_EQ(r.target, c.result) << c.what;
         EXPECT_FALSE(r.paneChanged) << c.what;   // an empty hex selects nothing
         EXPECT_EQ(o.MapTargetMode, c.modeAfter) << c.what;
         EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), c.message) << c.what;
-        const bool objective = c.mode == kTargetObjective && c.result == TargetClick::Set;
+        const bool objective = c.mode == MapTarget::Objective && c.result == TargetClick::Set;
         EXPECT_EQ(+v.CanGiveOrders, objective ? 1 : 0) << c.what;
         // Exactly the selected unit's objective changes: drafted for a corps
         // or division, at once for the army.
@@ -313,7 +315,7 @@ TEST(MapOrders, TheOrdersAClickGives) {
             objective && (c.selected == Division || c.selected == CorpsAndDivision);
         EXPECT_EQ(+division(*g, 1).DraftObjectiveX, divisionObjective ? x : 0) << c.what;
         EXPECT_EQ(+corps(*g, 1).DraftRetreatTown,
-                  c.mode == kTargetRetreat && c.result == TargetClick::Set ? c.townOnHex : 0)
+                  c.mode == MapTarget::Retreat && c.result == TargetClick::Set ? c.townOnHex : 0)
             << c.what;
         if (objective) {
             // The route is searched from the unit (its reported hex at full
