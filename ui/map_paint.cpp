@@ -18,7 +18,7 @@ std::string Num(long long v) { return IntText(v); }
 // Picture `image` of the side's list, or a plain counter when the number
 // read from the file is not one of the list's.
 void CounterPicture(MapCanvas& c, int side, int image, int x, int y) {
-    const PictureList list = side == kPrussia ? PictureList::Prussian : PictureList::French;
+    const PictureStrip list = side == kPrussia ? PictureStrip::Prussian : PictureStrip::French;
     if (IsSideNumber(side) && image >= 0 && image < PictureCount(list))
         c.DrawPicture(list, image, x, y);
     else
@@ -67,8 +67,8 @@ void DrawRoute(Game& g, MapDisplay& d, MapCanvas& c, int x, int y, const u8* ste
         int px, py;
         HexOrigin(g, d.CursorX, d.CursorY, px, py);
         const int index = dir + offset;
-        if (index >= 0 && index < PictureCount(PictureList::Arrows))
-            c.DrawPicture(PictureList::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
+        if (index >= 0 && index < PictureCount(PictureStrip::Arrows))
+            c.DrawPicture(PictureStrip::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
         int nx, ny;
         Neighbour(d.CursorX, d.CursorY, dir, nx, ny);
         d.CursorX = nx;
@@ -89,13 +89,13 @@ bool BattleMarked(const Game& g, int x, int y) {
 
 }  // namespace
 
-int PictureCount(PictureList list) {
+int PictureCount(PictureStrip list) {
     switch (list) {
-        case PictureList::French: return 13;
-        case PictureList::Prussian: return 19;
-        case PictureList::Swords: return 7;
-        case PictureList::Arrows: return 12;
-        case PictureList::TownNames: return 88;
+        case PictureStrip::French: return 13;
+        case PictureStrip::Prussian: return 19;
+        case PictureStrip::Swords: return 7;
+        case PictureStrip::Arrows: return 12;
+        case PictureStrip::TownNames: return 88;
     }
     return 0;
 }
@@ -263,7 +263,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
                 // the top has its plate moved down, just far enough.
                 int y = py - 28;
                 if (py >= 0 && y + art::kTownPlateNameTop < 0) y = -art::kTownPlateNameTop;
-                canvas.DrawPicture(PictureList::TownNames, k - 1, px - 68, y);
+                canvas.DrawPicture(PictureStrip::TownNames, k - 1, px - 68, y);
                 break;
             }
         }
@@ -288,7 +288,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         }
         if (BattleMarked(g, c, r)) {
             const int sx = px > 24 ? px - 24 : px, sy = py > 24 ? py - 24 : py;
-            canvas.DrawPicture(PictureList::Swords, 6, sx - 78, sy - 100);
+            canvas.DrawPicture(PictureStrip::Swords, 6, sx - 78, sy - 100);
         }
     });
 
