@@ -1,6 +1,7 @@
 #include "net/netplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "combat/battle_panel.h"
@@ -8,6 +9,7 @@
 #include "combat/strategy.h"
 #include "engine/aggregates.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/hex.h"
 #include "engine/phase.h"
 #include "engine/stacks.h"
@@ -67,6 +69,7 @@ void NetPlay::Install() {
         });
     };
     e.message = [g, self](const std::string& player, Bytes m) {
+        self->Heard(SteadyClockMs());
         g->dispatcher.Post([self, player, m = std::move(m)] { self->Receive(player, m.data(), m.size()); });
     };
     e.sessionLost = [g, self](const std::string& why) {
@@ -75,7 +78,16 @@ void NetPlay::Install() {
             self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
         });
     };
+    e.tick = [g, self] {
+        const long long now = SteadyClockMs();
+        g->dispatcher.Post([self, now] { self->CheckStall(now); });
+    };
     session_.SetEvents(std::move(e));
+}
+
+long long SteadyClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------- sending
@@ -92,6 +104,22 @@ void NetPlay::Connected() {
     const TGameHeader& h = g_.header();
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     sendAllOnce_ = !newGame && g_.vars.IsHost;
+    // Until the Prussian player arrives the host's player is told whom the
+    // game waits for.
+    if (g_.vars.IsHost && !started_) ShowWaiting("Awaiting Prussia");
+}
+
+// The machine that does not move the units shows the phase the host is in,
+// as far as the host's messages tell it.
+void NetPlay::FollowHostPhase(const char* phase) {
+    if (g_.vars.IsHost || hostPhase_ == phase) return;
+    hostPhase_ = phase;
+    g_.frontend->SetLabel(Label::PhaseText, phase);
+}
+
+void NetPlay::ShowWaiting(const std::string& phase) {
+    g_.frontend->SetLabel(Label::PhaseText, phase);
+    g_.frontend->SetLabel(Label::MessageText, "Waiting...");
 }
 
 void NetPlay::SendTickStatus(Game&) {
@@ -122,7 +150,10 @@ void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
     Send(EncodeUnitMoved(kind, index, x, y));
 }
 
-void NetPlay::SendOrdersSide(Game&) { Send(EncodeOrdersSide(g_.header().OrdersSide)); }
+void NetPlay::SendOrdersSide(Game&) {
+    exchangeOpen_ = false;
+    Send(EncodeOrdersSide(g_.header().OrdersSide));
+}
 void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
 
 void NetPlay::SendComputeChecksums(Game&) {
@@ -196,6 +227,11 @@ bool NetPlay::ActsAsOrdersSide() const {
 void NetPlay::ComputeRecordChecksums() {
     StoreAllChecksums(g_.state);
     current_ = {};
+    if (!exchangeOpen_) {
+        // The hand-over begins: the stall watch counts from here.
+        exchangeOpen_ = true;
+        lastHeardMs_ = std::max(lastHeardMs_, SteadyClockMs());
+    }
     if (ActsAsOrdersSide()) {
         const int s = g_.vars.LocalSide;
         if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
@@ -354,12 +390,15 @@ void NetPlay::OnSyncComplete() {
     if (h.GameOver && g_.vars.IsHost) {
         // The last exchange of the game: the other machine opens its victory
         // screen on 91.
+        exchangeOpen_ = false;
         Send(EncodeIdOnly(kMsgStartMovement));
         finished_ = true;
         return;
     }
     h.OrdersSide = h.OrdersSide == kPrussia ? 0 : kPrussia;
     SendOrdersSide(g_);
+    // The other player gives orders now: this machine waits, and says so.
+    if (h.OrdersSide != 0 && h.OrdersSide != g_.vars.LocalSide) ShowWaiting("Enemy Orders Phase");
 }
 
 void NetPlay::OnOrdersSide(const Reader& r) {
@@ -369,6 +408,8 @@ void NetPlay::OnOrdersSide(const Reader& r) {
         return;
     }
     started_ = true;
+    exchangeOpen_ = false;
+    hostPhase_.clear();
     GameVars& vars = g_.vars;
     vars.CurrentBattle = 0;
     g_.header().OrdersSide = static_cast<u16>(v);
@@ -380,21 +421,27 @@ void NetPlay::OnOrdersSide(const Reader& r) {
         BeginOrdersPhase(g_);
     } else {
         g_.frontend->ShowGameMessage(vars.LocalSide == kFrance ? "Prussian Orders Phase" : "French Orders Phase");
-        g_.frontend->SetLabel(Label::PhaseText, "Enemy Orders Phase");
-        g_.frontend->SetLabel(Label::MessageText, "Waiting...");
+        ShowWaiting("Enemy Orders Phase");
     }
 }
 
 void NetPlay::NetStartMovement() {
     g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
     SendTickStatus(g_);
-    if (g_.vars.IsHost) BeginMovementPhase(g_);
+    if (!g_.vars.IsHost) return;
+    BeginMovementPhase(g_);
+    // As in a solitaire game, a lone computer-run side plans once more
+    // after its first night step.
+    if (g_.header().AITurn == 1 && g_.header().Period == kMorning && g_.hooks.RunComputerOpponent)
+        g_.hooks.RunComputerOpponent(g_);
 }
 
 void NetPlay::OnStartMovement() {
     GameVars& v = g_.vars;
+    exchangeOpen_ = false;
+    hostPhase_.clear();
     if (!g_.header().GameOver) {
-        g_.frontend->SetLabel(Label::PhaseText, "Movement Phase");
+        FollowHostPhase("Movement Phase");
         v.MovementTick = 0;
         v.SelectedDivision = 0;
         // Request Orders is open again for the new Movement Phase.
@@ -426,7 +473,8 @@ bool NetPlay::ChangedSinceBaseline(const RecordTable& t, int index) const {
 // ------------------------------------------------------- joining, leaving
 
 void NetPlay::PlayerArrived(const std::string& player) {
-    if (!g_.vars.IsHost) return;
+    // One guest a game: after a loss the session takes no newcomer.
+    if (!g_.vars.IsHost || started_ || peerGone_) return;
     started_ = true;
     Log("  " + player + " has arrived!");
     Send(EncodeGameParameters(g_.header()));
@@ -436,12 +484,18 @@ void NetPlay::PlayerArrived(const std::string& player) {
     if (h.OrdersSide == g_.vars.LocalSide) {
         g_.frontend->ShowGameMessage("Orders Phase");
         BeginOrdersPhase(g_);
+    } else {
+        ShowWaiting("Enemy Orders Phase");
     }
 }
 
 void NetPlay::PeerLeft(const std::string& text) {
     if (peerGone_) return;
     peerGone_ = true;
+    lostBeforeEnd_ = !finished_;
+    exchangeOpen_ = false;
+    // The session is over: no newcomer is taken into it.
+    session_.Close();
     Log(text);
     ShowChat();
     // Nothing waits for the other machine any longer: the ready poll stops,
@@ -466,20 +520,64 @@ void NetPlay::PeerLeft(const std::string& text) {
     GoOnAlone();
 }
 
-// With the other machine gone the host no longer waits for it: an exchange
-// under way or the other side's Orders Phase ends, and the host's Movement
-// Phase begins.  At the end of the game there is nothing left to tell.
+// With the other machine gone nothing waits for it any longer.  At the end
+// of the game there is nothing left to tell.  Before the end the game
+// becomes what it now is, a solitaire game with the absent side run by the
+// computer; an exchange under way or the other side's Orders Phase ends, and
+// the game goes on from there.
 void NetPlay::GoOnAlone() {
-    if (!peerGone_ || !g_.vars.IsHost) return;
+    if (!peerGone_) return;
     if (g_.header().GameOver) {
-        finished_ = true;
+        if (g_.vars.IsHost) finished_ = true;
         return;
     }
+    if (!lostBeforeEnd_ || !IsNetworkGame(g_)) return;
+    const bool wasHost = g_.vars.IsHost != 0;
+    const bool ownOrdersGiven = g_.header().OrdersSide == g_.vars.LocalSide;
+    BecomeSolitaire();
     if (g_.vars.Phase != kPhaseNone || g_.scheduler->TickerOn(Ticker::Campaign) ||
         g_.scheduler->TickerOn(Ticker::Battle))
-        return;
+        return;   // the phase under way goes on by itself
+    if (wasHost || ownOrdersGiven) {
+        // The orders given here stand: the Movement Phase follows.
+        g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+        BeginMovementPhase(g_);
+    } else {
+        // The machine that did not move the units starts from the last
+        // hand-over with its own side's orders.
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    }
+}
+
+void NetPlay::BecomeSolitaire() {
+    GameVars& v = g_.vars;
+    const int absent = v.LocalSide == kPrussia ? kFrance : kPrussia;
+    side(g_, absent).Human = 0;
+    side(g_, kFrance).HostSide = 0;
+    side(g_, kPrussia).HostSide = 0;
+    g_.header().Networked = 0;
     g_.header().OrdersSide = 0;
-    NetStartMovement();
+    v.IsHost = 0;
+    // The side played here, as a loaded solitaire game finds it.
+    v.LocalSide = 0;
+    if (side(g_, kFrance).Human) v.LocalSide = kFrance;
+    if (side(g_, kPrussia).Human) v.LocalSide = kPrussia;
+    v.OrdersRequested = 0;
+    // The computer opponent needs its memory of earlier games.
+    if (g_.hooks.LoadHistoryForGame) g_.hooks.LoadHistoryForGame(g_);
+    const std::string who = absent == kFrance ? "France" : "Prussia";
+    const std::string text = "The computer now gives " + who + "'s orders: the game goes on as a solitaire game.";
+    Log(text);
+    g_.frontend->ShowGameMessage(text);
+}
+
+void NetPlay::CheckStall(long long nowMs) {
+    if (peerGone_ || finished_ || !exchangeOpen_ || nowMs - lastHeardMs_ < stallMs_) return;
+    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
+    const long long seconds = stallMs_ / 1000;
+    PeerLeft("Nothing has come from the " + who + " player for " + IntText(seconds) +
+             (seconds == 1 ? " second" : " seconds") + " in the hand-over: the connection is closed.");
 }
 
 // -------------------------------------------------------- event messages
@@ -545,6 +643,7 @@ void NetPlay::OnUnitMoved(const Reader& r) {
     if (kind == 1) {
         division(g_, index).X = static_cast<u16>(x);
         division(g_, index).Y = static_cast<u16>(y);
+        FollowHostPhase("Movement Phase");   // divisions step only in the host's movement ticks
         RepaintMap();
     } else if (kind == 2) {
         corps(g_, index).X = static_cast<u16>(x);
@@ -617,6 +716,7 @@ void NetPlay::OnBattleStart(const Reader& r) {
     std::memcpy(&b, r.At(10), sizeof b);
     if (const std::string bad = CheckBattleEntry(b); !bad.empty()) { Refuse(kMsgBattleStart, bad); return; }
     GameVars& v = g_.vars;
+    FollowHostPhase("Battle Phase");
     v.CurrentBattle = static_cast<u16>(slot);
     v.BattleSideA = static_cast<u16>(senderB);
     v.BattleSideB = static_cast<u16>(senderA);
@@ -656,6 +756,7 @@ void NetPlay::OnBattleLocation(const Reader& r) {
     if (!InGrid(x, y)) { Refuse(kMsgBattleLocation, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
     g_.vars.BattleHexX = static_cast<u16>(x);
     g_.vars.BattleHexY = static_cast<u16>(y);
+    FollowHostPhase("Battle Phase");
     view_.memo.clear();
     view_.memo.push_back(" Modifiers");
     // Under Full fog the battle is not shown: the player learns of it by report.
@@ -673,6 +774,7 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
     }
     if (!InGrid(x, y)) { Refuse(kMsgCavalryBattle, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
     GameVars& v = g_.vars;
+    FollowHostPhase("Battle Phase");
     v.BattleSideA = static_cast<u16>(senderB);
     v.BattleSideB = static_cast<u16>(senderA);
     // Column 1 is this machine's side.
@@ -710,6 +812,7 @@ void NetPlay::OnDivisionWithdrawing(const Reader& r) {
     const int d = r.I16(4), x = r.I16(6), y = r.I16(8);
     if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionWithdrawing, "the division " + RangeText(d, 1, kDivisions)); return; }
     if (!InGrid(x, y)) { Refuse(kMsgDivisionWithdrawing, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+    FollowHostPhase("Battle Phase");
     if (LocalFog() == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));

@@ -69,7 +69,9 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
         g,
         [&](StartUpDialog& d) {
             if (!savedDir.empty()) {
+                // The player chooses the role, whichever machine saved the file.
                 d.ScenBtn6Click();
+                if (host) d.SetSideBtn2Click(); else d.SetSideBtn1Click();
                 d.NextScenBtnClick();
                 return;
             }
