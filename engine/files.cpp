@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/clock.h"
+#include "engine/filestore.h"
 #include "engine/stacks.h"
 #include "engine/validate.h"
 
@@ -108,14 +110,39 @@ FileResult LoadScenarioFiles(Game& g, std::string_view stem) {
     return ReadGameFiles(g, base + ".KSD", base + ".KSM", kConnectionFile);
 }
 
+bool IsScenarioStem(std::string_view stem) {
+    const std::size_t slash = stem.find_last_of("/\\");
+    const std::string base = LowerCase(slash == std::string_view::npos ? stem : stem.substr(slash + 1));
+    for (const char* s : kScenarioStems)
+        if (base == LowerCase(s)) return true;
+    return false;
+}
+
 void SaveGameBtnClick(Game& g) {
     auto chosen = g.frontend->AskSaveFileName();
     if (!chosen) {
         g.frontend->Repaint();
         return;
     }
+    const std::string stem = SaveStem(*chosen);
+    // The scenarios' own files are never written over: a new campaign
+    // would start from the player's save instead.
+    if (IsScenarioStem(stem)) {
+        g.frontend->ShowGameMessage("The game was not saved: \"" + *chosen +
+                                    "\" is the name of one of the game's scenarios, whose files are "
+                                    "never written over. Save the game under another name.");
+        g.frontend->Repaint();
+        return;
+    }
+    // Another saved game of that name goes only when the player says so.
+    if (g.files->Exists(stem + ".KSD") || g.files->Exists(stem + ".KSM")) {
+        if (!g.frontend->AskYesNo("A saved game \"" + stem + "\" is there already. Save over it?")) {
+            g.frontend->Repaint();
+            return;
+        }
+    }
     PrepareStateForWrite(g);
-    if (auto r = WriteGameFiles(g, SaveStem(*chosen)); !r) {
+    if (auto r = WriteGameFiles(g, stem); !r) {
         g.frontend->ShowGameMessage("The game was not saved: " + r.message);
         g.frontend->Repaint();
         return;
@@ -124,9 +151,9 @@ void SaveGameBtnClick(Game& g) {
     g.frontend->Repaint();
 }
 
-void LoadGameBtnClick(Game& g) {
+bool LoadGameBtnClick(Game& g) {
     auto chosen = g.frontend->AskOpenFileName();
-    if (!chosen) return;
+    if (!chosen) return false;
     const std::string name = chosen->substr(0, kMaxFileName);
     // The game goes on with its own machines: a network game's save would
     // leave a solitaire game waiting for a peer that is not there (and a
@@ -135,12 +162,26 @@ void LoadGameBtnClick(Game& g) {
                                g.header().Networked ? 1 : 0);
         !r) {
         g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
-        return;
+        return false;
     }
-    if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
+    // The window shows the loaded game before anything else happens: its
+    // period and date in the status bar, its map, and no pane left over
+    // from the game before (nor its route, nor its message).
+    GameVars& v = g.vars;
+    const TGameHeader& h = g.header();
+    v.TimeText = PeriodText(h.Period);
+    v.DateText = DateTextOf(h.Year, h.Month, h.Day);
+    v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
+    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+    g.frontend->SetLabel(Label::DateCap, v.DateText);
+    g.frontend->SetLabel(Label::MessageText, "");
+    v.CanGiveOrders = 0;
+    g.frontend->SetBottomPanelMode(BottomPanelMode::None);
     RebuildHexStacks(g);
     g.frontend->Repaint();
     g.frontend->ProcessPendingEvents();
+    if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
+    return true;
 }
 
 }  // namespace korvanne

@@ -47,8 +47,19 @@ FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view m
 // A scenario's or an edited game's files: stem.KSD, stem.KSM, cnxn.KSC.
 FileResult LoadScenarioFiles(Game& g, std::string_view stem);
 
+// The stems of the scenarios the game ships with ("Introduction", "1806
+// Campaign", "Scharnhorst Plan").
+inline constexpr const char* kScenarioStems[] = {"Jena", "1806", "Scharn"};
+// True when the stem's file name (without regard to case, in any folder)
+// is a scenario's: Save Game never writes such files.
+bool IsScenarioStem(std::string_view stem);
+
 // The toolbar's "Save Game" and "Load Game" buttons of the Orders Phase.
+// Save Game refuses a scenario's name with a message and asks before it
+// writes over another saved game; on No nothing is written.
+// Load Game shows the loaded game's period, date and map at once and closes
+// the pane; true when a game was loaded.
 void SaveGameBtnClick(Game& g);
-void LoadGameBtnClick(Game& g);
+bool LoadGameBtnClick(Game& g);
 
 }  // namespace korvanne

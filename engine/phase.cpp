@@ -212,7 +212,9 @@ void EndOrdersBtnClick(Game& g) {
     // night step.
     if (g.header().AITurn == 1 && g.header().Period == kMorning)
         Run(g, g.hooks.RunComputerOpponent);
-    g.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+    // A campaign that ended in the night step just run offers no Orders
+    // Phase any more.
+    if (!g.header().GameOver) g.frontend->SetEnabled(Control::RequestOrdersBtn, true);
 }
 
 void EndOrdersPhase(Game& g) {
@@ -270,6 +272,7 @@ void BeginMovementPhase(Game& g) {
         if (h.GameOver) {
             // The scenario is over: no movement follows.
             g.frontend->ShowVictoryScreen(g);
+            ShowCampaignOver(g);
             if (IsNetworkGame(g)) {
                 ClearSideReady(g);
                 StartChecksumExchange(g);
@@ -422,6 +425,13 @@ void PeriodContinuation(Game& g) {
     RefreshMap(g);
     v.Phase = kPhaseNone;
     BeginMovementPhase(g);
+}
+
+void ShowCampaignOver(Game& g) {
+    SetLabel(g, Label::PhaseText, "Campaign Over");
+    SetLabel(g, Label::MessageText, "The campaign is over.");
+    g.frontend->SetShown(Control::RequestOrdersBtn, false);
+    g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
 }
 
 void RequestOrdersBtnClick(Game& g) {

@@ -39,6 +39,9 @@ void AfterMovementPhase(Game& g);
 // next Movement Phase.  Also the end of the Combat Phase.
 void PeriodContinuation(Game& g);
 void RequestOrdersBtnClick(Game& g);
+// After the verdict of the scenario's end: the status bar says the campaign
+// is over, and Request Orders is no longer offered.
+void ShowCampaignOver(Game& g);
 void SetSpeedBtnClick(Game& g);
 // Closes the game window: the game is over and the movement ticker stops.
 // Asked for inside a handler, the close waits until that handler returns.

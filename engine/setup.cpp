@@ -384,6 +384,15 @@ void MainWindowFirstShown(Game& g) {
         g.frontend->Repaint();
         return;
     }
+    {
+        // The game's map and date are on the screen before the day's upkeep
+        // can speak: its messages open over the map, not over a black view.
+        const TGameHeader& h = g.header();
+        g.frontend->SetLabel(Label::TimeCap, PeriodText(h.Period));
+        g.frontend->SetLabel(Label::DateCap, DateTextOf(h.Year, h.Month, h.Day));
+        g.frontend->Repaint();
+        g.frontend->ProcessPendingEvents();
+    }
     UpdateDateTexts(g);
     UpdateAggregates(g);
     const TGameHeader& h = g.header();

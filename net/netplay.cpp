@@ -47,6 +47,13 @@ std::string RangeText(int v, int lo, int hi) {
     return "is " + IntText(v) + ", must be " + IntText(lo) + ".." + IntText(hi);
 }
 
+// The battle type as the Prussian machine names it when a battle entry
+// arrives: the host's own panel says "Hold" for a holding battle, this
+// machine says "Holding".
+std::string ReceivedBattleTypeName(int type) {
+    return type == kHolding ? std::string("Holding") : StrategyCaption(type);
+}
+
 }  // namespace
 
 NetPlay::NetPlay(Game& g, Session& session) : g_(g), session_(session) {}
@@ -451,6 +458,7 @@ void NetPlay::OnStartMovement() {
     if (!finished_) {
         finished_ = true;
         g_.frontend->ShowVictoryScreen(g_);
+        ShowCampaignOver(g_);
     }
 }
 
@@ -700,7 +708,7 @@ void NetPlay::OnBattleSlot(const Reader& r) {
     view_.losses[1][0] = b.InfantryHits[0];
     view_.losses[1][1] = b.CavalryHits[0];
     view_.losses[1][2] = b.ArtilleryHits[0];
-    const std::string type = StrategyCaption(b.BattleType);
+    const std::string type = ReceivedBattleTypeName(b.BattleType);
     if (!type.empty()) view_.btlTypeLbl = type;
     if (onBattleReport) onBattleReport(false);
 }

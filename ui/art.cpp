@@ -11,7 +11,7 @@
 
 #include "controls/picture_list.h"
 #include "engine/hex.h"
-#include "tools/korvanne-art/art_names.h"
+#include "engine/art_names.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -141,8 +141,8 @@ QImage DrawJumpPicture(const Game& g) {
             for (int dx = 0; dx < 3; ++dx)
                 for (int dy = 0; dy < 3; ++dy) img.setPixelColor(3 * (c - 1) + dx, 3 * (r - 1) + dy, col);
         }
-    if (img.width() < kJumpMapWidth || img.height() < kJumpMapHeight) {
-        QImage big(std::max(img.width(), kJumpMapWidth), std::max(img.height(), kJumpMapHeight),
+    if (img.width() < kJumpViewWidth || img.height() < kJumpViewHeight) {
+        QImage big(std::max(img.width(), kJumpViewWidth), std::max(img.height(), kJumpViewHeight),
                    QImage::Format_ARGB32_Premultiplied);
         big.fill(QColor(0xe8, 0xe4, 0xd0));
         QPainter p(&big);

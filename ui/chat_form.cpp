@@ -13,7 +13,9 @@
 namespace korvanne {
 
 ChatForm::ChatForm(Game& g, net::NetPlay& net, bool isHost, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A single border with its caption and no border icons: the window
+    // is shown by "Open Chat" and by every line that arrives.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       g_(g),
       net_(net),
       m_(net, isHost) {

@@ -1,13 +1,17 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
@@ -150,6 +154,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
+// The window's control that has the keyboard when it is one the player
+// types into: a line edit, a number box or a text that is not read-only.
+QWidget* EditableFocus(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != window || !f->isVisible() || !f->isEnabled()) return nullptr;
+    // The line edit inside a number box has the focus as the box's own.
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f->parentWidget())) return box->isReadOnly() ? nullptr : box;
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(f)) return box->isReadOnly() ? nullptr : f;
+    if (auto* line = qobject_cast<QLineEdit*>(f)) return line->isReadOnly() ? nullptr : f;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(f)) return text->isReadOnly() ? nullptr : f;
+    if (auto* text = qobject_cast<QTextEdit*>(f)) return text->isReadOnly() ? nullptr : f;
+    return nullptr;
+}
+
 }  // namespace
 
 controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
@@ -227,7 +245,7 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
     {
         QPainter p(&jump);
         p.drawImage(QPoint(0, 0), art.jump,
-                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpMapWidth, kJumpMapHeight));
+                    QRect(art.jumpOrigin, art.jumpOrigin, kJumpViewWidth, kJumpViewHeight));
     }
     PainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
@@ -260,7 +278,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     art_ = LoadArt(g_, dataDir_);
     back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
     back_.fill(Qt::black);
-    jumpBuffer_ = QImage(kJumpMapWidth, kJumpMapHeight, QImage::Format_RGB32);
+    jumpBuffer_ = QImage(kJumpViewWidth, kJumpViewHeight, QImage::Format_RGB32);
     jumpBuffer_.fill(Qt::black);
 
     BuildStatusBar();
@@ -268,6 +286,8 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     auto* map = new PictureView(this, back_);
     map->setObjectName(QStringLiteral("CampaignMap"));
     map->setGeometry(0, 38, kMapViewWidth, kMapViewHeight);
+    // A click on the map takes the keyboard back from a field typed into.
+    map->setFocusPolicy(Qt::ClickFocus);
     map->onPress = [this](QMouseEvent* e) {
         const MouseButton b = e->button() == Qt::RightButton ? MouseButton::Right
                               : e->button() == Qt::LeftButton ? MouseButton::Left
@@ -295,7 +315,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* jump = new PictureView(this, jumpBuffer_);
     jump->setObjectName(QStringLiteral("JumpMap"));
-    jump->setGeometry(896, 640, kJumpMapWidth, kJumpMapHeight);
+    jump->setGeometry(896, 640, kJumpViewWidth, kJumpViewHeight);
     jump->onPress = [this](QMouseEvent* e) {
         const QPoint at = e->position().toPoint();
         Post([this, at] { JumpMapMouseDown(g_, d_, at.x(), at.y()); });
@@ -453,7 +473,10 @@ void KorvanneWindow::ToolbarClick(int button) {
             case 4: FindFormation(g_, d_, *this, 0); break;
             case 5: RunRegisteredDialog("ListDepots"); break;
             case 6: SetSpeedBtnClick(g_); break;
-            case 7: LoadGameBtnClick(g_); break;
+            case 7:
+                // A target armed in the game before is not the loaded game's.
+                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, kTargetNone);
+                break;
             case 8: SaveGameBtnClick(g_); break;
             case 9: ShowVictoryScreen(); break;
             case 10: ToggleShowTownNames(g_, d_); break;
@@ -752,6 +775,15 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!w || w->window() != this || modalDepth_ > 0 || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
+    // A field the player types into keeps its keys: the map takes them only
+    // while no editable control has the focus.  Esc still asks to leave.
+    // The urgency box steps by its arrows only, never by the arrow keys.
+    if (QWidget* field = EditableFocus(this); field && k->key() != Qt::Key_Escape) {
+        const bool stepKey = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down ||
+                             k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown;
+        if (stepKey && qobject_cast<QAbstractSpinBox*>(field)) return true;
+        return QWidget::eventFilter(watched, e);
+    }
     GameKey key = GameKey::Other;
     switch (k->key()) {
         case Qt::Key_Escape: key = GameKey::Escape; break;
@@ -772,6 +804,11 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    // Only the pointer over the window's own surface counts.  A move that a
+    // child let pass (a drag on the urgency slider's groove, a press held
+    // on a pane) reaches the window too, and must not scroll the map from
+    // under the bottom panel.
+    if (childAt(at) != nullptr || e->buttons() != Qt::NoButton) return;
     if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
     formMoveQueued_ = true;
     Post([this, at] {

@@ -16,8 +16,8 @@ inline constexpr int kHexWidth = 82;
 inline constexpr int kHexHeight = 94;
 inline constexpr int kMapViewWidth = 970;     // the back buffer
 inline constexpr int kMapViewHeight = 600;
-inline constexpr int kJumpMapWidth = 120;
-inline constexpr int kJumpMapHeight = 96;
+inline constexpr int kJumpViewWidth = 120;    // the overview as the window shows it
+inline constexpr int kJumpViewHeight = 96;
 inline constexpr int kViewColsDefault = 12;
 inline constexpr int kViewRowsDefault = 6;
 

@@ -356,13 +356,66 @@ void FormKeyDown(Game& g, MapDisplay& d, MapWindowPort& w, GameKey key) {
     w.Pause(200);
 }
 
+void CentreOnCell(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
+    (void)d;
+    if (!InGrid(x, y)) return;
+    ClampView(g);
+    int tc, tr;
+    ScrollTarget(g, x, y, tc, tr);
+    const auto there = [&] { return g.vars.ViewCol == tc && g.vars.ViewRow == tr; };
+    for (int pass = 0; pass < kScrollStepLimit && !there(); ++pass) {
+        ScrollStep(g, tc, tr);
+        w.Pause(50);
+        Repaint(g);
+    }
+    if (!there()) {
+        g.vars.ViewCol = static_cast<u16>(tc);
+        g.vars.ViewRow = static_cast<u16>(tr);
+    }
+    Repaint(g);
+}
+
+namespace {
+
+// The unit the open pane shows, as its buttons find it; -1 for a pane that
+// shows none of the selections (none, a supply train, a battle).
+int UnitOfPane(const GameVars& v, int paneMode) {
+    switch (paneMode) {
+        case 1: return v.SelectedArmy;
+        case 2: return v.SelectedCorps;
+        case 3: return v.SelectedDivision;
+        case 5: return v.SelectedTown;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
 void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
-    int x = 0, y = 0;
-    if (!w.ChooseFormation(kind, x, y) || !InGrid(x, y)) return;
     GameVars& v = g.vars;
+    const int shown = UnitOfPane(v, d.PaneMode);
+    int x = 0, y = 0;
+    const bool found = w.ChooseFormation(kind, x, y);
+    // The chooser selects what it finds.  A pane whose unit is no longer
+    // the one selected would send its orders to the found unit: it closes
+    // (with its armed target, as after a sent order).  The found unit's own
+    // pane is not opened: a click on its hex, where it is now on top, does.
+    const bool paneClosed = shown != -1 && UnitOfPane(v, d.PaneMode) != shown;
+    if (paneClosed) {
+        SetMapTargetMode(g, d, w, kTargetNone);
+        v.CanGiveOrders = 0;
+        d.PaneMode = 0;
+        w.ShowPane(0);
+    }
+    if (!found || !InGrid(x, y)) {
+        if (paneClosed) Repaint(g);
+        return;
+    }
     v.ClickHexX = static_cast<u16>(x);
     v.ClickHexY = static_cast<u16>(y);
-    ScrollToCell(g, d, w, x, y);
+    // "Select formation to center map on": the view glides until the
+    // formation stands in its middle.
+    CentreOnCell(g, d, w, x, y);
     if (kind == 5) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
     if (kind == 3) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
     if (kind == 1) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);

@@ -22,6 +22,9 @@ void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode);
 
 // Glides the view until the hex is inside it; ends with the hex on screen.
 void ScrollToCell(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
+// Glides the view until the hex stands in its middle (as far as the play
+// area allows), two columns and rows a step.
+void CentreOnCell(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
 
 // The screen-edge handlers and the window's own mouse-move edges.
 void HotspotEnter(Game& g, MapDisplay& d, MapWindowPort& w, Edge e);
@@ -31,7 +34,9 @@ void FormMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
 enum class GameKey { Escape, PageUp, PageDown, Home, End, Left, Up, Right, Down, Other };
 void FormKeyDown(Game& g, MapDisplay& d, MapWindowPort& w, GameKey key);
 
-// The four Find buttons (kind 5 army, 3 corps, 1 division, 0 town).
+// The four Find buttons (kind 5 army, 3 corps, 1 division, 0 town): the
+// found formation is centred and brought to the top of its hex; a pane
+// that no longer shows the selected unit closes.
 void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind);
 
 // The toolbar's three switches.

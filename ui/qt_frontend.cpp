@@ -89,8 +89,10 @@ std::optional<std::string> QtFrontend::AskFile(bool save) {
     QWidget* parent = window_ ? static_cast<QWidget*>(window_.data()) : startUpParent_.data();
     const QString filter = QStringLiteral("ksd (*.ksd)");
     QString chosen =
-        save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save Game"), dataDir_, filter,
-                                            nullptr, QFileDialog::DontUseNativeDialog)
+        // The game asks itself before a save goes over another (and refuses
+        // a scenario's name), so the dialog does not ask first.
+        save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save Game"), dataDir_, filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite)
              : QFileDialog::getOpenFileName(parent, QStringLiteral("Load Game"), dataDir_, filter,
                                             nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return std::nullopt;

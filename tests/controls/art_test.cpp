@@ -14,7 +14,8 @@
 #include "engine/game.h"
 #include "tests/controls/qt_app.h"
 #include "tools/korvanne-art/art.h"
-#include "tools/korvanne-art/art_names.h"
+#include "engine/art_names.h"
+#include "tests/controls/recording_canvas.h"
 
 namespace korvanne::art {
 namespace {

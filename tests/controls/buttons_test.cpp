@@ -8,6 +8,7 @@
 #include "controls/buttons.h"
 #include "controls/canvas.h"
 #include "tests/controls/qt_app.h"
+#include "tests/controls/recording_canvas.h"
 
 namespace korvanne::controls {
 namespace {

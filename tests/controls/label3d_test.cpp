@@ -5,6 +5,7 @@
 #include "controls/canvas.h"
 #include "controls/label3d.h"
 #include "tests/controls/qt_app.h"
+#include "tests/controls/recording_canvas.h"
 
 namespace korvanne::controls {
 namespace {

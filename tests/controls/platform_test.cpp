@@ -16,6 +16,7 @@
 #include "controls/fonts.h"
 #include "controls/picture_list.h"
 #include "tests/controls/qt_app.h"
+#include "tests/controls/recording_canvas.h"
 
 namespace korvanne::controls {
 namespace {

@@ -64,6 +64,92 @@ TEST(SaveGame, TwoSavesLeaveOneConnectionFileFromTheLater) {
     EXPECT_EQ((*Files(*g).Get("cnxn.KSC"))[0], 4);
 }
 
+// The scenarios' files are never written over, whatever the case, the
+// extension or the folder of the name typed; the player is told why.
+TEST(SaveGame, AScenariosNameIsRefusedAndItsFilesStayAsTheyWere) {
+    const char* const names[] = {"Jena", "jena.ksd", "JENA.KSD", "Jena.sav", "1806", "1806.KSD",
+                                 "Scharn", "scharn.Ksd", "saves/Jena", "./1806"};
+    for (const char* name : names) {
+        auto g = testing::MakeFixtureGame();
+        MemoryFileStore& f = Files(*g);
+        for (const char* stem : kScenarioStems) {
+            f.Put(std::string(stem) + ".KSD", std::vector<u8>(kStateBytes, 0x5a));
+            f.Put(std::string(stem) + ".KSM", std::vector<u8>(kMapBytes, 0xa5));
+        }
+        f.Put("cnxn.KSC", std::vector<u8>(kConnectionFileBytes, 0x33));
+        const std::vector<std::string> before = f.Names();
+        f.writes = 0;
+        Front(*g).answers = {name, "yes"};
+        SaveGameBtnClick(*g);
+        EXPECT_EQ(f.writes, 0) << name;
+        EXPECT_EQ(f.Names(), before) << name;
+        for (const char* stem : kScenarioStems) {
+            EXPECT_EQ(*f.Get(std::string(stem) + ".KSD"), std::vector<u8>(kStateBytes, 0x5a)) << name;
+            EXPECT_EQ(*f.Get(std::string(stem) + ".KSM"), std::vector<u8>(kMapBytes, 0xa5)) << name;
+        }
+        EXPECT_EQ(*f.Get("cnxn.KSC"), std::vector<u8>(kConnectionFileBytes, 0x33)) << name;
+        const auto msgs = Front(*g).Lines("message:");
+        ASSERT_EQ(msgs.size(), 1u) << name;
+        EXPECT_NE(msgs[0].find("was not saved"), std::string::npos) << msgs[0];
+        EXPECT_NE(msgs[0].find("scenarios"), std::string::npos) << msgs[0];
+        EXPECT_TRUE(Front(*g).Lines("question:").empty()) << name;
+    }
+    // Names that only look alike are saved.
+    for (const char* name : {"Jena2", "MyJena.KSD", "1806b", "Scharnhorst"}) {
+        auto g = testing::MakeFixtureGame();
+        Front(*g).answers = {name};
+        SaveGameBtnClick(*g);
+        EXPECT_EQ(Files(*g).Names().size(), 3u) << name;
+        EXPECT_TRUE(Front(*g).Lines("message:").empty()) << name;
+    }
+}
+
+// Saving over another saved game asks first; No writes nothing, Yes writes
+// the three files.
+TEST(SaveGame, SavingOverAnotherGameAsksFirst) {
+    const struct {
+        const char* existing;   // the file already there
+        const char* chosen;
+        const char* answer;
+        bool written;
+    } cases[] = {
+        {"Game1.KSD", "Game1.KSD", "no", false},
+        {"Game1.KSD", "game1", "no", false},
+        {"Game1.KSM", "Game1.sav", "no", false},
+        {"Autosave.KSD", "Autosave", "no", false},
+        {"Game1.KSD", "Game1.KSD", "yes", true},
+        {"Game1.KSM", "GAME1", "yes", true},
+    };
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        MemoryFileStore& f = Files(*g);
+        f.Put(c.existing, std::vector<u8>(10, 7));
+        f.writes = 0;
+        Front(*g).answers = {c.chosen, c.answer};
+        SaveGameBtnClick(*g);
+        const auto questions = Front(*g).Lines("question:");
+        ASSERT_EQ(questions.size(), 1u) << c.chosen;
+        EXPECT_NE(questions[0].find("Save over it?"), std::string::npos) << questions[0];
+        if (c.written) {
+            EXPECT_EQ(f.writes, 3) << c.chosen;
+            EXPECT_EQ(f.Get(c.existing)->size(), std::string(c.existing).find(".KSD") != std::string::npos
+                                                      ? static_cast<std::size_t>(kStateBytes)
+                                                      : static_cast<std::size_t>(kMapBytes));
+        } else {
+            EXPECT_EQ(f.writes, 0) << c.chosen;
+            EXPECT_EQ(*f.Get(c.existing), std::vector<u8>(10, 7)) << c.chosen;
+            EXPECT_EQ(f.Names().size(), 1u) << c.chosen;
+        }
+        EXPECT_TRUE(Front(*g).Lines("message:").empty()) << c.chosen;
+    }
+    // A new name asks nothing.
+    auto g = testing::MakeFixtureGame();
+    Front(*g).answers = {"Game2"};
+    SaveGameBtnClick(*g);
+    EXPECT_TRUE(Front(*g).Lines("question:").empty());
+    EXPECT_EQ(Files(*g).Names().size(), 3u);
+}
+
 TEST(SaveGame, CancelledDialogWritesNothing) {
     auto g = testing::MakeFixtureGame();
     SaveGameBtnClick(*g);

@@ -322,6 +322,33 @@ TEST_F(PhaseTest, ASolitaireDay) {
     EXPECT_FALSE(fe.Lines("MessageText: Orders Requested").empty());
 }
 
+// A game shown for the first time has its map and date on the screen
+// before the day's upkeep can show a message over them.
+TEST_F(PhaseTest, TheFirstShowingPaintsMapAndDateBeforeTheUpkeep) {
+    for (const u8 period : {kMorning, kMidDay, kNight}) {
+        g->header().Period = period;
+        g->header().Day = 12;
+        fe.repaints = 0;
+        fe.label[static_cast<int>(Label::DateCap)].clear();
+        static long repaintsAtUpkeep;
+        static std::string dateAtUpkeep;
+        repaintsAtUpkeep = -1;
+        dateAtUpkeep.clear();
+        g->hooks.DailyUpkeep = [](Game& game) {
+            auto& f = static_cast<HeadlessFrontend&>(*game.frontend);
+            if (repaintsAtUpkeep < 0) {
+                repaintsAtUpkeep = f.repaints;
+                dateAtUpkeep = f.Text(Label::DateCap);
+            }
+        };
+        MainWindowCreated(*g);
+        MainWindowFirstShown(*g);
+        const TGameHeader& h = g->header();
+        EXPECT_GE(repaintsAtUpkeep, 1) << +period;
+        EXPECT_EQ(dateAtUpkeep, DateTextOf(h.Year, h.Month, 12)) << +period;
+    }
+}
+
 TEST_F(PhaseTest, RequestOrdersDuringTheMorningGivesAnOrdersPhaseBeforeMidDay) {
     StartGame();
     EndOrdersBtnClick(*g);
@@ -401,6 +428,16 @@ TEST_F(PhaseTest, ReachingTheEndDateStopsInTheNightStep) {
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 1);
     EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "NightMarch"), 0);
     EXPECT_EQ(S().Fired(Ticker::Campaign), 27);
+    // After the verdict the status bar says so, and no Orders Phase can be
+    // asked for.
+    EXPECT_EQ(fe.Text(Label::PhaseText), "Campaign Over");
+    EXPECT_EQ(fe.Text(Label::MessageText), "The campaign is over.");
+    EXPECT_FALSE(fe.Shown(Control::RequestOrdersBtn));
+    EXPECT_FALSE(fe.Enabled(Control::RequestOrdersBtn));
+    const auto& t = fe.transcript;
+    const auto over = std::find(t.begin(), t.end(), "PhaseText: Campaign Over");
+    ASSERT_NE(over, t.end());
+    EXPECT_EQ(std::find(over, t.end(), "show: RequestOrdersBtn"), t.end());
 }
 
 TEST_F(PhaseTest, WithoutAnEndRuleTheHeadlessPlayStopsAtTheEndDate) {

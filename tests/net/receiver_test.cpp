@@ -160,6 +160,9 @@ TEST(Exchange, TheEndOfTheGameReachesTheGuest) {
     // guest's screen says what the host's says.
     victory = !p.guest->ownedFrontend->Lines("victory: ").empty();
     EXPECT_TRUE(victory);
+    // The guest's status bar says the campaign is over; no Request Orders.
+    EXPECT_EQ(p.guest->ownedFrontend->Text(Label::PhaseText), "Campaign Over");
+    EXPECT_FALSE(p.guest->ownedFrontend->Shown(Control::RequestOrdersBtn));
     p.host->frontend->ShowVictoryScreen(*p.host);
     EXPECT_EQ(p.guest->ownedFrontend->Lines("victory: "), p.host->ownedFrontend->Lines("victory: "));
 }
@@ -425,6 +428,24 @@ TEST(Battles, TheCavalryBattleShowsThisMachinesSideFirst) {
     EXPECT_EQ(std::vector<int>(view.cavalry[0], view.cavalry[0] + 5), (std::vector<int>{4, 3, 2, 1, 7}));
     EXPECT_EQ(std::vector<int>(view.cavalry[1], view.cavalry[1] + 5), (std::vector<int>{6, 2, 3, 4, 5}));
     EXPECT_EQ(p.guest->ownedFrontend->Lines("message: Cavalry Battle").size(), 1u);
+}
+
+TEST(Battles, TheGuestNamesTheBattleTypeOfAnArrivingEntry) {
+    const struct {
+        u8 type;
+        const char* shown;   // what the guest's panel reads
+    } cases[] = {{kWithdrawal, "Withdrawal"}, {kHolding, "Holding"},          {kPinning, "Pinning"},
+                 {kPitchedBattle, "Pitched Battle"}, {kCavalryCharge, "Cavalry Charge"}, {0, "Cavalry Charge"}};
+    Pair p;
+    for (const auto& c : cases) {
+        // Type 0 names nothing: the label keeps the type before it.
+        p.host->vars.CurrentBattle = 1;
+        p.host->BattleTable[1] = BattleAt(20, 20);
+        p.host->BattleTable[1].BattleType = c.type;
+        p.hostNet->SendBattleEntry(*p.host);
+        p.Settle();
+        EXPECT_EQ(p.guestNet->BattleView().btlTypeLbl, c.shown) << +c.type;
+    }
 }
 
 TEST(Battles, LocationLogAndEndOfABattle) {

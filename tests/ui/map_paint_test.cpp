@@ -7,7 +7,7 @@
 #include "engine/stacks.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/map_paint.h"
-#include "ui/recording_canvas.h"
+#include "tests/ui/recording_map_canvas.h"
 
 namespace korvanne {
 namespace {

@@ -262,6 +262,92 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     EXPECT_EQ(+cell(*g, 10, 10).StackIndex[0], 1);
 }
 
+// A Find selects what it finds: a pane that showed another unit of that
+// kind closes (its target disarmed), any other pane stays; the view ends
+// with the formation in its middle.
+TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
+    struct Case {
+        const char* what;
+        int pane;       // the pane open before
+        int kind;       // the Find button
+        int chosen;     // the index the chooser selects
+        int paneAfter;  // -1: the pane was not touched
+    };
+    const Case cases[] = {
+        {"corps pane, another corps found", 2, 3, 2, 0},
+        {"corps pane, its own corps found", 2, 3, 1, -1},
+        {"corps pane, a division found", 2, 1, 3, -1},
+        {"division pane, another division found", 3, 1, 3, 0},
+        {"division pane, a corps found", 3, 3, 2, -1},
+        {"army pane, another army found", 1, 5, 2, 0},
+        {"town pane, another town found", 5, 0, 2, 0},
+        {"supply train pane, a corps found", 4, 3, 2, -1},
+        {"no pane", 0, 3, 2, -1},
+    };
+    for (const Case& c : cases) {
+        auto g = MakeUiGame();
+        GameVars& v = g->vars;
+        MapDisplay d;
+        FakePort w;
+        v.SelectedArmy = v.SelectedCorps = v.SelectedDivision = v.SelectedTown = 1;
+        v.CorpsSelected = 1;
+        v.CanGiveOrders = 1;
+        d.PaneMode = c.pane;
+        d.MapTargetMode = kTargetObjective;
+        w.chosen = true;
+        w.chosenX = 12;
+        w.chosenY = 10;
+        w.onChoose = [&] {
+            u16& sel = c.kind == 5 ? v.SelectedArmy : c.kind == 3 ? v.SelectedCorps
+                       : c.kind == 1 ? v.SelectedDivision : v.SelectedTown;
+            sel = static_cast<u16>(c.chosen);
+        };
+        v.ViewCol = 25;
+        v.ViewRow = 20;
+        FindFormation(*g, d, w, c.kind);
+        EXPECT_EQ(w.pane, c.paneAfter) << c.what;
+        if (c.paneAfter == 0) {
+            EXPECT_EQ(d.PaneMode, 0) << c.what;
+            EXPECT_EQ(d.MapTargetMode, kTargetNone) << c.what;
+            EXPECT_EQ(v.CanGiveOrders, 0) << c.what;
+        } else {
+            EXPECT_EQ(d.PaneMode, c.pane) << c.what;
+            EXPECT_EQ(d.MapTargetMode, kTargetObjective) << c.what;
+        }
+        int tc, tr;
+        ScrollTarget(*g, 12, 10, tc, tr);
+        EXPECT_EQ(v.ViewCol, tc) << c.what;
+        EXPECT_EQ(v.ViewRow, tr) << c.what;
+        EXPECT_EQ(v.ClickHexX, 12) << c.what;
+    }
+}
+
+TEST(MapSelect, FindCentresTheFormationEvenWhenItIsAlreadyOnScreen) {
+    auto g = MakeUiGame();
+    MapDisplay d;
+    FakePort w;
+    w.chosen = true;
+    w.chosenX = 15;
+    w.chosenY = 9;
+    // The hex stands well inside the view, near its right edge.
+    g->vars.ViewCol = 5;
+    g->vars.ViewRow = 5;
+    ASSERT_TRUE(HexWellInside(*g, 15, 9));
+    FindFormation(*g, d, w, 3);
+    int tc, tr;
+    ScrollTarget(*g, 15, 9, tc, tr);
+    EXPECT_EQ(g->vars.ViewCol, tc);
+    EXPECT_EQ(g->vars.ViewRow, tr);
+    const int hx = 15 - g->vars.ViewCol, hy = 9 - g->vars.ViewRow;
+    EXPECT_GE(hx, 5);
+    EXPECT_LE(hx, 6);
+    EXPECT_GE(hy, 2);
+    EXPECT_LE(hy, 3);
+    // Every step of the glide waited 50 ms.
+    EXPECT_FALSE(w.pauses.empty());
+    for (int p : w.pauses) EXPECT_EQ(p, 50);
+}
+
 TEST(MapSelect, EscapeAsksAndQuitsOnYes) {
     auto g = MakeUiGame();
     MapDisplay d;

@@ -314,6 +314,13 @@ TEST(ChatForm, TheWindowAsDesigned) {
     ChatForm& f = *p.hostChat;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Chat"));
     EXPECT_EQ(f.size(), QSize(527, 142));
+    // A caption and no border icons: no close box, no minimise or maximise.
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    for (Qt::WindowType icon : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags.testFlag(icon)) << icon;
     auto* log = f.findChild<QPlainTextEdit*>(QStringLiteral("MsgLog"));
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->isReadOnly());
@@ -742,7 +749,7 @@ TEST(NetworkPlayBattle, ThePrussianPlayerChoosesHisStrategyOnHisOwnPanel) {
     const TBattleRec& hb = hg.BattleTable[slot];
     EXPECT_EQ(panel.losses[0][0], hb.InfantryHits[SideIdx(kPrussia)]);
     EXPECT_EQ(panel.losses[1][0], hb.InfantryHits[SideIdx(kFrance)]);
-    EXPECT_EQ(panel.btlTypeLbl, StrategyCaption(hb.BattleType));
+    EXPECT_EQ(panel.btlTypeLbl, hb.BattleType == kHolding ? std::string("Holding") : StrategyCaption(hb.BattleType));
     const std::vector<std::string>& hostLog = host.dialogs->battlePanel()->memo;
     for (long n = host.net->SentCount(101); n > 0; --n)
         EXPECT_EQ(panel.memo[panel.memo.size() - n], hostLog[hostLog.size() - n]);

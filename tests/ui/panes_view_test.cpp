@@ -5,6 +5,8 @@
 // panes and the order dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -18,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "engine/clock.h"
 #include "engine/filestore.h"
+#include "engine/files.h"
 #include "engine/headless_game.h"
 #include "engine/hex.h"
 #include "engine/valid.h"
@@ -476,6 +480,187 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
     EXPECT_EQ(w.dialogTexts[0], r.Name.Str());
     EXPECT_EQ(w.dialogTexts[3], "Withdraw");
     EXPECT_FALSE(w.Find<QWidget>("BrigadePanel")->isVisible());
+}
+
+// The division urgency box takes what is typed into it; the map's keys
+// reach the map only while no field has the keyboard.
+TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    int d = 0;
+    for (int i = 1; i <= kDivisions && d == 0; ++i) {
+        const TDivisionRec& r = division(g, i);
+        if (r.Active && r.Side == kFrance && r.OffMap == 0 && ValidArmy(r.Army) && InGrid(r.X, r.Y)) d = i;
+    }
+    ASSERT_NE(d, 0);
+    w.window->Post([&] {
+        g.vars.ArmySelected = 0;
+        g.vars.DivisionSelected = 1;
+        g.vars.SelectedDivision = static_cast<u16>(d);
+        w.window->ShowPane(3);
+    });
+    w.Settle();
+    w.Click("DvnSetObjBtn");
+    w.Settle();
+    auto* box = w.Find<QSpinBox>("DvnUrgency");
+    ASSERT_TRUE(box->isVisible());
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    GameVars& v = g.vars;
+    v.ViewCol = 9;
+    v.ViewRow = 9;
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_7);
+    w.Settle();
+    EXPECT_EQ(box->value(), 7);
+    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 7);
+    // End, Home and the arrow keys in the box move neither the map nor the
+    // box: the box steps only by its own arrows.
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left}) {
+        QTest::keyClick(box, k);
+        w.Settle();
+        EXPECT_EQ(v.ViewCol, 9) << k;
+        EXPECT_EQ(v.ViewRow, 9) << k;
+        EXPECT_EQ(box->value(), 7) << k;
+    }
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_3);
+    w.Settle();
+    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 3);
+    // A click on the map gives the keys back to it.
+    QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(5, 5));
+    w.Settle();
+    EXPECT_NE(QApplication::focusWidget(), box);
+    QTest::keyClick(w.window.get(), Qt::Key_End);
+    w.Settle();
+    EXPECT_EQ(v.ViewCol, 21);
+}
+
+// A move that a control of the bottom panel lets pass (a drag in the
+// urgency slider's groove, a press held on the pane) reaches the window as
+// well; only a move over the window's own surface scrolls the map.
+TEST(PanesView, ADragOnTheBottomPanelNeverScrollsTheMap) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    w.SelectCorps(k);
+    auto* track = w.Find<QSlider>("PriorityTrack");
+    ASSERT_TRUE(track->isVisible());
+    GameVars& v = w.game->vars;
+    const auto move = [&](QWidget* target, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        w.Settle();
+    };
+    v.ViewCol = 9;
+    v.ViewRow = 9;
+    for (const char* name : {"PriorityTrack", "CorpsBtnPanel", "CHQPanel", "BottomPanel"}) {
+        QWidget* c = w.Find<QWidget>(name);
+        ASSERT_NE(c, nullptr) << name;
+        for (int x : {2, c->width() / 2, c->width() - 3}) {
+            move(c, QPoint(x, c->height() / 2), Qt::LeftButton);
+            move(c, QPoint(x, c->height() - 2), Qt::NoButton);
+        }
+        EXPECT_EQ(v.ViewRow, 9) << name;
+        EXPECT_EQ(v.ViewCol, 9) << name;
+    }
+    // The window's own surface beside the bottom panel still scrolls.
+    move(w.window.get(), QPoint(893, 700), Qt::NoButton);
+    EXPECT_EQ(v.ViewRow, 11);
+}
+
+// Select one corps, then Find another: the pane that showed the first is
+// gone, so no Send Orders can reach the found corps under the first one's
+// name; the found corps stands in the middle of the view.  Finding the
+// corps the pane shows leaves the pane, whose Send Orders is that corps'.
+TEST(PanesView, AFindAfterASelectionLeavesNoPaneOfAnotherCorps) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    std::vector<int> french;
+    for (int k = 1; k <= kCorps; ++k) {
+        const TCorpsRec& c = corps(g, k);
+        if (c.Active && c.Side == kFrance && c.ArrivalCountdown == 0 && ValidArmy(c.Army) && InGrid(c.X, c.Y))
+            french.push_back(k);
+    }
+    ASSERT_GE(french.size(), 2u);
+    const int first = french[0], other = french[1];
+    int found = 0;
+    w.window->RegisterDialog("FindFormation:3", [&] {
+        g.vars.SelectedCorps = static_cast<u16>(found);
+        return corps(g, found).X * 100 + corps(g, found).Y;
+    });
+    w.SelectCorps(first);
+    ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    found = other;
+    w.Click("FindCorpsBtn");
+    w.Settle();
+    EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("CHQSendOrdersBtn")->isVisible());
+    EXPECT_EQ(w.window->display().PaneMode, 0);
+    int tc, tr;
+    ScrollTarget(g, corps(g, other).X, corps(g, other).Y, tc, tr);
+    EXPECT_EQ(g.vars.ViewCol, tc);
+    EXPECT_EQ(g.vars.ViewRow, tr);
+
+    // The pane's own corps found: the pane stays, and its Send Orders is
+    // that corps' order.
+    w.SelectCorps(other);
+    w.Click("FindCorpsBtn");
+    w.Settle();
+    ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    EXPECT_EQ(w.Find<controls::TLabel3D>("CorpsText0")->Caption().toStdString(),
+              leader(g, corps(g, other).Leader).Name.Str());
+    const int before = ActiveMessengersOf(g, kFrance);
+    w.AnswerOrderDialog("SendOrdersToCorpsBtn1");
+    w.Click("CHQSendOrdersBtn");
+    w.Settle();
+    ASSERT_EQ(ActiveMessengersOf(g, kFrance), before + 1);
+    EXPECT_EQ(+messenger(g, g.vars.DialogMessenger).Corps, other);
+}
+
+// Load Game puts the loaded game on the screen at once: its date and period
+// in the status bar, and no pane of the game before.
+TEST(PanesView, LoadGameShowsTheLoadedGamesDateAndNoPaneOfTheGameBefore) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.StartOrders());
+    Game& g = *w.game;
+    // A saved game three days on, at night.
+    auto now = std::make_unique<TGameState>(g.state);
+    g.header().Day = static_cast<u16>(g.header().Day + 3);
+    g.header().Period = kNight;
+    const std::string laterDate = DateTextOf(g.header().Year, g.header().Month, g.header().Day);
+    ASSERT_TRUE(WriteGameFiles(g, "Later"));
+    std::memcpy(&g.state, now.get(), kStateBytes);
+    ASSERT_NE(w.Find<QLabel>("DateCap")->text().toStdString(), laterDate);
+
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    w.SelectCorps(k);
+    ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    w.frontend.askFileName = [](bool save) -> std::optional<std::string> {
+        if (save) return std::nullopt;
+        return std::string("Later.KSD");
+    };
+    const long repaintsBefore = w.window->Repaints();
+    w.Click("LoadGameBtn");
+    w.Settle();
+    EXPECT_EQ(g.header().Period, kNight);
+    EXPECT_EQ(w.Find<QLabel>("DateCap")->text().toStdString(), laterDate);
+    EXPECT_EQ(w.Find<QLabel>("TimeCap")->text().toStdString(), PeriodText(kNight));
+    EXPECT_EQ(g.vars.DateText, laterDate);
+    EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
+    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_GT(w.window->Repaints(), repaintsBefore);
+    EXPECT_EQ(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Orders Phase"));
 }
 
 TEST(PanesView, ADoubleClickInTheViewerReadsOneReport) {

@@ -2,6 +2,7 @@
 // down what the map asks of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ struct FakePort : MapWindowPort {
     bool ChooseFormation(int kind, int& x, int& y) override {
         askedKind = kind;
         if (!chosen) return false;
+        if (onChoose) onChoose();   // the chooser's own selection
         x = chosenX;
         y = chosenY;
         return true;
@@ -30,6 +32,7 @@ struct FakePort : MapWindowPort {
     std::string location, terrain;
     bool closed = false, chosen = false;
     int chosenX = 0, chosenY = 0;
+    std::function<void()> onChoose;
 };
 
 // France plays here at the given fog; a French corps 1 with division 1 at

@@ -13,7 +13,7 @@
 #include "controls/fonts.h"
 #include "controls/text.h"
 #include "engine/hex.h"
-#include "tools/korvanne-art/art_names.h"
+#include "engine/art_names.h"
 
 namespace korvanne::art {
 

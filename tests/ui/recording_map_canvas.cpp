@@ -1,4 +1,4 @@
-#include "ui/recording_canvas.h"
+#include "tests/ui/recording_map_canvas.h"
 
 namespace korvanne {
 
@@ -13,7 +13,7 @@ const char* PictureListName(PictureList l) {
     return "?";
 }
 
-const char* ColourName(Colour c) {
+const char* MapColourName(Colour c) {
     switch (c) {
         case Colour::Black: return "black";
         case Colour::White: return "white";
@@ -42,16 +42,16 @@ void RecordingMapCanvas::PlainCounter(int side, int x, int y) {
     calls.push_back("plain " + N(side) + " at " + N(x) + "," + N(y));
 }
 void RecordingMapCanvas::Line(int x1, int y1, int x2, int y2, Colour c, int width) {
-    calls.push_back("line " + N(x1) + "," + N(y1) + "-" + N(x2) + "," + N(y2) + " " + ColourName(c) +
+    calls.push_back("line " + N(x1) + "," + N(y1) + "-" + N(x2) + "," + N(y2) + " " + MapColourName(c) +
                     " " + N(width));
 }
 void RecordingMapCanvas::Rect(int x, int y, int w, int h, Colour c, int width) {
-    calls.push_back("rect " + N(x) + "," + N(y) + " " + N(w) + "x" + N(h) + " " + ColourName(c) + " " +
+    calls.push_back("rect " + N(x) + "," + N(y) + " " + N(w) + "x" + N(h) + " " + MapColourName(c) + " " +
                     N(width));
 }
 void RecordingMapCanvas::Text(int x, int y, std::string_view latin1, int size, Colour c, int) {
     calls.push_back("text " + N(x) + "," + N(y) + " \"" + std::string(latin1) + "\" " + N(size) + " " +
-                    ColourName(c));
+                    MapColourName(c));
 }
 
 std::vector<std::string> RecordingMapCanvas::Lines(const std::string& prefix) const {

@@ -25,6 +25,6 @@ public:
 };
 
 const char* PictureListName(PictureList l);
-const char* ColourName(Colour c);
+const char* MapColourName(Colour c);
 
 }  // namespace korvanne
