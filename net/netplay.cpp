@@ -633,6 +633,9 @@ void NetPlay::OnTickStatus(const Reader& r) {
     h.Day = r.U8(17);
     h.Period = r.U8(18);
     if (!TakeHeader(h, kMsgTickStatus)) return;
+    // Sent with the ninth tick behind it, the status says the host's
+    // Movement Phase is over: what holds the host then is its Combat Phase.
+    if (r.I16(4) >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
     g_.frontend->SetProgress(std::clamp<int>(r.I16(4), 0, kProgressMax));
     g_.frontend->SetLabel(Label::MessageText, "..In progress..");
     g_.vars.TimeText = PeriodText(h.Period);

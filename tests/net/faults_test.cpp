@@ -229,7 +229,7 @@ TEST(NetworkFaults, BothStatusBarsTellWhoseTurnItIs) {
     testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
     ASSERT_TRUE(guest.ready);
 
-    long prussianWaits = 0, battleLooks = 0, ordersLooks = 0, battlesTold = 0;
+    long prussianWaits = 0, battleLooks = 0, ordersLooks = 0, battlesTold = 0, combatLooks = 0;
     std::string firstMismatch;
     auto mismatch = [&](const std::string& what) {
         if (firstMismatch.empty())
@@ -255,6 +255,11 @@ TEST(NetworkFaults, BothStatusBarsTellWhoseTurnItIs) {
         const bool battle = h.vars.Phase == kPhaseCombat && told > battlesTold;
         battlesTold = told;
         if (orders) ++ordersLooks;
+        // The host's Combat Phase before its first battle.
+        if (h.vars.Phase == kPhaseCombat && host.fe().Text(Label::PhaseText) == "Combat Phase") {
+            ++combatLooks;
+            if (guest.fe().Text(Label::PhaseText) != "Combat Phase") mismatch("the Combat Phase");
+        }
         if (battle) {
             ++battleLooks;
             if (guest.fe().Text(Label::PhaseText) != "Battle Phase") mismatch("a battle");
@@ -268,11 +273,54 @@ TEST(NetworkFaults, BothStatusBarsTellWhoseTurnItIs) {
     EXPECT_GT(prussianWaits, 0);
     EXPECT_GT(ordersLooks, 0);
     EXPECT_GT(battleLooks, 0);
+    EXPECT_GT(combatLooks, 0);
     EXPECT_TRUE(firstMismatch.empty()) << firstMismatch;
     // The computer sides played: battles were fought over the wire.
     EXPECT_GT(host.net->SentCount(kMsgBattleLocation) + host.net->SentCount(kMsgCavalryBattle), 0);
     EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
     EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// The host lost while France gives its orders: the guest is told, goes on
+// as a solitaire game with France run by the computer from its own copy of
+// the last hand-over, and its save loads and plays to the end.
+TEST(NetworkFaults, AGuestThatLostItsHostGoesOnAsASolitaireGame) {
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-guest-alone";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        return !(link.Pending() == 0 && host.g().header().DayCount >= 2 && host.g().vars.Phase == kPhaseOrders);
+    });
+    ASSERT_EQ(host.g().vars.Phase, kPhaseOrders);
+    EXPECT_EQ(guest.fe().Text(Label::PhaseText), "Enemy Orders Phase");
+    EXPECT_EQ(guest.fe().Text(Label::MessageText), "Waiting...");
+
+    link.A().Close();   // the host goes
+    while (link.Pump()) {}
+    EXPECT_TRUE(guest.net->PeerGone());
+    EXPECT_TRUE(Logged(*guest.net, "The French player has quit."));
+    EXPECT_TRUE(Logged(*guest.net, "The computer now gives France's orders: the game goes on as a solitaire game."));
+    EXPECT_FALSE(IsNetworkGame(guest.g()));
+    EXPECT_EQ(side(guest.g(), kFrance).Human, 0);
+    EXPECT_EQ(guest.g().vars.Phase, kPhaseOrders);   // Prussia's orders, as the game stood
+
+    HeadlessPlay more;
+    more.days = 1;
+    EXPECT_EQ(PlayHeadless(guest.g(), guest.sched(), more), HeadlessStop::DaysPlayed);
+    ASSERT_TRUE(testing::SaveMachine(guest, dir.string()));
+    std::string why;
+    EXPECT_TRUE(PlaySavedGameAlone(dir.string(), why)) << why;
 }
 
 }  // namespace

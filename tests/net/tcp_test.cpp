@@ -334,3 +334,42 @@ TEST(Tcp, TheDialogHostsWhereTheFieldSays) {
 
 }  // namespace
 }  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Over TCP, with the heartbeat's tick: a hand-over whose peer has stopped
+// answering (its connection alive) is given up after the set time, in
+// words on both machines, and the host goes on alone.
+TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    host.net->SetStallTime(1000);
+    guest.net->SetStallTime(1000);
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+                         [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
+    // The host hears nothing more (its session holds what comes) while the
+    // guest ends its orders and waits in the hand-over.
+    hostSession->HoldDelivery(true);
+    StepNetworked(guest.g(), guest.sched(), *guest.net);
+    ASSERT_TRUE(guest.net->ExchangeOpen());
+    EXPECT_TRUE(RunUntil([&] { return guest.net->PeerGone(); }, 10000));
+    EXPECT_TRUE(std::any_of(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), [](const std::string& l) {
+        return l == "Nothing has come from the French player for 1 second in the hand-over: the connection is closed.";
+    }));
+    hostSession->HoldDelivery(false);
+    EXPECT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
+    EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(),
+                            [](const std::string& l) { return l == "The Prussian player has quit."; }));
+    EXPECT_FALSE(IsNetworkGame(host.g()));
+    hostSession->Close();
+}
+
+}  // namespace
+}  // namespace korvanne::net
