@@ -128,13 +128,14 @@ void LearnPostureWeights(Game& g, int s, int plan, int stage) {
             for (int k = 0; k < rules; ++k)
                 if (LoweredCounter(s, k))
                     SetRuleCounter(h, s, plan, stage, k, RuleCounter(h, s, plan, stage, k) - 1);
+            // Two dice for every weight, the same as after a good stage; what
+            // is taken off them depends on how high the weight stands, so a
+            // high weight mostly falls and a low one may rise again.
             for (Weight w : kWeights) {
                 const int v = PlanWeight(h, s, plan, stage, w);
                 const int q = v / 5;
-                int change;
-                if (q >= 4) change = Dice2(g) - 10;
-                else if (q <= 2) change = -2;
-                else change = -6;
+                const int dice = Dice2(g);
+                const int change = dice - (q >= 4 ? 10 : (q <= 2 ? 2 : 6));
                 SetPlanWeight(h, s, plan, stage, w, ChangedWeight(v, change));
             }
             if (s == kFrance) {

@@ -51,8 +51,11 @@ void BM_MapRepaint(benchmark::State& state) {
     d.ShowForces = d.ShowGrid = d.ShowTownNames = true;
     const Art art = LoadArt(g, QString::fromLatin1(KORVANNE_DATA_DIR));
     QImage back(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
+    // The window keeps its counters' texts laid out from one paint to the
+    // next; so does the benchmark.
+    CounterTextCache texts;
     for (auto _ : state) {
-        PainterCanvas canvas(back, art);
+        PainterCanvas canvas(back, art, nullptr, &texts);
         DrawCampaignMap(g, d, canvas);
         benchmark::DoNotOptimize(back.constBits());
     }

@@ -318,6 +318,7 @@ void BattlePanel::UpdateBattleStrategy() {
         // click let through by the pause finds them.
         for (int s = kFrance; s <= kPrussia; ++s)
             if (b.Strategy[SideIdx(s)] == kWithdrawal) OweRetreatOnHex(g, s);
+        Changed();
         g.frontend->Pause(g.header().Speed * 200);
         endOfBattleShown = true;
         if (g.frontend) g.frontend->ProcessPendingEvents();
@@ -343,6 +344,7 @@ void BattlePanel::FireTheUnit(int d) {
     if (g.frontend) g.frontend->ProcessPendingEvents();
     AddFatigue(g, d, CurrentBattleRec(g).FireMode);
     memo.push_back(line);
+    Changed();
     if (IsNetworkGame(g)) g.peer->SendBattleLogLine(g, line);
 }
 
@@ -354,6 +356,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
     b.StrategyState = 3;
     SumBattleStrengths(g, g.vars.CurrentBattle);
     BattleView();
+    Changed();
     if (g.frontend) g.frontend->ProcessPendingEvents();
     const int x = b.X, y = b.Y;
     const int mode = b.FireMode, type = b.BattleType;

@@ -12,6 +12,7 @@
 // once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ public:
     bool closed = false;
     // The guest's panel: the strategy has gone to the host.
     bool strategySent = false;
+    // Called while a round is being fought, whenever the panel has changed
+    // (the button hidden, a log line added), so that the window shows it
+    // before the next pause; the window's own refresh after the click does
+    // the rest.
+    std::function<void()> changed;
 
 private:
     void BattleView();
@@ -96,6 +102,9 @@ private:
     void ChooseStrategy(int strategy);
     void UpdateBattleStrategy();
     void FireTheUnit(int d);
+    void Changed() const {
+        if (changed) changed();
+    }
 
     Game& g_;
 };

@@ -49,6 +49,17 @@ inline constexpr const char* kTownNamesIndexFile = "TownNames.txt";
 inline constexpr int kTownNamesCount = 88;
 inline constexpr int kTownPlateWidth = 216;
 inline constexpr int kTownPlateHeight = 58;
+// The name lies on a banner no wider than kTownPlateNameWidth, centred at
+// kTownPlateCentreX, from kTownPlateNameTop down kTownPlateNameHeight
+// pixels; the rest of the picture is the key colour.  The map draws plate
+// k - 1 at (px - 68, py - 28) of town k's hex, so the banner stands across
+// the hex's top edge above the town: clear of the town's own picture, of
+// its neighbours' pictures and of their banners, and above the counters of
+// its own hex.
+inline constexpr int kTownPlateCentreX = 95;
+inline constexpr int kTownPlateNameTop = 12;
+inline constexpr int kTownPlateNameHeight = 18;
+inline constexpr int kTownPlateNameWidth = 118;
 
 // The toolbar's pictures, 30 x 30, in the order of the toolbar from the
 // top: End Orders, Find Army, Find Corps, Find Division, Find City, List

@@ -128,9 +128,9 @@ void SaveGameBtnClick(Game& g) {
     // The scenarios' own files are never written over: a new campaign
     // would start from the player's save instead.
     if (IsScenarioStem(stem)) {
-        g.frontend->ShowGameMessage("The game was not saved: \"" + *chosen +
-                                    "\" is the name of one of the game's scenarios, whose files are "
-                                    "never written over. Save the game under another name.");
+        const std::size_t slash = stem.find_last_of("/\\");
+        const std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+        g.frontend->ShowGameMessage("Not saved: \"" + name + "\" is one of the game's scenarios. Choose another name.");
         g.frontend->Repaint();
         return;
     }

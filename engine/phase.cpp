@@ -428,10 +428,13 @@ void PeriodContinuation(Game& g) {
 }
 
 void ShowCampaignOver(Game& g) {
+    // The last day's date, and the map as everyone may now see it.
+    RefreshTimeAndDate(g);
     SetLabel(g, Label::PhaseText, "Campaign Over");
     SetLabel(g, Label::MessageText, "The campaign is over.");
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
     g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
+    g.frontend->Repaint();
 }
 
 void RequestOrdersBtnClick(Game& g) {

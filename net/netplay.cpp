@@ -24,29 +24,6 @@ bool Side12(int s) { return s == kFrance || s == kPrussia; }
 
 std::string SideName(int s) { return s == kFrance ? "France" : "Prussia"; }
 
-// A battle entry from the peer is taken only when every index in it stays
-// inside its table: the rules and the panels look its corps up by index.
-std::string CheckBattleEntry(const TBattleRec& b) {
-    if (b.X != 0 || b.Y != 0)
-        if (!InGrid(b.X, b.Y)) return "its hex " + IntText(b.X) + "," + IntText(b.Y) + " is off the map";
-    for (int s = 0; s < 2; ++s) {
-        if (b.CorpsCount[s] > 10) return "it lists " + IntText(b.CorpsCount[s]) + " corps for a side, at most 10";
-        if (b.Commander[s] > kCorps) return "its commander " + IntText(b.Commander[s]) + " is not a corps";
-        const u16* list = s == 0 ? b.Corps1 : b.Corps2;
-        for (int k = 0; k < 10; ++k)
-            if (list[k] > kCorps) return "its corps " + IntText(list[k]) + " is not a corps";
-        if (b.Strategy[s] > kCavalryCharge) return "its strategy " + IntText(b.Strategy[s]) + " is not 0..5";
-    }
-    if (b.Attacker != 0 && !Side12(b.Attacker)) return "its attacker " + IntText(b.Attacker) + " is not a side";
-    if (b.WithdrawingSide != 0 && !Side12(b.WithdrawingSide))
-        return "its withdrawing side " + IntText(b.WithdrawingSide) + " is not a side";
-    return "";
-}
-
-std::string RangeText(int v, int lo, int hi) {
-    return "is " + IntText(v) + ", must be " + IntText(lo) + ".." + IntText(hi);
-}
-
 // The battle type as the Prussian machine names it when a battle entry
 // arrives: the host's own panel says "Hold" for a holding battle, this
 // machine says "Holding".
@@ -285,92 +262,39 @@ void NetPlay::OnChecksumListRequest() {
     SendChecksumLists();
 }
 
-void NetPlay::OnChecksum(const RecordTable& t, const Reader& r) {
-    const int index = r.I16(4);
-    if (index < 1 || index > t.count) {
-        Refuse(t.checksumId, "index " + RangeText(index, 1, t.count));
-        return;
-    }
-    if (sendAllOnce_ || r.I32(6) != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
+void NetPlay::On(const ChecksumMsg& m) {
+    const RecordTable& t = *m.t;
+    const int index = m.index;
+    if (sendAllOnce_ || m.checksum != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
         Send(EncodeRecord(t, index, RecordBytes(g_.state, t, index)));
         ++current_.recordsSent;
     }
 }
 
-namespace {
-
-Validation ValidateRecord(RecordKind k, const std::uint8_t* p, int index) {
-    auto as = [p](auto& rec) {
-        std::memcpy(&rec, p, sizeof rec);
-        return rec;
-    };
-    switch (k) {
-        case RecordKind::Leader: { TLeaderRec r; return ValidateLeader(as(r), index); }
-        case RecordKind::Division: { TDivisionRec r; return ValidateDivision(as(r), index); }
-        case RecordKind::Corps: { TCorpsRec r; return ValidateCorps(as(r), index); }
-        case RecordKind::Army: { TArmyRec r; return ValidateArmy(as(r), index); }
-        case RecordKind::Messenger: { TMessengerRec r; return ValidateMessenger(as(r), index); }
-        case RecordKind::Town: { TTownRec r; return ValidateTown(as(r), index); }
-        case RecordKind::SupplyTrain: { TSupplyTrainRec r; return ValidateSupplyTrain(as(r), index); }
-        case RecordKind::Side: { TSideRec r; return ValidateSide(as(r), index); }
-        case RecordKind::Score: { TScoreTail r; return ValidateTail(as(r)); }
-        case RecordKind::CorpsReport: { TCorpsReportRec r; return ValidateCorpsReport(as(r), index); }
-        case RecordKind::BattleReport: { TBattleReportRec r; return ValidateBattleReport(as(r), index); }
-        case RecordKind::Sighting: { TSightingRec r; return ValidateSighting(as(r), index); }
-        case RecordKind::TownReport: { TTownReportRec r; return ValidateTownReport(as(r), index); }
-        case RecordKind::Header: break;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-void NetPlay::OnRecord(const RecordTable& t, const Reader& r) {
-    const int index = r.I16(4);
-    if (index < 1 || index > t.count) {
-        Refuse(t.recordId, "index " + RangeText(index, 1, t.count));
-        return;
-    }
-    if (auto bad = ValidateRecord(t.kind, r.At(6), index)) {
-        Refuse(t.recordId, bad->Text());
-        return;
-    }
-    std::memcpy(RecordBytes(g_.state, t, index), r.At(6), static_cast<std::size_t>(t.recordBytes));
+void NetPlay::On(const RecordMsg& m) {
+    const RecordTable& t = *m.t;
+    std::memcpy(RecordBytes(g_.state, t, m.index), m.record.data(), static_cast<std::size_t>(t.recordBytes));
     ++current_.recordsTaken;
 }
 
-void NetPlay::OnScoreChecksum(const Reader& r) {
-    if (sendAllOnce_ || r.I32(4) != g_.tail().TailChecksum ||
+void NetPlay::On(const ScoreChecksumMsg& m) {
+    if (sendAllOnce_ || m.checksum != g_.tail().TailChecksum ||
         ChangedSinceBaseline(RecordTableOf(RecordKind::Score), 0)) {
         Send(EncodeScoreBlock(g_.tail()));
         ++current_.recordsSent;
     }
 }
 
-void NetPlay::OnScoreBlock(const Reader& r) {
-    if (auto bad = ValidateRecord(RecordKind::Score, r.At(4), 0)) {
-        Refuse(kMsgScoreBlock, bad->Text());
-        return;
-    }
-    std::memcpy(&g_.state.Tail, r.At(4), sizeof(TScoreTail));
+void NetPlay::On(const ScoreBlockMsg& m) {
+    g_.state.Tail = m.tail;
     ++current_.recordsTaken;
 }
 
-void NetPlay::OnGameHeader(const Reader& r) {
-    TGameHeader h = g_.header();
-    h.DayCount = r.U16(17);
-    h.OrdersPhaseFlag = r.U16(25);
-    h.HistorySlot = r.U16(27);
-    h.AITurn = r.U16(21);
-    const int weatherWord = r.U16(29);
-    const bool weatherChanged = weatherWord != g_.header().Weather;
-    h.Weather = r.U8(29);
-    h.Ground = static_cast<i8>(r.U8(31));
-    h.RainedYesterday = r.U8(37);
-    h.RainingToday = r.U8(38);
-    h.SnowedYesterday = r.U8(39);
-    h.SnowingToday = r.U8(40);
-    h.GameOver = r.U8(4);
+void NetPlay::On(const GameHeaderMsg& m) {
+    const TGameHeader& h = m.h;
+    // The weather is told when the low byte of the received word is not
+    // this machine's weather (the game never sends a high byte).
+    const bool weatherChanged = h.Weather != g_.header().Weather;
     if (!TakeHeader(h, kMsgGameHeader)) return;
     Send(EncodeIdOnly(kMsgSyncComplete));
     ++exchanges_;
@@ -385,6 +309,19 @@ void NetPlay::OnGameHeader(const Reader& r) {
     if (onExchangeDone) onExchangeDone();
     if (weatherChanged && h.Weather >= 1 && h.Weather <= 3)
         g_.frontend->ShowGameMessage("Weather is " + WeatherText(h.Weather));
+}
+
+void NetPlay::On(const HeaderChecksumMsg&) { Send(EncodeGameHeader(g_.header())); }
+
+void NetPlay::On(const SyncReadyMsg&) {
+    const int s = g_.vars.OtherSide;
+    if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
+}
+
+void NetPlay::On(const OrdersRequestedMsg&) {
+    g_.frontend->SetEnabled(Control::RequestOrdersBtn, false);
+    g_.vars.OrdersRequested = 1;
+    g_.frontend->SetLabel(Label::MessageText, "Orders Requested");
 }
 
 void NetPlay::OnSyncComplete() {
@@ -408,12 +345,8 @@ void NetPlay::OnSyncComplete() {
     if (h.OrdersSide != 0 && h.OrdersSide != g_.vars.LocalSide) ShowWaiting("Enemy Orders Phase");
 }
 
-void NetPlay::OnOrdersSide(const Reader& r) {
-    const int v = r.I16(4);
-    if (v < 0 || v > 2) {
-        Refuse(kMsgOrdersSide, "the side " + RangeText(v, 0, 2));
-        return;
-    }
+void NetPlay::On(const OrdersSideMsg& m) {
+    const int v = m.side;
     started_ = true;
     exchangeOpen_ = false;
     hostPhase_.clear();
@@ -598,45 +531,15 @@ void NetPlay::RepaintMap() {
     g_.frontend->ProcessPendingEvents();
 }
 
-void NetPlay::OnGameParameters(const Reader& r) {
-    TGameHeader h = g_.header();
-    h.Flag81 = r.U8(4);
-    h.PlayMinX = r.U16(5);
-    h.PlayMinY = r.U16(7);
-    h.PlayMaxX = r.U16(9);
-    h.PlayMaxY = r.U16(11);
-    h.AITurn = r.U16(13);
-    h.DayCount = r.U16(15);
-    h.ScenarioKind = r.U16(17);
-    h.Word102 = r.U16(19);
-    h.HistorySlot = r.U16(21);
-    h.Weather = r.U8(23);
-    h.Ground = static_cast<i8>(r.U8(25));
-    h.BetterPrussianCommand = r.U8(31);
-    h.RussianIntervention = r.U8(32);
-    h.PrussianCommandDelays = r.U8(33);
-    h.LEstocqArrives = r.U8(34);
-    h.ExtendedCampaign = r.U8(35);
-    h.FreeDeployment = r.U8(36);
-    if (!TakeHeader(h, kMsgGameParameters)) return;
-}
+void NetPlay::On(const GameParametersMsg& m) { TakeHeader(m.h, kMsgGameParameters); }
 
-void NetPlay::OnTickStatus(const Reader& r) {
-    TGameHeader h = g_.header();
-    h.DayCount = r.U16(6);
-    h.AITurn = r.U16(8);
-    h.OrdersPhaseFlag = r.U16(10);
-    h.Weather = r.U8(12);
-    h.Ground = static_cast<i8>(r.U8(13));
-    h.Year = r.U16(14);
-    h.Month = r.U8(16);
-    h.Day = r.U8(17);
-    h.Period = r.U8(18);
+void NetPlay::On(const TickStatusMsg& m) {
+    const TGameHeader& h = m.h;
     if (!TakeHeader(h, kMsgTickStatus)) return;
     // Sent with the ninth tick behind it, the status says the host's
     // Movement Phase is over: what holds the host then is its Combat Phase.
-    if (r.I16(4) >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
-    g_.frontend->SetProgress(std::clamp<int>(r.I16(4), 0, kProgressMax));
+    if (m.progress >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
+    g_.frontend->SetProgress(std::clamp<int>(m.progress, 0, kProgressMax));
     g_.frontend->SetLabel(Label::MessageText, "..In progress..");
     g_.vars.TimeText = PeriodText(h.Period);
     g_.vars.DateText = DateTextOf(h.Year, h.Month, h.Day);
@@ -645,18 +548,14 @@ void NetPlay::OnTickStatus(const Reader& r) {
     RepaintMap();
 }
 
-void NetPlay::OnUnitMoved(const Reader& r) {
-    const int kind = r.I16(4), index = r.I16(6), x = r.I16(8), y = r.I16(10);
-    const int count = kind == 1 ? kDivisions : kind == 2 ? kCorps : kind == 3 ? kArmies : 0;
-    if (count == 0) { Refuse(kMsgUnitMoved, "the kind " + RangeText(kind, 1, 3)); return; }
-    if (index < 1 || index > count) { Refuse(kMsgUnitMoved, "the index " + RangeText(index, 1, count)); return; }
-    if (!InGrid(x, y)) { Refuse(kMsgUnitMoved, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
-    if (kind == 1) {
+void NetPlay::On(const UnitMovedMsg& m) {
+    const int kind = m.kind, index = m.index, x = m.x, y = m.y;
+    if (kind == kMovedDivision) {
         division(g_, index).X = static_cast<u16>(x);
         division(g_, index).Y = static_cast<u16>(y);
         FollowHostPhase("Movement Phase");   // divisions step only in the host's movement ticks
         RepaintMap();
-    } else if (kind == 2) {
+    } else if (kind == kMovedCorps) {
         corps(g_, index).X = static_cast<u16>(x);
         corps(g_, index).Y = static_cast<u16>(y);
     } else {
@@ -665,9 +564,8 @@ void NetPlay::OnUnitMoved(const Reader& r) {
     }
 }
 
-void NetPlay::OnCorpsShattered(const Reader& r) {
-    const int k = r.I16(4);
-    if (k < 1 || k > kCorps) { Refuse(kMsgCorpsShattered, "the corps " + RangeText(k, 1, kCorps)); return; }
+void NetPlay::On(const CorpsShatteredMsg& m) {
+    const int k = m.corps;
     if (LocalFog() == kFogFull) return;
     const int l = corps(g_, k).Leader;
     const std::string name = l >= 1 && l <= kLeaders ? leader(g_, l).Name.Str() : "";
@@ -695,12 +593,9 @@ void NetPlay::FillBattleView() {
     }
 }
 
-void NetPlay::OnBattleSlot(const Reader& r) {
-    const int slot = r.I16(4);
-    if (slot < 1 || slot > kBattles) { Refuse(kMsgBattleSlot, "the battle slot " + RangeText(slot, 1, kBattles)); return; }
-    TBattleRec b;
-    std::memcpy(&b, r.At(6), sizeof b);
-    if (const std::string bad = CheckBattleEntry(b); !bad.empty()) { Refuse(kMsgBattleSlot, bad); return; }
+void NetPlay::On(const BattleSlotMsg& m) {
+    const int slot = m.slot;
+    const TBattleRec& b = m.battle;
     view_.selectStrategyShown = false;
     g_.vars.CurrentBattle = static_cast<u16>(slot);
     g_.BattleTable[slot] = b;
@@ -716,16 +611,9 @@ void NetPlay::OnBattleSlot(const Reader& r) {
     if (onBattleReport) onBattleReport(false);
 }
 
-void NetPlay::OnBattleStart(const Reader& r) {
-    const int slot = r.I16(4), senderA = r.I16(6), senderB = r.I16(8);
-    if (slot < 1 || slot > kBattles) { Refuse(kMsgBattleStart, "the battle slot " + RangeText(slot, 1, kBattles)); return; }
-    if (!Side12(senderA) || !Side12(senderB) || senderA == senderB) {
-        Refuse(kMsgBattleStart, "the sides " + IntText(senderA) + " and " + IntText(senderB) + " are not France and Prussia");
-        return;
-    }
-    TBattleRec b;
-    std::memcpy(&b, r.At(10), sizeof b);
-    if (const std::string bad = CheckBattleEntry(b); !bad.empty()) { Refuse(kMsgBattleStart, bad); return; }
+void NetPlay::On(const BattleStartMsg& m) {
+    const int slot = m.slot, senderA = m.sideA, senderB = m.sideB;
+    const TBattleRec& b = m.battle;
     GameVars& v = g_.vars;
     FollowHostPhase("Battle Phase");
     v.CurrentBattle = static_cast<u16>(slot);
@@ -746,9 +634,8 @@ void NetPlay::OnBattleStart(const Reader& r) {
     }
 }
 
-void NetPlay::OnBattleStrategy(const Reader& r) {
-    const int s = r.I16(4);
-    if (s < kWithdrawal || s > kCavalryCharge) { Refuse(kMsgBattleStrategy, "the strategy " + RangeText(s, 1, 5)); return; }
+void NetPlay::On(const BattleStrategyMsg& m) {
+    const int s = m.strategy;
     const int B = g_.vars.BattleSideB;
     if (!InBattle(g_) || !Side12(B)) { Refuse(kMsgBattleStrategy, "no battle is being fought"); return; }
     TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
@@ -762,9 +649,8 @@ void NetPlay::OnBattleStrategy(const Reader& r) {
     if (onOtherStrategy) onOtherStrategy();
 }
 
-void NetPlay::OnBattleLocation(const Reader& r) {
-    const int x = r.I16(4), y = r.I16(6);
-    if (!InGrid(x, y)) { Refuse(kMsgBattleLocation, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+void NetPlay::On(const BattleLocationMsg& m) {
+    const int x = m.x, y = m.y;
     g_.vars.BattleHexX = static_cast<u16>(x);
     g_.vars.BattleHexY = static_cast<u16>(y);
     FollowHostPhase("Battle Phase");
@@ -777,13 +663,8 @@ void NetPlay::OnBattleLocation(const Reader& r) {
     g_.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
 }
 
-void NetPlay::OnCavalryBattle(const Reader& r) {
-    const int senderA = r.I16(4), senderB = r.I16(6), x = r.I16(8), y = r.I16(10);
-    if (!Side12(senderA) || !Side12(senderB) || senderA == senderB) {
-        Refuse(kMsgCavalryBattle, "the sides " + IntText(senderA) + " and " + IntText(senderB) + " are not France and Prussia");
-        return;
-    }
-    if (!InGrid(x, y)) { Refuse(kMsgCavalryBattle, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+void NetPlay::On(const CavalryBattleMsg& m) {
+    const int senderA = m.sideA, senderB = m.sideB, x = m.x, y = m.y;
     GameVars& v = g_.vars;
     FollowHostPhase("Battle Phase");
     v.BattleSideA = static_cast<u16>(senderB);
@@ -791,8 +672,8 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
     // Column 1 is this machine's side.
     const int own = SideIdx(v.BattleSideA), other = 1 - own;
     for (int k = 0; k < 5; ++k) {
-        view_.cavalry[0][k] = r.I16(12 + 4 * k + 2 * own);
-        view_.cavalry[1][k] = r.I16(12 + 4 * k + 2 * other);
+        view_.cavalry[0][k] = m.values[own][k];
+        view_.cavalry[1][k] = m.values[other][k];
     }
     view_.cavSideText[0] = SideName(v.BattleSideA);
     view_.cavSideText[1] = SideName(v.BattleSideB);
@@ -801,17 +682,17 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
     g_.frontend->ProcessPendingEvents();
     if (g_.frontend->HasCavalryBattlePanel()) {
         CavalryBattleValues cv;
-        auto fill = [&r](CavalrySideValues& sv, int side) {
-            const int at = 12 + 2 * (side - 1);
-            sv.strength = r.I16(at);
-            sv.hitsTaken = r.I16(at + 4);
-            sv.quality = r.I16(at + 8);
-            sv.morale = r.I16(at + 12);
-            sv.fatigue = r.I16(at + 16);
+        auto fill = [&m](CavalrySideValues& sv, int side) {
+            const int* v = m.values[side - 1];
+            sv.strength = v[0];
+            sv.hitsTaken = v[1];
+            sv.quality = v[2];
+            sv.morale = v[3];
+            sv.fatigue = v[4];
         };
         fill(cv.france, kFrance);
         fill(cv.prussia, kPrussia);
-        cv.winner = r.I16(32);
+        cv.winner = m.winner;
         g_.frontend->ShowCavalryBattle(g_, cv);
     }
     g_.frontend->SetBottomPanelMode(BottomPanelMode::CavalryBattle);
@@ -819,29 +700,23 @@ void NetPlay::OnCavalryBattle(const Reader& r) {
     g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
 }
 
-void NetPlay::OnDivisionWithdrawing(const Reader& r) {
-    const int d = r.I16(4), x = r.I16(6), y = r.I16(8);
-    if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionWithdrawing, "the division " + RangeText(d, 1, kDivisions)); return; }
-    if (!InGrid(x, y)) { Refuse(kMsgDivisionWithdrawing, "the hex " + IntText(x) + "," + IntText(y) + " is off the map"); return; }
+void NetPlay::On(const DivisionWithdrawingMsg& m) {
+    const int d = m.division, x = m.x, y = m.y;
     FollowHostPhase("Battle Phase");
     if (LocalFog() == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));
 }
 
-void NetPlay::OnChatLine(const std::string& player, const Reader& r) {
-    const int n = r.U8(4);
-    if (n > 40) { Refuse(kMsgChatLine, "the text is " + IntText(n) + " characters long, at most 40"); return; }
-    const std::string text(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n));
+void NetPlay::OnChatLine(const std::string& player, const ChatLineMsg& m) {
+    const std::string& text = m.text;
     // Plain text only: the line is shown as it is, never as rich text.
     Log(player + ">    " + Latin1ToUtf8(text));
     ShowChat();
 }
 
-void NetPlay::OnBattleLogLine(const Reader& r) {
-    const int n = r.U8(4);
-    if (n > 64) { Refuse(kMsgBattleLogLine, "the line is " + IntText(n) + " characters long, at most 64"); return; }
-    view_.memo.push_back(Latin1ToUtf8(std::string(reinterpret_cast<const char*>(r.At(5)), static_cast<std::size_t>(n))));
+void NetPlay::On(const BattleLogLineMsg& m) {
+    view_.memo.push_back(Latin1ToUtf8(m.line));
     if (onBattleReport) onBattleReport(false);
 }
 
@@ -852,9 +727,8 @@ void NetPlay::OnBattleEnded() {
     if (onBattleReport) onBattleReport(true);
 }
 
-void NetPlay::OnDivisionSurrendered(const Reader& r) {
-    const int d = r.I16(4);
-    if (d < 1 || d > kDivisions) { Refuse(kMsgDivisionSurrendered, "the division " + RangeText(d, 1, kDivisions)); return; }
+void NetPlay::On(const DivisionSurrenderedMsg& m) {
+    const int d = m.division;
     // A division already removed is not removed, nor counted, twice.
     if (division(g_, d).OffMap == kRemovedMarker) return;
     if (LocalFog() != kFogFull)
@@ -897,50 +771,22 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
         return;
     }
     if (id >= 0 && id < 256) ++received_[id];
-    if (const RecordTable* t = RecordTableForId(id)) {
-        switch (id) {
-            case kMsgGameHeader: OnGameHeader(r); return;
-            case kMsgHeaderChecksum: Send(EncodeGameHeader(g_.header())); return;
-            case kMsgScoreBlock: OnScoreBlock(r); return;
-            case kMsgScoreChecksum: OnScoreChecksum(r); return;
-            default: break;
+    WithMessage(id, [&](auto& m) {
+        // A header's fields that do not travel stay as this machine has them.
+        if constexpr (requires { m.h; }) m.h = g_.header();
+        if (auto bad = Decode(r, m)) {
+            Refuse(id, *bad);
+            return;
         }
-        if (id == t->checksumId) OnChecksum(*t, r);
-        else OnRecord(*t, r);
-        return;
-    }
-    switch (id) {
-        case kMsgCorpsShattered: OnCorpsShattered(r); break;
-        case kMsgBattleSlot: OnBattleSlot(r); break;
-        case kMsgBattleStart: OnBattleStart(r); break;
-        case kMsgBattleStrategy: OnBattleStrategy(r); break;
-        case kMsgBattleLocation: OnBattleLocation(r); break;
-        case kMsgCavalryBattle: OnCavalryBattle(r); break;
-        case kMsgDivisionWithdrawing: OnDivisionWithdrawing(r); break;
-        case kMsgOrdersSide: OnOrdersSide(r); break;
-        case kMsgSyncComplete: OnSyncComplete(); break;
-        case kMsgChecksumListRequest: OnChecksumListRequest(); break;
-        case kMsgSyncReady: {
-            const int s = g_.vars.OtherSide;
-            if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
-            break;
+        if (auto bad = Check(m)) {
+            Refuse(id, *bad);
+            return;
         }
-        case kMsgStartMovement: OnStartMovement(); break;
-        case kMsgUnitMoved: OnUnitMoved(r); break;
-        case kMsgGameParameters: OnGameParameters(r); break;
-        case kMsgComputeChecksums: ComputeRecordChecksums(); break;
-        case kMsgOrdersRequested:
-            g_.frontend->SetEnabled(Control::RequestOrdersBtn, false);
-            g_.vars.OrdersRequested = 1;
-            g_.frontend->SetLabel(Label::MessageText, "Orders Requested");
-            break;
-        case kMsgTickStatus: OnTickStatus(r); break;
-        case kMsgChatLine: OnChatLine(player, r); break;
-        case kMsgBattleLogLine: OnBattleLogLine(r); break;
-        case kMsgBattleEnded: OnBattleEnded(); break;
-        case kMsgDivisionSurrendered: OnDivisionSurrendered(r); break;
-        default: Refuse(id, "the game knows no such message"); break;
-    }
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(m)>, ChatLineMsg>)
+            OnChatLine(player, m);
+        else
+            On(m);
+    });
 }
 
 // ----------------------------------------------------------------- helpers

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "net/messages.h"
 #include "net/session.h"
 #include "net/wire.h"
 
@@ -163,30 +164,39 @@ private:
     void RepaintMap();
     int LocalFog() const;
 
-    // Handlers.
-    void OnChecksum(const RecordTable& t, const Reader& r);
-    void OnRecord(const RecordTable& t, const Reader& r);
-    void OnScoreChecksum(const Reader& r);
-    void OnScoreBlock(const Reader& r);
-    void OnGameHeader(const Reader& r);
-    void OnOrdersSide(const Reader& r);
+    // Handlers, one per layout of net/messages.h; each runs on a message
+    // that passed its checks.
+    void On(const ChecksumMsg& m);
+    void On(const RecordMsg& m);
+    void On(const ScoreChecksumMsg& m);
+    void On(const ScoreBlockMsg& m);
+    void On(const HeaderChecksumMsg& m);
+    void On(const GameHeaderMsg& m);
+    void On(const OrdersSideMsg& m);
+    void On(const SyncCompleteMsg&) { OnSyncComplete(); }
+    void On(const ChecksumListRequestMsg&) { OnChecksumListRequest(); }
+    void On(const SyncReadyMsg& m);
+    void On(const StartMovementMsg&) { OnStartMovement(); }
+    void On(const ComputeChecksumsMsg&) { ComputeRecordChecksums(); }
+    void On(const GameParametersMsg& m);
+    void On(const OrdersRequestedMsg& m);
+    void On(const TickStatusMsg& m);
+    void On(const UnitMovedMsg& m);
+    void On(const CorpsShatteredMsg& m);
+    void On(const BattleSlotMsg& m);
+    void On(const BattleStartMsg& m);
+    void On(const BattleStrategyMsg& m);
+    void On(const BattleLocationMsg& m);
+    void On(const CavalryBattleMsg& m);
+    void On(const DivisionWithdrawingMsg& m);
+    void OnChatLine(const std::string& player, const ChatLineMsg& m);
+    void On(const BattleLogLineMsg& m);
+    void On(const BattleEndedMsg&) { OnBattleEnded(); }
+    void On(const DivisionSurrenderedMsg& m);
     void OnSyncComplete();
     void OnChecksumListRequest();
     void OnStartMovement();
-    void OnGameParameters(const Reader& r);
-    void OnTickStatus(const Reader& r);
-    void OnUnitMoved(const Reader& r);
-    void OnCorpsShattered(const Reader& r);
-    void OnBattleSlot(const Reader& r);
-    void OnBattleStart(const Reader& r);
-    void OnBattleStrategy(const Reader& r);
-    void OnBattleLocation(const Reader& r);
-    void OnCavalryBattle(const Reader& r);
-    void OnDivisionWithdrawing(const Reader& r);
-    void OnChatLine(const std::string& player, const Reader& r);
-    void OnBattleLogLine(const Reader& r);
     void OnBattleEnded();
-    void OnDivisionSurrendered(const Reader& r);
     void NetStartMovement();
     void SendChecksumLists();
     bool ActsAsOrdersSide() const;

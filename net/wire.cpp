@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "net/messages.h"
+
 namespace korvanne::net {
 
 namespace {
@@ -55,40 +57,16 @@ const RecordTable* RecordTableForId(int id) {
     return nullptr;
 }
 
+// The length of every id, counted from its declared fields.
 int MessageLength(int id) {
-    switch (id) {
-        case kMsgGameHeader: return 47;
-        case kMsgHeaderChecksum: return 10;
-        case kMsgScoreBlock: return 72;
-        case kMsgScoreChecksum: return 8;
-        case kMsgCorpsShattered: return 6;
-        case kMsgBattleSlot: return 124;
-        case kMsgBattleStart: return 128;
-        case kMsgBattleStrategy: return 6;
-        case kMsgBattleLocation: return 8;
-        case kMsgCavalryBattle: return 34;
-        case kMsgDivisionWithdrawing: return 10;
-        case kMsgOrdersSide: return 6;
-        case kMsgSyncComplete:
-        case kMsgChecksumListRequest:
-        case kMsgSyncReady:
-        case kMsgStartMovement:
-        case kMsgComputeChecksums:
-        case kMsgBattleEnded: return 4;
-        case kMsgUnitMoved: return 12;
-        case kMsgGameParameters: return 37;
-        case kMsgOrdersRequested: return 6;
-        case kMsgTickStatus: return 19;
-        case kMsgChatLine: return 45;
-        case kMsgBattleLogLine: return 69;
-        case kMsgDivisionSurrendered: return 6;
-        default: break;
-    }
-    if (const RecordTable* t = RecordTableForId(id)) {
-        if (id == t->checksumId) return 10;
-        return 6 + t->recordBytes;
-    }
-    return 0;
+    struct Lengths {
+        int of[256] = {};
+        Lengths() {
+            for (int i = 0; i < 256; ++i) WithMessage(i, [&](auto& m) { of[i] = LayoutSize(m); });
+        }
+    };
+    static const Lengths lengths;
+    return id >= 0 && id < 256 ? lengths.of[id] : 0;
 }
 
 Writer::Writer(int id, int length) : bytes_(static_cast<std::size_t>(length), 0) { I32(id); }
@@ -148,101 +126,153 @@ int MessageIdOf(const std::uint8_t* data, std::size_t size) {
 Bytes EncodeIdOnly(int id) { return Writer(id, 4).Take(); }
 
 Bytes EncodeChecksum(int id, int index, std::int32_t checksum) {
-    return Writer(id, 10).I16(index).I32(checksum).Take();
+    const RecordTable* t = RecordTableForId(id);
+    if (!t || t->checksumId != id || t->count == 0) return {};
+    ChecksumMsg m(*t);
+    m.index = index;
+    m.checksum = checksum;
+    return Encode(m);
 }
 
 Bytes EncodeRecord(const RecordTable& t, int index, const std::uint8_t* record) {
-    return Writer(t.recordId, 6 + t.recordBytes).I16(index).Raw(record, t.recordBytes).Take();
+    RecordMsg m(t);
+    m.index = index;
+    std::memcpy(m.record.data(), record, static_cast<std::size_t>(t.recordBytes));
+    return Encode(m);
 }
 
 Bytes EncodeScoreChecksum(std::int32_t checksum) {
-    return Writer(kMsgScoreChecksum, 8).I32(checksum).Take();
+    ScoreChecksumMsg m;
+    m.checksum = checksum;
+    return Encode(m);
 }
 
 Bytes EncodeScoreBlock(const TScoreTail& tail) {
-    return Writer(kMsgScoreBlock, 72).Raw(&tail, sizeof tail).Take();
+    ScoreBlockMsg m;
+    m.tail = tail;
+    return Encode(m);
 }
 
 Bytes EncodeHeaderChecksum(std::int32_t checksum) {
-    return Writer(kMsgHeaderChecksum, 10).Skip(2).I32(checksum).Take();
+    HeaderChecksumMsg m;
+    m.checksum = checksum;
+    return Encode(m);
 }
 
 Bytes EncodeGameHeader(const TGameHeader& h) {
-    Writer w(kMsgGameHeader, 47);
-    w.U8(h.GameOver).Skip(12);
-    w.I16(h.DayCount).Skip(2);
-    w.I16(h.AITurn).Skip(2);
-    w.I16(h.OrdersPhaseFlag).I16(h.HistorySlot);
-    w.I16(h.Weather).I16(static_cast<int>(h.Ground)).Skip(4);
-    w.U8(h.RainedYesterday).U8(h.RainingToday).U8(h.SnowedYesterday).U8(h.SnowingToday);
-    return w.Take();
+    GameHeaderMsg m;
+    m.h = h;
+    return Encode(m);
 }
 
-Bytes EncodeCorpsShattered(int corps) { return Writer(kMsgCorpsShattered, 6).I16(corps).Take(); }
+Bytes EncodeCorpsShattered(int corps) {
+    CorpsShatteredMsg m;
+    m.corps = corps;
+    return Encode(m);
+}
 
 Bytes EncodeBattleSlot(int slot, const TBattleRec& b) {
-    return Writer(kMsgBattleSlot, 124).I16(slot).Raw(&b, sizeof b).Take();
+    BattleSlotMsg m;
+    m.slot = slot;
+    m.battle = b;
+    return Encode(m);
 }
 
 Bytes EncodeBattleStart(int slot, int sideA, int sideB, const TBattleRec& b) {
-    return Writer(kMsgBattleStart, 128).I16(slot).I16(sideA).I16(sideB).Raw(&b, sizeof b).Take();
+    BattleStartMsg m;
+    m.slot = slot;
+    m.sideA = sideA;
+    m.sideB = sideB;
+    m.battle = b;
+    return Encode(m);
 }
 
-Bytes EncodeBattleStrategy(int strategy) { return Writer(kMsgBattleStrategy, 6).I16(strategy).Take(); }
+Bytes EncodeBattleStrategy(int strategy) {
+    BattleStrategyMsg m;
+    m.strategy = strategy;
+    return Encode(m);
+}
 
-Bytes EncodeBattleLocation(int x, int y) { return Writer(kMsgBattleLocation, 8).I16(x).I16(y).Take(); }
+Bytes EncodeBattleLocation(int x, int y) {
+    BattleLocationMsg m;
+    m.x = x;
+    m.y = y;
+    return Encode(m);
+}
 
 Bytes EncodeCavalryBattle(int sideA, int sideB, int x, int y, const int side1[5],
                           const int side2[5], int winner) {
-    Writer w(kMsgCavalryBattle, 34);
-    w.I16(sideA).I16(sideB).I16(x).I16(y);
-    for (int v = 0; v < 5; ++v) w.I16(side1[v]).I16(side2[v]);
-    w.I16(winner);
-    return w.Take();
+    CavalryBattleMsg m;
+    m.sideA = sideA;
+    m.sideB = sideB;
+    m.x = x;
+    m.y = y;
+    for (int k = 0; k < 5; ++k) {
+        m.values[0][k] = side1[k];
+        m.values[1][k] = side2[k];
+    }
+    m.winner = winner;
+    return Encode(m);
 }
 
 Bytes EncodeDivisionWithdrawing(int division, int x, int y) {
-    return Writer(kMsgDivisionWithdrawing, 10).I16(division).I16(x).I16(y).Take();
+    DivisionWithdrawingMsg m;
+    m.division = division;
+    m.x = x;
+    m.y = y;
+    return Encode(m);
 }
 
-Bytes EncodeOrdersSide(int side) { return Writer(kMsgOrdersSide, 6).I16(side).Take(); }
+Bytes EncodeOrdersSide(int side) {
+    OrdersSideMsg m;
+    m.side = side;
+    return Encode(m);
+}
 
 Bytes EncodeUnitMoved(int kind, int index, int x, int y) {
-    return Writer(kMsgUnitMoved, 12).I16(kind).I16(index).I16(x).I16(y).Take();
+    UnitMovedMsg m;
+    m.kind = kind;
+    m.index = index;
+    m.x = x;
+    m.y = y;
+    return Encode(m);
 }
 
 Bytes EncodeGameParameters(const TGameHeader& h) {
-    Writer w(kMsgGameParameters, 37);
-    w.U8(h.Flag81).I16(h.PlayMinX).I16(h.PlayMinY).I16(h.PlayMaxX).I16(h.PlayMaxY);
-    w.I16(h.AITurn).I16(h.DayCount).I16(h.ScenarioKind).I16(h.Word102).I16(h.HistorySlot);
-    w.I16(h.Weather).I16(static_cast<int>(h.Ground)).Skip(4);
-    w.U8(h.BetterPrussianCommand).U8(h.RussianIntervention).U8(h.PrussianCommandDelays);
-    w.U8(h.LEstocqArrives).U8(h.ExtendedCampaign).U8(h.FreeDeployment);
-    return w.Take();
+    GameParametersMsg m;
+    m.h = h;
+    return Encode(m);
 }
 
 Bytes EncodeOrdersRequested(int localSide) {
-    return Writer(kMsgOrdersRequested, 6).I16(localSide).Take();
+    OrdersRequestedMsg m;
+    m.localSide = localSide;
+    return Encode(m);
 }
 
 Bytes EncodeTickStatus(const TGameHeader& h, int progress) {
-    Writer w(kMsgTickStatus, 19);
-    w.I16(progress).I16(h.DayCount).I16(h.AITurn).I16(h.OrdersPhaseFlag);
-    w.U8(h.Weather).U8(static_cast<std::uint8_t>(h.Ground)).I16(h.Year);
-    w.U8(h.Month).U8(h.Day).U8(h.Period);
-    return w.Take();
+    TickStatusMsg m;
+    m.progress = progress;
+    m.h = h;
+    return Encode(m);
 }
 
 Bytes EncodeChatLine(std::string_view latin1) {
-    return Writer(kMsgChatLine, 45).Short(latin1, 40).Take();
+    ChatLineMsg m;
+    m.text = std::string(latin1.substr(0, 40));
+    return Encode(m);
 }
 
 Bytes EncodeBattleLogLine(std::string_view latin1) {
-    return Writer(kMsgBattleLogLine, 69).Short(latin1, 64).Take();
+    BattleLogLineMsg m;
+    m.line = std::string(latin1.substr(0, 64));
+    return Encode(m);
 }
 
 Bytes EncodeDivisionSurrendered(int division) {
-    return Writer(kMsgDivisionSurrendered, 6).I16(division).Take();
+    DivisionSurrenderedMsg m;
+    m.division = division;
+    return Encode(m);
 }
 
 std::string Utf8ToLatin1(std::string_view s) {

@@ -1,8 +1,8 @@
 // The messages the two machines of a network game exchange: packed
 // little-endian byte blocks whose first 32-bit word is the message id, each
-// of one exact length.  Encoders build a message from its fields; the
-// receiver reads them back with Reader after checking the length against
-// MessageLength.
+// of one exact length.  Each layout is declared once in net/messages.h; the
+// encoders below, the receiver's decoding and checks and MessageLength all
+// come from that declaration.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,8 @@ enum MessageId : int {
     kMsgBattleLogLine = 101, kMsgBattleEnded = 103, kMsgDivisionSurrendered = 104,
 };
 
-// The exact length of a message of this id; 0 for an id the game does not
-// know (56, 57, 95, 96, 99, 102 and everything outside 50..104).
+// The exact length of a message of this id, counted from its declared
+// fields; 0 for an id the game does not know (56, 57, 95, 96, 99, 102 and everything outside 50..104).
 int MessageLength(int id);
 
 // The longest message (a corps report record).

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/picture_list.h"
@@ -54,11 +56,14 @@ QFont PixelFont(const char* family, int px, bool bold = false) {
     return f;
 }
 
+// The picture is converted where it lies: the map picture is some 44 MB,
+// and a converted copy would hold it twice while the window starts.
 QImage LoadPicture(const QString& dir, const char* name) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(name));
     QImage img;
     if (QFileInfo::exists(path)) img.load(path);
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!img.isNull()) img.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return img;
 }
 
 }  // namespace
@@ -200,18 +205,22 @@ QImage DrawCounterPicture(int side, int image) {
 }
 
 QImage DrawTownPlate(const std::string& name) {
-    QImage img(216, 58, QImage::Format_ARGB32_Premultiplied);
+    // The plate of the data folder's layout: a banner centred on the town,
+    // across the top edge of its hex.
+    QImage img(art::kTownPlateWidth, art::kTownPlateHeight, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QFont f = PixelFont("Liberation Serif", 17, true);
-    p.setFont(f);
     const QString text = controls::FromLatin1(name);
-    const int w = std::min(210, QFontMetrics(f).horizontalAdvance(text) + 14);
-    const QRect plate((216 - w) / 2, 18, w, 24);
+    QFont f = PixelFont("Liberation Serif", 14, true);
+    for (int px = 14; px > 9 && QFontMetrics(f).horizontalAdvance(text) > art::kTownPlateNameWidth - 14; --px)
+        f = PixelFont("Liberation Serif", px - 1, true);
+    p.setFont(f);
+    const int w = std::clamp(QFontMetrics(f).horizontalAdvance(text) + 16, 36, art::kTownPlateNameWidth);
+    const QRect plate(art::kTownPlateCentreX - w / 2, art::kTownPlateNameTop, w, art::kTownPlateNameHeight);
     p.setPen(QPen(QColor(0x40, 0x30, 0x20), 1));
     p.setBrush(QColor(0xf4, 0xec, 0xd0));
-    p.drawRoundedRect(plate, 4, 4);
+    p.drawRoundedRect(plate.adjusted(0, 0, -1, -1), 3, 3);
     p.setPen(Qt::black);
     p.drawText(plate, Qt::AlignCenter, text);
     return img;
@@ -343,6 +352,7 @@ Art LoadArt(const Game& g, const QString& dir) {
         for (int t = 1; t <= kTowns; ++t) a.lists[4].push_back(DrawTownPlate(town(g, t).Name.Str()));
     a.toolbar = LoadStrip(dir, art::kToolbarFile, art::kToolbarSize, art::kToolbarCount, false);
     a.pointers = LoadStrip(dir, art::kPointersFile, art::kPointerSize, art::kPointersCount, true);
+    a.settingsBack = LoadPicture(dir, art::kSettingsBackFile);
     return a;
 }
 

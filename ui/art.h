@@ -20,6 +20,9 @@ struct Art {
     std::vector<QImage> lists[5];   // by PictureList
     std::vector<QImage> toolbar;    // the 15 toolbar pictures (empty: drawn by the buttons)
     std::vector<QImage> pointers;   // the map pointers of pointer numbers 2, 3, 4
+    // The game settings dialog's background; a null picture when the data
+    // folder has none (the dialog then keeps its plain colour).
+    QImage settingsBack;
     // Which pictures came from files (the others were drawn here).
     bool mapFromFile = false, jumpFromFile = false;
     int listsFromFile = 0;

@@ -1,6 +1,7 @@
 #include "ui/game_dialogs.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,30 +33,48 @@ using controls::ToLatin1;
 
 QString Latin1(std::string_view s) { return controls::FromLatin1(s); }
 
+// The largest face from 12 down to 9 pixels, each first at its own width and
+// then narrowed to seven tenths, at which the caption fits its box on one
+// line; the narrowest smallest face when none does.
+void FitCaption(controls::TLabel3D& l) {
+    QFont f = l.font();
+    const int room = l.width() - l.ShadowSize();
+    for (int px = 12; px >= 9; --px)
+        for (int stretch = 100; stretch >= 70; stretch -= 10) {
+            f.setPixelSize(px);
+            f.setStretch(stretch);
+            const QFontMetrics m(f);
+            if (m.horizontalAdvance(l.Caption()) <= room && m.height() <= l.height() + 2) {
+                l.setFont(f);
+                return;
+            }
+        }
+    l.setFont(f);
+}
+
 controls::TLabel3D* Value(QWidget* parent, const char* name, int x, int y, int w = 34, int h = 16,
                           std::string_view text = {}) {
+    // White with a black shadow down and right: sharp on the panel's dark
+    // ground.  The box keeps its size; a caption takes a smaller or narrower
+    // face to stay inside it (FitCaption).
     auto* l = new controls::TLabel3D(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->SetAutoSize(false);
     l->setGeometry(x, y, w, h);
     l->setFont(GameFont(Face::Sans, 12, true));
     l->SetFontColor(Qt::white);
+    l->SetShadowColor(Qt::black);
+    l->SetBevel(controls::Label3DBevel::Shadow);
+    l->SetTransparent(true);
+    l->SetShowAccelChar(false);
     l->SetCaption(Latin1(text));
+    FitCaption(*l);
     return l;
 }
 
 QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, QColor colour, int px,
              bool wrap = true) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(wrap);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(GameFont(Face::Serif, px));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
-    CastNavyShadow(l);
-    l->setText(Latin1(text));
-    return l;
+    return MakeEffectLabel(parent, name, r, text, colour, GameFont(Face::Serif, px), wrap);
 }
 
 controls::TZK_GradientButton* Button(QWidget* parent, const char* name, const char* caption, int x, int y,
@@ -128,14 +147,19 @@ protected:
     }
 };
 
+// The dialogs' olive, lightened to read on the effect labels' dark ground.
+const QColor kOlive(0xc8, 0xc8, 0x40);
+
 QColor SideColour(int s) { return s == kFrance ? QColor(0, 0, 0x80) : QColor(0x40, 0x40, 0x40); }
 
 void SetVisible(QWidget* root, const char* name, bool shown) {
     if (auto* c = root->findChild<QWidget*>(QString::fromLatin1(name))) c->setVisible(shown);
 }
 void SetCaption(QWidget* root, const char* name, std::string_view text) {
-    if (auto* l = root->findChild<controls::TLabel3D*>(QString::fromLatin1(name))) l->SetCaption(Latin1(text));
-    else if (auto* q = root->findChild<QLabel*>(QString::fromLatin1(name))) q->setText(Latin1(text));
+    if (auto* l = root->findChild<controls::TLabel3D*>(QString::fromLatin1(name))) {
+        l->SetCaption(Latin1(text));
+        FitCaption(*l);
+    } else if (auto* q = root->findChild<QLabel*>(QString::fromLatin1(name))) q->setText(Latin1(text));
 }
 
 }  // namespace
@@ -251,11 +275,15 @@ void GameDialogs::BattleClick(void (BattlePanel::*click)()) {
 
 void GameDialogs::OpenBattlePanel(Game& g) {
     battle_ = std::make_unique<BattlePanel>(g);
+    // The round shows its log line by line while its pauses let the window
+    // paint.
+    battle_->changed = [this] { RefreshBattlePanel(); };
     RefreshBattlePanel();
 }
 
 void GameDialogs::OpenStrategyChoice(Game& g) {
     battle_ = std::make_unique<BattlePanel>(g, BattlePanel::StrategyChoiceOnly{});
+    battle_->changed = [this] { RefreshBattlePanel(); };
     // The panel is shown even where the local fog hid the battle's
     // location: the player commands this battle.
     g.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
@@ -372,11 +400,11 @@ int GameDialogs::RunTownDialog(int mode) {
                                     TownDialogMode::BurnDepot, TownDialogMode::FriendlyDepots};
     TownDialog model(g, modes[mode]);
     auto* panel = new DialogPanel("THospDepForm", 331, 312);
-    Text(panel, "LabelEffect2", QRect(18, 12, 305, 21), model.title, QColor(0x80, 0x80, 0), 21, false);
+    Text(panel, "LabelEffect2", QRect(18, 12, 305, 21), model.title, kOlive, 21, false);
     auto* list = List(panel, "DepotListBox", QRect(16, 38, 287, 151), QColor(0, 0xff, 0xff), 13, 15, true);
     Fill(list, Texts(model.entries));
     list->setEnabled(model.listEnabled);
-    auto* feedback = Text(panel, "LabelEffect1", QRect(12, 194, 305, 61), "", QColor(0x80, 0x80, 0), 16);
+    auto* feedback = Text(panel, "LabelEffect1", QRect(12, 194, 305, 61), "", kOlive, 16);
     feedback->setVisible(model.feedbackShown);
     // A click with the mouse chooses; moving through the list with the
     // arrow keys sends nothing.
@@ -504,7 +532,7 @@ int GameDialogs::RunTransfer() {
     Game& g = w_.game();
     DivisionTransfer model(g, g.vars.SelectedDivision);
     auto* panel = new DialogPanel("TDvnTransferForm", 390, 282);
-    Text(panel, "LabelEffect1", QRect(14, 4, 363, 61), model.title, QColor(0x80, 0x80, 0), 21);
+    Text(panel, "LabelEffect1", QRect(14, 4, 363, 61), model.title, kOlive, 21);
     auto* list = List(panel, "ListView", QRect(8, 68, 373, 149), QColor(0, 0xff, 0xff), 16, 19, true);
     std::vector<std::string> texts;
     for (const auto& e : model.entries) texts.push_back(e.text);
@@ -535,7 +563,7 @@ int GameDialogs::RunFindFormation(int kind) {
     const int side = g.vars.LocalSide;
     FindFormationList model(g, side, static_cast<FindFormationKind>(kind));
     auto* panel = new DialogPanel("TFindFormation", 397, 284, SideColour(side));
-    auto* title = Text(panel, "LabelEffect1", QRect(8, 6, 299, 29), model.title, QColor(0x80, 0x80, 0), 21);
+    auto* title = Text(panel, "LabelEffect1", QRect(8, 6, 299, 29), model.title, kOlive, 21);
     auto* list = List(panel, "FindLB", QRect(54, 36, 271, 165), Qt::white, 19, 21);
     Fill(list, model.entries);
     if (!model.notice.empty()) title->setText(Latin1(model.notice));
@@ -565,6 +593,11 @@ int GameDialogs::RunSettings() {
     Game& g = w_.game();
     GameSettings model(g, w_.display().EdgeScrolling);
     auto* panel = new DialogPanel("TGameParaForm", 801, 593, QColor(0x20, 0x20, 0x28));
+    // The decorated panels' background picture fills the form; the grouped
+    // parts show it through their frames.
+    if (!w_.art().settingsBack.isNull())
+        if (auto* back = panel->findChild<QLabel*>(QStringLiteral("Back")))
+            back->setPixmap(QPixmap::fromImage(w_.art().settingsBack.copy(0, 0, 801, 593)));
     const QColor silver(0xc0, 0xc0, 0xc0);
     Text(panel, "LabelEffect6", QRect(22, 8, 403, 41), "Game Settings", silver, 27);
     auto* dates = new QFrame(panel);

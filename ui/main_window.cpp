@@ -25,6 +25,7 @@
 #include "ui/painter_canvas.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "ui/text_effects.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -196,24 +197,11 @@ QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
     return back;
 }
 
-QLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(r);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(controls::GameFont(controls::Face::Blackletter, 27));
-    // Teal on a darkened ground with a navy shadow, so that the text stays
-    // readable over any part of the map.
-    l->setStyleSheet(QStringLiteral("color: #40d8d8; background: rgba(0, 0, 0, 170); padding: 2px;"));
-    auto* shadow = new QGraphicsDropShadowEffect(l);
-    shadow->setColor(QColor(0, 0, 128));
-    shadow->setOffset(2, 2);
-    shadow->setBlurRadius(0);
-    l->setGraphicsEffect(shadow);
-    l->setText(controls::FromLatin1(text));
-    return l;
+EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
+    // Teal with its aqua highlight and navy shadow, on its dark ground, so
+    // that the text stays readable over any part of the map.
+    return korvanne::MakeEffectLabel(parent, name, r, text, QColor(0x40, 0xd8, 0xd8),
+                           controls::GameFont(controls::Face::Blackletter, 27));
 }
 
 }  // namespace
@@ -236,9 +224,10 @@ QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     return out;
 }
 
-void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump) {
+void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
+                    CounterTextCache* texts) {
     {
-        PainterCanvas canvas(back, art);
+        PainterCanvas canvas(back, art, nullptr, texts);
         DrawCampaignMap(g, d, canvas);
     }
     jump.fill(Qt::black);
@@ -276,6 +265,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     v.ViewRows = kViewRowsDefault;
 
     art_ = LoadArt(g_, dataDir_);
+    counterTexts_ = std::make_unique<CounterTextCache>();
     back_ = QImage(kMapViewWidth, kMapViewHeight, QImage::Format_RGB32);
     back_.fill(Qt::black);
     jumpBuffer_ = QImage(kJumpViewWidth, kJumpViewHeight, QImage::Format_RGB32);
@@ -361,6 +351,7 @@ void KorvanneWindow::BuildStatusBar() {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setEnabled(false);
+    progressBar_ = bar;
 }
 
 void KorvanneWindow::BuildToolbar() {
@@ -510,8 +501,35 @@ void KorvanneWindow::ShowOrdersToolbar() {
 }
 
 void KorvanneWindow::Repaint() {
+    mapDirty_ = true;
+    FlushAfterEvent();
+}
+
+void KorvanneWindow::FlushAfterEvent() {
+    if (!g_.dispatcher.InHandler()) {
+        FlushRepaint();
+        return;
+    }
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    // Queued behind the running event, it runs as soon as that returns.
+    Post([this] {
+        flushQueued_ = false;
+        FlushRepaint();
+    });
+}
+
+void KorvanneWindow::FlushRepaint() {
+    if (progressBar_ && progressBar_->value() != progress_) {
+        // The bar is painted with the window's next paint, not here.
+        progressBar_->setUpdatesEnabled(false);
+        progressBar_->setValue(progress_);
+        progressBar_->setUpdatesEnabled(true);
+    }
+    if (!mapDirty_) return;
+    mapDirty_ = false;
     ++repaints_;
-    ComposeMapView(g_, d_, art_, back_, jumpBuffer_);
+    ComposeMapView(g_, d_, art_, back_, jumpBuffer_, counterTexts_.get());
     if (campaignMap_) campaignMap_->update();
     if (jumpMap_) jumpMap_->update();
 }
@@ -599,8 +617,10 @@ void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
 }
 
 void KorvanneWindow::SetProgress(int value) {
-    if (auto* b = findChild<QProgressBar*>(QStringLiteral("ProgressBar")))
-        b->setValue(std::clamp(value, 0, 768));
+    // Set once a division in a movement tick: the bar shows where the tick
+    // stands when the window next paints.
+    progress_ = std::clamp(value, 0, 768);
+    FlushAfterEvent();
 }
 
 QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
@@ -610,6 +630,8 @@ QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
 }
 
 int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+    // The dialog stands over the map as it is now.
+    FlushRepaint();
     const DialogFrame* frame = FindDialogFrame(formName);
     int x = 2, y = 59;
     if (frame) DialogPosition(*frame, x, y);
@@ -701,7 +723,8 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     MakeBack(panel, QPixmap(313, 170));
     auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
     text->setFont(PixelFont("Liberation Serif", 20));
-    text->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,140);"));
+    text->SetDesignedSize(20);
+    text->SetFace(Qt::white);
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
     auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
     yes->OnClick = [panel] { panel->Finish(1); };

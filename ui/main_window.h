@@ -29,6 +29,7 @@ namespace controls {
 class TZK_Hotspot;
 }
 
+class CounterTextCache;
 class QtFrontend;
 class QtScheduler;
 
@@ -51,12 +52,27 @@ public:
 
     Game& game() { return g_; }
     MapDisplay& display() { return d_; }
-    const QImage& BackBuffer() const { return back_; }
-    const QImage& JumpBuffer() const { return jumpBuffer_; }
+    // The back buffer and the overview as the map now stands (a repaint
+    // still waiting is composed first).
+    const QImage& BackBuffer() {
+        FlushRepaint();
+        return back_;
+    }
+    const QImage& JumpBuffer() {
+        FlushRepaint();
+        return jumpBuffer_;
+    }
     const Art& art() const { return art_; }
 
     // Composes the map and the overview again and asks for their paint.
+    // Asked for while a game event runs, the repaint waits for the end of
+    // that event, or for the first pause or dialog within it, and the map
+    // is composed once however often the event asked: a movement tick asks
+    // twice and moves every division between.  The progress bar is set at
+    // the same moments, and painted with the window's next paint.
     void Repaint();
+    // Composes now what a repaint has asked for, and sets the bar.
+    void FlushRepaint();
     // Posts an event of the player to the game's dispatcher (nothing once the
     // window is closing).
     void Post(std::function<void()> event);
@@ -133,6 +149,8 @@ private:
     void BuildHotspots();
     void PlaceHotspots();
     void ToolbarClick(int button);
+    // The repaint and the progress wait for the end of the running event.
+    void FlushAfterEvent();
     QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
 
     Game& g_;
@@ -143,6 +161,11 @@ private:
     Art art_;
     QImage back_;         // the 970 x 600 back buffer
     QImage jumpBuffer_;   // the overview as last composed
+    std::unique_ptr<CounterTextCache> counterTexts_;   // the counters' texts, laid out
+    bool mapDirty_ = false;       // a repaint waits
+    bool flushQueued_ = false;    // the end of the running event flushes it
+    int progress_ = 0;            // the bar's value as the game set it
+    QProgressBar* progressBar_ = nullptr;
     QWidget* campaignMap_ = nullptr;
     QWidget* jumpMap_ = nullptr;
     std::unique_ptr<controls::TZK_Hotspot> hotspots_[4];
@@ -161,7 +184,9 @@ private:
 
 // The window's pictures drawn with the given art into the back buffer and
 // the overview buffer (what Repaint does, without a window).
-void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump);
+// The counters' texts are laid out once in the cache when one is given.
+void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
+                    CounterTextCache* texts = nullptr);
 
 // The dimmed copy of the map under a dialog: the w x h of the back buffer
 // from (sx, sy), with every pixel where x + y is odd (counted in the copy)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/hex.h"
+#include "engine/art_names.h"
 
 namespace korvanne {
 
@@ -254,9 +255,15 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
             for (int k = 1; k <= kTowns; ++k) {
                 const TTownRec& t = town(g, k);
                 if (t.X != c || t.Y != r) continue;
-                // Each town's plate is its own picture k - 1.
-                canvas.DrawPicture(PictureList::TownNames, k - 1, px <= 108 ? 0 : px - 68,
-                                   py <= 28 ? 0 : py - 28);
+                // Each town's plate is its own picture k - 1.  It is drawn
+                // where its hex is: its banner lies across the hex's top
+                // edge, and a plate pushed aside at the view's edge would
+                // cover a neighbour's name or town.  Only a town of the
+                // view's first row whose banner would leave the view at
+                // the top has its plate moved down, just far enough.
+                int y = py - 28;
+                if (py >= 0 && y + art::kTownPlateNameTop < 0) y = -art::kTownPlateNameTop;
+                canvas.DrawPicture(PictureList::TownNames, k - 1, px - 68, y);
                 break;
             }
         }

@@ -35,7 +35,8 @@ QColor ColourOf(PaneColour c) {
         case PaneColour::Yellow: return QColor(255, 255, 0);
         case PaneColour::White: return QColor(255, 255, 255);
         case PaneColour::Navy: return QColor(0, 0, 128);
-        case PaneColour::Grey: return QColor(128, 128, 128);
+        // The Prussian grey, dark enough to read on a value's silver face.
+        case PaneColour::Grey: return QColor(64, 64, 64);
         case PaneColour::Red: return QColor(255, 0, 0);
         default: return QColor(0, 0, 0);
     }
@@ -492,14 +493,9 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
                  {"Text3", 94, d.Text3},   {"Text7", 124, d.Text7}, {"Text4", 158, d.Text4},
                  {"Text5", 190, d.Text5},  {"Text8", 226, d.Text8}};
     for (const auto& t : texts) {
-        auto* l = new QLabel(form);
-        l->setObjectName(QString::fromLatin1(t.name));
-        l->setGeometry(10, t.top, 300, 29);
-        l->setTextFormat(Qt::PlainText);
-        l->setFont(GameFont(Face::Serif, 24));
-        l->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
-        CastNavyShadow(l);
-        l->setText(controls::FromLatin1(t.text));
+        // Teal, a shade lighter than the design's, to stand out on its ground.
+        MakeEffectLabel(form, t.name, QRect(10, t.top, 300, 29), t.text, QColor(0x20, 0xb8, 0xb8),
+                        GameFont(Face::Serif, 24), false);
     }
     auto* list = new QListWidget(form);
     list->setObjectName(QStringLiteral("BrgdsCLB"));
@@ -555,17 +551,26 @@ int PanesView::RunReportsViewer() {
     f.setItalic(true);
     memo->setFont(f);
     memo->setStyleSheet(QStringLiteral("color: black;"));
-    auto* count = new QLabel(form);
+    // The bevelled count label: white on navy, raised, with a black shadow.
+    auto* count = new TLabel3D(form);
     count->setObjectName(QStringLiteral("NmbrRptsLbl"));
+    count->SetAutoSize(false);
     count->setGeometry(3, 420, 410, 26);
-    count->setTextFormat(Qt::PlainText);
-    count->setAlignment(Qt::AlignCenter);
-    count->setStyleSheet(QStringLiteral("color: white; background: navy;"));
+    count->SetShowAccelChar(false);
+    count->SetAlignment(Qt::AlignHCenter);
+    count->SetLayout(Qt::AlignVCenter);
+    count->SetTransparent(false);
+    count->SetColor(QColor(0, 0, 0x80));
+    count->SetFontColor(Qt::white);
+    count->SetHighLightColor(QColor(0x50, 0x50, 0xc8));
+    count->SetShadowColor(Qt::black);
+    count->SetBevel(Label3DBevel::Raised);
+    count->setFont(GameFont(Face::Serif, 18, true));
     const auto show = [&] {
         QStringList lines;
         for (const std::string& l : viewer.memo) lines << controls::FromLatin1(l);
         memo->setPlainText(lines.join(QLatin1Char('\n')));
-        count->setText(controls::FromLatin1(viewer.NmbrRptsLbl));
+        count->SetCaption(controls::FromLatin1(viewer.NmbrRptsLbl));
     };
     auto* next = new ReportButton(form);
     next->setObjectName(QStringLiteral("NextReportBtn"));

@@ -65,6 +65,8 @@ void QtFrontend::ProcessPendingEvents() {
 }
 
 void QtFrontend::Pause(int ms) {
+    // The player sees the map as it stands while the game waits.
+    if (window_ && ms > 0) window_->FlushRepaint();
     if (pause) {
         pause(ms);
         return;
@@ -85,6 +87,7 @@ bool QtFrontend::AskYesNo(std::string_view question) {
 }
 
 std::optional<std::string> QtFrontend::AskFile(bool save) {
+    if (window_) window_->FlushRepaint();
     if (askFileName) return askFileName(save);
     QWidget* parent = window_ ? static_cast<QWidget*>(window_.data()) : startUpParent_.data();
     const QString filter = QStringLiteral("ksd (*.ksd)");

@@ -1,17 +1,96 @@
 #include "ui/text_effects.h"
 
-#include <QColor>
-#include <QGraphicsDropShadowEffect>
-#include <QWidget>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "controls/text.h"
 
 namespace korvanne {
 
-void CastNavyShadow(QWidget* label) {
-    auto* shadow = new QGraphicsDropShadowEffect(label);
-    shadow->setColor(QColor(0, 0, 128));
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(0);
-    label->setGraphicsEffect(shadow);
+EffectLabel::EffectLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void EffectLabel::SetFace(QColor c) {
+    if (c == face_) return;
+    face_ = c;
+    update();
+}
+
+void EffectLabel::SetDesignedSize(int px) {
+    designedPx_ = px;
+    update();
+}
+
+int EffectLabel::Flags() const {
+    return static_cast<int>(alignment()) | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
+}
+
+QFont EffectLabel::FittedFont() const {
+    QFont f = font();
+    const int largest = designedPx_ > 0 ? designedPx_ : std::max(f.pixelSize(), 1);
+    const int smallest = std::max(9, largest * 2 / 3);
+    // Room for the two copies, a pixel each side.
+    const QRect room = rect().adjusted(1, 1, -1, -1);
+    for (int px = largest; px >= smallest; --px) {
+        f.setPixelSize(px);
+        const QRect r = QFontMetrics(f).boundingRect(room, Flags(), text());
+        if (r.width() <= room.width() && r.height() <= room.height()) break;
+    }
+    return f;
+}
+
+QRect EffectLabel::TextRect() const {
+    if (text().isEmpty()) return {};
+    return QFontMetrics(FittedFont()).boundingRect(rect().adjusted(1, 1, -1, -1), Flags(), text());
+}
+
+QRect EffectLabel::GroundRect() const {
+    const QRect t = TextRect();
+    if (t.isEmpty()) return {};
+    return t.adjusted(-4, -1, 4, 1).intersected(rect());
+}
+
+bool EffectLabel::Fits() const {
+    const QRect t = TextRect();
+    return t.isEmpty() || rect().contains(t.adjusted(-1, -1, 1, 1));
+}
+
+void EffectLabel::paintEvent(QPaintEvent*) {
+    if (text().isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGround);
+    p.drawRoundedRect(GroundRect(), 3, 3);
+    p.setFont(FittedFont());
+    const QRect room = rect().adjusted(1, 1, -1, -1);
+    const struct {
+        int d;
+        QColor c;
+    } copies[] = {{-1, kHighlight}, {1, kShadow}, {0, face_}};
+    for (const auto& c : copies) {
+        p.setPen(c.c);
+        p.drawText(room.translated(c.d, c.d), Flags(), text());
+    }
+}
+
+EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text, QColor face,
+                             const QFont& font, bool wrap) {
+    auto* l = new EffectLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(r);
+    l->setWordWrap(wrap);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFont(font);
+    l->SetDesignedSize(font.pixelSize());
+    l->SetFace(face);
+    l->setText(controls::FromLatin1(text));
+    return l;
 }
 
 }  // namespace korvanne

@@ -1,11 +1,49 @@
-// The effect labels of the framed dialogs: their text casts a navy shadow,
-// one pixel down and right, which keeps it readable over the dimmed map.
+// The effect labels of the framed dialogs.  Their text is drawn three times:
+// an aqua highlight one pixel up and left, a navy shadow one pixel down and
+// right, and the face on top, on a dark ground laid behind the text's lines
+// so that the dimmed map under a dialog never shows through the letters.
 #pragma once
 
-class QWidget;
+#include <QColor>
+#include <QLabel>
+#include <string_view>
 
 namespace korvanne {
 
-void CastNavyShadow(QWidget* label);
+class EffectLabel : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr QColor kHighlight{0x00, 0xff, 0xff};   // aqua
+    static constexpr QColor kShadow{0x00, 0x00, 0x80};      // navy
+    static constexpr QColor kGround{0x0a, 0x0a, 0x18};
+
+    explicit EffectLabel(QWidget* parent = nullptr);
+
+    QColor Face() const { return face_; }
+    void SetFace(QColor c);
+    // The size the label was laid out for, in pixels.  A text too long for
+    // the box takes the largest smaller size, down to two thirds of it,
+    // that lets it fit (wrapped, when the label wraps).
+    void SetDesignedSize(int px);
+    QFont FittedFont() const;
+    // Where the text lies with the fitted font, and the ground behind it,
+    // in the label's coordinates; both empty for an empty text.
+    QRect TextRect() const;
+    QRect GroundRect() const;
+    // The text, copies included, lies within the box.
+    bool Fits() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int Flags() const;
+    QColor face_ = Qt::white;
+    int designedPx_ = 0;
+};
+
+// An effect label at its place, plain text only.
+EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text, QColor face,
+                             const QFont& font, bool wrap = true);
 
 }  // namespace korvanne

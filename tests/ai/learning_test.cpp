@@ -80,17 +80,80 @@ TEST_F(Learning, BetterStageRaisesCountersAndMovesWeights) {
     EXPECT_EQ(RuleCounter(*h, 2, 1, 1, 12), 1);
 }
 
+// Every weight draws two dice after a bad stage as after a good one, in the
+// order attack, reinforce, hold, strike; what is taken off the dice depends
+// on the weight's height.  One weight of each case stands among three at 0
+// (which draw 0 + 0 and stay 0) so the table also shows where its dice fall.
+TEST_F(Learning, EveryWeightDrawsTwoDiceAndChangesByItsHeight) {
+    enum Outcome { Worse, Better };
+    struct Case {
+        Outcome outcome;
+        Weight weight;
+        int before, die1, die2, after;
+    };
+    const Case cases[] = {
+        // worse, weight div 5 is 4 or more: dice - 10
+        {Worse, Weight::Attack, 20, 5, 5, 20},
+        {Worse, Weight::Reinforce, 24, 1, 2, 17},
+        {Worse, Weight::Strike, 30, 0, 0, 20},
+        // worse, weight div 5 is 3: dice - 6
+        {Worse, Weight::Hold, 15, 0, 0, 9},
+        {Worse, Weight::Attack, 19, 5, 5, 23},
+        // worse, weight div 5 is 2 or less: dice - 2; a weight of 0 can rise
+        {Worse, Weight::Attack, 0, 3, 4, 5},
+        {Worse, Weight::Strike, 0, 1, 0, 0},   // - 1 would be negative
+        {Worse, Weight::Reinforce, 1, 0, 0, 1},
+        {Worse, Weight::Hold, 14, 5, 5, 22},
+        // better, weight div 5 is 3 or more: dice - 4
+        {Better, Weight::Attack, 15, 0, 0, 11},
+        {Better, Weight::Hold, 28, 5, 5, 30},   // 34 is capped
+        // better, otherwise: dice - 8
+        {Better, Weight::Reinforce, 14, 0, 0, 6},
+        {Better, Weight::Strike, 2, 0, 0, 2},   // - 8 would be negative
+        {Better, Weight::Attack, 0, 5, 5, 2},
+    };
+    for (const Case& c : cases) {
+        // Prussia in a kind-2 game, stage 1; worse by 30: n is 1.
+        SetStageScore(*h, 2, 1, 1, 0);
+        g->tail().VictoryPoints = c.outcome == Worse ? 30 : -10;
+        for (int k = 0; k < 13; ++k) {
+            SetRuleCounter(*h, 2, 1, 1, k, 0);
+            SetRuleFlag(*h, 2, 1, 1, k, false);
+        }
+        ScriptedDice dice;
+        for (Weight w : {Weight::Attack, Weight::Reinforce, Weight::Hold, Weight::Strike}) {
+            SetPlanWeight(*h, 2, 1, 1, w, w == c.weight ? c.before : 0);
+            dice.Add(6, w == c.weight ? c.die1 : 0);
+            dice.Add(6, w == c.weight ? c.die2 : 0);
+        }
+        if (c.outcome == Worse) {
+            dice.Add(6, 5);   // the sweep: k0 turns at once and n is spent
+            dice.Add(6, 5);
+        }
+        g->rng.SetScript(&dice);
+        LearnPostureWeights(*g, 2, 1, 1);
+        g->rng.SetScript(nullptr);
+        const char* name = c.outcome == Worse ? "worse" : "better";
+        EXPECT_TRUE(dice.Done()) << name << " " << c.before;
+        EXPECT_EQ(dice.asked, std::vector<u32>(c.outcome == Worse ? 10 : 8, 6u)) << name << " " << c.before;
+        for (Weight w : {Weight::Attack, Weight::Reinforce, Weight::Hold, Weight::Strike})
+            EXPECT_EQ(PlanWeight(*h, 2, 1, 1, w), w == c.weight ? c.after : 0)
+                << name << " from " << c.before << " with " << c.die1 << " + " << c.die2;
+        EXPECT_EQ(RuleFlag(*h, 2, 1, 1, 0), c.outcome == Worse) << name;
+    }
+}
+
 TEST_F(Learning, WorseStageLowersWeightsAndTurnsFlagsInSweepOrder) {
     // France, score 0, VP -60: n = 2.
     SetStageScore(*h, 1, 1, 3, 0);
     g->tail().VictoryPoints = -60;
     SetPlanWeight(*h, 1, 1, 3, Weight::Attack, 20);     // q 4: dice - 10: 5 + 5 - 10 = 0
-    SetPlanWeight(*h, 1, 1, 3, Weight::Reinforce, 15);  // q 3: - 6
-    SetPlanWeight(*h, 1, 1, 3, Weight::Hold, 1);        // q 0: - 2 would be negative
-    SetPlanWeight(*h, 1, 1, 3, Weight::Strike, 0);
+    SetPlanWeight(*h, 1, 1, 3, Weight::Reinforce, 15);  // q 3: dice - 6: 0 + 0 - 6
+    SetPlanWeight(*h, 1, 1, 3, Weight::Hold, 1);        // q 0: dice - 2: 0 + 0 - 2 would be negative
+    SetPlanWeight(*h, 1, 1, 3, Weight::Strike, 0);      // q 0: the same, stays 0
     SetRuleCounter(*h, 1, 1, 3, 14, -50);   // counter 14 is neither lowered nor the bound
     Run(1, 3, {
-                  {6, 5}, {6, 5},            // attack weight change
+                  {6, 5}, {6, 5}, {6, 0}, {6, 0}, {6, 0}, {6, 0}, {6, 0}, {6, 0},   // the weights' changes
                   {6, 1}, {6, 4}, {6, 1},    // France: attack, reinforce, hold (strike is 0)
                   // sweep 1: all lowered counters are -1 = bound; k0 fails, k1 turns,
                   // k2 fails, k3 turns: n is 0
@@ -116,10 +179,13 @@ TEST_F(Learning, PrussianForcedFlagsInTheFirstScenarioKind) {
     SetRuleFlag(*h, 2, 1, 1, 5, true);
     SetRuleFlag(*h, 2, 1, 1, 6, true);
     // Only k0's counter is at the bound (4 once lowered); the weights are 0
-    // and take a fixed change of -2, which is refused, so no dice.
+    // and draw 0 + 0 - 2 each, which is refused.
     for (int k = 0; k < 13; ++k) SetRuleCounter(*h, 2, 1, 1, k, 10);
     SetRuleCounter(*h, 2, 1, 1, 0, 5);
-    ScriptedDice dice{{6, 5}, {6, 5}};   // 12: k0 turns
+    ScriptedDice dice;
+    for (int i = 0; i < 8; ++i) dice.Add(6, 0);
+    dice.Add(6, 5);   // 5 + 5 + 2 = 12: k0 turns
+    dice.Add(6, 5);
     g->rng.SetScript(&dice);
     LearnPostureWeights(*g, 2, 1, 1);
     g->rng.SetScript(nullptr);
@@ -133,10 +199,11 @@ TEST_F(Learning, SweepsEndAtTheBoundWhenNoFlagTurns) {
     SetStageScore(*h, 2, 1, 1, 0);
     g->tail().VictoryPoints = 300;   // n = 10
     for (int k = 0; k < 13; ++k) SetRuleCounter(*h, 2, 1, 1, k, 98);
-    // Counters fall to 97: two sweeps (bound 97, 98) try every learnable
-    // rule of kind 2 but k10 (no Russians): 12 rules, failing rolls.
+    // The four weights draw their dice first; the counters fall to 97: two
+    // sweeps (bound 97, 98) try every learnable rule of kind 2 but k10 (no
+    // Russians): 12 rules, failing rolls.
     ScriptedDice dice;
-    for (int i = 0; i < 2 * 12 * 2; ++i) dice.Add(6, 0);
+    for (int i = 0; i < 4 * 2 + 2 * 12 * 2; ++i) dice.Add(6, 0);
     g->rng.SetScript(&dice);
     LearnPostureWeights(*g, 2, 1, 1);
     g->rng.SetScript(nullptr);

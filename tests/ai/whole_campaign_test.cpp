@@ -52,11 +52,16 @@ int FrenchTowns(const Game& g) {
     return n;
 }
 
-RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
+// Plays one campaign in `dir` from the start to its end.  France is
+// computer-run unless `frenchComputer` is false (then it gives no orders:
+// its Orders Phases end at once); Prussia always is.
+RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed = 0,
+                       bool frenchComputer = true) {
     RunResult r;
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
     Game& g = *game;
     g.ownedFrontend->recordDisplay = false;
+    g.rng.SetSeed(seed);
     InstallAllRules(g);
     bool endProgram = false;
     const bool ready = RunStartUp(
@@ -65,7 +70,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
             if (choice == 1) d.ScenBtn1Click();
             if (choice == 2) d.ScenBtn2Click();
             if (choice == 3) d.ScenBtn3Click();
-            d.SetSideBtn4Click();
+            frenchComputer ? d.SetSideBtn4Click() : d.SetSideBtn3Click();
             if (fullFog) {
                 d.SetFrenchFogBtn3Click();
                 d.SetPrussianFogBtn3Click();
@@ -78,7 +83,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
         &endProgram);
     EXPECT_TRUE(ready && !endProgram);
     if (!ready) return r;
-    side(g, kFrance).Human = 0;
+    side(g, kFrance).Human = frenchComputer ? 0 : 1;
     side(g, kPrussia).Human = 0;
     MainWindowCreated(g);
     g.vars.AutoSave = 0;
@@ -130,6 +135,17 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog) {
     return r;
 }
 
+// A fresh folder holding a copy of the data directory.
+fs::path CopyOfTheData(const std::string& name) {
+    const fs::path data = KORVANNE_DATA_DIR;
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "ai-campaigns" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    return dir;
+}
+
 struct CampaignCase {
     const char* name;
     int choice;
@@ -142,11 +158,7 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     const auto [name, choice, fullFog] = GetParam();
     const fs::path data = KORVANNE_DATA_DIR;
     if (!fs::exists(data / (std::string(name) + ".KSD"))) GTEST_SKIP() << "no scenario files";
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "ai-campaigns" / (std::string(name) + (fullFog ? "-fog" : ""));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& e : fs::directory_iterator(data))
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    const fs::path dir = CopyOfTheData(std::string(name) + (fullFog ? "-fog" : ""));
     const std::vector<u8> shippedFrench = [&] {
         std::vector<u8> v;
         std::string err;
@@ -200,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, WholeCampaign,
                              return std::string(info.param.choice == 2 ? "Y1806" : info.param.name) +
                                     (info.param.fullFog ? "FullFog" : "");
                          });
+
+// Consecutive "Jena" games in one folder, the Prussian computer against a
+// France that gives no orders.  Its memory starts with every weight at 0,
+// as a long run of bad stages leaves it, and with stage scores it never
+// reaches, so every stage it leaves is judged a bad one.  A weight at 0 is
+// given two dice less 2 after a bad stage: the weights come back, and none
+// is still 0 after every game of the second half of the series.
+TEST(LearningSeries, WeightsAtZeroComeBackAfterBadStages) {
+    const fs::path data = KORVANNE_DATA_DIR;
+    if (!fs::exists(data / "Jena.KSD")) GTEST_SKIP() << "no scenario files";
+    const fs::path dir = CopyOfTheData("Jena-series");
+    constexpr int kPrussianPlan = 1;   // Prussia's plan in the first scenario kind
+    const Weight weights[] = {Weight::Attack, Weight::Reinforce, Weight::Hold, Weight::Strike};
+    DirectoryFileStore files(dir.string());
+    std::vector<u8> bytes;
+    std::string err;
+    ASSERT_TRUE(files.Read("JenaC.his", bytes, err)) << err;
+    auto start = HistoryFromBytes(bytes);
+    for (int p = 1; p <= kHistoryPlans; ++p)
+        for (int l = 1; l <= kPlanStages; ++l) {
+            for (Weight w : weights) SetPlanWeight(*start, kPrussia, p, l, w, 0);
+            SetStageScore(*start, kPrussia, p, l, -1000);
+        }
+    ASSERT_TRUE(files.Write("JenaC.his", start.get(), sizeof *start, err)) << err;
+
+    constexpr int kGames = 4;
+    std::vector<std::vector<int>> after;   // every weight of the plan, game by game
+    for (int game = 1; game <= kGames; ++game) {
+        const RunResult r = PlayCampaign(dir, 1, false, static_cast<u32>(game), false);
+        ASSERT_EQ(r.stop, HeadlessStop::GameOver) << "game " << game;
+        ASSERT_TRUE(files.Read("JenaC.his", bytes, err)) << err;
+        const auto h = HistoryFromBytes(bytes);
+        std::vector<int> row;
+        for (int l = 1; l <= kPlanStages; ++l)
+            for (Weight w : weights) row.push_back(PlanWeight(*h, kPrussia, kPrussianPlan, l, w));
+        after.push_back(row);
+        std::cerr << "game " << game << ": vp " << r.vp << ", weights";
+        for (int v : row) std::cerr << " " << v;
+        std::cerr << "\n";
+    }
+    for (std::size_t i = 0; i < after[0].size(); ++i) {
+        bool alive = false;
+        for (int game = kGames / 2 + 1; game <= kGames; ++game) alive = alive || after[game - 1][i] != 0;
+        EXPECT_TRUE(alive) << "stage " << i / 4 + 1 << ", weight " << i % 4 + 1
+                           << " (attack, reinforce, hold, strike) is 0 after every game of the second half";
+    }
+}
 
 }  // namespace
 }  // namespace korvanne

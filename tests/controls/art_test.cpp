@@ -84,6 +84,47 @@ TEST(Art, EachTownPlateShowsItsTownsName) {
     for (int t = 1; t <= 88; ++t) EXPECT_TRUE(seen[t]) << t;
 }
 
+TEST(Art, NoTownPlateCoversAnotherTownsNameOrAnyTownsPicture) {
+    testing::QtApp();
+    auto g = Scenario1806();
+    const QImage strip(DataFile(kTownNamesFile));
+    ASSERT_EQ(strip.size(), QSize(kTownPlateWidth * kTownNamesCount, kTownPlateHeight));
+    // Where each town's plate paints on the map: the map draws it at
+    // (px - 68, py - 28) of its hex, that is 95 left of and 75 above the
+    // hex's centre.
+    std::vector<QRect> painted(89);
+    for (int n = 0; n < kTownNamesCount; ++n) {
+        QRect box;
+        for (int y = 0; y < kTownPlateHeight; ++y)
+            for (int x = 0; x < kTownPlateWidth; ++x)
+                if ((strip.pixel(n * kTownPlateWidth + x, y) & 0xFFFFFF) != kKeyColour)
+                    box |= QRect(x, y, 1, 1);
+        const int t = PlateTown(n);
+        ASSERT_FALSE(box.isEmpty()) << "plate " << n << " is blank";
+        EXPECT_LE(box.width(), kTownPlateNameWidth) << town(*g, t).Name.Str();
+        const TTownRec& r = town(*g, t);
+        if (r.X == 0) continue;
+        // Only the first town of a hex shows its plate.
+        bool first = true;
+        for (int k = 1; k < t; ++k) first = first && !(town(*g, k).X == r.X && town(*g, k).Y == r.Y);
+        if (!first) continue;
+        painted[t] = box.translated(HexCentre(r.X, r.Y) - QPoint(95, 75));
+    }
+    // The town pictures: the wall of every town hex, 21 by 17 around its
+    // centre, and the church's spire.
+    std::vector<QRect> pictures;
+    for (int c = 1; c <= kMapCols; ++c)
+        for (int r = 1; r <= kMapRows; ++r)
+            if (cell(*g, c, r).Terrain == 6) pictures.push_back(QRect(HexCentre(c, r) - QPoint(23, 19), QSize(47, 39)));
+    for (int t = 1; t <= 88; ++t) {
+        if (painted[t].isEmpty()) continue;
+        const std::string name = town(*g, t).Name.Str();
+        for (int u = t + 1; u <= 88; ++u)
+            EXPECT_FALSE(painted[t].intersects(painted[u])) << name << " and " << town(*g, u).Name.Str();
+        for (const QRect& p : pictures) EXPECT_FALSE(painted[t].intersects(p)) << name << " over a town at " << p.center().x() << "," << p.center().y();
+    }
+}
+
 TEST(Art, TheBuildDrewEveryPictureIntoTheDataFolder) {
     testing::QtApp();
     const struct {

@@ -90,7 +90,7 @@ TEST(SaveGame, AScenariosNameIsRefusedAndItsFilesStayAsTheyWere) {
         EXPECT_EQ(*f.Get("cnxn.KSC"), std::vector<u8>(kConnectionFileBytes, 0x33)) << name;
         const auto msgs = Front(*g).Lines("message:");
         ASSERT_EQ(msgs.size(), 1u) << name;
-        EXPECT_NE(msgs[0].find("was not saved"), std::string::npos) << msgs[0];
+        EXPECT_EQ(msgs[0].rfind("message: Not saved: ", 0), 0u) << msgs[0];
         EXPECT_NE(msgs[0].find("scenarios"), std::string::npos) << msgs[0];
         EXPECT_TRUE(Front(*g).Lines("question:").empty()) << name;
     }

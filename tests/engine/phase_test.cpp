@@ -432,6 +432,8 @@ TEST_F(PhaseTest, ReachingTheEndDateStopsInTheNightStep) {
     // asked for.
     EXPECT_EQ(fe.Text(Label::PhaseText), "Campaign Over");
     EXPECT_EQ(fe.Text(Label::MessageText), "The campaign is over.");
+    EXPECT_EQ(fe.Text(Label::DateCap), DateTextOf(h.Year, h.Month, 30));
+    EXPECT_EQ(fe.Text(Label::TimeCap), PeriodText(kMorning));
     EXPECT_FALSE(fe.Shown(Control::RequestOrdersBtn));
     EXPECT_FALSE(fe.Enabled(Control::RequestOrdersBtn));
     const auto& t = fe.transcript;

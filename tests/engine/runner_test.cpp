@@ -102,6 +102,22 @@ TEST(CampaignRunner, EveryScenarioRunsFromOctoberEighthToItsEnd) {
                                         " movement ticks"),
                   1);
     }
+    // No side was given: France is the person's and Prussia the
+    // computer's, so only Prussia's history files are written.
+    for (const char* name : {"Jena", "1806", "Scharn"}) {
+        EXPECT_TRUE(fs::exists(dir / "runs" / (std::string(name) + "C.his"))) << name;
+        EXPECT_FALSE(fs::exists(dir / "runs" / (std::string(name) + "F.his"))) << name;
+    }
+}
+
+TEST(CampaignRunner, HelpNamesTheDefaultSides) {
+    const fs::path dir = WorkDir();
+    const RunResult r = RunCampaign("--help", dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: korvanne-campaign ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("France is human and Prussia computer unless --france or --prussia"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(CampaignRunner, DaysOptionsAndSeed) {
@@ -301,6 +317,14 @@ TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
     }
     EXPECT_EQ(slots[0], 1);
     EXPECT_EQ(slots[1], 2);
+    // Each line ends with the game's plan and both sides' learned weights:
+    // attack,reinforce,hold,strike of each of the three stages.
+    const std::string weights = "[0-9]+,[0-9]+,[0-9]+,[0-9]+";
+    const std::regex row("^seed [12]: .* plan=1 weights-fr=" + weights + "/" + weights + "/" + weights +
+                         " weights-pr=" + weights + "/" + weights + "/" + weights + " verdict=");
+    int rows = 0;
+    for (const auto& l : lines) rows += std::regex_search(l, row);
+    EXPECT_EQ(rows, 2);
     EXPECT_EQ(Count(lines, "games 2, unfinished 0"), 1);
     int wins = -1;
     for (const auto& l : lines) {

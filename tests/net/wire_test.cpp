@@ -1,11 +1,14 @@
 // The messages on the wire: every encoder's bytes against golden bytes,
 // the exact lengths, and the checksums of the records.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 #include "net/checksums.h"
+#include "net/messages.h"
 #include "net/wire.h"
 
 namespace korvanne::net {
@@ -222,6 +225,176 @@ TEST(Checksums, StoredForEveryIndexAndThePlainBlocks) {
     EXPECT_EQ(header, 2585);
     EXPECT_EQ(tail, 151589400);
     EXPECT_EQ(StoredChecksum(*s, RecordTableOf(RecordKind::Town), 88), 2832);
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+// ------------------------------------------------------------- decoders
+
+namespace korvanne::net {
+namespace {
+
+// Gives every field of a message its own value, unlike its neighbours', so
+// that a decoder reading any field a byte off, or two fields swapped, gets
+// something else back.
+class DistinctFiller {
+public:
+    template <class T> T U8(std::string_view, T, Limits = {}) { return static_cast<T>(Next() & 0x7F); }
+    template <class T> T I16(std::string_view, T, Limits = {}) {
+        const int k = Next();
+        return static_cast<T>(((k & 0x7F) << 8) | ((k * 5 + 3) & 0xFF));
+    }
+    template <class T> T I32(std::string_view, T) {
+        const int k = Next();
+        return static_cast<T>(0x01020304 * (k + 1) + k);
+    }
+    template <class T> T LowByte(std::string_view, T) { return static_cast<T>(Next() & 0x7F); }
+    void Raw(std::string_view, void* p, std::size_t n) {
+        const int k = Next();
+        auto* b = static_cast<std::uint8_t*>(p);
+        for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(k * 31 + i * 7 + 1);
+    }
+    void Short(std::string_view, std::string& text, std::size_t capacity) {
+        const int k = Next();
+        text.clear();
+        for (std::size_t i = 0; i + 1 < capacity; ++i) text.push_back(static_cast<char>('A' + (k + i) % 26));
+    }
+    void Reserved(std::size_t) {}
+    template <class F> void Require(F&&) {}
+
+private:
+    int Next() { return 17 + 11 * n_++; }
+    int n_ = 0;
+};
+
+// A fresh message of the same layout as m, as the receiver starts from.
+template <class M>
+M Blank(const M& m) {
+    if constexpr (std::is_constructible_v<M, const RecordTable&>)
+        return M(*m.t);
+    else
+        return M{};
+}
+
+TEST(Decoders, EveryMessageReadsBackEveryField) {
+    int tested = 0;
+    for (int id : KnownIds()) {
+        const bool known = WithMessage(id, [&](auto& m) {
+            DistinctFiller fill;
+            m.Fields(fill);
+            const Bytes bytes = Encode(m);
+            ASSERT_EQ(static_cast<int>(bytes.size()), MessageLength(id)) << "id " << id;
+            ASSERT_EQ(MessageIdOf(bytes.data(), bytes.size()), id);
+            auto back = Blank(m);
+            const Reader r(bytes);
+            EXPECT_FALSE(Decode(r, back).has_value()) << "id " << id;
+            const auto sent = ListFields(m), got = ListFields(back);
+            ASSERT_EQ(sent.size(), got.size()) << "id " << id;
+            for (std::size_t f = 0; f < sent.size(); ++f) {
+                EXPECT_EQ(got[f].value, sent[f].value) << "message " << id << ", " << sent[f].name << " at +" << sent[f].offset;
+                EXPECT_EQ(got[f].bytes, sent[f].bytes) << "message " << id << ", " << sent[f].name << " at +" << sent[f].offset;
+            }
+            // The fields and reserved bytes fill the message exactly.
+            const FieldValue& last = sent.empty() ? FieldValue{"id", 0, 4} : sent.back();
+            EXPECT_LE(last.offset + last.width, MessageLength(id)) << "id " << id;
+            ++tested;
+        });
+        EXPECT_TRUE(known) << id;
+    }
+    // 50 to 104 without 56, 57, 95, 96, 99 and 102.
+    EXPECT_EQ(tested, 49);
+}
+
+// The offsets of the fields a decoder reads, as the other machine writes
+// them: a field moved in the declaration moves both ends and the golden
+// bytes, and here names which field moved.
+TEST(Decoders, FieldsStandAtTheirOffsets) {
+    struct Row {
+        int id;
+        std::vector<std::pair<const char*, int>> at;   // field, offset
+    };
+    const Row rows[] = {
+        {kMsgGameHeader, {{"GameOver", 4}, {"DayCount", 17}, {"AITurn", 21}, {"OrdersPhaseFlag", 25},
+                          {"HistorySlot", 27}, {"Weather", 29}, {"Ground", 31}, {"RainedYesterday", 37},
+                          {"RainingToday", 38}, {"SnowedYesterday", 39}, {"SnowingToday", 40}}},
+        {kMsgHeaderChecksum, {{"checksum", 6}}},
+        {kMsgGameParameters, {{"Flag81", 4}, {"PlayMinX", 5}, {"PlayMinY", 7}, {"PlayMaxX", 9}, {"PlayMaxY", 11},
+                              {"AITurn", 13}, {"DayCount", 15}, {"ScenarioKind", 17}, {"Word102", 19},
+                              {"HistorySlot", 21}, {"Weather", 23}, {"Ground", 25}, {"BetterPrussianCommand", 31},
+                              {"RussianIntervention", 32}, {"PrussianCommandDelays", 33}, {"LEstocqArrives", 34},
+                              {"ExtendedCampaign", 35}, {"FreeDeployment", 36}}},
+        {kMsgTickStatus, {{"progress", 4}, {"DayCount", 6}, {"AITurn", 8}, {"OrdersPhaseFlag", 10}, {"Weather", 12},
+                          {"Ground", 13}, {"Year", 14}, {"Month", 16}, {"Day", 17}, {"Period", 18}}},
+        {kMsgCavalryBattle, {{"side A", 4}, {"side B", 6}, {"column", 8}, {"row", 10}, {"France's strength", 12},
+                             {"Prussia's strength", 14}, {"France's hits taken", 16}, {"Prussia's fatigue", 30},
+                             {"winner", 32}}},
+        {kMsgBattleStart, {{"battle slot", 4}, {"side A", 6}, {"side B", 8}, {"battle entry", 10}}},
+        {kMsgUnitMoved, {{"kind", 4}, {"index", 6}, {"column", 8}, {"row", 10}}},
+        {kMsgDivisionWithdrawing, {{"division", 4}, {"column", 6}, {"row", 8}}},
+        {kMsgDivisionRecord, {{"index", 4}, {"record", 6}}},
+        {kMsgLeaderChecksum, {{"index", 4}, {"checksum", 6}}},
+        {kMsgChatLine, {{"text", 4}}},
+    };
+    for (const Row& row : rows) {
+        WithMessage(row.id, [&](auto& m) {
+            const auto fields = ListFields(m);
+            for (const auto& [name, offset] : row.at) {
+                auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldValue& v) { return v.name == name; });
+                ASSERT_NE(f, fields.end()) << row.id << " " << name;
+                EXPECT_EQ(f->offset, offset) << "message " << row.id << ", " << name;
+            }
+        });
+    }
+}
+
+// What a decoder refuses by the declaration: each field's limits and the
+// checks across fields, the first that fails named.
+TEST(Decoders, ChecksNameTheFirstFieldOutOfItsLimits) {
+    struct Row {
+        const char* what;
+        Bytes bytes;
+        const char* why;   // empty: taken
+    };
+    TBattleRec badBattle{};
+    badBattle.Commander[1] = 19;
+    const Row rows[] = {
+        {"unit moved, kind 0", EncodeUnitMoved(0, 1, 1, 1), "the kind is 0, must be 1..3"},
+        {"unit moved, army 3", EncodeUnitMoved(3, 3, 1, 1), "the index is 3, must be 1..2"},
+        {"unit moved, corps 18", EncodeUnitMoved(2, 18, 43, 32), ""},
+        {"unit moved, row 33", EncodeUnitMoved(2, 18, 43, 33), "the hex 43,33 is off the map"},
+        {"unit moved, column 0", EncodeUnitMoved(1, 96, 0, 1), "the hex 0,1 is off the map"},
+        {"orders side 0", EncodeOrdersSide(0), ""},
+        {"orders side -1", EncodeOrdersSide(-1), "the side is -1, must be 0..2"},
+        {"strategy 5", EncodeBattleStrategy(5), ""},
+        {"strategy 0", EncodeBattleStrategy(0), "the strategy is 0, must be 1..5"},
+        {"battle slot 15", EncodeBattleSlot(15, TBattleRec{}), ""},
+        {"battle slot 16", EncodeBattleSlot(16, TBattleRec{}), "the battle slot is 16, must be 1..15"},
+        {"battle entry, commander 19", EncodeBattleSlot(1, badBattle), "its commander 19 is not a corps"},
+        {"battle start, sides 1 and 1", EncodeBattleStart(1, 1, 1, TBattleRec{}), "the sides 1 and 1 are not France and Prussia"},
+        {"shattered corps 18", EncodeCorpsShattered(18), ""},
+        {"shattered corps 0", EncodeCorpsShattered(0), "the corps is 0, must be 1..18"},
+        {"surrendered 96", EncodeDivisionSurrendered(96), ""},
+        {"surrendered 97", EncodeDivisionSurrendered(97), "the division is 97, must be 1..96"},
+        {"messenger checksum 500", EncodeChecksum(kMsgMessengerChecksum, 500, 1), ""},
+        {"messenger checksum 501", EncodeChecksum(kMsgMessengerChecksum, 501, 1), "the index is 501, must be 1..500"},
+        {"army record 0", EncodeRecord(RecordTableOf(RecordKind::Army), 0, std::vector<u8>(83).data()), "the index is 0, must be 1..2"},
+        {"chat of 40", EncodeChatLine(std::string(40, 'x')), ""},
+    };
+    for (const Row& row : rows) {
+        const Reader r(row.bytes);
+        std::string why;
+        WithMessage(r.Id(), [&](auto& m) {
+            if (auto bad = Decode(r, m)) why = *bad;
+            else if (auto bad2 = Check(m)) why = *bad2;
+        });
+        EXPECT_EQ(why, row.why) << row.what;
+    }
+    // A short string longer than its room is a fault of shape.
+    Bytes chat = EncodeChatLine("x");
+    chat[4] = 41;
+    ChatLineMsg m;
+    EXPECT_EQ(Decode(Reader(chat), m).value_or(""), "the text is 41 characters long, at most 40");
 }
 
 }  // namespace

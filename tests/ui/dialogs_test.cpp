@@ -29,6 +29,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "ui/text_effects.h"
 
 namespace korvanne {
 namespace {
@@ -36,6 +37,7 @@ namespace {
 using testing::Press;
 using testing::RunUntil;
 using testing::TestApp;
+using testing::ContrastRatio;
 
 // A fixture campaign on the Qt window with the game's dialogs installed:
 // France played here at fog level 1 against the computer.
@@ -161,6 +163,95 @@ TEST(BattlePanelWindow, StrategyRoundLogAndContinueEachOnce) {
     EXPECT_TRUE(w.dialogs->battlePanel()->closed);
     EXPECT_TRUE(w.Find("EndOfBattleBtn")->isHidden());
     EXPECT_TRUE(w.scheduler->TickerOn(Ticker::Battle));
+}
+
+// Brings the fixture's pitched battle to "Resolve Round": France chooses a
+// Pitched Battle, Prussia holds.
+void UpToResolveRound(DialogWindow& w, const char* prussianLeader = "Tauentzien") {
+    Game& g = *w.game;
+    PitchedBattle(g);
+    testing::NameLeader(g, 2, prussianLeader);
+    CombatStep step{};
+    g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
+    ASSERT_EQ(step, CombatStep::NeedsPlayer);
+    battle(g, 1).Strategy[1] = kHolding;
+    w.DoubleClick("SelectStrategyBtn");
+    w.DoubleClick("StrategyPitchedBtn");
+    ASSERT_FALSE(w.Find("ResolveBattleRoundBtn")->isHidden());
+}
+
+TEST(BattlePanelWindow, RoundLetsTheWindowLiveBetweenItsPauses) {
+    // The round as the model fights it with nothing else going on: the
+    // reference for the dice.
+    std::vector<std::string> referenceLog;
+    u32 referenceSeed = 0;
+    {
+        DialogWindow ref;
+        UpToResolveRound(ref, "Louis Ferdinand");
+        ref.frontend.pause = [](int) {};
+        ref.game->dispatcher.Post([&] { ref.dialogs->battlePanel()->ResolveBattleRoundBtnClick(); });
+        referenceLog = ref.dialogs->battlePanel()->memo;
+        referenceSeed = ref.game->rng.Seed();
+    }
+
+    DialogWindow w;
+    Game& g = *w.game;
+    UpToResolveRound(w, "Louis Ferdinand");
+    auto* memo = w.Find<QListWidget>("BtlMemo");
+    auto* resolve = w.Find<controls::TZK_GradientButton>("ResolveBattleRoundBtn");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_NE(resolve, nullptr);
+    const int before = memo->count();
+
+    // The pauses take no time (the clock is the test's) but run the
+    // window's events, as the real pause does.
+    struct PauseSeen {
+        int ms;
+        int logLines;
+        bool buttonHidden;
+    };
+    std::vector<PauseSeen> pauses;
+    bool postedRan = false, secondClickQueued = false;
+    w.frontend.pause = [&](int ms) {
+        pauses.push_back({ms, memo->count(), resolve->isHidden()});
+        if (pauses.size() == 1) {
+            // The player clicks again while the round is fought; the click
+            // waits in the dispatcher's queue.
+            resolve->OnClick();
+            secondClickQueued = g.dispatcher.Queued() > 0;
+        }
+        QCoreApplication::processEvents();
+    };
+    QTimer::singleShot(0, w.window.get(), [&] { postedRan = true; });
+    Press(resolve);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(pauses.size(), 3u) << "a pause for each division that fired";
+    EXPECT_TRUE(postedRan) << "an event posted before the round ran during it";
+    EXPECT_TRUE(secondClickQueued);
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        EXPECT_EQ(pauses[i].ms, 750);
+        EXPECT_TRUE(pauses[i].buttonHidden) << "Resolve Round is not on offer while the round runs";
+        EXPECT_EQ(pauses[i].logLines, before + static_cast<int>(i)) << "the log grows line by line";
+    }
+    EXPECT_EQ(memo->count(), before + 3);
+    EXPECT_EQ(g.dispatcher.Queued(), 0u);
+    EXPECT_FALSE(g.dispatcher.InHandler());
+    // The second click ran after the round and did nothing: the same log
+    // and the same dice as the round alone.
+    EXPECT_EQ(w.dialogs->battlePanel()->memo, referenceLog);
+    EXPECT_EQ(g.rng.Seed(), referenceSeed);
+    EXPECT_TRUE(resolve->isHidden());
+    EXPECT_FALSE(w.Find("EndOfBattleBtn")->isHidden());
+
+    // Every label of the panel keeps its caption inside its box, the
+    // longest commander's name too.
+    EXPECT_EQ(w.Caption("LdrSide2Lbl"), "Louis Ferdinand");
+    for (auto* l : w.Find("BattlePanel")->findChildren<controls::TLabel3D*>()) {
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->Caption()), l->width())
+            << l->objectName().toStdString() << " " << l->Caption().toStdString();
+        EXPECT_GE(l->font().pixelSize(), 9) << l->objectName().toStdString();
+    }
 }
 
 TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
@@ -350,38 +441,97 @@ TEST(DialogsWindow, EveryButtonsNameOpensItsForm) {
     }
 }
 
-TEST(DialogsWindow, TheFramedDialogsTextsCastANavyShadow) {
+// What a reader finds of an effect label in a dialog as it is drawn over
+// the map: a solid ground behind the text (the map does not show through),
+// a face that stands out from it by at least 4.5 : 1, the aqua highlight and
+// the navy shadow drawn, and the text inside its box.
+void ExpectReadable(const QImage& shot, QWidget* dialog, const EffectLabel* l, const std::string& where) {
+    const std::string name = where + " " + l->objectName().toStdString();
+    EXPECT_TRUE(l->Fits()) << name << " runs out of its box: " << l->text().toStdString();
+    const QRect ground = l->GroundRect().translated(l->mapTo(dialog, QPoint(0, 0))).intersected(shot.rect());
+    ASSERT_FALSE(ground.isEmpty()) << name;
+    const auto near = [](QRgb p, QColor c, int d) {
+        return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) <= d;
+    };
+    int groundPixels = 0, face = 0, highlight = 0, shadow = 0;
+    for (int y = ground.top(); y <= ground.bottom(); ++y)
+        for (int x = ground.left(); x <= ground.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            groundPixels += near(p, EffectLabel::kGround, 6);
+            face += near(p, l->Face(), 60);
+            highlight += near(p, EffectLabel::kHighlight, 90);
+            shadow += near(p, EffectLabel::kShadow, 60);
+        }
+    const int area = ground.width() * ground.height();
+    EXPECT_GE(groundPixels * 10, area * 4) << name << ": the map shows through the text's ground";
+    EXPECT_GE(ContrastRatio(l->Face(), EffectLabel::kGround), 4.5) << name;
+    EXPECT_GT(face, 0) << name << ": no face drawn";
+    EXPECT_GT(highlight, 0) << name << ": no highlight drawn";
+    EXPECT_GT(shadow, 0) << name << ": no shadow drawn";
+}
+
+TEST(DialogsWindow, TheFramedDialogsTextsReadOverABusyMap) {
     DialogWindow w;
     Game& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    testing::PlaceCorps(g, 1, kFrance, 10, 10);
+    testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 10);
     g.vars.SelectedArmy = 1;
+    g.vars.SelectedDivision = 1;
+    // Town names, counters and the grid under every dialog.
+    w.window->display().ShowTownNames = true;
+    w.window->display().ShowForces = true;
+    w.window->display().ShowGrid = true;
+    g.vars.ViewCol = 9;
+    g.vars.ViewRow = 8;
+    w.window->Repaint();
+
+    int labels = 0;
+    const auto check = [&](const std::string& where, QWidget* d) {
+        const QImage shot = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (EffectLabel* l : d->findChildren<EffectLabel*>()) {
+            if (!l->isVisibleTo(d) || l->text().isEmpty()) continue;
+            ++labels;
+            ExpectReadable(shot, d, l, where);
+        }
+    };
     const struct {
         const char* name;
         const char* form;
     } cases[] = {
-        {"ListDepots", "THospDepForm"},        {"ChooseHospitalTown", "THospDepForm"},
-        {"FindFormation:0", "TFindFormation"}, {"TSupplyStatus", "TSupplyStatus"},
-        {"DivisionTransfer", "TDvnTransferForm"},
+        {"ChooseSupplySource", "THospDepForm"}, {"ChooseHospitalTown", "THospDepForm"},
+        {"ChooseDepotToBurn", "THospDepForm"},  {"ListDepots", "THospDepForm"},
+        {"FindFormation:0", "TFindFormation"},  {"FindFormation:1", "TFindFormation"},
+        {"FindFormation:3", "TFindFormation"},  {"FindFormation:5", "TFindFormation"},
+        {"TSupplyStatus", "TSupplyStatus"},     {"DivisionTransfer", "TDvnTransferForm"},
+        {"TGameParaForm", "TGameParaForm"},
     };
     for (const auto& c : cases) {
-        int texts = 0;
+        labels = 0;
         WhenOpen(w, c.form, [&](QWidget* d) {
-            for (QLabel* l : d->findChildren<QLabel*>()) {
-                if (!l->objectName().startsWith(QStringLiteral("LabelEffect"))) continue;
-                ++texts;
-                auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(l->graphicsEffect());
-                // No ASSERT here: the dialog must still be closed below.
-                if (!shadow) {
-                    ADD_FAILURE() << c.name << " " << l->objectName().toStdString() << " has no shadow";
-                    continue;
-                }
-                EXPECT_EQ(shadow->color(), QColor(0, 0, 128)) << c.name;
-            }
+            check(c.name, d);
             QTest::keyClick(d, Qt::Key_Escape);
         });
         w.window->RunRegisteredDialog(c.name);
-        EXPECT_GT(texts, 0) << c.name;
+        EXPECT_GT(labels, 0) << c.name;
     }
+    // The boxes, with texts as long as the game writes.
+    const std::string longText =
+        "Marshal Bernadotte's corps has no supplies and will lose strength unless a depot is found soon.";
+    labels = 0;
+    WhenOpen(w, "TMsgDialog", [&](QWidget* d) {
+        check("TMsgDialog", d);
+        Press(d->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    w.window->ShowGameMessage(longText);
+    WhenOpen(w, "TMessLost", [&](QWidget* d) { check("TMessLost", d); });
+    w.window->ShowAnnouncement(longText);
+    WhenOpen(w, "TQuestion", [&](QWidget* d) {
+        check("TQuestion", d);
+        Press(d->findChild<QWidget*>(QStringLiteral("NoBtn")));
+    });
+    w.window->AskYesNo("Are you sure you want to quit?");
+    EXPECT_GE(labels, 3);
 }
 
 TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {

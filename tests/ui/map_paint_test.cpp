@@ -168,6 +168,31 @@ TEST(MapPaint, TownPlatesShowEachTownsOwnName) {
     EXPECT_EQ(Count(calls, "picture TownNames 87 at 260,160"), 1);
 }
 
+TEST(MapPaint, TownPlatesStayOnTheirHexAtTheViewsEdges) {
+    // The view starts at (5, 5): hex (5, 5) at (0, 0), (6, 4) half above
+    // the view at (82, -47), (6, 5) at (82, 47).
+    auto g = MakeUiGame();
+    const struct {
+        int town, x, y;
+        const char* drawn;
+    } cases[] = {
+        // The first column's plate is not pushed right over its neighbour;
+        // the first row's is moved down only until its banner shows.
+        {1, 5, 5, "picture TownNames 0 at -68,-12"},
+        {2, 6, 4, "picture TownNames 1 at 14,-75"},
+        {3, 6, 5, "picture TownNames 2 at 14,19"},
+    };
+    for (const auto& c : cases) {
+        town(*g, c.town).X = static_cast<u16>(c.x);
+        town(*g, c.town).Y = static_cast<u16>(c.y);
+        cell(*g, c.x, c.y).Terrain = kTown;
+    }
+    MapDisplay d;
+    d.ShowTownNames = true;
+    const auto calls = Draw(*g, d);
+    for (const auto& c : cases) EXPECT_EQ(Count(calls, c.drawn), 1) << c.drawn;
+}
+
 TEST(MapPaint, GridIsRedOnOtherSidesHexesWhilePlacing) {
     auto g = MakeUiGame();
     cell(*g, 6, 6).Control = kFrance;

@@ -37,12 +37,14 @@
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "controls/label3d.h"
+#include "ui/text_effects.h"
 
 namespace korvanne {
 namespace {
 
 using testing::RunUntil;
 using testing::TestApp;
+using testing::ContrastRatio;
 
 const char* const kData = KORVANNE_DATA_DIR;
 
@@ -135,9 +137,8 @@ struct PanesGame {
             // Over the dimmed map the teal texts stay readable by their navy shadow.
             unshadowedTexts = 0;
             for (int i = 1; i <= 8; ++i) {
-                auto* l = form->findChild<QLabel*>(QStringLiteral("Text%1").arg(i));
-                auto* s = l ? qobject_cast<QGraphicsDropShadowEffect*>(l->graphicsEffect()) : nullptr;
-                if (!s || s->color() != QColor(0, 0, 128)) ++unshadowedTexts;
+                auto* l = form->findChild<EffectLabel*>(QStringLiteral("Text%1").arg(i));
+                if (!l || EffectLabel::kShadow != QColor(0, 0, 128) || !l->Fits()) ++unshadowedTexts;
             }
             if (std::string(button) == "Esc")
                 QTest::keyClick(form, Qt::Key_Escape);
@@ -313,6 +314,10 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
             const QRect r = QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 1000), flags, l->Caption());
             EXPECT_LE(r.width(), l->width()) << l->objectName().toStdString() << " " << l->Caption().toStdString();
             EXPECT_LE(r.height(), l->height()) << l->objectName().toStdString();
+            // A value on its own face reads at least as well as 4.5 : 1.
+            if (!l->Transparent())
+                EXPECT_GE(ContrastRatio(l->FontColor(), l->Color()), 4.5)
+                    << l->objectName().toStdString() << " " << l->Caption().toStdString();
         }
     };
     for (int k = 1; k <= kCorps; ++k) {
@@ -332,13 +337,18 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
         w.Settle();
         check("BrigadePanel");
     }
-    w.window->Post([&] {
-        g.vars.ArmySelected = 1;
-        g.vars.SelectedArmy = 1;
-        w.window->ShowPane(1);
-    });
-    w.Settle();
-    check("AHQPanel");
+    // Both sides' army panes: the centre of operations is written in the
+    // side's colour.
+    for (int a = 1; a <= kArmies; ++a) {
+        if (!army(g, a).Active) continue;
+        w.window->Post([&] {
+            g.vars.ArmySelected = 1;
+            g.vars.SelectedArmy = static_cast<u16>(a);
+            w.window->ShowPane(1);
+        });
+        w.Settle();
+        check("AHQPanel");
+    }
 }
 
 TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
@@ -410,7 +420,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     w.Click("CHQSendOrdersBtn");
     w.Settle();
     EXPECT_EQ(ActiveMessengersOf(g, kFrance), before + 1);
-    EXPECT_EQ(w.unshadowedTexts, 0) << "the order dialog's texts cast a navy shadow";
+    EXPECT_EQ(w.unshadowedTexts, 0) << "the order dialog's texts cast a navy shadow and fit their boxes";
     const TMessengerRec& m = messenger(g, g.vars.DialogMessenger);
     EXPECT_EQ(+m.Corps, k);
     EXPECT_EQ(+m.Posture, kStanceHold);
@@ -701,7 +711,7 @@ TEST(PanesView, ADoubleClickInTheViewerReadsOneReport) {
         auto* text = form->findChild<QPlainTextEdit*>(QStringLiteral("ReportMemo"));
         memo = text->toPlainText().toStdString();
         memoLines = text->document()->blockCount();
-        count = form->findChild<QLabel*>(QStringLiteral("NmbrRptsLbl"))->text().toStdString();
+        count = form->findChild<controls::TLabel3D*>(QStringLiteral("NmbrRptsLbl"))->Caption().toStdString();
         QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("ExitReportsBtn")), Qt::LeftButton);
     });
     t->start(2);

@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <QColor>
 
 namespace korvanne::testing {
 
@@ -30,6 +33,20 @@ inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// The relative luminance of a colour (0 black .. 1 white) and the contrast
+// of two colours, from 1 : 1 (the same) to 21 : 1 (black on white).
+inline double RelativeLuminance(QColor c) {
+    const auto lin = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+inline double ContrastRatio(QColor a, QColor b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A left click on a button of the kit, pressed and released over it.

@@ -284,6 +284,69 @@ TEST(Window, ACloseAskedInsideAHandlerRunsAfterIt) {
     EXPECT_FALSE(posted);
 }
 
+TEST(Window, ARepaintInsideAnEventIsComposedOnceAtItsEndOrBeforeItWaits) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders && !w.game->dispatcher.InHandler(); }));
+    auto* bar = w.Find<QProgressBar>("ProgressBar");
+    ASSERT_NE(bar, nullptr);
+    // Outside an event the map is composed at once.
+    long n = w.window->Repaints();
+    w.window->Repaint();
+    EXPECT_EQ(w.window->Repaints(), n + 1);
+
+    // A movement tick's way: a repaint, the bar set once a division with the
+    // window's events let run between, a second repaint.  The map is
+    // composed once and the bar set once, as the event ends.
+    long inside = -1;
+    int barInside = -1;
+    const int barBefore = bar->value();
+    n = w.window->Repaints();
+    w.game->dispatcher.Post([&] {
+        w.window->Repaint();
+        for (int a = 1; a <= kDivisions; ++a) {
+            w.window->SetProgress(200 + a);
+            QCoreApplication::processEvents();
+        }
+        w.window->Repaint();
+        QCoreApplication::processEvents();
+        inside = w.window->Repaints();
+        barInside = bar->value();
+    });
+    EXPECT_EQ(inside, n);
+    EXPECT_EQ(barInside, barBefore);
+    EXPECT_EQ(w.window->Repaints(), n + 1);
+    EXPECT_EQ(bar->value(), 200 + kDivisions);
+
+    // A pause shows the map as it stands: each step of a scroll is composed.
+    n = w.window->Repaints();
+    w.game->dispatcher.Post([&] {
+        for (int step = 0; step < 3; ++step) {
+            w.window->Repaint();
+            w.frontend.Pause(1);
+        }
+        inside = w.window->Repaints();
+    });
+    EXPECT_EQ(inside, n + 3);
+    EXPECT_EQ(w.window->Repaints(), n + 3);
+
+    // A dialog opened inside the event stands over the map as it is now.
+    n = w.window->Repaints();
+    long underTheBox = -1;
+    QTimer::singleShot(20, w.window.get(), [&] {
+        QWidget* box = w.Find<QWidget>("TMsgDialog");
+        ASSERT_NE(box, nullptr);
+        underTheBox = w.window->Repaints();
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    w.game->dispatcher.Post([&] {
+        w.window->Repaint();
+        w.window->ShowGameMessage("A message");
+    });
+    EXPECT_EQ(underTheBox, n + 1);
+    EXPECT_EQ(w.window->Repaints(), n + 1);
+}
+
 TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
     WindowGame w;
     w.window->show();

@@ -594,25 +594,23 @@ int PlateTown(int picture) {
 }
 
 void DrawTownPlate(controls::Canvas& canvas, QPoint origin, const QString& name) {
-    const int x = origin.x(), y = origin.y();
-    // A banner with notched ends, on the key colour.
-    const QColor parchment(0xF2, 0xE6, 0xC4), edge(0x5A, 0x3A, 0x1C);
-    canvas.SetPen(edge, 2);
-    canvas.Polygon(QPolygon({QPoint(x + 2, y + 14), QPoint(x + 22, y + 14), QPoint(x + 22, y + 10),
-                             QPoint(x + 194, y + 10), QPoint(x + 194, y + 14), QPoint(x + 214, y + 14),
-                             QPoint(x + 206, y + 29), QPoint(x + 214, y + 44), QPoint(x + 194, y + 44),
-                             QPoint(x + 194, y + 48), QPoint(x + 22, y + 48), QPoint(x + 22, y + 44),
-                             QPoint(x + 2, y + 44), QPoint(x + 10, y + 29)}),
-                   parchment, true);
-    canvas.SetPen(edge, 1);
-    canvas.Rectangle(QRect(x + 24, y + 12, 169, 35));
-    // The name, as large as fits.
-    int px = 22;
+    // The name, as large as fits the banner between its notched ends.
+    constexpr int kEnd = 7;
+    int px = 14;
     for (; px > 9; --px) {
         canvas.SetFont(GameFont(Face::Serif, px, true));
-        if (canvas.TextSize(name).width() <= 164) break;
+        if (canvas.TextSize(name).width() <= kTownPlateNameWidth - 2 * kEnd) break;
     }
-    canvas.Text(QRect(x + 24, y + 12, 169, 35), name, QColor(0x2A, 0x1A, 0x0C),
+    const int w = std::clamp(canvas.TextSize(name).width() + 2 * kEnd + 2, 36, kTownPlateNameWidth);
+    const int h = kTownPlateNameHeight;
+    const int x = origin.x() + kTownPlateCentreX - w / 2, y = origin.y() + kTownPlateNameTop;
+    // A banner with notched ends, on the key colour.
+    const QColor parchment(0xF2, 0xE6, 0xC4), edge(0x5A, 0x3A, 0x1C);
+    canvas.SetPen(edge, 1);
+    canvas.Polygon(QPolygon({QPoint(x, y), QPoint(x + w - 1, y), QPoint(x + w - 5, y + h / 2),
+                             QPoint(x + w - 1, y + h - 1), QPoint(x, y + h - 1), QPoint(x + 4, y + h / 2)}),
+                   parchment, true);
+    canvas.Text(QRect(x + kEnd - 1, y, w - 2 * kEnd + 2, h), name, QColor(0x2A, 0x1A, 0x0C),
                 Qt::AlignHCenter | Qt::AlignVCenter, false);
 }
 

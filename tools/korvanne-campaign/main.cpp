@@ -62,6 +62,9 @@ const char* kUsage =
     "         [--fog-france 1|2|3] [--fog-prussia 1|2|3] [--option NAME]...\n"
     "         [--days N] [--seed N] [--transcript FILE] [--save STEM]\n"
     "         [--host [ADDRESS:]PORT | --join ADDRESS:PORT]\n"
+    "sides: France is human and Prussia computer unless --france or --prussia\n"
+    "         says otherwise; a saved game keeps its sides unless one of the two\n"
+    "         is given (the other then takes its default)\n"
     "options: \"Free Deployment\" (deploy), \"Russian Intervention\" (russian),\n"
     "         \"L'Estocq Arrives\" (lestocq), \"Pru. Command Delays\" (delays),\n"
     "         \"Better Pru. Command\" (better), \"Extended Campaign\" (extend)\n";

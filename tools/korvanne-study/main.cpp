@@ -136,9 +136,24 @@ struct GameResult {
     int furthestRow = 99;
     int neutralDays = 0;   // Prussian division-days on land neither side held at the start
     int slot = 0, slotsUsed = 0;
-    int frAttack = 0, prHold = 0;
-    int lossesFr = 0, lossesPr = 0, victoriesFr = 0, victoriesPr = 0;   // the learned weights of the game's plan, summed over the stages
+    int frAttack = 0, prHold = 0;   // the learned weights of the game's plan, summed over the stages
+    int plan = 0;
+    std::string weightsFr, weightsPr;   // every learned weight of the game's plan after the game
+    int lossesFr = 0, lossesPr = 0, victoriesFr = 0, victoriesPr = 0;
 };
+
+// A plan row's weights, stage by stage: attack,reinforce,hold,strike of
+// stage 1 / stage 2 / stage 3.
+template <class Row>
+std::string WeightsText(const Row& row) {
+    std::string t;
+    for (int l = 0; l < kPlanStages; ++l) {
+        if (l) t += '/';
+        t += std::to_string(row.AttackWeight[l]) + ',' + std::to_string(row.ReinforceWeight[l]) + ',' +
+             std::to_string(row.HoldWeight[l]) + ',' + std::to_string(row.StrikeWeight[l]);
+    }
+    return t;
+}
 
 // The land that belonged to neither side at the start (Hesse-Kassel,
 // Fulda, Bohemia).
@@ -201,6 +216,9 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
         for (int s = 0; s < kHistorySlots; ++s) r.slotsUsed += h.Slots[s].TurnsRecorded != 0;
         const int plan = r.slot >= 1 && r.slot <= kHistorySlots ? h.Slots[r.slot - 1].Plan : 0;
         if (plan >= 1 && plan <= kHistoryPlans) {
+            r.plan = plan;
+            r.weightsFr = WeightsText(h.PlansFrance[plan - 1]);
+            r.weightsPr = WeightsText(h.PlansPrussia[plan - 1]);
             for (int l = 0; l < kPlanStages; ++l) {
                 r.frAttack += h.PlansFrance[plan - 1].AttackWeight[l];
                 r.prHold += h.PlansPrussia[plan - 1].HoldWeight[l];
@@ -245,11 +263,11 @@ int main(int argc, char** argv) {
         if (!o.quiet) {
             std::printf("seed %lu: vp=%d berlin=%s magdeburg=%s berlinday=%d elbeday=%d row=%d "
                         "neutral=%d slot=%d used=%d fr-attack=%d pr-hold=%d losses=%d/%d victories=%d/%d "
-                        "verdict=\"%s\"%s\n",
+                        "plan=%d weights-fr=%s weights-pr=%s verdict=\"%s\"%s\n",
                         r.seed, r.vp, r.berlinHeld ? "F" : "P", r.magdeburgHeld ? "F" : "P",
                         r.berlinDay, r.elbeDay, r.furthestRow, r.neutralDays, r.slot, r.slotsUsed,
                         r.frAttack, r.prHold, r.lossesFr, r.lossesPr, r.victoriesFr, r.victoriesPr,
-                        r.verdict.c_str(), r.finished ? "" : " (not finished)");
+                        r.plan, r.weightsFr.c_str(), r.weightsPr.c_str(), r.verdict.c_str(), r.finished ? "" : " (not finished)");
             std::fflush(stdout);
         }
         results.push_back(r);
