@@ -19,7 +19,8 @@ inline constexpr i32 kStageScoreMin = -1000000;
 inline constexpr i32 kStageScoreMax = 1000000;
 inline constexpr int kMaxWeight = 30;
 
-// ScenarioName followed by "F.his" (France) or "C.his" (Prussia).
+// ScenarioName followed by "F.his" (France) or "C.his" (Prussia); empty (no
+// file) when ScenarioName is not a scenario's name (IsScenarioName).
 std::string HistoryFileName(const Game& g, int side);
 
 // Reads the files of the computer-run sides (France first, Prussia last, so

@@ -23,27 +23,31 @@ bool HasExtension(std::string_view name) {
 
 // Reads a file into the start of a zero-filled block.  A file shorter than
 // what the game writes is refused; a longer one is read only up to the block.
-FileResult ReadBlock(FileStore& files, std::string_view name, void* block, std::size_t blockSize,
+FileResult ReadBlock(FileStore& files, const FileName& name, void* block, std::size_t blockSize,
                      std::size_t minimum) {
     std::vector<u8> bytes;
     std::string error;
-    if (!files.Read(name, bytes, error)) return {false, std::string(name) + " " + error + "."};
+    if (!files.Read(name, bytes, error)) return {false, name.Text() + " " + error + "."};
     if (bytes.size() < minimum)
-        return {false, std::string(name) + " is too short: " + std::to_string(bytes.size()) +
+        return {false, name.Text() + " is too short: " + std::to_string(bytes.size()) +
                            " bytes where " + std::to_string(minimum) + " are needed."};
     std::memset(block, 0, blockSize);
     std::memcpy(block, bytes.data(), std::min(bytes.size(), blockSize));
     return {};
 }
 
-FileResult Refused(std::string_view file, const ValidationError& e) {
-    return {false, std::string(file) + " is damaged: " + e.Text() + "."};
+FileResult Refused(const FileName& file, const ValidationError& e) {
+    return {false, file.Text() + " is damaged: " + e.Text() + "."};
 }
 
-FileResult WriteFile(FileStore& files, std::string_view name, const void* data, std::size_t n) {
+FileResult WriteFile(FileStore& files, const FileName& name, const void* data, std::size_t n) {
     std::string error;
-    if (!files.Write(name, data, n, error)) return {false, std::string(name) + " " + error + "."};
+    if (!files.Write(name, data, n, error)) return {false, name.Text() + " " + error + "."};
     return {};
+}
+
+FileName WithSuffix(const FileName& stem, const char* suffix) {
+    return FileName(stem.folder, stem.name + suffix);
 }
 
 }  // namespace
@@ -67,11 +71,13 @@ std::string MapFileFor(std::string_view stateFileName) {
     return name + "KSM";
 }
 
-FileResult WriteGameFiles(Game& g, std::string_view stem) {
-    const std::string base(stem);
-    if (auto r = WriteFile(*g.files, base + ".KSD", &g.state, kStateBytes); !r) return r;
-    if (auto r = WriteFile(*g.files, base + ".KSM", &g.map, kMapBytes); !r) return r;
-    return WriteFile(*g.files, kConnectionFile, &g.connections, kConnectionFileBytes);
+FileResult WriteGameFiles(Game& g, const FileName& stem) {
+    if (auto r = WriteFile(*g.files, WithSuffix(stem, ".KSD"), &g.state, kStateBytes); !r) return r;
+    if (auto r = WriteFile(*g.files, WithSuffix(stem, ".KSM"), &g.map, kMapBytes); !r) return r;
+    // The whole table: a file of the first 11999 bytes only would lose the
+    // high byte of the last connection's Kind at every save.  The shipped
+    // scenarios' shorter files are still read.
+    return WriteFile(*g.files, kConnectionFile, &g.connections, kConnectionBytes);
 }
 
 FileResult WriteAutosave(Game& g) {
@@ -79,8 +85,8 @@ FileResult WriteAutosave(Game& g) {
     return WriteGameFiles(g, kAutosaveStem);
 }
 
-FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
-                         std::string_view connectionFile, std::optional<u8> networked) {
+FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& mapFile,
+                         const FileName& connectionFile, std::optional<u8> networked) {
     auto state = std::make_unique<TGameState>();
     auto map = std::make_unique<TMapGrid>();
     auto connections = std::make_unique<TConnectionTable>();
@@ -92,7 +98,7 @@ FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view m
         return r;
     if (auto e = ValidateState(*state)) return Refused(stateFile, *e);
     if (networked && state->Header.Networked != *networked)
-        return {false, std::string(stateFile) +
+        return {false, stateFile.Text() +
                            (*networked ? " is a solitaire game's save; this network game cannot "
                                          "go on with it."
                                        : " is a network game's save; it goes on only as a "
@@ -106,8 +112,14 @@ FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view m
 }
 
 FileResult LoadScenarioFiles(Game& g, std::string_view stem) {
-    const std::string base(stem);
-    return ReadGameFiles(g, base + ".KSD", base + ".KSM", kConnectionFile);
+    const FileName base(stem);
+    return ReadGameFiles(g, WithSuffix(base, ".KSD"), WithSuffix(base, ".KSM"), kConnectionFile);
+}
+
+FileResult ReadChosenGameFiles(Game& g, std::string_view chosenName, std::optional<u8> networked) {
+    const std::string name(chosenName.substr(0, kMaxFileName));
+    return ReadGameFiles(g, ChosenFile(name), ChosenFile(MapFileFor(name)), kConnectionFile,
+                         networked);
 }
 
 bool IsScenarioStem(std::string_view stem) {
@@ -135,14 +147,14 @@ void SaveGameBtnClick(Game& g) {
         return;
     }
     // Another saved game of that name goes only when the player says so.
-    if (g.files->Exists(stem + ".KSD") || g.files->Exists(stem + ".KSM")) {
+    if (g.files->Exists(ChosenFile(stem + ".KSD")) || g.files->Exists(ChosenFile(stem + ".KSM"))) {
         if (!g.frontend->AskYesNo("A saved game \"" + stem + "\" is there already. Save over it?")) {
             g.frontend->Repaint();
             return;
         }
     }
     PrepareStateForWrite(g);
-    if (auto r = WriteGameFiles(g, stem); !r) {
+    if (auto r = WriteGameFiles(g, ChosenFile(stem)); !r) {
         g.frontend->ShowGameMessage("The game was not saved: " + r.message);
         g.frontend->Repaint();
         return;
@@ -154,13 +166,10 @@ void SaveGameBtnClick(Game& g) {
 bool LoadGameBtnClick(Game& g) {
     auto chosen = g.frontend->AskOpenFileName();
     if (!chosen) return false;
-    const std::string name = chosen->substr(0, kMaxFileName);
     // The game goes on with its own machines: a network game's save would
     // leave a solitaire game waiting for a peer that is not there (and a
     // solitaire save would leave a network game's peer behind).
-    if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile,
-                               g.header().Networked ? 1 : 0);
-        !r) {
+    if (auto r = ReadChosenGameFiles(g, *chosen, g.header().Networked ? 1 : 0); !r) {
         g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         return false;
     }

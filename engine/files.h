@@ -33,7 +33,9 @@ std::string MapFileFor(std::string_view stateFileName);
 // Writes stem.KSD, stem.KSM and the shared connection file.  Each file is
 // written to a temporary name and renamed over the old one; a failure is
 // reported and leaves the old file whole.
-FileResult WriteGameFiles(Game& g, std::string_view stem);
+// The stem is a plain name in the store's folder or in a folder the player
+// chose; the connection file is always the store's own.
+FileResult WriteGameFiles(Game& g, const FileName& stem);
 // Prepares the state and writes the three autosave files.
 FileResult WriteAutosave(Game& g);
 
@@ -41,11 +43,16 @@ FileResult WriteAutosave(Game& g);
 // record, and only then takes them over.  On failure the running game is
 // left exactly as it was.  With `networked` given, a state file whose
 // Networked byte is not that value is refused as well.
-FileResult ReadGameFiles(Game& g, std::string_view stateFile, std::string_view mapFile,
-                         std::string_view connectionFile = kConnectionFile,
+FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& mapFile,
+                         const FileName& connectionFile = kConnectionFile,
                          std::optional<u8> networked = std::nullopt);
-// A scenario's or an edited game's files: stem.KSD, stem.KSM, cnxn.KSC.
+// A scenario's files: stem.KSD, stem.KSM, cnxn.KSC of the store's folder.
 FileResult LoadScenarioFiles(Game& g, std::string_view stem);
+// The state file the player chose in an open dialog (a path, cut to 79
+// characters), the map file beside it (MapFileFor) and the store's
+// connection file.
+FileResult ReadChosenGameFiles(Game& g, std::string_view chosenName,
+                               std::optional<u8> networked = std::nullopt);
 
 // The stems of the scenarios the game ships with ("Introduction", "1806
 // Campaign", "Scharnhorst Plan").

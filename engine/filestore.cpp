@@ -16,14 +16,38 @@ std::string LowerCase(std::string_view s) {
     return out;
 }
 
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxPlainFileName) return false;
+    if (name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string FileName::Text() const {
+    if (folder.empty()) return name;
+    return (fs::path(folder) / name).string();
+}
+
+FileName ChosenFile(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string_view::npos) return FileName(path);
+    std::string folder(path.substr(0, slash));
+    if (folder.empty()) folder = "/";   // a name at the root
+    return FileName(std::move(folder), std::string(path.substr(slash + 1)));
+}
+
 DirectoryFileStore::DirectoryFileStore(std::string baseDir) : base_(std::move(baseDir)) {}
 
-std::string DirectoryFileStore::Resolve(std::string_view name) const {
-    fs::path p(name);
-    if (p.is_relative()) p = fs::path(base_) / p;
-    fs::path dir = p.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string wanted = LowerCase(p.filename().string());
+std::optional<std::string> DirectoryFileStore::Resolve(const FileName& name) const {
+    if (!IsPlainFileName(name.name)) return std::nullopt;
+    // A chosen folder is the player's: relative, it is taken from the base
+    // directory as the dialogs name it.
+    fs::path dir(base_);
+    if (!name.folder.empty()) {
+        const fs::path chosen(name.folder);
+        dir = chosen.is_absolute() ? chosen : dir / chosen;
+    }
+    const fs::path p = dir / name.name;
+    const std::string wanted = LowerCase(name.name);
     std::error_code ec;
     if (fs::exists(p, ec)) return p.string();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -32,13 +56,19 @@ std::string DirectoryFileStore::Resolve(std::string_view name) const {
     return p.string();
 }
 
-bool DirectoryFileStore::Exists(std::string_view name) {
+bool DirectoryFileStore::Exists(const FileName& name) {
+    const auto path = Resolve(name);
     std::error_code ec;
-    return fs::is_regular_file(Resolve(name), ec);
+    return path && fs::is_regular_file(*path, ec);
 }
 
-bool DirectoryFileStore::Read(std::string_view name, std::vector<u8>& out, std::string& error) {
-    std::string path = Resolve(name);
+bool DirectoryFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
+    const auto resolved = Resolve(name);
+    if (!resolved) {
+        error = kNotPlainName;
+        return false;
+    }
+    const std::string& path = *resolved;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         error = "not found";
@@ -64,9 +94,14 @@ bool DirectoryFileStore::Read(std::string_view name, std::vector<u8>& out, std::
     return true;
 }
 
-bool DirectoryFileStore::Write(std::string_view name, const void* data, std::size_t size,
+bool DirectoryFileStore::Write(const FileName& name, const void* data, std::size_t size,
                                std::string& error) {
-    fs::path target(Resolve(name));
+    const auto resolved = Resolve(name);
+    if (!resolved) {
+        error = kNotPlainName;
+        return false;
+    }
+    const fs::path target(*resolved);
     fs::path temp = target;
     temp += ".part";
     {
@@ -98,22 +133,35 @@ bool DirectoryFileStore::Write(std::string_view name, const void* data, std::siz
 LayeredFileStore::LayeredFileStore(std::string shippedDir, std::string ownDir)
     : shipped_(std::move(shippedDir)), own_(std::move(ownDir)) {}
 
-bool LayeredFileStore::Read(std::string_view name, std::vector<u8>& out, std::string& error) {
+bool LayeredFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
     if (own_.Exists(name)) return own_.Read(name, out, error);
     return shipped_.Read(name, out, error);
 }
 
-bool LayeredFileStore::Write(std::string_view name, const void* data, std::size_t size,
+bool LayeredFileStore::Write(const FileName& name, const void* data, std::size_t size,
                              std::string& error) {
     return own_.Write(name, data, size, error);
 }
 
-bool LayeredFileStore::Exists(std::string_view name) {
+bool LayeredFileStore::Exists(const FileName& name) {
     return own_.Exists(name) || shipped_.Exists(name);
 }
 
-bool MemoryFileStore::Read(std::string_view name, std::vector<u8>& out, std::string& error) {
-    auto it = files_.find(LowerCase(name));
+namespace {
+
+// The key of a memory file: "folder/name" for a file of a chosen folder.
+std::string MemoryKey(const FileName& name) {
+    return LowerCase(name.folder.empty() ? name.name : name.folder + "/" + name.name);
+}
+
+}  // namespace
+
+bool MemoryFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
+    if (!IsPlainFileName(name.name)) {
+        error = kNotPlainName;
+        return false;
+    }
+    auto it = files_.find(MemoryKey(name));
     if (it == files_.end()) {
         error = "not found";
         return false;
@@ -122,24 +170,31 @@ bool MemoryFileStore::Read(std::string_view name, std::vector<u8>& out, std::str
     return true;
 }
 
-bool MemoryFileStore::Write(std::string_view name, const void* data, std::size_t size,
+bool MemoryFileStore::Write(const FileName& name, const void* data, std::size_t size,
                             std::string& error) {
     ++writes;
-    if (!failWritesOf.empty() && std::string(name).find(failWritesOf) != std::string::npos) {
+    if (!IsPlainFileName(name.name)) {
+        error = kNotPlainName;
+        return false;
+    }
+    const std::string shown = name.folder.empty() ? name.name : name.folder + "/" + name.name;
+    if (!failWritesOf.empty() && shown.find(failWritesOf) != std::string::npos) {
         error = "could not be written completely";
         return false;
     }
     const u8* p = static_cast<const u8*>(data);
-    std::string key = LowerCase(name);
+    std::string key = LowerCase(shown);
     auto it = files_.find(key);
     if (it == files_.end())
-        files_[key] = Entry{std::string(name), std::vector<u8>(p, p + size)};
+        files_[key] = Entry{shown, std::vector<u8>(p, p + size)};
     else
         it->second.bytes.assign(p, p + size);
     return true;
 }
 
-bool MemoryFileStore::Exists(std::string_view name) { return files_.count(LowerCase(name)) > 0; }
+bool MemoryFileStore::Exists(const FileName& name) {
+    return IsPlainFileName(name.name) && files_.count(MemoryKey(name)) > 0;
+}
 
 void MemoryFileStore::Put(std::string_view name, std::vector<u8> bytes) {
     files_[LowerCase(name)] = Entry{std::string(name), std::move(bytes)};

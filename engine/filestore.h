@@ -14,16 +14,52 @@
 
 namespace korvanne {
 
+// The longest name a folder of the game's files holds: a folder takes 255
+// bytes, and a write goes first to the name followed by ".part".
+inline constexpr std::size_t kMaxPlainFileName = 250;
+
+// A plain file name: one name inside its folder, never a way out of it: not
+// empty, at most kMaxPlainFileName bytes, no '/', '\\' or NUL byte, and
+// neither "." nor "..".
+bool IsPlainFileName(std::string_view name);
+
+// A file the game reads or writes: a plain name in the store's own folder
+// or, where the player chose one (the Save Game and Load Game dialogs, the
+// runner's options), in that folder.  A name the game forms from a file's
+// contents (a scenario's history files) never carries a folder, and the
+// stores refuse a name that is not plain whatever the caller, so no file
+// can send the game outside its folder.
+struct FileName {
+    FileName(const char* plain) : name(plain) {}
+    FileName(std::string_view plain) : name(plain) {}
+    FileName(const std::string& plain) : name(plain) {}
+    FileName(std::string chosenFolder, std::string plain)
+        : folder(std::move(chosenFolder)), name(std::move(plain)) {}
+
+    std::string folder;   // empty: the store's own folder
+    std::string name;     // checked by IsPlainFileName before any use
+    // The name as a message shows it: the folder, when there is one, and
+    // the name.
+    std::string Text() const;
+};
+
+// A path the player chose, split into its folder and its name.  What the
+// name holds is checked when the file is opened.
+FileName ChosenFile(std::string_view path);
+
+// The error text of a name the stores refuse.
+inline constexpr const char* kNotPlainName = "is refused: a file is named only within its folder";
+
 class FileStore {
 public:
     virtual ~FileStore() = default;
     // Reads the whole file.  On failure returns false and says why in error
     // ("not found", "cannot be read").
-    virtual bool Read(std::string_view name, std::vector<u8>& out, std::string& error) = 0;
+    virtual bool Read(const FileName& name, std::vector<u8>& out, std::string& error) = 0;
     // Writes the whole file atomically; on failure returns false and says why.
-    virtual bool Write(std::string_view name, const void* data, std::size_t size,
+    virtual bool Write(const FileName& name, const void* data, std::size_t size,
                        std::string& error) = 0;
-    virtual bool Exists(std::string_view name) = 0;
+    virtual bool Exists(const FileName& name) = 0;
 };
 
 // Files of a real directory; relative names are taken from the base
@@ -31,14 +67,16 @@ public:
 class DirectoryFileStore : public FileStore {
 public:
     explicit DirectoryFileStore(std::string baseDir = ".");
-    bool Read(std::string_view name, std::vector<u8>& out, std::string& error) override;
-    bool Write(std::string_view name, const void* data, std::size_t size,
+    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
+    bool Write(const FileName& name, const void* data, std::size_t size,
                std::string& error) override;
-    bool Exists(std::string_view name) override;
+    bool Exists(const FileName& name) override;
 
-    // The existing file's path whose name matches without regard to case, or
-    // the name as given (joined to the base directory) when none exists.
-    std::string Resolve(std::string_view name) const;
+    // The path of the existing file of the name's folder (the base directory,
+    // or the chosen folder joined to it) whose name matches without regard
+    // to case, or the name as given in that folder when none exists.  A name
+    // that is not plain has no path.
+    std::optional<std::string> Resolve(const FileName& name) const;
     const std::string& BaseDir() const { return base_; }
 
 private:
@@ -52,23 +90,25 @@ private:
 class LayeredFileStore : public FileStore {
 public:
     LayeredFileStore(std::string shippedDir, std::string ownDir);
-    bool Read(std::string_view name, std::vector<u8>& out, std::string& error) override;
-    bool Write(std::string_view name, const void* data, std::size_t size,
+    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
+    bool Write(const FileName& name, const void* data, std::size_t size,
                std::string& error) override;
-    bool Exists(std::string_view name) override;
+    bool Exists(const FileName& name) override;
 
 private:
     DirectoryFileStore shipped_;
     DirectoryFileStore own_;
 };
 
-// Files held in memory, for tests; a write can be made to fail.
+// Files held in memory, for tests; a write can be made to fail.  It refuses
+// the names a directory refuses.  Put, Remove, Get and Names take and give a
+// file of a chosen folder as "folder/name".
 class MemoryFileStore : public FileStore {
 public:
-    bool Read(std::string_view name, std::vector<u8>& out, std::string& error) override;
-    bool Write(std::string_view name, const void* data, std::size_t size,
+    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
+    bool Write(const FileName& name, const void* data, std::size_t size,
                std::string& error) override;
-    bool Exists(std::string_view name) override;
+    bool Exists(const FileName& name) override;
 
     void Put(std::string_view name, std::vector<u8> bytes);
     void Remove(std::string_view name);

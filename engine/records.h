@@ -1061,6 +1061,8 @@ inline constexpr int kStackLimit = 15;
 inline constexpr std::size_t kStateBytes = 158702;
 inline constexpr std::size_t kMapBytes = 68800;
 inline constexpr std::size_t kConnectionBytes = 12000;
+// The game writes the whole connection table; files written before it did
+// hold its first 11999 bytes, and are still read (the rest is zero).
 inline constexpr std::size_t kConnectionFileBytes = 11999;
 
 static_assert(sizeof(TGameState) == kStateBytes);

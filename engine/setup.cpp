@@ -12,8 +12,6 @@ namespace korvanne {
 
 namespace {
 
-constexpr std::size_t kMaxFileNameLength = 79;
-
 void SetFullPlayArea(TGameHeader& h) {
     h.PlayMinX = 1;
     h.PlayMinY = 1;
@@ -75,8 +73,7 @@ void StartUpDialog::ScenBtn4Click() {
         ScenarioChoice = kNoChoice;
         return;
     }
-    const std::string name = chosen->substr(0, kMaxFileNameLength);
-    if (auto r = ReadGameFiles(g_, name, MapFileFor(name), kConnectionFile); !r) {
+    if (auto r = ReadChosenGameFiles(g_, *chosen); !r) {
         g_.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         ScenarioChoice = kNoChoice;
         return;
@@ -293,8 +290,7 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
         if (!chosen) {
             d.ScenarioChoice = kNoChoice;
         } else {
-            const std::string name = chosen->substr(0, kMaxFileNameLength);
-            if (auto r = ReadGameFiles(g, name, MapFileFor(name), kConnectionFile); !r) {
+            if (auto r = ReadChosenGameFiles(g, *chosen); !r) {
                 g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
                 d.ScenarioChoice = kNoChoice;
             }

@@ -4,6 +4,15 @@
 
 namespace korvanne {
 
+bool IsScenarioName(std::string_view name) {
+    if (name.size() > 79) return false;
+    for (const char ch : name) {
+        const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        if (!letter && !(ch >= '0' && ch <= '9')) return false;
+    }
+    return true;
+}
+
 std::string ValidationError::Text() const {
     std::string s = record;
     if (index > 0) s += " " + std::to_string(index);
@@ -80,11 +89,32 @@ private:
 
 constexpr long kDirections = 6;
 
+// A text from a file as a message shows it: bytes outside printable ASCII
+// as \xNN.
+std::string Printable(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Validation ValidateHeader(const TGameHeader& h) {
     Check c("header", 0);
     c.Name("ScenarioName", h.ScenarioName)
+        .That(h.ScenarioName.Length > 79 || IsScenarioName(h.ScenarioName.Str()), "ScenarioName",
+              "is \"" + Printable(h.ScenarioName.Str()) +
+                  "\", must be letters and digits only (it names the history files)")
         .Range("PlayMinX", h.PlayMinX, 1, kMapCols)
         .Range("PlayMinY", h.PlayMinY, 1, kMapRows)
         .Range("PlayMaxX", h.PlayMaxX, h.PlayMinX, kMapCols)

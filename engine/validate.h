@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/records.h"
 #include "engine/valid.h"
@@ -24,6 +25,13 @@ struct ValidationError {
 };
 
 using Validation = std::optional<ValidationError>;
+
+// A scenario's name, of which the history file names are formed: the
+// letters A..Z and a..z and the digits, as the shipped scenarios' names are
+// ("Jena", "1806", "Scharn"), at most 79 of them.  The empty name of an
+// edited game chosen before any scenario is one too (its history files are
+// "F.his" and "C.his").
+bool IsScenarioName(std::string_view name);
 
 Validation ValidateHeader(const TGameHeader& h);
 Validation ValidateSide(const TSideRec& r, int index);

@@ -73,6 +73,25 @@ TEST(HistoryFiles, NamesFollowTheScenario) {
     g->header().ScenarioName.Set("Jena");
     EXPECT_EQ(HistoryFileName(*g, 1), "JenaF.his");
     EXPECT_EQ(HistoryFileName(*g, 2), "JenaC.his");
+    // An edited game chosen before any scenario has the empty name.
+    g->header().ScenarioName.Set("");
+    EXPECT_EQ(HistoryFileName(*g, 1), "F.his");
+}
+
+// A name that is not a scenario's forms no file name: nothing is read or
+// written under it, and the game says the history was not saved.
+TEST(HistoryFiles, ANameThatIsNotAScenariosNamesNoFile) {
+    for (const char* name : {"../x", "/tmp/x", "a/b", "J\xE9na", "Jena 2", "..\\x"}) {
+        MemoryFileStore* store;
+        auto g = GameWithStore(store);
+        g->header().ScenarioName.Set(name);
+        EXPECT_EQ(HistoryFileName(*g, 1), "") << name;
+        side(*g, 1).Human = 0;
+        side(*g, 2).Human = 0;
+        LoadHistory(*g);
+        SaveHistory(*g);
+        EXPECT_TRUE(store->Names().empty()) << name;
+    }
 }
 
 TEST(HistoryFiles, SaveAndLoadRoundTripTheWholeBlock) {
@@ -204,6 +223,42 @@ TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {
             EXPECT_EQ(+historySlot(*g->history, 2).Plan, 2);
         }
     }
+}
+
+// The memory is saved at every Movement Phase: a file is written again only
+// when its bytes have changed since this game last wrote it, a failed write
+// is tried again, and a memory read anew is written at its first save.
+TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
+    MemoryFileStore* store;
+    auto g = GameWithStore(store);
+    side(*g, 1).Human = 0;
+    LoadHistory(*g);
+    ASSERT_TRUE(g->history);
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 2) << "both sides' files at the first save";
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 2) << "nothing changed";
+    g->history->Slots[3].TurnsRecorded = 7;
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 4);
+    const std::vector<u8> saved = *store->Get("FixtureF.his");
+    EXPECT_EQ(saved, *store->Get("FixtureC.his"));
+    EXPECT_EQ(std::memcmp(saved.data(), g->history.get(), kHistoryBytes), 0);
+
+    store->failWritesOf = "C.his";
+    g->history->Slots[3].TurnsRecorded = 8;
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 6) << "France written, Prussia tried and failed";
+    store->failWritesOf.clear();
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 7) << "only the failed file, at the next save";
+    EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
+
+    store->Remove("FixtureF.his");
+    LoadHistory(*g);
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 9) << "read anew, both written at the first save";
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
 }
 
 TEST(HistoryFiles, AFailedWriteIsShownAndKeepsTheOldFile) {

@@ -1,6 +1,9 @@
 // Saving, autosaving and loading the three files, and refusing bad ones.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -39,7 +42,7 @@ TEST(SaveGame, NamesOfTheThreeFiles) {
         ASSERT_NE(Files(*g).Get("cnxn.ksc"), nullptr) << c.chosen;
         EXPECT_EQ(Files(*g).Get(c.ksd)->size(), 158702u);
         EXPECT_EQ(Files(*g).Get(c.ksm)->size(), 68800u);
-        EXPECT_EQ(Files(*g).Get("cnxn.KSC")->size(), 11999u);
+        EXPECT_EQ(Files(*g).Get("cnxn.KSC")->size(), 12000u);
         EXPECT_TRUE(Front(*g).Lines("message:").empty());
     }
 }
@@ -403,6 +406,215 @@ TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
         EXPECT_FALSE(files.Write("nowhere/Game1.KSD", a, sizeof a, err));
     }
     fs::remove_all(dir);
+}
+
+// A temporary folder, removed at the end: root/ holds the data folder
+// root/data/, so that the data folder's parent is the test's own too.
+struct TempFolders {
+    TempFolders(const char* what) {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() /
+               ("korvanne-" + std::string(what) + "-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        data = root / "data";
+        fs::create_directories(data);
+    }
+    ~TempFolders() { std::filesystem::remove_all(root); }
+    std::filesystem::path root, data;
+};
+
+// Every file under a folder, with its size and bytes' sum: what a write
+// anywhere in it would change.
+std::vector<std::string> Listing(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string line = fs::relative(e.path(), dir).string();
+        if (e.is_regular_file()) {
+            std::vector<u8> bytes;
+            std::string err;
+            DirectoryFileStore(e.path().parent_path().string())
+                .Read(e.path().filename().string(), bytes, err);
+            unsigned long sum = 0;
+            for (u8 b : bytes) sum = sum * 31 + b;
+            line += " " + std::to_string(bytes.size()) + " " + std::to_string(sum);
+        }
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(FileNames, DamagedScenarioNamesAreRefusedAtLoadAndNoFileLeavesTheFolder) {
+    TempFolders t("names");
+    const std::string absolute = (t.root / "abs").string();
+    struct Case {
+        const char* what;
+        std::string name;   // the ScenarioName bytes
+        int length;         // the length byte; -1: the name's length
+    };
+    const Case cases[] = {
+        {"a way up", "../x", -1},
+        {"an absolute name", absolute, -1},
+        {"a folder", "a/b", -1},
+        {"a name of 255 bytes", std::string(79, 'J'), 255},
+        {"bytes above 127", "J\xE9na\xFF", -1},
+        {"a backslash", "..\\x", -1},
+        {"a space", "Jena 2", -1},
+    };
+    for (const auto& c : cases) {
+        // The friend's save, written into the data folder.
+        {
+            auto src = testing::MakeFixtureGame();
+            src->header().ScenarioName.Set(c.name);
+            if (c.length >= 0) src->header().ScenarioName.Length = static_cast<u8>(c.length);
+            src->files = nullptr;
+            DirectoryFileStore store(t.data.string());
+            src->files = &store;
+            ASSERT_TRUE(WriteGameFiles(*src, "Game1")) << c.what;
+            src->files = nullptr;
+        }
+        const auto before = Listing(t.root);
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+        g->header().ScenarioName.Set("Jena");
+        static int historyLoads;
+        historyLoads = 0;
+        g->hooks.LoadHistoryForGame = [](Game&) { ++historyLoads; };
+        Front(*g).answers = {"Game1.KSD"};
+        LoadGameBtnClick(*g);
+        const auto msgs = Front(*g).Lines("message:");
+        ASSERT_EQ(msgs.size(), 1u) << c.what;
+        EXPECT_NE(msgs[0].find("The game was not loaded: Game1.KSD is damaged: header: ScenarioName"),
+                  std::string::npos)
+            << c.what << ": " << msgs[0];
+        EXPECT_EQ(g->header().ScenarioName.Str(), "Jena") << c.what;
+        EXPECT_EQ(historyLoads, 0) << c.what;
+        // The history files such a name would form are refused by the
+        // store itself, whoever asks.
+        for (const char* suffix : {"F.his", "C.his"}) {
+            const std::string file = c.name + suffix;
+            if (IsPlainFileName(file)) continue;
+            std::string err;
+            const u8 bytes[] = {1, 2, 3};
+            EXPECT_FALSE(g->files->Write(file, bytes, sizeof bytes, err)) << c.what;
+            EXPECT_EQ(err, kNotPlainName) << c.what;
+        }
+        EXPECT_EQ(Listing(t.root), before) << c.what;
+    }
+}
+
+TEST(FileNames, TheDirectoryStoreTakesOnlyPlainNames) {
+    TempFolders t("plain");
+    const auto before = Listing(t.root);
+    DirectoryFileStore store(t.data.string());
+    const std::string refused[] = {
+        "../x", (t.root / "abs").string(), "a/b", "", std::string(255, 'a'), ".", "..",
+        "..\\x", std::string("a\0b", 3), "/",
+    };
+    const u8 bytes[] = {1, 2, 3};
+    for (const auto& name : refused) {
+        std::string err;
+        std::vector<u8> got;
+        EXPECT_FALSE(IsPlainFileName(name)) << name;
+        EXPECT_FALSE(store.Resolve(name)) << name;
+        EXPECT_FALSE(store.Write(name, bytes, sizeof bytes, err)) << name;
+        EXPECT_EQ(err, kNotPlainName) << name;
+        EXPECT_FALSE(store.Read(name, got, err)) << name;
+        EXPECT_EQ(err, kNotPlainName) << name;
+        EXPECT_FALSE(store.Exists(name)) << name;
+        // The memory store refuses the same names.
+        MemoryFileStore memory;
+        EXPECT_FALSE(memory.Write(name, bytes, sizeof bytes, err)) << name;
+        EXPECT_TRUE(memory.Names().empty()) << name;
+    }
+    EXPECT_EQ(Listing(t.root), before);
+    // Plain names, Latin-1 ones and the longest among them, are files of
+    // the folder.
+    for (const std::string& name : {std::string("Jena.KSD"), std::string("B\xE4ren.KSD"),
+                                   std::string(kMaxPlainFileName, 'a'), std::string("..x")}) {
+        std::string err;
+        EXPECT_TRUE(store.Write(name, bytes, sizeof bytes, err)) << name << ": " << err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(t.data / name)) << name;
+    }
+}
+
+TEST(FileNames, SavesInTheFoldersThePlayerChoosesStillWork) {
+    TempFolders t("chosen");
+    std::filesystem::create_directories(t.data / "saves");
+    std::filesystem::create_directories(t.root / "elsewhere");
+    struct Case {
+        std::string chosen;
+        std::filesystem::path ksd, ksm;
+    };
+    const Case cases[] = {
+        {"Game1.KSD", t.data / "Game1.KSD", t.data / "Game1.KSM"},
+        {"saves/Game2.ksd", t.data / "saves" / "Game2.KSD", t.data / "saves" / "Game2.KSM"},
+        {(t.root / "elsewhere" / "Game3").string(), t.root / "elsewhere" / "Game3.KSD",
+         t.root / "elsewhere" / "Game3.KSM"},
+    };
+    for (const auto& c : cases) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+        {
+            auto src = testing::MakeFixtureGame();
+            std::memcpy(&g->state, &src->state, kStateBytes);
+            std::memcpy(&g->map, &src->map, kMapBytes);
+        }
+        town(*g, 5).Name.Set("Weimar");
+        Front(*g).answers = {c.chosen};
+        SaveGameBtnClick(*g);
+        EXPECT_TRUE(Front(*g).Lines("message:").empty()) << c.chosen;
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.ksd)) << c.chosen;
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.ksm)) << c.chosen;
+        // The connection file is the data folder's, whatever the folder.
+        EXPECT_TRUE(std::filesystem::is_regular_file(t.data / "cnxn.KSC")) << c.chosen;
+
+        auto again = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+        Front(*again).answers = {c.chosen.find('.') == std::string::npos ? c.chosen + ".KSD"
+                                                                         : c.chosen};
+        LoadGameBtnClick(*again);
+        EXPECT_TRUE(Front(*again).Lines("message:").empty()) << c.chosen;
+        EXPECT_EQ(town(*again, 5).Name.Str(), "Weimar") << c.chosen;
+    }
+}
+
+TEST(ConnectionFile, TheWholeTableSurvivesSaveAndLoadByteForByte) {
+    TempFolders t("cnxn");
+    auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+    {
+        auto src = testing::MakeFixtureGame();
+        std::memcpy(&g->state, &src->state, kStateBytes);
+        std::memcpy(&g->map, &src->map, kMapBytes);
+    }
+    TConnectionRec& last = connection(*g, 1500);
+    last.TownA = 3;
+    last.TownB = 4;
+    last.Kind = 0xAB02;   // the high byte is the table's last
+    connection(*g, 1).Kind = 1;
+    Front(*g).answers = {"Game1.KSD"};
+    SaveGameBtnClick(*g);
+    std::vector<u8> first;
+    std::string err;
+    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", first, err)) << err;
+    ASSERT_EQ(first.size(), kConnectionBytes);
+    EXPECT_EQ(std::memcmp(first.data(), &g->connections, kConnectionBytes), 0);
+
+    auto again = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+    Front(*again).answers = {"Game1.KSD", "Game2.KSD"};
+    LoadGameBtnClick(*again);
+    ASSERT_TRUE(Front(*again).Lines("message:").empty());
+    EXPECT_EQ(connection(*again, 1500).Kind, 0xAB02);
+    EXPECT_EQ(std::memcmp(&again->connections, &g->connections, kConnectionBytes), 0);
+    SaveGameBtnClick(*again);
+    std::vector<u8> second;
+    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", second, err)) << err;
+    EXPECT_EQ(second, first);
+
+    // A connection file of the older length, 11999 bytes, is still read.
+    first.resize(kConnectionFileBytes);
+    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Write("cnxn.KSC", first.data(), first.size(), err));
+    auto older = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
+    ASSERT_TRUE(LoadScenarioFiles(*older, "Game1"));
+    EXPECT_EQ(connection(*older, 1500).Kind, 0x0002);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     EXPECT_EQ(Count(lines, "message: Weather is "), 1);
     EXPECT_EQ(fs::file_size(dir / "Game1.KSD"), 158702u);
     EXPECT_EQ(fs::file_size(dir / "Game1.KSM"), 68800u);
-    EXPECT_EQ(fs::file_size(dir / "cnxn.KSC"), 11999u);
+    EXPECT_EQ(fs::file_size(dir / "cnxn.KSC"), 12000u);
     // The saved game goes on from where it stopped.
     r = RunCampaign("--scenario Game1 --days 2 --data '" + dir.string() + "'", dir);
     EXPECT_EQ(r.status, 0) << r.err;

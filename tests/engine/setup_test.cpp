@@ -28,7 +28,7 @@ void WriteScenario(MemoryFileStore& store, const char* stem, const u8 rules[6],
     auto src = MakeFixtureGame();
     Game& s = *src;
     for (int r = 0; r < 6; ++r) s.tail().RuleAvailable[r] = rules[r];
-    s.header().ScenarioName.Set(std::string("file ") + stem);
+    s.header().ScenarioName.Set(std::string("file") + stem);
     s.header().AITurn = 7;
     s.header().DayCount = 4;
     for (int x = 1; x <= kMapCols; ++x)

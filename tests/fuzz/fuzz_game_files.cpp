@@ -90,7 +90,7 @@ Base SavedMidCampaign(const char* scenario, int days) {
     const u8* c = reinterpret_cast<const u8*>(&g->connections);
     b.state.assign(s, s + kStateBytes);
     b.map.assign(m, m + kMapBytes);
-    b.connections.assign(c, c + kConnectionFileBytes);
+    b.connections.assign(c, c + kConnectionBytes);
     return b;
 }
 

@@ -142,9 +142,12 @@ void SaveAndLoadAgain(Game& g, const char* what) {
         store->Put(name, *files->Get(name));
     if (auto r = ReadGameFiles(*again, "Check.KSD", "Check.KSM", kConnectionFile); !r)
         Fault(std::string(what) + ": the game's own save was refused: " + r.message);
-    if (std::memcmp(&again->state, &g.state, kStateBytes) != 0 ||
-        std::memcmp(&again->map, &g.map, kMapBytes) != 0)
-        Fault(std::string(what) + ": the save did not load back to the same bytes");
+    if (std::memcmp(&again->state, &g.state, kStateBytes) != 0)
+        Fault(std::string(what) + ": the state file did not load back to the same bytes");
+    if (std::memcmp(&again->map, &g.map, kMapBytes) != 0)
+        Fault(std::string(what) + ": the map file did not load back to the same bytes");
+    if (std::memcmp(&again->connections, &g.connections, kConnectionBytes) != 0)
+        Fault(std::string(what) + ": the connection file did not load back to the same bytes");
     // The autosave, when End Orders wrote one, loads as well.
     if (files->Get("Autosave.KSD")) {
         for (const char* name : {"Autosave.KSD", "Autosave.KSM"})

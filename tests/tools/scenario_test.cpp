@@ -61,7 +61,7 @@ TEST(ScenarioFiles, TheBuildWritesEveryFileAtItsExactSize) {
         EXPECT_EQ(fs::file_size(kData / (std::string(stem) + ".KSD")), kStateBytes) << stem;
         EXPECT_EQ(fs::file_size(kData / (std::string(stem) + ".KSM")), kMapBytes) << stem;
     }
-    EXPECT_EQ(fs::file_size(kData / "cnxn.KSC"), kConnectionFileBytes);
+    EXPECT_EQ(fs::file_size(kData / "cnxn.KSC"), kConnectionBytes);
 }
 
 TEST(ScenarioFiles, CompilingTheSourcesAgainGivesTheSameBytes) {
@@ -291,6 +291,20 @@ TEST(ScenarioCompiler, MalformedSourcesAreRefusedWithTheirPlace) {
          "name = \"Dresden\"\nowner = \"France\"", "jena.toml", "\"France\"\nsupplies = 100\ndice = 8", "but its hex is controlled by 2"},
         {"a river leaving the map", "geography.toml", "name = \"Oder\"\nsides = [\n",
          "name = \"Oder\"\nsides = [\n  \"43,5 SE\",\n", "geography.toml", "\"43,5 SE\"", "leaves the map"},
+        {"a river hexside off the map's corner", "geography.toml", "name = \"Oder\"\nsides = [\n",
+         "name = \"Oder\"\nsides = [\n  \"2147483647,5 NE\",\n", "geography.toml",
+         "\"2147483647,5 NE\"", "a hexside is written \"column,row DIRECTION\""},
+        {"a river hexside with a row past the map", "geography.toml", "name = \"Oder\"\nsides = [\n",
+         "name = \"Oder\"\nsides = [\n  \"43,9999 S\",\n", "geography.toml", "\"43,9999 S\"",
+         "leaves the map"},
+        {"a river hexside with a sign", "geography.toml", "name = \"Oder\"\nsides = [\n",
+         "name = \"Oder\"\nsides = [\n  \"-1,5 N\",\n", "geography.toml", "\"-1,5 N\"",
+         "a hexside is written \"column,row DIRECTION\""},
+        {"a column beyond 32 bits that wraps onto the map", "geography.toml",
+         "name = \"Berlin\"\nhex = [32, 3]", "name = \"Berlin\"\nhex = [4294967328, 3]",
+         "geography.toml", "[4294967328, 3]", "is off the map"},
+        {"a scenario name that leaves the folder", "1806.toml", "name = \"1806\"",
+         "name = \"../1806\"", "1806.toml", "\"../1806\"", "must be letters and digits only"},
         {"a 97th division", "forces.toml", "# Division slots", "[[division]]\nunused = true\n# Division slots",
          "forces.toml", "[[division]]",
          "97 divisions, 96 are needed"},

@@ -92,6 +92,20 @@ int SupplyNeed(int m) {
 
 namespace {
 
+// A whole number of at most four digits (no sign), read from the front of
+// text; what was read is taken off.  Nothing longer is a column or a row,
+// so no reading can overflow.
+std::optional<int> ReadSmallNumber(std::string_view& text) {
+    std::size_t n = 0;
+    while (n < text.size() && n < 5 && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0 || n > 4) return std::nullopt;
+    int v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = v * 10 + (text[i] - '0');
+    text.remove_prefix(n);
+    return v;
+}
+
+
 // ---------------------------------------------------------------------------
 // Reading TOML tables with every key accounted for
 
@@ -216,13 +230,15 @@ public:
             Fail(Where(n), "a hex is written [column, row]");
             return std::nullopt;
         }
-        Hex h{static_cast<int>(*(*a)[0].value<int64_t>()), static_cast<int>(*(*a)[1].value<int64_t>())};
-        if (!OnMap(h)) {
-            Fail(Where(n), "hex [" + std::to_string(h.x) + ", " + std::to_string(h.y) +
+        // Each coordinate is checked in the width it was read in, before it
+        // is made a column or a row.
+        const int64_t x = *(*a)[0].value<int64_t>(), y = *(*a)[1].value<int64_t>();
+        if (x < 1 || x > kMapCols || y < 1 || y > kMapRows) {
+            Fail(Where(n), "hex [" + std::to_string(x) + ", " + std::to_string(y) +
                                "] is off the map (1..43, 1..32)");
             return std::nullopt;
         }
-        return h;
+        return Hex{static_cast<int>(x), static_cast<int>(y)};
     }
 
     std::optional<Hex> HexKey(const std::string& key, bool required) {
@@ -329,7 +345,9 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
             return false;
         }
         if (digit != std::string::npos) {
-            const int label = std::atoi(margin.c_str() + digit);
+            std::string_view digits(margin);
+            digits.remove_prefix(digit);
+            const int label = ReadSmallNumber(digits).value_or(0);
             if (!oddLine) {
                 d.Error({name, lineNo, static_cast<int>(digit) + 1},
                         "row " + std::to_string(y) + " has only one map line: the line here, " +
@@ -534,11 +552,36 @@ int Compiler::TownRef(Reader& r, const std::string& key, bool required) {
 }
 
 // Directions as written in the sources.
-int DirectionNamed(const std::string& s) {
+int DirectionNamed(std::string_view s) {
     static const char* names[] = {"", "N", "NE", "SE", "S", "SW", "NW"};
     for (int d = 1; d <= 6; ++d)
         if (s == names[d]) return d;
     return 0;
+}
+
+struct Hexside {
+    Hex hex;
+    int direction = 0;
+};
+
+// "column,row DIRECTION", spaces allowed around the parts.  The hex may
+// still be off the map: the caller says so with the place.
+std::optional<Hexside> ReadHexside(std::string_view text) {
+    auto skipSpaces = [&text] {
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    };
+    skipSpaces();
+    const auto x = ReadSmallNumber(text);
+    if (!x || text.empty() || text.front() != ',') return std::nullopt;
+    text.remove_prefix(1);
+    skipSpaces();
+    const auto y = ReadSmallNumber(text);
+    if (!y || text.empty() || text.front() != ' ') return std::nullopt;
+    skipSpaces();
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const int d = DirectionNamed(text);
+    if (d == 0) return std::nullopt;
+    return Hexside{Hex{*x, *y}, d};
 }
 
 void Compiler::ReadGeography() {
@@ -622,15 +665,16 @@ void Compiler::ReadGeography() {
         if (const toml::array* sides = r.Array("sides", true)) {
             for (const toml::node& n : *sides) {
                 auto s = n.value<std::string>();
-                int x = 0, y = 0;
-                char dir[4] = {};
-                if (!s || std::sscanf(s->c_str(), "%d,%d %3s", &x, &y, dir) != 3 || !DirectionNamed(dir)) {
+                std::optional<Hexside> hs;
+                if (s) hs = ReadHexside(*s);
+                if (!hs) {
                     r.Fail(r.Where(n), "a hexside is written \"column,row DIRECTION\" (N, NE, SE, S, SW, NW)");
                     continue;
                 }
-                Hex h{x, y};
-                const int d = DirectionNamed(dir);
-                Hex other = Neighbour(h, d);
+                const Hex h = hs->hex;
+                const int d = hs->direction;
+                // The hex is checked before its neighbour is worked out.
+                const Hex other = OnMap(h) ? Neighbour(h, d) : Hex{0, 0};
                 if (!OnMap(h) || !OnMap(other)) {
                     r.Fail(r.Where(n), "hexside \"" + *s + "\" leaves the map");
                     continue;
@@ -1018,6 +1062,12 @@ void Compiler::BuildScenario(const std::string& file) {
 
     // Header.
     auto stem = root.Text("name", 79, true, "ScenarioName");
+    // The name is the stem of the scenario's files and of its history files.
+    if (stem && !IsScenarioName(*stem)) {
+        root.Fail(root.WhereKey("name"), "ScenarioName \"" + FromLatin1(*stem) +
+                                             "\" must be letters and digits only");
+        stem.reset();
+    }
     auto kind = root.Int("kind", 1, 3, std::nullopt);
     s.Header.ScenarioName.Set(stem.value_or(""));
     s.Header.ScenarioKind = static_cast<u16>(kind.value_or(1));
@@ -1390,7 +1440,7 @@ void Compiler::BuildConnections() {
     if (auto e = ValidateConnections(*table)) d_.Error(o.fallback, "the game refuses the connections: " + e->Text());
     Image img{kConnectionFile, {}};
     const unsigned char* p = reinterpret_cast<const unsigned char*>(table.get());
-    img.bytes.assign(p, p + kConnectionFileBytes);
+    img.bytes.assign(p, p + kConnectionBytes);
     images_.push_back(std::move(img));
 }
 

@@ -182,7 +182,7 @@ bool DumpImage(const std::string& fileName, const std::vector<unsigned char>& by
         }
     } else {
         error = fileName + ": " + std::to_string(bytes.size()) +
-                " bytes is neither a state (158702), a map (68800) nor a connection file (11999)";
+                " bytes is neither a state (158702), a map (68800) nor a connection file (12000 or 11999)";
         return false;
     }
     text = out.str();
@@ -467,7 +467,7 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
                 rb.Fill(e, p + sizeof(TConnectionRec) * (i - 1), ConnectionFields(), "connection", i, {"index"});
             });
             CheckConnections(*t, origins, diag);
-            out.push_back({img, std::vector<unsigned char>(p, p + kConnectionFileBytes)});
+            out.push_back({img, std::vector<unsigned char>(p, p + kConnectionBytes)});
         } else {
             diag.Error(At(name, root.get("image")->source()), "image \"" + img + "\" is not a .KSD, .KSM or .KSC file");
         }

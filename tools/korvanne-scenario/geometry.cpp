@@ -10,6 +10,9 @@ namespace korvanne::scenario {
 bool OnMap(Hex h) { return h.x >= 1 && h.x <= kMapCols && h.y >= 1 && h.y <= kMapRows; }
 
 Hex Neighbour(Hex h, int d) {
+    // Only a hex of the map has neighbours: anything else is never stepped
+    // from (and its coordinates are never added to).
+    if (!OnMap(h)) return {0, 0};
     const bool odd = (h.x & 1) != 0;
     switch (d) {
         case 1: return {h.x, h.y - 1};

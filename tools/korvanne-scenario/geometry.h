@@ -13,7 +13,8 @@ struct Hex {
 };
 
 bool OnMap(Hex h);
-// The neighbour in direction d (1 north .. 6 north-west).
+// The neighbour in direction d (1 north .. 6 north-west); {0, 0} for a hex
+// off the map.
 Hex Neighbour(Hex h, int d);
 int Opposite(int d);
 int Distance(Hex a, Hex b);

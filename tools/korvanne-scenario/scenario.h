@@ -74,7 +74,7 @@ bool Build(const std::filesystem::path& sourceDir, const std::filesystem::path& 
 
 // Prints one state, map or connection image as readable text, which
 // RebuildFromDumps turns back into the same bytes.  The kind of image follows
-// from its size (158702, 68800 or 11999 bytes).
+// from its size (158702, 68800, 12000 or 11999 bytes).
 bool DumpImage(const std::string& fileName, const std::vector<unsigned char>& bytes,
                std::string& text, std::string& error);
 
