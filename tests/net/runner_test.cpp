@@ -170,6 +170,7 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     const QString data = KORVANNE_DATA_DIR;
     const QString hostDir = QString::fromStdString((work / "host").string());
     QProcess host;
+    host.setReadChannel(QProcess::StandardError);
     host.start(Runner(), {"--data", data, "--work", hostDir, "--host", "127.0.0.1:" + port, "--france",
                           "computer", "--prussia", "computer", "--save", hostDir + "/alone"});
     ASSERT_TRUE(host.waitForStarted(10000));
@@ -180,11 +181,13 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
         guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
                                "--join", "127.0.0.1:" + port});
         ASSERT_TRUE(guest.waitForStarted(10000));
-        // The third day reached: the guest is killed mid-day.
+        // The third day reached: the guest is killed mid-day.  (A guest
+        // that found no host yet has ended: it is seen to end only by a
+        // wait on it.)
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 120000 && guest.state() == QProcess::Running) {
-            host.waitForReadyRead(100);
+        while (t.elapsed() < 180000 && !guest.waitForFinished(50) && host.state() == QProcess::Running) {
+            host.waitForReadyRead(50);
             hostErr += host.readAllStandardError().toStdString();
             if (hostErr.find("day 3:") != std::string::npos) {
                 guest.kill();
@@ -193,6 +196,7 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
             }
         }
         guest.waitForFinished(10000);
+        if (host.state() != QProcess::Running) break;
         if (!killed) QThread::msleep(250);
     }
     ASSERT_TRUE(killed) << hostErr;
@@ -220,6 +224,7 @@ TEST(NetworkRunner, AWaitingHostUsesNoCpu) {
     fs::remove_all(work);
     fs::create_directories(work);
     QProcess host;
+    host.setReadChannel(QProcess::StandardError);
     host.start(Runner(), {"--data", KORVANNE_DATA_DIR, "--work", QString::fromStdString(work.string()),
                           "--host", "127.0.0.1:" + QString::number(FreePort())});
     ASSERT_TRUE(host.waitForStarted(10000));
