@@ -405,6 +405,12 @@ void MainWindowFirstShown(Game& g) {
     RebuildHexStacks(g);
     g.frontend->Repaint();
     if (!v.DeploymentPhase && !IsNetworkGame(g)) BeginOrdersPhase(g);
+    // The host's window first shows whom the game waits for; the guest's
+    // arrival (held until now) opens the first Orders Phase.
+    if (IsNetworkGame(g) && v.IsHost) {
+        g.frontend->SetLabel(Label::PhaseText, "Awaiting Prussia");
+        g.frontend->SetLabel(Label::MessageText, "Waiting...");
+    }
 }
 
 }  // namespace korvanne

@@ -88,9 +88,6 @@ void NetPlay::Connected() {
     const TGameHeader& h = g_.header();
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     sendAllOnce_ = !newGame && g_.vars.IsHost;
-    // Until the Prussian player arrives the host's player is told whom the
-    // game waits for.
-    if (g_.vars.IsHost && !started_) ShowWaiting("Awaiting Prussia");
 }
 
 // The machine that does not move the units shows the phase the host is in,
