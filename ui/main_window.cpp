@@ -93,7 +93,7 @@ QWidget* EditableFocus(QWidget* window) {
 void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
                     CounterTextCache* texts) {
     {
-        PainterCanvas canvas(back, art, nullptr, texts);
+        MapPainterCanvas canvas(back, art, nullptr, texts);
         DrawCampaignMap(g, d, canvas);
     }
     jump.fill(Qt::black);
@@ -102,7 +102,7 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
         p.drawImage(QPoint(0, 0), art.jump,
                     QRect(art.jumpOrigin, art.jumpOrigin, kJumpViewWidth, kJumpViewHeight));
     }
-    PainterCanvas marks(jump, art, &art.jump);
+    MapPainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
 }
 
