@@ -462,6 +462,37 @@ TEST(ScenarioCompiler, ADumpWithAnUnknownFieldIsRefused) {
     EXPECT_NE(Joined(d).find("town 12: unknown key \"Population\""), std::string::npos) << Joined(d);
 }
 
+// A dump names the file the build writes; a name with a folder in it would
+// write outside the output folder.
+TEST(ScenarioCompiler, ADumpNamingAFileOutsideTheOutputFolderIsRefused) {
+    for (const char* image : {"../Jena.KSM", "/tmp/Jena.KSM", "sub/Jena.KSM", "..\\Jena.KSM"}) {
+        SCOPED_TRACE(image);
+        const fs::path dumps = TempDir("outside");
+        std::string text, error;
+        ASSERT_TRUE(sc::DumpImage("Jena.KSM", ReadAll(kData / "Jena.KSM"), text, error));
+        const std::string first = "image = \"Jena.KSM\"";
+        ASSERT_EQ(text.rfind(first, 0), 0u);
+        std::string quoted;
+        for (const char* c = image; *c; ++c) {
+            if (*c == '\\') quoted += '\\';
+            quoted += *c;
+        }
+        text.replace(0, first.size(), "image = \"" + quoted + "\"");
+        WriteText(dumps / "map.toml", text);
+        const fs::path parent = TempDir("outside-parent");
+        const fs::path out = parent / "out";
+        fs::create_directories(out / "sub");
+        sc::Diagnostics d;
+        EXPECT_FALSE(sc::Build(dumps, out, d));
+        EXPECT_NE(Joined(d).find("must be a file name without a folder"), std::string::npos) << Joined(d);
+        EXPECT_TRUE(fs::is_empty(out / "sub"));
+        std::size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(parent)) files += e.is_regular_file();
+        EXPECT_EQ(files, 0u);
+        EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "Jena.KSM"));
+    }
+}
+
 TEST(ScenarioCompiler, DumpRefusesAFileOfAnUnknownSize) {
     std::string text, error;
     EXPECT_FALSE(sc::DumpImage("odd.bin", std::vector<unsigned char>(100), text, error));

@@ -1493,6 +1493,13 @@ bool Build(const fs::path& sourceDir, const fs::path& outDir, Diagnostics& diag)
     std::error_code ec;
     fs::create_directories(outDir, ec);
     for (const Image& i : images) {
+        // Only into the output folder.
+        if (!IsPlainFileName(i.name)) {
+            diag.Error({sourceDir.string(), 1, 1}, "image \"" + i.name + "\" is not a file name of the output folder");
+            return false;
+        }
+    }
+    for (const Image& i : images) {
         // Written to a temporary name first, then renamed over the old file.
         const fs::path target = outDir / i.name;
         const fs::path temp = outDir / (i.name + ".tmp");
