@@ -1,6 +1,6 @@
 // The dumped texts of the game's files through the scenario compiler's
 // rebuild ("korvanne-scenario build" on a folder of dumps), two ways:
-//  - dump then rebuild: a state, map or connection file of a scenario,
+//  - dump then build: a state, map or connection file of a scenario,
 //    changed by edits, is printed as text; the text rebuilds to the very
 //    bytes that were printed, or is refused with errors that each name
 //    file:line:column;
@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/files.h"
@@ -39,17 +40,37 @@ const fs::path& Folder() {
     return dir;
 }
 
-// Rebuilds the one dump text as the compiler's build does from a folder of
-// dumps.
+// Builds from the one dump text as "korvanne-scenario build" does from a
+// folder of dumps, and reads back what it wrote.  Nothing may be written
+// outside the output folder.
 std::vector<scenario::Image> Rebuild(const std::string& text, scenario::Diagnostics& diag) {
-    const fs::path dir = Folder();
-    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
-    std::ofstream(dir / "dump.toml", std::ios::binary) << text;
+    const fs::path in = Folder() / "in", out = Folder() / "out";
+    std::error_code ec;
+    fs::remove_all(in, ec);
+    fs::remove_all(out, ec);
+    fs::create_directories(in);
+    std::ofstream(in / "dump.toml", std::ios::binary) << text;
+    bool built = false;
     try {
-        return scenario::RebuildFromDumps(dir, diag);
+        built = scenario::Build(in, out, diag);
     } catch (const std::exception& e) {
-        Fault(std::string("the rebuild raised: ") + e.what());
+        Fault(std::string("the build raised: ") + e.what());
     }
+    if (built != diag.Ok()) Fault("the build's answer and its errors disagree");
+    for (const auto& e : fs::directory_iterator(Folder()))
+        if (e.path() != in && e.path() != out) Fault("the build wrote " + e.path().string());
+    std::vector<scenario::Image> images;
+    if (!fs::exists(out)) return images;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        if (!e.is_regular_file()) continue;
+        if (e.path().parent_path() != out) Fault("the build wrote into a folder: " + e.path().string());
+        std::ifstream f(e.path(), std::ios::binary);
+        images.push_back({e.path().filename().string(),
+                          std::vector<unsigned char>((std::istreambuf_iterator<char>(f)),
+                                                     std::istreambuf_iterator<char>())});
+    }
+    if (!built && !images.empty()) Fault("a refused build wrote files");
+    return images;
 }
 
 void ExpectErrorsNamePlaces(const scenario::Diagnostics& diag, const std::vector<scenario::Image>& images) {
