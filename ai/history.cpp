@@ -232,6 +232,8 @@ std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes) {
 }
 
 void LoadHistory(Game& g) {
+    // A memory read anew from the files is written again at its first save.
+    g.historyWritten.clear();
     std::unique_ptr<THistoryBuffer> block;
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (!ComputerRun(g, s)) continue;
@@ -255,14 +257,26 @@ void LoadHistory(Game& g) {
         h.CurrentSlot = 1;
 }
 
+// A file this game has written with the same bytes is not written again
+// (the memory is saved at every Movement Phase and often has not changed);
+// a failed write is tried again at the next save.
 void SaveHistory(Game& g) {
     if (!g.history || g.files == nullptr) return;
+    const auto* block = reinterpret_cast<const u8*>(g.history.get());
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (!ComputerRun(g, s)) continue;
         std::string error;
         const std::string name = HistoryFileName(g, s);
-        if (!g.files->Write(name, g.history.get(), sizeof(THistoryBuffer), error) && g.frontend)
-            g.frontend->SetLabel(Label::MessageText, name + ": " + error);
+        auto written = g.historyWritten.find(name);
+        if (written != g.historyWritten.end() && written->second.size() == sizeof(THistoryBuffer) &&
+            std::memcmp(written->second.data(), block, sizeof(THistoryBuffer)) == 0)
+            continue;
+        if (!g.files->Write(name, block, sizeof(THistoryBuffer), error)) {
+            if (written != g.historyWritten.end()) g.historyWritten.erase(written);
+            if (g.frontend) g.frontend->SetLabel(Label::MessageText, name + ": " + error);
+            continue;
+        }
+        g.historyWritten[name].assign(block, block + sizeof(THistoryBuffer));
     }
 }
 

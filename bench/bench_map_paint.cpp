@@ -1,6 +1,7 @@
 // One repaint of the map view: the back buffer (970 x 600) composed for
 // "1806" on its first day, France at fog level 1, every counter, the grid
-// and the town plates on, the view over the French army.
+// and the town plates on, the view over the French army.  And the loading
+// of the window's pictures.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -61,5 +62,21 @@ void BM_MapRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MapRepaint)->Unit(benchmark::kMillisecond);
+
+// The window's pictures read from the data folder, as the window does once
+// between Commence and its first paint: most of that time.
+void BM_LoadArt(benchmark::State& state) {
+    App();
+    auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
+    if (auto r = LoadScenarioFiles(*game, "1806"); !r) {
+        state.SkipWithError(("1806 was not loaded: " + r.message).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const Art art = LoadArt(*game, QString::fromLatin1(KORVANNE_DATA_DIR));
+        benchmark::DoNotOptimize(art.map.constBits());
+    }
+}
+BENCHMARK(BM_LoadArt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,9 +5,11 @@
 // over a Game&.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/filestore.h"
 #include "engine/frontend.h"
@@ -81,6 +83,9 @@ struct Game {
     RouteVars route;
     // The computer opponent's learning memory (while a game runs).
     std::unique_ptr<THistoryBuffer> history;
+    // The history files as this game last wrote them, by file name: a save
+    // that would write the same bytes again leaves the file as it is.
+    std::map<std::string, std::vector<u8>> historyWritten;
 
     RuleHooks hooks;
 
@@ -153,12 +158,20 @@ inline const TBattleRec& battle(const Game& g, int i) {
     return g.BattleTable[i];
 }
 
-// The map cell (x, y), 1-based; a hex outside 1..43 by 1..32 raises.
+// The map cell (x, y), 1-based; a hex outside 1..43 by 1..32 raises.  The
+// test is inlined, the raising is not.
 inline bool InGrid(int x, int y) { return x >= 1 && x <= kMapCols && y >= 1 && y <= kMapRows; }
-TMapCell& cell(Game& g, int x, int y);
-const TMapCell& cell(const Game& g, int x, int y);
-TMapCell& cell(TMapGrid& m, int x, int y);
-const TMapCell& cell(const TMapGrid& m, int x, int y);
+[[noreturn]] void ThrowHexError(int x, int y);
+inline TMapCell& cell(TMapGrid& m, int x, int y) {
+    if (!InGrid(x, y)) ThrowHexError(x, y);
+    return m.Cells[x - 1][y - 1];
+}
+inline const TMapCell& cell(const TMapGrid& m, int x, int y) {
+    if (!InGrid(x, y)) ThrowHexError(x, y);
+    return m.Cells[x - 1][y - 1];
+}
+inline TMapCell& cell(Game& g, int x, int y) { return cell(g.map, x, y); }
+inline const TMapCell& cell(const Game& g, int x, int y) { return cell(g.map, x, y); }
 
 inline TConnectionRec& connection(Game& g, int i) { return At1(g.connections.Entries, i, "connection"); }
 

@@ -32,18 +32,6 @@ void Neighbour(int x, int y, int d, int& nx, int& ny) {
     }
 }
 
-u16 HexDistance(int x1, int y1, int x2, int y2) {
-    const int dx = std::abs(x1 - x2);
-    const int dy = std::abs(y1 - y2);
-    if (dx == 0 || dy == 0) return static_cast<u16>(dx + dy);
-    // Moving across dx columns climbs or drops dx div 2 rows for free; an odd
-    // dx gives one more row toward the north from an odd column and toward
-    // the south from an even one.
-    int a = dx / 2;
-    if ((dx & 1) && (((x1 & 1) && y2 < y1) || (!(x1 & 1) && y2 > y1))) ++a;
-    return static_cast<u16>(dx + std::max(0, dy - a));
-}
-
 u8 HexDirection(int x1, int y1, int x2, int y2) {
     // A rough heading with no correction for the column's parity.
     const int east = x2 > x1 ? 1 : (x1 > x2 ? -1 : 0);

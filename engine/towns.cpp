@@ -1,6 +1,7 @@
 #include "engine/towns.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -11,14 +12,13 @@ namespace korvanne {
 
 namespace {
 
-// Which sides are present on, or within two hexes of, each hex of the map:
-// bit 1 France, bit 2 Prussia.  Only divisions in play of the two sides count.
+// Which sides are present on, or within two hexes of, each hex of the map,
+// by side (France, Prussia).  Only divisions in play of the two sides count.
 struct Presence {
-    u8 on[kMapCols + 1][kMapRows + 1] = {};
-    u8 near[kMapCols + 1][kMapRows + 1] = {};
+    HexMask on[2];
+    HexMask near[2];
 };
 
-u8 SideBit(int s) { return s == kFrance ? 1 : 2; }
 
 void FindPresence(const Game& g, Presence& p) {
     for (int i = 1; i <= kDivisions; ++i) {
@@ -27,12 +27,32 @@ void FindPresence(const Game& g, Presence& p) {
         if (!d.Active || (s != kFrance && s != kPrussia)) continue;
         const int x = d.X, y = d.Y;
         if (!InGrid(x, y)) continue;
-        const u8 bit = SideBit(s);
-        p.on[x][y] |= bit;
-        for (int nx = std::max(1, x - 2); nx <= std::min(kMapCols, x + 2); ++nx)
-            for (int ny = std::max(1, y - 2); ny <= std::min(kMapRows, y + 2); ++ny)
-                if (HexDistance(nx, ny, x, y) <= 2) p.near[nx][ny] |= bit;
+        HexMask& on = p.on[s - 1];
+        // A hex already held by the side already reaches its zone.
+        if (on.Has(x, y)) continue;
+        on.Add(x, y);
+        // The hexes within two of it.
+        if (x & 1)
+            p.near[s - 1].AddNear<HexMask::Within(1, 0, 2)>(x, y);
+        else
+            p.near[s - 1].AddNear<HexMask::Within(0, 0, 2)>(x, y);
     }
+}
+
+// Each hex of the rows `rows` of column x held by one side alone: France's
+// first, then Prussia's.
+template <typename F>
+void ForEachHeldByOne(const HexMask (&sides)[2], int x, u32 rows, F&& f) {
+    const u32 french = sides[0].Column(x), prussian = sides[1].Column(x);
+    for (u32 b = french & ~prussian & rows; b != 0; b &= b - 1) f(std::countr_zero(b) + 1, kFrance);
+    for (u32 b = prussian & ~french & rows; b != 0; b &= b - 1) f(std::countr_zero(b) + 1, kPrussia);
+}
+
+// The rows y1..y2 of a column, as a mask.
+u32 Rows(int y1, int y2) {
+    if (y1 > y2) return 0;
+    const u32 upTo = y2 >= 32 ? ~u32{0} : (u32{1} << y2) - 1;
+    return upTo & ~((u32{1} << (y1 - 1)) - 1);
 }
 
 // The play rectangle, kept on the map.
@@ -43,13 +63,6 @@ Area PlayArea(const Game& g) {
     const TGameHeader& h = g.header();
     const int minX = h.PlayMinX, minY = h.PlayMinY, maxX = h.PlayMaxX, maxY = h.PlayMaxY;
     return {std::max(1, minX), std::max(1, minY), std::min(kMapCols, maxX), std::min(kMapRows, maxY)};
-}
-
-// A hex held by one side's divisions alone becomes that side's.
-u8 ControlFrom(u8 sides) {
-    if (sides == 1) return kFrance;
-    if (sides == 2) return kPrussia;
-    return 0;
 }
 
 int LocalFog(const Game& g) {
@@ -70,6 +83,8 @@ bool StockReportPending(const Game& g, int t, int s) {
     }
     return false;
 }
+
+}  // namespace
 
 // The owner's army nearest to the town (the lower-numbered on a tie) learns
 // its stocks by courier; once a report is on its way no other is sent for
@@ -99,6 +114,8 @@ void SendStockReport(Game& g, int t, int s) {
     r.Requisitioned = 0;
 }
 
+namespace {
+
 // Under full fog the captor's army learns of the capture by courier: a
 // town report with what the town held, then a report of the corps.  A
 // capture report waits at the headquarters until the reports viewer has
@@ -121,7 +138,8 @@ void SendCaptureReports(Game& g, int t, int k, int s, int supplies, int requisit
     if (report != 0) ComposeCorpsReport(g, report, k, true);
 }
 
-// The town passes to side s.
+}  // namespace
+
 void TownFalls(Game& g, int t, int s) {
     TTownRec& w = town(g, t);
     w.Owner = static_cast<u8>(s);
@@ -152,34 +170,31 @@ void TownFalls(Game& g, int t, int s) {
     }
 }
 
-}  // namespace
-
 void UpdateTownControl(Game& g, int x1, int y1, int x2, int y2) {
     Presence p;
     FindPresence(g, p);
     const Area play = PlayArea(g);
 
     // Occupation, over the rectangle between the two corners, kept within
-    // the play rectangle.
+    // the play rectangle: a hex held by one side's divisions alone becomes
+    // that side's.
     const int ax = std::max(play.x1, std::min(x1, x2)), bx = std::min(play.x2, std::max(x1, x2));
     const int ay = std::max(play.y1, std::min(y1, y2)), by = std::min(play.y2, std::max(y1, y2));
+    const u32 occupationRows = Rows(ay, by);
     for (int x = ax; x <= bx; ++x)
-        for (int y = ay; y <= by; ++y) {
+        ForEachHeldByOne(p.on, x, occupationRows, [&](int y, int s) {
             TMapCell& m = cell(g, x, y);
-            if (m.Terrain == kSea) continue;
-            const u8 c = ControlFrom(p.on[x][y]);
-            if (c) m.Control = c;
-        }
+            if (m.Terrain != kSea) m.Control = static_cast<u8>(s);
+        });
 
     // Zone, over the whole play rectangle: open country within two hexes of
     // one side's divisions only.  Towns change hands only by occupation.
+    const u32 playRows = Rows(play.y1, play.y2);
     for (int x = play.x1; x <= play.x2; ++x)
-        for (int y = play.y1; y <= play.y2; ++y) {
+        ForEachHeldByOne(p.near, x, playRows, [&](int y, int s) {
             TMapCell& m = cell(g, x, y);
-            if (m.Terrain == kSea || m.Terrain == kTown) continue;
-            const u8 c = ControlFrom(p.near[x][y]);
-            if (c) m.Control = c;
-        }
+            if (m.Terrain != kSea && m.Terrain != kTown) m.Control = static_cast<u8>(s);
+        });
 
     // Towns follow the control of their hexes.
     for (int t = 1; t <= kTowns; ++t) {

@@ -14,4 +14,10 @@ namespace korvanne {
 // may come in any order.
 void UpdateTownControl(Game& g, int x1, int y1, int x2, int y2);
 
+// What UpdateTownControl does to a town (and the plain search of the tests
+// and the benchmark, which must do the same): town t, held by side s, passes
+// to it; town t, still side s's, reports its stocks to s's nearest army.
+void TownFalls(Game& g, int t, int s);
+void SendStockReport(Game& g, int t, int s);
+
 }  // namespace korvanne

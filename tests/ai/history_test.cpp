@@ -225,6 +225,42 @@ TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {
     }
 }
 
+// The memory is saved at every Movement Phase: a file is written again only
+// when its bytes have changed since this game last wrote it, a failed write
+// is tried again, and a memory read anew is written at its first save.
+TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
+    MemoryFileStore* store;
+    auto g = GameWithStore(store);
+    side(*g, 1).Human = 0;
+    LoadHistory(*g);
+    ASSERT_TRUE(g->history);
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 2) << "both sides' files at the first save";
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 2) << "nothing changed";
+    g->history->Slots[3].TurnsRecorded = 7;
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 4);
+    const std::vector<u8> saved = *store->Get("FixtureF.his");
+    EXPECT_EQ(saved, *store->Get("FixtureC.his"));
+    EXPECT_EQ(std::memcmp(saved.data(), g->history.get(), kHistoryBytes), 0);
+
+    store->failWritesOf = "C.his";
+    g->history->Slots[3].TurnsRecorded = 8;
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 6) << "France written, Prussia tried and failed";
+    store->failWritesOf.clear();
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 7) << "only the failed file, at the next save";
+    EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
+
+    store->Remove("FixtureF.his");
+    LoadHistory(*g);
+    SaveHistory(*g);
+    EXPECT_EQ(store->writes, 9) << "read anew, both written at the first save";
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+}
+
 TEST(HistoryFiles, AFailedWriteIsShownAndKeepsTheOldFile) {
     MemoryFileStore* store;
     auto g = GameWithStore(store);

@@ -69,6 +69,45 @@ TEST(HexGeometry, DistanceEqualsBreadthFirstStepsOverTheWholeMap) {
         }
 }
 
+// The hexes near a hex, as offsets and as a set of the map, are those
+// HexDistance puts within range, measured from either end, for every hex of
+// the map (the edges and corners cut them).
+TEST(HexGeometry, HexesWithinAgreeWithTheDistanceEverywhere) {
+    struct Range {
+        int min, max;
+    } ranges[] = {{0, 1}, {0, 2}, {1, 1}, {2, 2}};
+    for (const Range& r : ranges)
+        for (int x = 1; x <= kMapCols; ++x)
+            for (int y = 1; y <= kMapRows; ++y) {
+                const HexOffsets o = HexesWithin(x & 1, r.min, r.max);
+                HexMask fromOffsets, fromMask;
+                for (int k = 0; k < o.count; ++k)
+                    if (InGrid(x + o.at[k].dx, y + o.at[k].dy)) fromOffsets.Add(x + o.at[k].dx, y + o.at[k].dy);
+                fromMask.AddNear(x, y, HexMask::Within(x & 1, r.min, r.max));
+                int visited = 0;
+                HexMask everything;
+                for (int nx = 1; nx <= kMapCols; ++nx)
+                    for (int ny = 1; ny <= kMapRows; ++ny) everything.Add(nx, ny);
+                everything.ForEachNear(x, y, HexMask::Within(x & 1, r.min, r.max), [&](int nx, int ny) {
+                    ++visited;
+                    EXPECT_TRUE(fromMask.Has(nx, ny));
+                });
+                int expected = 0;
+                for (int nx = 1; nx <= kMapCols; ++nx)
+                    for (int ny = 1; ny <= kMapRows; ++ny) {
+                        const int d = HexDistance(x, y, nx, ny);
+                        ASSERT_EQ(d, HexDistance(nx, ny, x, y));
+                        const bool in = d >= r.min && d <= r.max;
+                        expected += in;
+                        ASSERT_EQ(fromOffsets.Has(nx, ny), in) << x << "," << y << " to " << nx << "," << ny;
+                        ASSERT_EQ(fromMask.Has(nx, ny), in) << x << "," << y << " to " << nx << "," << ny;
+                    }
+                EXPECT_EQ(visited, expected);
+            }
+    EXPECT_EQ(HexesWithin(0, 0, 2).count, 19);
+    EXPECT_EQ(HexesWithin(1, 1, 1).count, 6);
+}
+
 TEST(HexGeometry, DistanceExamples) {
     struct Case {
         int x1, y1, x2, y2, d;

@@ -4,7 +4,9 @@
 #include "engine/headless_game.h"
 #include "engine/phase.h"
 #include "net/loopback_session.h"
+#include "net/messages.h"
 #include "net/netplay.h"
+#include "net/wire.h"
 
 namespace korvanne::fuzz {
 
@@ -38,11 +40,27 @@ ReceiverResult FuzzReceiver(const std::uint8_t* data, std::size_t size) {
     net::LoopbackLink link;
     net::NetPlay net(g, link.B());
     net.Install();
+    net.SetLog([](const std::string&) {});
+    // Each message through the dispatcher, as a message of the session
+    // arrives: a handler that throws is reported as a failure.
+    auto receive = [&](const std::uint8_t* p, std::size_t n) {
+        g.dispatcher.Post([&net, p, n] { net.Receive("France", p, n); });
+    };
+    // The host's own messages bring this machine to where the input's
+    // message is taken: met (the first orders side), and for the records
+    // and the header inside an exchange (its lists sent).
+    auto fromHost = [&](const net::Bytes& m) { receive(m.data(), m.size()); };
+    fromHost(net::EncodeOrdersSide(kFrance));
+    const int id = net::MessageIdOf(data, data ? size : 0);
+    const net::MessageRule* rule = net::RuleOf(id);
+    if (rule && rule->when == net::Turn::RecordsAwaited) {
+        fromHost(net::EncodeIdOnly(net::kMsgComputeChecksums));
+        fromHost(net::EncodeIdOnly(net::kMsgChecksumListRequest));
+    }
+    const long before = net.Refused();
     static const std::uint8_t kNone[1] = {0};
-    // Through the dispatcher, as a message of the session arrives: a
-    // handler that throws is reported as a failure.
-    g.dispatcher.Post([&] { net.Receive("France", data ? data : kNone, data ? size : 0); });
-    return {static_cast<int>(net.Refused()), FailureReports(g)};
+    receive(data ? data : kNone, data ? size : 0);
+    return {static_cast<int>(net.Refused() - before), FailureReports(g)};
 }
 
 int FailureReports(const Game& g) {
