@@ -94,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto game = MakeHeadlessGame();
     const Art a = LoadArt(*game, QString::fromStdString(dir.string()));
     if (a.map.isNull() || a.jump.isNull()) Fault("no campaign map or overview picture");
-    ExpectList(a.List(PictureList::French), static_cast<std::size_t>(PictureCount(PictureList::French)), 0, 0, "French counters");
-    ExpectList(a.List(PictureList::Prussian), static_cast<std::size_t>(PictureCount(PictureList::Prussian)), 0, 0, "Prussian counters");
-    ExpectList(a.List(PictureList::Swords), static_cast<std::size_t>(PictureCount(PictureList::Swords)), 0, 0, "swords");
-    ExpectList(a.List(PictureList::Arrows), 12, 0, 0, "arrows");
-    ExpectList(a.List(PictureList::TownNames), static_cast<std::size_t>(kTowns), 0, 0, "town plates");
+    ExpectList(a.List(PictureStrip::French), static_cast<std::size_t>(PictureCount(PictureStrip::French)), 0, 0, "French counters");
+    ExpectList(a.List(PictureStrip::Prussian), static_cast<std::size_t>(PictureCount(PictureStrip::Prussian)), 0, 0, "Prussian counters");
+    ExpectList(a.List(PictureStrip::Swords), static_cast<std::size_t>(PictureCount(PictureStrip::Swords)), 0, 0, "swords");
+    ExpectList(a.List(PictureStrip::Arrows), 12, 0, 0, "arrows");
+    ExpectList(a.List(PictureStrip::TownNames), static_cast<std::size_t>(kTowns), 0, 0, "town plates");
     if (!a.toolbar.empty()) ExpectList(a.toolbar, 15, 0, 0, "toolbar");
     if (!a.pointers.empty()) ExpectList(a.pointers, 3, 0, 0, "pointers");
 
