@@ -671,13 +671,13 @@ QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
     return QPixmap::fromImage(DimmedCopy(back_, w, h, std::max(0, x), std::max(0, y - 38)));
 }
 
-int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
     // The dialog stands over the map as it is now.
     FlushRepaint();
-    const DialogFrame* frame = FindDialogFrame(formName);
+    const DialogFrame* frame = &FrameOf(form);
     int x = 2, y = 59;
-    if (frame) DialogPosition(*frame, x, y);
-    const bool switchOff = frame && frame->scrolling != EdgeScrollRule::Unchanged;
+    DialogPosition(*frame, x, y);
+    const bool switchOff = frame->scrolling != EdgeScrollRule::Unchanged;
     const bool wasOn = hotspotsOn_;
     if (switchOff) DisableScrollHotspots();
 
@@ -685,7 +685,7 @@ int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
     overlay->setObjectName(QStringLiteral("ModalOverlay"));
     panel->setParent(overlay);
     panel->move(x, y);
-    if (frame && frame->backdrop) {
+    if (frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
         QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
         if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
@@ -737,7 +737,7 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
     ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog("TMsgDialog", panel);
+    RunFramedDialog(DialogForm::TMsgDialog, panel);
 }
 
 void KorvanneWindow::ShowAnnouncement(std::string_view text) {
@@ -760,7 +760,7 @@ void KorvanneWindow::ShowAnnouncement(std::string_view text) {
             timer->start();
     });
     timer->start();
-    RunFramedDialog("TMessLost", panel);
+    RunFramedDialog(DialogForm::TMessLost, panel);
 }
 
 bool KorvanneWindow::AskYesNo(std::string_view question) {
@@ -777,7 +777,7 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     yes->OnClick = [panel] { panel->Finish(1); };
     no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.
-    return RunFramedDialog("TMsgDialog", panel) == 1;
+    return RunFramedDialog(DialogForm::TMsgDialog, panel) == 1;
 }
 
 void KorvanneWindow::ShowVictoryScreen() {
@@ -829,7 +829,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     gauge->setTextVisible(false);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
     ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog("TVictoryScreenForm", panel);
+    RunFramedDialog(DialogForm::TVictoryScreenForm, panel);
     CloseVictoryScreen(g_);
 }
 
