@@ -74,84 +74,6 @@ private:
     const QImage& picture_;
 };
 
-// The toolbar's own glyphs, for a data folder without the toolbar picture.
-QImage ToolbarGlyph(int picture) {
-    QImage img(30, 30, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillRect(0, 0, 30, 30, QColor(0xc0, 0xc0, 0xc0));
-    const QColor ink(0x20, 0x20, 0x50);
-    p.setPen(QPen(ink, 2));
-    p.setBrush(Qt::NoBrush);
-    auto letter = [&](const char* s, int px) {
-        p.setFont(controls::PlainFont(controls::Face::Serif, px));
-        p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
-    };
-    switch (picture) {
-        case 0:   // End Orders: onward
-            p.setBrush(ink);
-            p.drawPolygon(QPolygon({QPoint(9, 7), QPoint(23, 15), QPoint(9, 23)}));
-            break;
-        case 1: letter("A", 16); p.drawEllipse(4, 4, 22, 22); break;
-        case 2: letter("C", 16); p.drawEllipse(4, 4, 22, 22); break;
-        case 3: letter("D", 16); p.drawEllipse(4, 4, 22, 22); break;
-        case 4: letter("T", 16); p.drawEllipse(4, 4, 22, 22); break;
-        case 5:   // depots: a barrel
-            p.drawEllipse(9, 6, 12, 18);
-            p.drawLine(9, 15, 21, 15);
-            break;
-        case 6:   // speed: a clock
-            p.drawEllipse(5, 5, 20, 20);
-            p.drawLine(15, 15, 15, 8);
-            p.drawLine(15, 15, 20, 17);
-            break;
-        case 7:   // load: an arrow out of a chest
-            p.drawRect(6, 16, 18, 8);
-            p.drawLine(15, 5, 15, 14);
-            p.drawLine(15, 5, 11, 9);
-            p.drawLine(15, 5, 19, 9);
-            break;
-        case 8:   // save: an arrow into a chest
-            p.drawRect(6, 16, 18, 8);
-            p.drawLine(15, 4, 15, 13);
-            p.drawLine(15, 13, 11, 9);
-            p.drawLine(15, 13, 19, 9);
-            break;
-        case 9: letter("VP", 13); break;
-        case 10: letter("Ab", 14); break;
-        case 11:   // chat: a speech scroll
-            p.drawRoundedRect(5, 7, 20, 13, 4, 4);
-            p.drawLine(10, 20, 8, 25);
-            break;
-        case 12:   // forces: a counter
-            p.drawRect(7, 8, 16, 14);
-            p.drawLine(7, 8, 23, 22);
-            p.drawLine(23, 8, 7, 22);
-            break;
-        case 13:   // grid: a hexagon
-            p.drawPolygon(QPolygon({QPoint(10, 6), QPoint(20, 6), QPoint(25, 15), QPoint(20, 24),
-                                    QPoint(10, 24), QPoint(5, 15)}));
-            break;
-        default: letter("?", 18); break;   // Request Orders
-    }
-    return img;
-}
-
-// Covers the whole window while a dialog is open: no click reaches the
-// window beneath it.
-class ModalOverlay : public QWidget {
-public:
-    explicit ModalOverlay(QWidget* parent) : QWidget(parent) {
-        setGeometry(parent->rect());
-        setMouseTracking(true);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
-};
-
 // The window's control that has the keyboard when it is one the player
 // types into: a line edit, a number box or a text that is not read-only.
 QWidget* EditableFocus(QWidget* window) {
@@ -168,63 +90,10 @@ QWidget* EditableFocus(QWidget* window) {
 
 }  // namespace
 
-controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
-                                               int x, int y, int w, int h) {
-    // The dialogs' vertical gradient buttons: silver to navy, a white
-    // serif caption of 15 pixels.
-    auto* b = new controls::TZK_GradientButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(controls::PlainFont(controls::Face::Serif, 15));
-    b->SetVertical(true);
-    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
-    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
-    b->SetFontColor(Qt::white);
-    b->SetCaption(QString::fromLatin1(caption));
-    return b;
-}
-
-namespace {
-
-QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
-    auto* back = new QLabel(parent);
-    back->setObjectName(QStringLiteral("Back"));
-    back->setGeometry(0, 0, backdrop.width(), backdrop.height());
-    back->setPixmap(backdrop);
-    return back;
-}
-
-EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text) {
-    // Teal with its aqua highlight and navy shadow, on its dark ground, so
-    // that the text stays readable over any part of the map.
-    return korvanne::MakeEffectLabel(parent, name, r, text, QColor(0x40, 0xd8, 0xd8),
-                           controls::GameFont(controls::Face::Blackletter, 27));
-}
-
-}  // namespace
-
-void FramePanel::Finish(int result) {
-    if (done) done(result);
-}
-
-QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
-    QImage out(w, h, QImage::Format_RGB32);
-    out.fill(Qt::black);
-    {
-        QPainter p(&out);
-        p.drawImage(QPoint(0, 0), backBuffer, QRect(sx, sy, w, h));
-    }
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = (y % 2 == 0) ? 1 : 0; x < w; x += 2) line[x] = qRgb(0, 0, 0);
-    }
-    return out;
-}
-
 void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage& jump,
                     CounterTextCache* texts) {
     {
-        PainterCanvas canvas(back, art, nullptr, texts);
+        MapPainterCanvas canvas(back, art, nullptr, texts);
         DrawCampaignMap(g, d, canvas);
     }
     jump.fill(Qt::black);
@@ -233,7 +102,7 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
         p.drawImage(QPoint(0, 0), art.jump,
                     QRect(art.jumpOrigin, art.jumpOrigin, kJumpViewWidth, kJumpViewHeight));
     }
-    PainterCanvas marks(jump, art, &art.jump);
+    MapPainterCanvas marks(jump, art, &art.jump);
     DrawJumpMapMarks(g, marks);
 }
 
@@ -398,33 +267,6 @@ void KorvanneWindow::BuildStatusBar() {
     progressBar_ = bar;
 }
 
-void KorvanneWindow::BuildToolbar() {
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("Panel2"));
-    bar->setGeometry(972, 0, 42, 639);
-    bar->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: black; }"));
-    static const char* const hints[kToolbarButtonCount] = {
-        "End Orders", "Find Army", "Find Corps", "Find Division", "Find City", "List Depots",
-        "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
-        "Open Chat", "Show Forces", "Show grid", "Request Orders"};
-    for (int i = 0; i < kToolbarButtonCount; ++i) {
-        const auto part = static_cast<MainPart>(static_cast<int>(kFirstToolbarButton) + i);
-        auto* b = Bind(part, new controls::TZK_ImageButton(bar));
-        b->setObjectName(QString::fromLatin1(MainPartName(part)));
-        b->setToolTip(QString::fromLatin1(hints[i]));
-        b->setGeometry(5, 10 + 34 * i, 30, 30);
-        if (i < static_cast<int>(art_.toolbar.size())) {
-            b->SetUpImage(art_.toolbar[static_cast<std::size_t>(i)]);
-        } else {
-            b->SetTransparent(false);
-            b->SetUpImage(ToolbarGlyph(i));
-        }
-        b->OnClick = [this, part] { ToolbarClick(part); };
-    }
-    // The chat is there only in a network game.
-    if (!IsNetworkGame(g_)) SetPartEnabled(MainPart::OpenChatBtn, false);
-}
-
 void KorvanneWindow::BuildBottomPanel() {
     auto* bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("BottomPanel"));
@@ -488,58 +330,6 @@ void KorvanneWindow::Post(std::function<void()> event) {
         if (closing_) return;
         event();
     });
-}
-
-void KorvanneWindow::ToolbarClick(MainPart button) {
-    Post([this, button] {
-        switch (button) {
-            case MainPart::EndOrdersBtn: {
-                const bool deploying = g_.vars.DeploymentPhase != 0;
-                EndOrdersBtnClick(g_);
-                if (deploying && !g_.vars.DeploymentPhase) ShowOrdersToolbar();
-                break;
-            }
-            case MainPart::FindArmyBtn: FindFormation(g_, d_, *this, kFindArmies); break;
-            case MainPart::FindCorpsBtn: FindFormation(g_, d_, *this, kFindCorps); break;
-            case MainPart::FindDvnBtn: FindFormation(g_, d_, *this, kFindDivisions); break;
-            case MainPart::FindCityBtn: FindFormation(g_, d_, *this, kFindTowns); break;
-            case MainPart::ListDepotsBtn: RunDialog(WindowDialog::ListDepots); break;
-            case MainPart::SetSpeedBtn: SetSpeedBtnClick(g_); break;
-            case MainPart::LoadGameBtn:
-                // A target armed in the game before is not the loaded game's.
-                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, MapTarget::None);
-                break;
-            case MainPart::SaveGameBtn: SaveGameBtnClick(g_); break;
-            case MainPart::VictoryReportBtn: ShowVictoryScreen(); break;
-            case MainPart::ShowMapNamesBtn: ToggleShowTownNames(g_, d_); break;
-            case MainPart::OpenChatBtn: RunDialog(WindowDialog::Chat); break;
-            case MainPart::ShowForcesBtn: ToggleShowForces(g_, d_); break;
-            case MainPart::ShowHexGridBtn: ToggleShowGrid(g_, d_); break;
-            case MainPart::RequestOrdersBtn: RequestOrdersBtnClick(g_); break;
-            default: throw std::logic_error("Not a toolbar button");
-        }
-    });
-}
-
-namespace {
-constexpr MainPart kOrdersToolbar[] = {MainPart::VictoryReportBtn, MainPart::SaveGameBtn, MainPart::LoadGameBtn,
-                                       MainPart::SetSpeedBtn,      MainPart::ListDepotsBtn, MainPart::FindCityBtn,
-                                       MainPart::FindDvnBtn,       MainPart::FindCorpsBtn,  MainPart::FindArmyBtn};
-}  // namespace
-
-void KorvanneWindow::ShowDeploymentToolbar() {
-    // The Deployment Phase has End Orders only.
-    for (MainPart b : kOrdersToolbar) SetPartShown(b, false);
-    SetPartShown(MainPart::RequestOrdersBtn, false);
-    SetPartShown(MainPart::EndOrdersBtn, true);
-    SetLabelText(MainPart::PhaseText, "Deployment Phase");
-}
-
-void KorvanneWindow::ShowOrdersToolbar() {
-    // The Deployment Phase is over and the Orders Phase goes on.
-    for (MainPart b : kOrdersToolbar) SetPartShown(b, true);
-    SetPartShown(MainPart::EndOrdersBtn, true);
-    SetPartShown(MainPart::RequestOrdersBtn, false);
 }
 
 void KorvanneWindow::Repaint() {
@@ -635,83 +425,11 @@ void KorvanneWindow::SetPartShown(MainPart part, bool shown) {
     if (QWidget* w = Part(part)) w->setVisible(shown);
 }
 
-void KorvanneWindow::SetPartEnabled(MainPart part, bool enabled) {
-    QWidget* w = Part(part);
-    if (!w) return;
-    w->setEnabled(enabled);
-    // A toolbar button that is off shows its picture faded.
-    auto* b = qobject_cast<controls::TZK_ImageButton*>(w);
-    if (!b) return;
-    if (!toolbarPictures_.count(part)) toolbarPictures_[part] = b->UpImage();
-    QImage picture = toolbarPictures_[part];
-    if (!enabled && !picture.isNull()) {
-        QImage faded(picture.size(), QImage::Format_RGB32);
-        faded.fill(QColor(0xc0, 0xc0, 0xc0));
-        QPainter p(&faded);
-        p.setOpacity(0.35);
-        p.drawImage(0, 0, picture);
-        p.end();
-        picture = faded;
-    }
-    b->SetUpImage(picture);
-    b->SetDownImage(picture);
-    b->SetMouseOverImage(picture);
-}
-
 void KorvanneWindow::SetProgress(int value) {
     // Set once a division in a movement tick: the bar shows where the tick
     // stands when the window next paints.
     progress_ = std::clamp(value, 0, 768);
     FlushAfterEvent();
-}
-
-QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
-    // The map that lies under the dialog: the dialog stands at (x, y) of the
-    // window, the map view at (0, 38).
-    return QPixmap::fromImage(DimmedCopy(back_, w, h, std::max(0, x), std::max(0, y - 38)));
-}
-
-int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
-    // The dialog stands over the map as it is now.
-    FlushRepaint();
-    const DialogFrame* frame = &FrameOf(form);
-    int x = 2, y = 59;
-    DialogPosition(*frame, x, y);
-    const bool switchOff = frame->scrolling != EdgeScrollRule::Unchanged;
-    const bool wasOn = hotspotsOn_;
-    if (switchOff) DisableScrollHotspots();
-
-    auto* overlay = new ModalOverlay(this);
-    overlay->setObjectName(QStringLiteral("ModalOverlay"));
-    panel->setParent(overlay);
-    panel->move(x, y);
-    if (frame->backdrop) {
-        // The dimmed map sits behind the dialog's own components.
-        QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
-        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
-    }
-    overlay->show();
-    panel->show();
-    overlay->raise();
-    panel->setFocus();
-
-    QEventLoop loop;
-    int result = 0;
-    bool finished = false;
-    panel->done = [&](int r) {
-        if (finished) return;
-        finished = true;
-        result = r;
-        loop.quit();
-    };
-    ++modalDepth_;
-    if (!finished) loop.exec();
-    --modalDepth_;
-    panel->done = nullptr;
-    overlay->hide();
-    overlay->deleteLater();
-    if (switchOff && wasOn && !closing_) EnableScrollHotspots();
-    return result;
 }
 
 void KorvanneWindow::BindDialog(WindowDialog id, std::function<int()> run) {
@@ -727,110 +445,6 @@ int KorvanneWindow::RunDialog(WindowDialog id) {
     if (!run)
         throw std::logic_error("Dialog " + std::to_string(static_cast<int>(id)) + " is not bound to the window");
     return run();
-}
-
-void KorvanneWindow::ShowGameMessage(std::string_view text) {
-    auto* panel = new FramePanel;
-    panel->setObjectName(QStringLiteral("TMsgDialog"));
-    panel->resize(313, 170);
-    MakeBack(panel, QPixmap(313, 170));
-    MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
-    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
-    ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog(DialogForm::TMsgDialog, panel);
-}
-
-void KorvanneWindow::ShowAnnouncement(std::string_view text) {
-    auto* panel = new FramePanel;
-    panel->setObjectName(QStringLiteral("TMessLost"));
-    panel->resize(313, 170);
-    panel->setStyleSheet(QStringLiteral("QWidget#TMessLost { background: black; }"));
-    MakeBack(panel, QPixmap(313, 170));
-    MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
-    // Its own clock, not a game event: the box closes on its second tick.
-    auto* timer = new QTimer(panel);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setSingleShot(true);
-    timer->setInterval(announcementTickMs);
-    auto counter = std::make_shared<u16>(0);
-    connect(timer, &QTimer::timeout, panel, [panel, timer, counter] {
-        if (AnnouncementTick(*counter))
-            panel->Finish(1);
-        else
-            timer->start();
-    });
-    timer->start();
-    RunFramedDialog(DialogForm::TMessLost, panel);
-}
-
-bool KorvanneWindow::AskYesNo(std::string_view question) {
-    auto* panel = new FramePanel;
-    panel->setObjectName(QStringLiteral("TQuestion"));
-    panel->resize(313, 170);
-    MakeBack(panel, QPixmap(313, 170));
-    auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
-    text->setFont(controls::PlainFont(controls::Face::Serif, 20));
-    text->SetDesignedSize(20);
-    text->SetFace(Qt::white);
-    auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
-    auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
-    yes->OnClick = [panel] { panel->Finish(1); };
-    no->OnClick = [panel] { panel->Finish(2); };
-    // The question is framed like the message box it stands for.
-    return RunFramedDialog(DialogForm::TMsgDialog, panel) == 1;
-}
-
-void KorvanneWindow::ShowVictoryScreen() {
-    const VictoryScreenContent c = ComposeVictoryScreen(g_);
-    auto* panel = new FramePanel;
-    panel->setObjectName(QStringLiteral("TVictoryScreenForm"));
-    panel->resize(591, 428);
-    MakeBack(panel, QPixmap(591, 428));
-    struct Line {
-        const char* name;
-        int x, y;
-        const std::string& text;
-    };
-    const Line lines[] = {
-        {"VictoryText1", 10, 2, c.VictoryText1},     {"FrenchCasLbl", 10, 28, c.FrenchCasLbl},
-        {"PrussianCasLbl", 10, 54, c.PrussianCasLbl}, {"VictoryText6", 300, 28, c.VictoryText6},
-        {"VictoryText2", 300, 54, c.VictoryText2},   {"VictoryText3", 300, 80, c.VictoryText3},
-        {"VictoryText4", 10, 80, c.VictoryText4},    {"VictoryText5", 10, 106, c.VictoryText5},
-        {"VictoryText12", 10, 132, c.VictoryText12}, {"VictoryText13", 10, 158, c.VictoryText13},
-        {"VictoryText7", 10, 184, c.VictoryText7},   {"VictoryText8", 10, 210, c.VictoryText8},
-    };
-    for (const Line& l : lines) {
-        // White bevelled labels with a dark shadow, readable on the dimmed map.
-        auto* label = new controls::TLabel3D(panel);
-        label->setObjectName(QString::fromLatin1(l.name));
-        label->setFont(controls::PlainFont(controls::Face::Sans, 16));
-        label->SetFontColor(Qt::white);
-        label->SetShadowColor(Qt::black);
-        label->SetHighLightColor(QColor(0x80, 0x80, 0x80));
-        label->SetBevel(controls::Label3DBevel::Shadow);
-        label->SetShadowSize(2);
-        label->SetShowAccelChar(false);
-        label->SetTransparent(false);
-        label->SetColor(QColor(0x10, 0x10, 0x28));
-        label->SetCaption(controls::FromLatin1(l.text));
-        label->move(l.x, l.y);
-        if (l.text.empty()) label->hide();   // an empty line shows nothing
-    }
-    auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
-    verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));
-    auto* caption = MakeEffectLabel(panel, "LabelEffect1", QRect(40, 308, 400, 34), c.LabelEffect1);
-    caption->setFont(controls::PlainFont(controls::Face::Serif, 20));
-    caption->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,160);"));
-    auto* gauge = new QProgressBar(panel);
-    gauge->setObjectName(QStringLiteral("VictoryGauge"));
-    gauge->setGeometry(34, 346, 347, 59);
-    gauge->setRange(c.GaugeMin, c.GaugeMax);
-    gauge->setValue(c.GaugeValue);
-    gauge->setTextVisible(false);
-    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
-    ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog(DialogForm::TVictoryScreenForm, panel);
-    CloseVictoryScreen(g_);
 }
 
 void KorvanneWindow::PostKey(GameKey key) {

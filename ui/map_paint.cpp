@@ -18,7 +18,7 @@ std::string Num(long long v) { return IntText(v); }
 // Picture `image` of the side's list, or a plain counter when the number
 // read from the file is not one of the list's.
 void CounterPicture(MapCanvas& c, int side, int image, int x, int y) {
-    const PictureList list = side == kPrussia ? PictureList::Prussian : PictureList::French;
+    const PictureStrip list = side == kPrussia ? PictureStrip::Prussian : PictureStrip::French;
     if (IsSideNumber(side) && image >= 0 && image < PictureCount(list))
         c.DrawPicture(list, image, x, y);
     else
@@ -29,23 +29,6 @@ void CounterText(MapCanvas& c, int x, int y, int tx, int ty, std::string_view te
                  std::size_t cut, int size, Colour colour) {
     c.Text(x + tx, y + ty, text.substr(0, std::min(cut, text.size())), size, colour,
            x + kCounterSize);
-}
-
-// Whether an enemy corps headquarters is shown: at fog level 1 always, else
-// only when a unit of the viewer's side shares its hex.
-bool EnemyCorpsShown(const Game& g, const TCorpsRec& k) {
-    const int fog = ViewerFog(g);
-    if (fog == kFogMinimal) return true;
-    const int viewer = g.vars.LocalSide;
-    for (int d = 1; d <= kDivisions; ++d) {
-        const TDivisionRec& r = division(g, d);
-        if (r.Active && r.Side == viewer && r.X == k.X && r.Y == k.Y) return true;
-    }
-    for (int i = 1; i <= kCorps; ++i) {
-        const TCorpsRec& r = corps(g, i);
-        if (r.Active && r.Side == viewer && r.X == k.X && r.Y == k.Y) return true;
-    }
-    return false;
 }
 
 std::string LeaderName(const Game& g, int leaderIndex) {
@@ -67,8 +50,8 @@ void DrawRoute(Game& g, MapDisplay& d, MapCanvas& c, int x, int y, const u8* ste
         int px, py;
         HexOrigin(g, d.CursorX, d.CursorY, px, py);
         const int index = dir + offset;
-        if (index >= 0 && index < PictureCount(PictureList::Arrows))
-            c.DrawPicture(PictureList::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
+        if (index >= 0 && index < PictureCount(PictureStrip::Arrows))
+            c.DrawPicture(PictureStrip::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
         int nx, ny;
         Neighbour(d.CursorX, d.CursorY, dir, nx, ny);
         d.CursorX = nx;
@@ -89,63 +72,15 @@ bool BattleMarked(const Game& g, int x, int y) {
 
 }  // namespace
 
-int PictureCount(PictureList list) {
+int PictureCount(PictureStrip list) {
     switch (list) {
-        case PictureList::French: return 13;
-        case PictureList::Prussian: return 19;
-        case PictureList::Swords: return 7;
-        case PictureList::Arrows: return 12;
-        case PictureList::TownNames: return 88;
+        case PictureStrip::French: return 13;
+        case PictureStrip::Prussian: return 19;
+        case PictureStrip::Swords: return 7;
+        case PictureStrip::Arrows: return 12;
+        case PictureStrip::TownNames: return 88;
     }
     return 0;
-}
-
-int ViewerFog(const Game& g) {
-    const int v = g.vars.LocalSide;
-    if (!IsSideNumber(v)) return kFogMinimal;
-    return side(g, v).FogLevel;
-}
-
-bool EntryDrawn(const Game& g, const MapDisplay& d, int kind, int index) {
-    const int viewer = g.vars.LocalSide;
-    const int fog = ViewerFog(g);
-    switch (kind) {
-        case kStackArmy:
-            return d.ShowForces && index >= 1 && index <= kArmies;
-        case kStackCorps: {
-            if (!d.ShowForces || index < 1 || index > kCorps) return false;
-            const TCorpsRec& k = corps(g, index);
-            return k.Side == viewer || EnemyCorpsShown(g, k);
-        }
-        case kStackDivision: {
-            if (!d.ShowForces || index < 1 || index > kDivisions) return false;
-            const TDivisionRec& r = division(g, index);
-            if (!r.Active) return false;
-            if (r.Side == viewer) return true;
-            if (fog == kFogMinimal) return true;
-            if (fog == kFogEnemy) return r.Spotted != 0;
-            return r.EstStrength != 0;
-        }
-        case kStackSupplyTrain: {
-            if (index < 1 || index > kSupplyTrains) return false;
-            const TSupplyTrainRec& t = supplyTrain(g, index);
-            return t.Active && t.Side == viewer && t.Kind == 1 &&
-                   (fog == kFogMinimal || fog == kFogEnemy) && t.DestIndex != 0;
-        }
-        case kStackDepot: {
-            if (index < 1 || index > kTowns) return false;
-            const TTownRec& t = town(g, index);
-            if (fog == kFogFull) return t.ReportedOwner == viewer && t.ReportedSupplies != 0;
-            return t.Owner == viewer && t.Supplies != 0;
-        }
-        case kStackHospital: {
-            if (index < 1 || index > kTowns) return false;
-            const TTownRec& t = town(g, index);
-            return t.Hospital != 0 && t.Owner == viewer;
-        }
-        default:
-            return false;
-    }
 }
 
 void SetUnitDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
@@ -269,7 +204,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
                 int x = px - 68;
                 const int neCol = c + 1, neRow = c % 2 == 1 ? r - 1 : r;
                 if (px == 0 && !(InGrid(neCol, neRow) && cell(g, neCol, neRow).Terrain == kTown)) x += 28;
-                canvas.DrawPicture(PictureList::TownNames, k - 1, x, y);
+                canvas.DrawPicture(PictureStrip::TownNames, k - 1, x, y);
                 break;
             }
         }
@@ -280,7 +215,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         const int n = std::min<int>(m.StackCount, kStackLimit);
         for (int k = n; k >= 1; --k) {
             const int kind = m.StackKind[k - 1], index = m.StackIndex[k - 1];
-            if (!EntryDrawn(g, d, kind, index)) continue;
+            if (!EntryShown(g, d.ShowForces, kind, index)) continue;
             const int x = (px <= 12 ? px : px - 12) + 2 * k, y = py + 2 * k;
             switch (kind) {
                 case kStackArmy: SetArmyDrawing(g, index, x, y, canvas); break;
@@ -294,7 +229,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         }
         if (BattleMarked(g, c, r)) {
             const int sx = px > 24 ? px - 24 : px, sy = py > 24 ? py - 24 : py;
-            canvas.DrawPicture(PictureList::Swords, 6, sx - 78, sy - 100);
+            canvas.DrawPicture(PictureStrip::Swords, 6, sx - 78, sy - 100);
         }
     });
 

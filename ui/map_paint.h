@@ -10,9 +10,9 @@
 
 namespace korvanne {
 
-enum class PictureList { French, Prussian, Swords, Arrows, TownNames };
+enum class PictureStrip { French, Prussian, Swords, Arrows, TownNames };
 // How many pictures each list holds.
-int PictureCount(PictureList list);
+int PictureCount(PictureStrip list);
 
 enum class Colour { Black, White, Red, Blue, Navy, Yellow, Grey };
 
@@ -25,7 +25,7 @@ public:
     virtual void CopyMap(int sx, int sy, int w, int h) = 0;
     // Picture `index` (0-based) of a list at (x, y); the lists of swords,
     // arrows and name plates are drawn transparently.
-    virtual void DrawPicture(PictureList list, int index, int x, int y) = 0;
+    virtual void DrawPicture(PictureStrip list, int index, int x, int y) = 0;
     // A counter with no picture of its own (a picture number out of range).
     virtual void PlainCounter(int side, int x, int y) = 0;
     virtual void Line(int x1, int y1, int x2, int y2, Colour c, int width) = 0;
@@ -35,11 +35,6 @@ public:
     virtual void Text(int x, int y, std::string_view latin1, int size, Colour c,
                       int clipRight) = 0;
 };
-
-// Whether the map draws a stack entry (the table of the drawing, with the
-// counters' own rule for enemy headquarters); selection skips what is not
-// drawn.
-bool EntryDrawn(const Game& g, const MapDisplay& d, int kind, int index);
 
 // Composes the visible part of the map.  Changes only the view (kept on the
 // play area) and ShowMarchRouteOnce.
@@ -55,8 +50,5 @@ void SetArmyDrawing(const Game& g, int army, int x, int y, MapCanvas& c);
 void SetSupplyDrawing(const Game& g, int train, int x, int y, MapCanvas& c);
 void SetDepotDrawing(const Game& g, int town, int x, int y, MapCanvas& c);
 void SetHospitalDrawing(const Game& g, int town, int x, int y, MapCanvas& c);
-
-// The fog level of the side played here (1 with none).
-int ViewerFog(const Game& g);
 
 }  // namespace korvanne
