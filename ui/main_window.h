@@ -170,9 +170,9 @@ public:
     void ShowVictoryScreen();
 
     // Runs a dialog's panel modally over the dimmed map, placed by its
-    // frame (by the form name); returns its result.  The panel is deleted
+    // form's frame; returns its result.  The panel is deleted
     // when it closes.
-    int RunFramedDialog(const char* formName, FramePanel* panel);
+    int RunFramedDialog(DialogForm form, FramePanel* panel);
     // The dialogs bind here; running one that nothing has bound is a fault
     // of the program and throws std::logic_error (the dispatcher reports it).
     void BindDialog(WindowDialog id, std::function<int()> run);
