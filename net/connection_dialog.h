@@ -58,7 +58,9 @@ public:
     std::string errorText;                         // why the last Connect, Host or Join failed
     bool busy = false;                             // the hourglass cursor
     bool closed = false;
-    int tag = 0;                                   // 1: a session was hosted or joined
+    // The dialog's answer: whether a session was hosted or joined.
+    enum Tag : int { kTagNone = 0, kTagSessionOpen = 1 };
+    Tag tag = kTagNone;
 
 private:
     void ListSessions();
