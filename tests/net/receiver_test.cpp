@@ -12,7 +12,7 @@
 #include "engine/clock.h"
 #include "engine/phase.h"
 #include "net/checksums.h"
-#include "net/fuzz_receiver.h"
+#include "tests/fuzz/net_fuzz.h"
 #include "net/loopback_session.h"
 #include "net/netplay.h"
 #include "combat/common.h"
@@ -639,9 +639,22 @@ TEST(Receiver, UnitMovedAndTickStatusApply) {
 }
 
 TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
-    const u8 samples[][12] = {{92, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {}};
-    for (const auto& s : samples) FuzzReceiver(s, sizeof s);
-    FuzzReceiver(nullptr, 0);
+    struct Case {
+        std::vector<u8> bytes;
+        int refused;
+    };
+    const Case cases[] = {
+        {{92, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}, 1},   // a moved unit of the wrong length
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 1},                // no such message
+        {std::vector<u8>(12, 0), 1},                  // id 0
+        {{}, 1},                                      // nothing at all
+    };
+    for (const auto& c : cases) {
+        const fuzz::ReceiverResult r = fuzz::FuzzReceiver(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(r.refused, c.refused) << c.bytes.size();
+        EXPECT_EQ(r.failures, 0);
+    }
+    EXPECT_EQ(fuzz::FuzzReceiver(nullptr, 0).refused, 1);
 }
 
 }  // namespace
@@ -671,7 +684,7 @@ TEST(Receiver, RandomMessagesOfEveryIdLeaveItStanding) {
             }
             m[0] = static_cast<u8>(id);
             m[1] = m[2] = m[3] = 0;
-            EXPECT_NO_THROW(FuzzReceiver(m.data(), m.size())) << "id " << id;
+            EXPECT_EQ(fuzz::FuzzReceiver(m.data(), m.size()).failures, 0) << "id " << id;
         }
     }
 }
