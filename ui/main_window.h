@@ -65,11 +65,11 @@ inline constexpr int kMainPartCount = 28;
 inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
 inline constexpr int kToolbarButtonCount = 15;
 // The toolbar's buttons from the top, each with its hint.
-struct ToolbarButtonSpec {
+struct ToolbarButtonEntry {
     MainPart part;
     const char* hint;
 };
-inline constexpr ToolbarButtonSpec kToolbarButtons[kToolbarButtonCount] = {
+inline constexpr ToolbarButtonEntry kToolbarButtons[kToolbarButtonCount] = {
     {MainPart::EndOrdersBtn, "End Orders"},
     {MainPart::FindArmyBtn, "Find Army"},
     {MainPart::FindCorpsBtn, "Find Corps"},
