@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "engine/hex.h"
+#include "engine/valid.h"
 
 namespace korvanne::net {
-
-namespace {
-
-bool Side12(int s) { return s == kFrance || s == kPrussia; }
-
-}  // namespace
 
 void DeriveHexControl(Game& g) {
     const TGameHeader& h = g.header();
@@ -21,7 +16,7 @@ void DeriveHexControl(Game& g) {
     for (int i = 1; i <= kDivisions; ++i) {
         const TDivisionRec& d = division(g, i);
         const int s = d.Side, x = d.X, y = d.Y;
-        if (!d.Active || !Side12(s) || !InGrid(x, y)) continue;
+        if (!d.Active || !ValidSide(s) || !InGrid(x, y)) continue;
         const u8 bit = s == kFrance ? 1 : 2;
         on[x][y] |= bit;
         for (int nx = std::max(1, x - 2); nx <= std::min<int>(kMapCols, x + 2); ++nx)
@@ -40,7 +35,7 @@ void DeriveHexControl(Game& g) {
     for (int t = 1; t <= kTowns; ++t) {
         const TTownRec& w = town(g, t);
         const int x = w.X, y = w.Y;
-        if (w.Exists && InGrid(x, y) && Side12(w.Owner)) cell(g, x, y).Control = w.Owner;
+        if (w.Exists && InGrid(x, y) && ValidSide(w.Owner)) cell(g, x, y).Control = w.Owner;
     }
 }
 

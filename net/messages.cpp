@@ -3,15 +3,10 @@
 #include <cstring>
 
 #include "combat/common.h"
+#include "engine/valid.h"
 #include "engine/validate.h"
 
 namespace korvanne::net {
-
-namespace {
-
-bool Side12(int s) { return s == kFrance || s == kPrussia; }
-
-}  // namespace
 
 std::string HexText(int x, int y) {
     return "the hex " + IntText(x) + "," + IntText(y) + " is off the map";
@@ -21,7 +16,7 @@ std::string SidesText(int a, int b) {
     return "the sides " + IntText(a) + " and " + IntText(b) + " are not France and Prussia";
 }
 
-bool FranceAndPrussia(int a, int b) { return Side12(a) && Side12(b) && a != b; }
+bool FranceAndPrussia(int a, int b) { return ValidSide(a) && ValidSide(b) && a != b; }
 
 // The rules and the panels look a battle's corps up by index: an entry is
 // taken only when every index in it stays inside its table.
@@ -36,8 +31,8 @@ std::string CheckBattleEntry(const TBattleRec& b) {
             if (list[k] > kCorps) return "its corps " + IntText(list[k]) + " is not a corps";
         if (b.Strategy[s] > kCavalryCharge) return "its strategy " + IntText(b.Strategy[s]) + " is not 0..5";
     }
-    if (b.Attacker != 0 && !Side12(b.Attacker)) return "its attacker " + IntText(b.Attacker) + " is not a side";
-    if (b.WithdrawingSide != 0 && !Side12(b.WithdrawingSide))
+    if (b.Attacker != 0 && !ValidSide(b.Attacker)) return "its attacker " + IntText(b.Attacker) + " is not a side";
+    if (b.WithdrawingSide != 0 && !ValidSide(b.WithdrawingSide))
         return "its withdrawing side " + IntText(b.WithdrawingSide) + " is not a side";
     return "";
 }

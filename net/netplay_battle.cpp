@@ -6,13 +6,11 @@
 #include "combat/common.h"
 #include "combat/strategy.h"
 #include "engine/stacks.h"
-
+#include "engine/valid.h"
 
 namespace korvanne::net {
 
 namespace {
-
-bool Side12(int s) { return s == kFrance || s == kPrussia; }
 
 std::string SideName(int s) { return s == kFrance ? "France" : "Prussia"; }
 
@@ -90,7 +88,7 @@ void NetPlay::On(const BattleStartMsg& m) {
 void NetPlay::On(const BattleStrategyMsg& m) {
     const int s = m.strategy;
     const int B = g_.vars.BattleSideB;
-    if (!InBattle(g_) || !Side12(B)) { Refuse(kMsgBattleStrategy, "no battle is being fought"); return; }
+    if (!InBattle(g_) || !ValidSide(B)) { Refuse(kMsgBattleStrategy, "no battle is being fought"); return; }
     TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
     b.Strategy[SideIdx(B)] = static_cast<u16>(s);
     if (g_.vars.AwaitingOtherStrategy) {

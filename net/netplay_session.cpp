@@ -6,15 +6,9 @@
 #include "combat/common.h"
 #include "combat/strategy.h"
 #include "engine/phase.h"
-
+#include "engine/valid.h"
 
 namespace korvanne::net {
-
-namespace {
-
-bool Side12(int s) { return s == kFrance || s == kPrussia; }
-
-}  // namespace
 
 // ------------------------------------------------------- joining, leaving
 
@@ -52,10 +46,10 @@ void NetPlay::PeerLeft(const std::string& text) {
     if (g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
         TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
         const int B = g_.vars.BattleSideB;
-        if (g_.vars.AwaitingOtherStrategy && Side12(B)) {
+        if (g_.vars.AwaitingOtherStrategy && ValidSide(B)) {
             ChooseComputerStrategy(g_, B);
             FightAwaitedBattle(g_);
-        } else if (Side12(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
+        } else if (ValidSide(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
             ChooseComputerStrategy(g_, B);
             b.StrategyState = 1;
             onOtherStrategy();
