@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include "controls/fonts.h"
 #include "controls/hotspot.h"
 #include "controls/label3d.h"
+#include "controls/timer.h"
 #include "engine/files.h"
 #include "engine/peer.h"
 #include "engine/phase.h"
@@ -701,18 +704,14 @@ void KorvanneWindow::ShowAnnouncement(std::string_view text) {
     MakeBack(panel, QPixmap(313, 170));
     MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
     // Its own clock, not a game event: the box closes on its second tick.
-    auto* timer = new QTimer(panel);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setSingleShot(true);
-    timer->setInterval(announcementTickMs);
-    auto counter = std::make_shared<u16>(0);
-    connect(timer, &QTimer::timeout, panel, [panel, timer, counter] {
-        if (AnnouncementTick(*counter))
-            panel->Finish(1);
-        else
-            timer->start();
+    controls::TZK_Timer timer(tickSources ? tickSources() : nullptr);
+    timer.SetInterval(static_cast<unsigned>(std::max(announcementTickMs, 1)));
+    u16 counter = 0;
+    timer.SetOnTimer([panel, &counter](controls::TZK_Timer& t) {
+        if (!AnnouncementTick(counter)) return;
+        t.SetEnabled(false);
+        panel->Finish(1);
     });
-    timer->start();
     RunFramedDialog("TMessLost", panel);
 }
 

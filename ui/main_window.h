@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/tick_source.h"
 #include "engine/game.h"
 #include "ui/art.h"
 #include "ui/dialog_frame.h"
@@ -120,8 +121,10 @@ public:
     bool FirstShown() const { return firstShown_; }
     bool Closing() const { return closing_; }
 
-    // The length of one announcement tick (1000 ms; tests shorten it).
+    // The length of one announcement tick (1000 ms; tests shorten it), and
+    // where its wait comes from (a Qt timer unless set).
     int announcementTickMs = 1000;
+    std::function<std::unique_ptr<controls::TickSource>()> tickSources;
 
     // The panes of a later issue fill themselves when the mode changes.
     std::function<void(int)> paneListener;

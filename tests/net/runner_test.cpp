@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <regex>
 
@@ -37,22 +37,24 @@ TEST(NetworkRunner, TwoProcessesPlay1806ToTheSameEnd) {
     host.start(runner, {"--data", data, "--work", QString::fromStdString((work / "host").string()),
                         "--host", "127.0.0.1:" + port, "--france", "computer", "--prussia", "computer"});
     ASSERT_TRUE(host.waitForStarted(10000));
-    // The guest tries until the host listens.
-    QByteArray guestOut;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        guest.start(runner, {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
-                             "--join", "127.0.0.1:" + port});
-        ASSERT_TRUE(guest.waitForStarted(10000));
-        ASSERT_TRUE(guest.waitForFinished(240000));
-        guestOut = guest.readAllStandardOutput();
-        if (guest.exitCode() == 0 || guestOut.contains("result:")) break;
-        QThread::msleep(250);
-    }
+    // The guest starts once the host says it listens, and only once.
+    QByteArray hostErr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!hostErr.contains("hosting on port") && host.state() == QProcess::Running && waited.elapsed() < 60000)
+        if (host.waitForReadyRead(1000)) hostErr += host.readAllStandardError();
+    hostErr += host.readAllStandardError();
+    ASSERT_TRUE(hostErr.contains("hosting on port " + port.toLatin1())) << hostErr.toStdString();
+    guest.start(runner, {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
+                         "--join", "127.0.0.1:" + port});
+    ASSERT_TRUE(guest.waitForStarted(10000));
+    ASSERT_TRUE(guest.waitForFinished(240000));
+    const QByteArray guestOut = guest.readAllStandardOutput();
     ASSERT_TRUE(host.waitForFinished(60000));
     const std::string h = host.readAllStandardOutput().toStdString();
     const std::string g = guestOut.toStdString();
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
-    EXPECT_EQ(guest.exitCode(), 0);
+    EXPECT_EQ(host.exitCode(), 0) << (hostErr + host.readAllStandardError()).toStdString();
+    EXPECT_EQ(guest.exitCode(), 0) << guest.readAllStandardError().toStdString();
     const std::regex line("result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n");
     EXPECT_TRUE(std::regex_match(h, line)) << h;
     EXPECT_EQ(h, g);

@@ -195,16 +195,32 @@ TEST(MapView, ScrollToCellEndsWithTheHexOnScreenWithinItsBound) {
 }
 
 TEST(MapView, ScrollToCellGlidesTwoColumnsAStep) {
-    auto g = MakeUiGame();
-    MapDisplay d;
-    FakePort port;
-    g->vars.ViewCol = 1;
-    g->vars.ViewRow = 1;
-    ScrollToCell(*g, d, port, 30, 20);
-    // The centred target is column 23 (odd), row 17; the glide stops as
-    // soon as the hex is well inside the view.
-    EXPECT_TRUE(HexWellInside(*g, 30, 20));
-    EXPECT_LE(port.pauses.size(), 12u);
+    // Each step moves the view 2 columns and 2 rows toward the centred,
+    // clamped target and pauses 50 ms; the glide stops once the hex is well
+    // inside (first) or the target is reached.
+    struct Case {
+        int fromCol, fromRow, x, y, wantCol, wantRow, steps;
+    } cases[] = {
+        // Target 23, 17; well inside from view 19, 17 on (9 steps).
+        {1, 1, 30, 20, 19, 17, 9},
+        // Target 1, 1 reached before the hex is ever well inside.
+        {17, 13, 1, 1, 1, 1, 8},
+        // Target 33, 27 (the last view); well inside only there.
+        {17, 13, 43, 32, 33, 27, 8},
+        // Target 15, 10: the rows arrive first, the hex is well inside at 11, 10.
+        {5, 12, 21, 13, 11, 10, 3},
+    };
+    for (const Case& c : cases) {
+        auto g = MakeUiGame();
+        MapDisplay d;
+        FakePort port;
+        g->vars.ViewCol = static_cast<u16>(c.fromCol);
+        g->vars.ViewRow = static_cast<u16>(c.fromRow);
+        ScrollToCell(*g, d, port, c.x, c.y);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.x << "," << c.y;
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.x << "," << c.y;
+        EXPECT_EQ(port.pauses, std::vector<int>(static_cast<std::size_t>(c.steps), 50)) << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

@@ -91,10 +91,11 @@ struct PanesGame {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     // Runs until the dispatcher has nothing left to do.
+    // A handler still running after 5 s fails the test.
     void Settle() {
-        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
         QCoreApplication::processEvents();
-        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
     }
     // Opens the pane of a corps as the map's selection does.
     void SelectCorps(int k) {
@@ -786,12 +787,18 @@ TEST(PanesView, SolitaireFirstDayEveryCorpsOrderedThroughThePanes) {
     testing::AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
     testing::AutoClick(w.window.get(), "TQuestion", "NoBtn", 2);
     const int day = g.header().DayCount;
+    const int period = g.header().Period;
     w.Click("EndOrdersBtn");
     ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders; }, 60000));
     ASSERT_TRUE(RunUntil([&] { return (g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler()) ||
                                       g.header().GameOver; },
                          180000));
-    EXPECT_GE(g.header().DayCount, day);
+    // The next Orders Phase comes after the Afternoon's ticks of the same
+    // day: the clock stands at its Night.
+    EXPECT_EQ(g.header().DayCount, day);
+    EXPECT_EQ(period, kMorning);
+    EXPECT_EQ(g.header().Period, kNight);
+    EXPECT_FALSE(g.header().GameOver);
     int took = 0, closer = 0;
     for (const Ordered& o : ordered) {
         const TCorpsRec& c = corps(g, o.corps);
