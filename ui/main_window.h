@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/hotspot.h"
 #include "controls/tick_source.h"
 #include "engine/game.h"
 #include "ui/art.h"
@@ -116,6 +117,8 @@ public:
     void EnableScrollHotspots();
     void DisableScrollHotspots();
     bool HotspotsOn() const { return hotspotsOn_; }
+    // The rectangle of a screen-edge hotspot (an Edge), in screen coordinates.
+    controls::EdgeRect HotspotRect(int edge) const;
 
     // The first showing of the window runs the game's own part once.
     bool FirstShown() const { return firstShown_; }

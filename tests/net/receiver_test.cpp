@@ -305,10 +305,21 @@ TEST(Receiver, UnitMovedAndTickStatusApply) {
     EXPECT_EQ(p.guest->ownedFrontend->Text(Label::MessageText), "..In progress..");
 }
 
+// The fuzz entry answers how many messages its receiver refused: none for
+// a well-formed chat line, one for each way bytes fail to be a message.
 TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
-    const u8 samples[][12] = {{92, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}, {0xFF, 0xFF, 0xFF, 0xFF}, {}};
-    for (const auto& s : samples) FuzzReceiver(s, sizeof s);
-    FuzzReceiver(nullptr, 0);
+    const Bytes chat = EncodeChatLine("Bonjour");
+    EXPECT_EQ(FuzzReceiver(chat.data(), chat.size()), 0);
+    Bytes longer = chat;
+    longer.push_back(0);
+    EXPECT_EQ(FuzzReceiver(longer.data(), longer.size()), 1) << "a byte too many";
+    const Bytes shorter(chat.begin(), chat.end() - 1);
+    EXPECT_EQ(FuzzReceiver(shorter.data(), shorter.size()), 1) << "a byte short";
+    const u8 unknown[12] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(FuzzReceiver(unknown, sizeof unknown), 1) << "no such id";
+    const u8 three[3] = {100, 0, 0};
+    EXPECT_EQ(FuzzReceiver(three, sizeof three), 1) << "shorter than an id";
+    EXPECT_EQ(FuzzReceiver(nullptr, 0), 1) << "nothing at all";
 }
 
 }  // namespace

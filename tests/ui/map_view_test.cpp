@@ -77,6 +77,55 @@ TEST(MapView, TheClampKeepsTheViewOddAndOnThePlayArea) {
     EXPECT_EQ(g->vars.ViewRow, 1);
 }
 
+// The view's last column and row, for play rectangles and views of other
+// sizes: the last column of the play area shows at the greatest view and not
+// at the one before it, and every mover stops there.
+TEST(MapView, TheLastViewColumnAndRowForEachPlayArea) {
+    struct Case {
+        int playMaxX, viewCols, wantCol;
+    } cols[] = {
+        {43, 12, 33}, {44, 12, 33}, {45, 12, 35}, {46, 12, 35}, {13, 12, 3}, {12, 12, 1},
+        {11, 12, 1},  {1, 12, 1},   {43, 10, 35}, {44, 10, 35}, {43, 11, 33}, {42, 11, 33},
+    };
+    for (const Case& c : cols) {
+        auto g = MakeUiGame();
+        g->header().PlayMaxX = static_cast<u16>(c.playMaxX);
+        g->vars.ViewCols = static_cast<u16>(c.viewCols);
+        EXPECT_EQ(MaxViewCol(*g), c.wantCol) << c.playMaxX << " / " << c.viewCols;
+        // Far right, one past, and an even column at the end: all clamp to it.
+        for (int col : {60000, c.wantCol + 1, c.wantCol + 2, c.wantCol}) {
+            g->vars.ViewCol = static_cast<u16>(col);
+            ClampView(*g);
+            EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX << " from " << col;
+        }
+        g->vars.ViewCol = static_cast<u16>(c.wantCol);
+        EdgeMove(*g, Edge::Right);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX;
+        KeyMove(*g, ScrollKey::End);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX;
+        if (c.viewCols == 12 && c.wantCol > 1) {
+            g->vars.ViewRow = 1;
+            EXPECT_TRUE(HexOnScreen(*g, c.playMaxX, 1)) << c.playMaxX;
+            g->vars.ViewCol = static_cast<u16>(c.wantCol - 2);
+            EXPECT_FALSE(HexOnScreen(*g, c.playMaxX, 1)) << c.playMaxX;
+        }
+    }
+    struct RowCase {
+        int playMaxY, viewRows, wantRow;
+    } rows[] = {{32, 6, 27}, {33, 6, 28}, {7, 6, 2}, {6, 6, 1}, {5, 6, 1}, {32, 8, 25}};
+    for (const RowCase& c : rows) {
+        auto g = MakeUiGame();
+        g->header().PlayMaxY = static_cast<u16>(c.playMaxY);
+        g->vars.ViewRows = static_cast<u16>(c.viewRows);
+        EXPECT_EQ(MaxViewRow(*g), c.wantRow) << c.playMaxY << " / " << c.viewRows;
+        g->vars.ViewRow = static_cast<u16>(c.wantRow + 1);
+        ClampView(*g);
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.playMaxY;
+        EdgeMove(*g, Edge::Bottom);
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.playMaxY;
+    }
+}
+
 TEST(MapView, EveryMoverEndsInsideTheClamp) {
     auto g = MakeUiGame();
     const int corners[][2] = {{1, 1}, {33, 1}, {1, 27}, {33, 27}, {17, 13}};

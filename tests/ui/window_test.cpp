@@ -465,6 +465,83 @@ TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
     EXPECT_EQ(under.pixel(1, 1), map.pixel(6, 4));
 }
 
+// The four screen-edge hotspots stand on the window's frame: 8 pixels deep
+// within it, reaching past each outer edge; the top strip 969 long, the side
+// strips 652, the bottom 1021, each measured edge to edge; they follow the
+// window when it moves.
+TEST(Window, TheEdgeHotspotsStandOnTheWindowsFrame) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders && w.window->HotspotsOn(); }));
+    for (const QPoint at : {QPoint(120, 45), QPoint(0, 0)}) {
+        w.window->move(at);
+        QCoreApplication::processEvents();
+        const QRect f = w.window->frameGeometry();
+        const int x = f.x(), y = f.y(), r = f.x() + f.width(), b = f.y() + f.height();
+        const controls::EdgeRect want[4] = {
+            {x - 2, y - 2, x + 967, y + 8},        // top
+            {x - 2, y - 2, x + 8, y + 650},        // left
+            {x - 2, b - 8, x + 1019, b + 1},       // bottom
+            {r - 8, y - 2, r + 1, y + 650},        // right
+        };
+        for (int e = 0; e < 4; ++e) {
+            const controls::EdgeRect got = w.window->HotspotRect(e);
+            EXPECT_EQ(got, want[e]) << "edge " << e << " at " << at.x() << "," << at.y() << ": " << got.left
+                                    << " " << got.top << " " << got.right << " " << got.bottom;
+            EXPECT_EQ(got.right - got.left, e == 0 ? 969 : e == 2 ? 1021 : e == 1 ? 10 : 9) << e;
+            EXPECT_EQ(got.bottom - got.top, e == 1 || e == 3 ? 652 : e == 0 ? 10 : 9) << e;
+        }
+    }
+}
+
+// The dimmed copy under a framed dialog is the map under the dialog: the
+// dialog stands at (x, y) of the window, the map view at (0, 38).
+TEST(Window, TheBackdropIsTheMapUnderTheDialog) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders && !w.game->dispatcher.InHandler(); }));
+    w.window->Repaint();
+    const QImage map = w.window->BackBuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(map.isNull());
+    for (const char* form : {"TFindFormation", "TSupplyStatus"}) {
+        const DialogFrame* frame = FindDialogFrame(form);
+        ASSERT_NE(frame, nullptr) << form;
+        int x, y;
+        DialogPosition(*frame, x, y);
+        QImage back;
+        auto* panel = new FramePanel;
+        panel->setObjectName(QString::fromLatin1(form));
+        panel->resize(frame->backWidth, frame->backHeight);
+        auto* label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("Back"));
+        QTimer::singleShot(0, panel, [panel, label, &back] {
+            back = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            panel->Finish(1);
+        });
+        ASSERT_EQ(w.window->RunFramedDialog(form, panel), 1) << form;
+        ASSERT_EQ(back.size(), QSize(frame->backWidth, frame->backHeight)) << form;
+        // Counted against the map at the dialog's place and one row or
+        // column off it, the map's own pixels only where the copy is lit.
+        const auto differing = [&](int dx, int dy) {
+            long n = 0;
+            for (int j = 0; j < back.height(); ++j)
+                for (int i = (j % 2 == 0) ? 0 : 1; i < back.width(); i += 2) {
+                    const int mx = x + dx + i, my = y - 38 + dy + j;
+                    if (mx < 0 || my < 0 || mx >= map.width() || my >= map.height()) continue;
+                    n += back.pixel(i, j) != map.pixel(mx, my);
+                }
+            return n;
+        };
+        EXPECT_EQ(differing(0, 0), 0) << form;
+        EXPECT_GT(differing(0, 1), 0) << form;
+        EXPECT_GT(differing(0, -1), 0) << form;
+        EXPECT_GT(differing(1, 0) + differing(-1, 0), 0) << form;
+        // Every other pixel is black, the first of the copy lit.
+        EXPECT_EQ(back.pixel(1, 0), qRgb(0, 0, 0)) << form;
+        EXPECT_EQ(back.pixel(0, 1), qRgb(0, 0, 0)) << form;
+    }
+}
+
 TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
     int n = 0;
     const DialogFrame* frames = DialogFrames(n);
