@@ -1,6 +1,6 @@
-// The game's three faces, from the Debian font packages: a sans and a
-// serif (fonts-liberation2) and the blackletter of the message box
-// (fonts-blankenburg).  Sizes are in pixels.
+// The game's faces, from the Debian font packages: a sans, a serif and the
+// fixed-pitch face of the lists (fonts-liberation2) and the blackletter of
+// the message box (fonts-blankenburg).  Sizes are in pixels.
 #pragma once
 
 #include <QFont>
@@ -8,9 +8,13 @@
 
 namespace korvanne::controls {
 
-enum class Face { Sans, Serif, Blackletter };
+enum class Face { Sans, Serif, Mono, Blackletter };
 
 QString FaceFamily(Face face);
+// The face at a size in pixels, drawn as the platform draws it (the
+// windows' captions, lists and buttons).
+QFont PlainFont(Face face, int pixelSize, bool bold = false);
+// The same, antialiased and fully hinted (the kit's drawn controls).
 QFont GameFont(Face face, int pixelSize, bool bold = false);
 
 // A size given in points on the original 96-dpi canvas, in pixels, and the

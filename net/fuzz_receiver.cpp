@@ -29,9 +29,22 @@ int FuzzReceiver(const std::uint8_t* data, std::size_t size) {
     LoopbackLink link;
     NetPlay net(g, link.B());
     net.Install();
+    net.SetLog([](const std::string&) {});
+    // The host's own messages bring this machine to where the input's
+    // message is taken: met (the first orders side), and for the records
+    // and the header inside an exchange (its lists sent).
+    auto fromHost = [&net](const Bytes& m) { net.Receive("France", m.data(), m.size()); };
+    fromHost(EncodeOrdersSide(kFrance));
+    const int id = MessageIdOf(data, data ? size : 0);
+    const MessageRule* rule = RuleOf(id);
+    if (rule && rule->when == Turn::RecordsAwaited) {
+        fromHost(EncodeIdOnly(kMsgComputeChecksums));
+        fromHost(EncodeIdOnly(kMsgChecksumListRequest));
+    }
+    const long before = net.Refused();
     static const std::uint8_t kNone[1] = {0};
     net.Receive("France", data ? data : kNone, data ? size : 0);
-    return static_cast<int>(net.Refused());
+    return static_cast<int>(net.Refused() - before);
 }
 
 }  // namespace korvanne::net

@@ -214,14 +214,14 @@ namespace {
 std::string Under(const ReceiverState& s) { return std::string(" (") + ExchangeStepName(s.step) + ")"; }
 
 // Why a message of this turn cannot be taken now; empty when it can.
-std::string TurnRefusal(Turn when, const ReceiverState& s) {
+std::string TurnRefusal(const MessageRule& rule, const ReceiverState& s) {
+    const Turn when = rule.when;
     const bool idle = s.step == ExchangeStep::None;
     switch (when) {
         case Turn::Always: return "";
         case Turn::Arrival:
             return s.met ? "the game has begun already" : "";
         case Turn::HostEvents:
-            if (!s.met) return "the host has not begun the game yet";
             if (!idle) return "an exchange is under way" + Under(s);
             if (s.ordersSide == s.localSide) return "this machine's Orders Phase is open";
             return "";
@@ -241,7 +241,9 @@ std::string TurnRefusal(Turn when, const ReceiverState& s) {
         case Turn::ListsAwaited:
             return s.step == ExchangeStep::ReadySent ? "" : "no exchange waits for it" + Under(s);
         case Turn::ChecksumsAwaited:
-            return s.step == ExchangeStep::AnsweringLists ? "" : "no checksum lists were asked for" + Under(s);
+            if (s.step != ExchangeStep::AnsweringLists) return "no checksum lists were asked for" + Under(s);
+            if (rule.id != s.nextListId) return "the lists bring message " + IntText(s.nextListId) + " next";
+            return "";
         case Turn::RecordsAwaited:
             return s.step == ExchangeStep::TakingRecords ? "" : "no records are awaited" + Under(s);
         case Turn::SyncCompleteAwaited:
@@ -267,7 +269,7 @@ std::string Permission(const MessageRule& rule, Origin origin, const ReceiverSta
     if (origin == Origin::Self) return rule.when == Turn::Always ? "" : "this machine never sends it to itself";
     if (rule.from == Sender::Host && s.isHost) return "only the host sends it";
     if (rule.from == Sender::Guest && !s.isHost) return "only the machine that joined sends it";
-    return TurnRefusal(rule.when, s);
+    return TurnRefusal(rule, s);
 }
 
 }  // namespace korvanne::net

@@ -577,7 +577,7 @@ enum class Sender : std::uint8_t {
 enum class Turn : std::uint8_t {
     Always,              // chat
     Arrival,             // the guest, before the host has given it its first orders side
-    HostEvents,          // the guest, met, outside an exchange and outside its own Orders Phase
+    HostEvents,          // the guest, outside an exchange and outside its own Orders Phase
     OutsideExchange,     // no exchange under way
     ExchangeStart,       // no exchange under way and the sender is the side that gives orders
     ReadyAwaited,        // the orders side has sent 94 and waits for the peer's 90
@@ -625,6 +625,7 @@ struct ReceiverState {
     bool met = false;         // the host heard the guest arrive / the guest got its first 87
     bool otherReady = false;  // SideReady of the other side
     ExchangeStep step = ExchangeStep::None;
+    int nextListId = 0;       // the checksum list the orders side takes next
 };
 
 // Where a message comes from.

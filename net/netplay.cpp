@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
 #include "combat/battle_panel.h"
 #include "combat/common.h"
@@ -31,7 +32,7 @@ std::string ReceivedBattleTypeName(int type) {
 
 }  // namespace
 
-NetPlay::NetPlay(Game& g, Session& session) : g_(g), session_(session) {}
+NetPlay::NetPlay(Game& g, Session& session) : g_(g), session_(session) { SetLog({}); }
 
 void NetPlay::Install() {
     Game* g = &g_;
@@ -181,9 +182,11 @@ void NetPlay::ComputeRecordChecksums() {
     StoreAllChecksums(g_.state);
     current_ = {};
     if (ActsAsOrdersSide()) {
+        step_ = ExchangeStep::AwaitingReady;
         const int s = g_.vars.LocalSide;
         if (s == kFrance || s == kPrussia) g_.vars.SideReady[s] = 1;
     } else {
+        step_ = ExchangeStep::ReadySent;
         Send(EncodeIdOnly(kMsgSyncReady));
     }
 }
@@ -197,7 +200,12 @@ void NetPlay::NetSyncTickerTimer() {
     }
     if (!g_.vars.SideReady[1] || !g_.vars.SideReady[2]) return;
     g_.scheduler->SetTicker(Ticker::NetSync, false);
-    if (ActsAsOrdersSide()) Send(EncodeIdOnly(kMsgChecksumListRequest));
+    if (ActsAsOrdersSide()) {
+        step_ = ExchangeStep::AnsweringLists;
+        nextList_ = 0;
+        nextListIndex_ = 1;
+        Send(EncodeIdOnly(kMsgChecksumListRequest));
+    }
 }
 
 void NetPlay::SendChecksumLists() {
@@ -223,12 +231,30 @@ void NetPlay::OnChecksumListRequest() {
     // The checksums are computed again: the state may have changed since 94.
     StoreAllChecksums(g_.state);
     current_ = {};
+    step_ = ExchangeStep::TakingRecords;
     SendChecksumLists();
+}
+
+// The peer's lists come in their fixed order, each in ascending indexes,
+// the header checksum last: a checksum anywhere else is out of turn.
+bool NetPlay::TakeListEntry(int id, int index) {
+    const RecordTable& due = RecordTableAt(nextList_);
+    if (index != nextListIndex_) {
+        Refuse(id, "the checksum of " + std::string(due.name) + " " + IntText(index) + " came where " +
+                       IntText(nextListIndex_) + " was due");
+        return false;
+    }
+    if (++nextListIndex_ > due.count) {
+        nextListIndex_ = 1;
+        ++nextList_;
+    }
+    return true;
 }
 
 void NetPlay::On(const ChecksumMsg& m) {
     const RecordTable& t = *m.t;
     const int index = m.index;
+    if (!TakeListEntry(t.checksumId, index)) return;
     if (sendAllOnce_ || m.checksum != StoredChecksum(g_.state, t, index) || ChangedSinceBaseline(t, index)) {
         Send(EncodeRecord(t, index, RecordBytes(g_.state, t, index)));
         ++current_.recordsSent;
@@ -242,6 +268,7 @@ void NetPlay::On(const RecordMsg& m) {
 }
 
 void NetPlay::On(const ScoreChecksumMsg& m) {
+    TakeListEntry(kMsgScoreChecksum, 1);
     if (sendAllOnce_ || m.checksum != g_.tail().TailChecksum ||
         ChangedSinceBaseline(RecordTableOf(RecordKind::Score), 0)) {
         Send(EncodeScoreBlock(g_.tail()));
@@ -260,6 +287,7 @@ void NetPlay::On(const GameHeaderMsg& m) {
     // this machine's weather (the game never sends a high byte).
     const bool weatherChanged = h.Weather != g_.header().Weather;
     if (!TakeHeader(h, kMsgGameHeader)) return;
+    step_ = ExchangeStep::AwaitingOrdersSide;
     Send(EncodeIdOnly(kMsgSyncComplete));
     ++exchanges_;
     last_ = current_;
@@ -275,7 +303,11 @@ void NetPlay::On(const GameHeaderMsg& m) {
         g_.frontend->ShowGameMessage("Weather is " + WeatherText(h.Weather));
 }
 
-void NetPlay::On(const HeaderChecksumMsg&) { Send(EncodeGameHeader(g_.header())); }
+void NetPlay::On(const HeaderChecksumMsg&) {
+    TakeListEntry(kMsgHeaderChecksum, 1);
+    step_ = ExchangeStep::AwaitingSyncComplete;
+    Send(EncodeGameHeader(g_.header()));
+}
 
 void NetPlay::On(const SyncReadyMsg&) {
     const int s = g_.vars.OtherSide;
@@ -298,16 +330,21 @@ void NetPlay::OnSyncComplete() {
     if (h.GameOver && g_.vars.IsHost) {
         // The last exchange of the game: the other machine opens its victory
         // screen on 91.
+        step_ = ExchangeStep::None;
         Send(EncodeIdOnly(kMsgStartMovement));
         finished_ = true;
         return;
     }
     h.OrdersSide = h.OrdersSide == kPrussia ? 0 : kPrussia;
+    // Prussia's exchange ends with the host's 91; France's with Prussia's
+    // Orders Phase.
+    step_ = h.OrdersSide == 0 ? ExchangeStep::AwaitingStartMovement : ExchangeStep::None;
     SendOrdersSide(g_);
 }
 
 void NetPlay::On(const OrdersSideMsg& m) {
     const int v = m.side;
+    step_ = ExchangeStep::None;
     started_ = true;
     GameVars& vars = g_.vars;
     vars.CurrentBattle = 0;
@@ -332,6 +369,7 @@ void NetPlay::NetStartMovement() {
 }
 
 void NetPlay::OnStartMovement() {
+    step_ = ExchangeStep::None;
     GameVars& v = g_.vars;
     if (!g_.header().GameOver) {
         g_.frontend->SetLabel(Label::PhaseText, "Movement Phase");
@@ -383,6 +421,7 @@ void NetPlay::PlayerArrived(const std::string& player) {
 void NetPlay::PeerLeft(const std::string& text) {
     if (peerGone_) return;
     peerGone_ = true;
+    step_ = ExchangeStep::None;
     Log(text);
     ShowChat();
     // Nothing waits for the other machine any longer: the ready poll stops,
@@ -632,9 +671,34 @@ void NetPlay::On(const DivisionSurrenderedMsg& m) {
 
 // ---------------------------------------------------------- the receiver
 
+// A refusal goes to the log, not to the player: it is the machines'
+// business, and a player cannot act on it.
 void NetPlay::Refuse(int id, const std::string& why) {
     ++refused_;
-    Log("Refused message " + IntText(id) + ": " + why);
+    const MessageRule* rule = RuleOf(id);
+    lastRefusal_ = "Refused message " + IntText(id) + (rule ? std::string(" (") + rule->name + ")" : "") + ": " + why;
+    log_(lastRefusal_);
+}
+
+void NetPlay::SetLog(std::function<void(const std::string&)> log) {
+    if (!log) log = [](const std::string& line) { std::cerr << "korvanne: " << line << "\n"; };
+    log_ = std::move(log);
+}
+
+ReceiverState NetPlay::State() const {
+    ReceiverState s;
+    const GameVars& v = g_.vars;
+    s.isHost = v.IsHost != 0;
+    s.localSide = v.LocalSide;
+    s.otherSide = v.OtherSide;
+    s.ordersSide = g_.header().OrdersSide;
+    s.gameOver = g_.header().GameOver != 0;
+    s.met = started_;
+    s.otherReady = (v.OtherSide == kFrance || v.OtherSide == kPrussia) && v.SideReady[v.OtherSide] != 0;
+    s.step = step_;
+    s.nextListId = step_ == ExchangeStep::AnsweringLists && nextList_ < kRecordKinds
+                       ? RecordTableAt(nextList_).checksumId : 0;
+    return s;
 }
 
 // A header from the other machine is taken whole once it passes the checks
@@ -662,6 +726,12 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
     }
     if (static_cast<std::size_t>(length) != size) {
         Refuse(id, "it is " + IntText(static_cast<long long>(size)) + " bytes long, must be " + IntText(length));
+        return;
+    }
+    // Who may send it, and when.
+    const Origin origin = player == session_.LocalPlayer() ? Origin::Self : Origin::Peer;
+    if (const std::string no = Permission(*RuleOf(id), origin, State()); !no.empty()) {
+        Refuse(id, "from " + (origin == Origin::Self ? std::string("this machine") : player) + ", " + no);
         return;
     }
     if (id >= 0 && id < 256) ++received_[id];

@@ -59,10 +59,18 @@ public:
     void Connected();
 
     // The receiver: carries out one message of the named player.  Refused
-    // messages (an unknown id, a wrong length, an index outside its table,
-    // a record the checks refuse) change nothing and are reported in the
-    // chat log.  Runs inside a dispatcher handler.
+    // messages (an unknown id, a wrong length, a message its sender may not
+    // send, or may not send now, an index outside its table, a record the
+    // checks refuse) change nothing and go to the log, never to the player.
+    // Runs inside a dispatcher handler.
     void Receive(const std::string& player, const std::uint8_t* data, std::size_t size);
+
+    // Where the receiver's refusals are written; standard error unless told
+    // otherwise (an empty function puts standard error back).
+    void SetLog(std::function<void(const std::string& line)> log);
+    // What the receiver's table looks at, as this machine stands now.
+    ReceiverState State() const;
+    ExchangeStep Step() const { return step_; }
 
     // The chat window's "Send Message": the text (UTF-8) as Latin-1, cut to
     // 40 characters, to the peer and to this machine's own receiver.
@@ -118,6 +126,8 @@ public:
     bool Started() const { return started_; }
 
     long Refused() const { return refused_; }
+    // The last refusal's line, as it went to the log.
+    const std::string& LastRefusal() const { return lastRefusal_; }
     long SentCount(int id) const { return id >= 0 && id < 256 ? sent_[id] : 0; }
     long ReceivedCount(int id) const { return id >= 0 && id < 256 ? received_[id] : 0; }
     long Exchanges() const { return exchanges_; }
@@ -142,6 +152,7 @@ private:
     void Send(const Bytes& m);
     void Refuse(int id, const std::string& why);
     bool TakeHeader(const TGameHeader& h, int id);
+    bool TakeListEntry(int id, int index);
     void Log(const std::string& line) {
         chatLog_.push_back(line);
         if (onChat) onChat(false);
@@ -201,6 +212,12 @@ private:
     bool finished_ = false;
     bool started_ = false;
     long refused_ = 0;
+    std::string lastRefusal_;
+    std::function<void(const std::string&)> log_;
+    // Where the exchange stands, and the checksum the peer's lists must
+    // bring next (the order of the lists and the index within it).
+    ExchangeStep step_ = ExchangeStep::None;
+    int nextList_ = 0, nextListIndex_ = 1;
     std::array<long, 256> sent_{};
     std::array<long, 256> received_{};
     long exchanges_ = 0;

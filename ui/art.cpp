@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/fonts.h"
 #include "controls/picture_list.h"
 #include "engine/hex.h"
 #include "engine/art_names.h"
@@ -47,13 +48,6 @@ QPolygonF HexCorners(int c, int r) {
 QPointF HexCentre(int c, int r) {
     const double px = (c - 1) * 82.0, py = (r - 1) * 94.0 + (c % 2 == 0 ? 47.0 : 0.0);
     return QPointF(px + 27, py + 47);
-}
-
-QFont PixelFont(const char* family, int px, bool bold = false) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 
 // The picture is converted where it lies: the map picture is some 44 MB,
@@ -212,9 +206,9 @@ QImage DrawTownPlate(const std::string& name) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QString text = controls::FromLatin1(name);
-    QFont f = PixelFont("Liberation Serif", 14, true);
+    QFont f = controls::PlainFont(controls::Face::Serif, 14, true);
     for (int px = 14; px > 9 && QFontMetrics(f).horizontalAdvance(text) > art::kTownPlateNameWidth - 14; --px)
-        f = PixelFont("Liberation Serif", px - 1, true);
+        f = controls::PlainFont(controls::Face::Serif, px - 1, true);
     p.setFont(f);
     const int w = std::clamp(QFontMetrics(f).horizontalAdvance(text) + 16, 36, art::kTownPlateNameWidth);
     const QRect plate(art::kTownPlateCentreX - w / 2, art::kTownPlateNameTop, w, art::kTownPlateNameHeight);

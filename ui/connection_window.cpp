@@ -20,13 +20,6 @@ namespace korvanne {
 
 namespace {
 
-// The lists' fixed-pitch face (the design's Terminal font).
-QFont ListFont() {
-    QFont f(QStringLiteral("Liberation Mono"));
-    f.setPixelSize(15);
-    return f;
-}
-
 // The names and texts of the game reach the widgets as they are: the
 // session names travel as UTF-8.
 QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -62,7 +55,7 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     providers_->setObjectName(QStringLiteral("ProviderList"));
     providers_->setEditable(false);
     providers_->setGeometry(95, 9, 348, 20);
-    providers_->setFont(ListFont());
+    providers_->setFont(controls::PlainFont(controls::Face::Mono, 15));
     connect(providers_, &QComboBox::activated, this,
             [this](int index) { Act([this, index] { m_.ProviderListChange(index); }); });
 
@@ -99,7 +92,7 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     sessions_ = new QListWidget(this);
     sessions_->setObjectName(QStringLiteral("SessionListBox"));
     sessions_->setGeometry(95, 182, 348, 148);
-    sessions_->setFont(ListFont());
+    sessions_->setFont(controls::PlainFont(controls::Face::Mono, 15));
     connect(sessions_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int index = sessions_->row(item);
         Act([this, index] { m_.SessionListBoxClick(index); });

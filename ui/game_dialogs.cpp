@@ -44,7 +44,7 @@ void FitCaption(controls::TLabel3D& l) {
             f.setPixelSize(px);
             f.setStretch(stretch);
             const QFontMetrics m(f);
-            if (m.horizontalAdvance(l.Caption()) <= room && m.height() <= l.height() + 2) {
+            if (m.horizontalAdvance(l.Caption()) <= room && m.height() <= l.height() + 1) {
                 l.setFont(f);
                 return;
             }

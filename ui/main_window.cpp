@@ -35,17 +35,11 @@ namespace korvanne {
 
 namespace {
 
-QFont PixelFont(const char* family, int px) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    return f;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const char* text, int px = 13) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
-    l->setFont(PixelFont("Liberation Sans", px));
+    l->setFont(controls::PlainFont(controls::Face::Sans, px));
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     l->setText(QString::fromLatin1(text));
     l->move(x, y);
@@ -90,7 +84,7 @@ QImage ToolbarGlyph(int picture) {
     p.setPen(QPen(ink, 2));
     p.setBrush(Qt::NoBrush);
     auto letter = [&](const char* s, int px) {
-        p.setFont(PixelFont("Liberation Serif", px));
+        p.setFont(controls::PlainFont(controls::Face::Serif, px));
         p.drawText(QRect(0, 0, 30, 30), Qt::AlignCenter, QString::fromLatin1(s));
     };
     switch (picture) {
@@ -181,7 +175,7 @@ controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name
     auto* b = new controls::TZK_GradientButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
-    b->setFont(PixelFont("Liberation Serif", 15));
+    b->setFont(controls::PlainFont(controls::Face::Serif, 15));
     b->SetVertical(true);
     b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
     b->SetShadowColor(QColor(0x00, 0x00, 0x80));
@@ -256,7 +250,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     pal.setColor(QPalette::Window, Qt::black);
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
-    setFont(PixelFont("Liberation Sans", 13));
+    setFont(controls::PlainFont(controls::Face::Sans, 13));
     setMouseTracking(true);
 
     // The display variables of a fresh window.
@@ -726,7 +720,7 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     panel->resize(313, 170);
     MakeBack(panel, QPixmap(313, 170));
     auto* text = MakeEffectLabel(panel, "QuestionTxt", QRect(6, 6, 297, 127), question);
-    text->setFont(PixelFont("Liberation Serif", 20));
+    text->setFont(controls::PlainFont(controls::Face::Serif, 20));
     text->SetDesignedSize(20);
     text->SetFace(Qt::white);
     auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
@@ -760,7 +754,7 @@ void KorvanneWindow::ShowVictoryScreen() {
         // White bevelled labels with a dark shadow, readable on the dimmed map.
         auto* label = new controls::TLabel3D(panel);
         label->setObjectName(QString::fromLatin1(l.name));
-        label->setFont(PixelFont("Liberation Sans", 16));
+        label->setFont(controls::PlainFont(controls::Face::Sans, 16));
         label->SetFontColor(Qt::white);
         label->SetShadowColor(Qt::black);
         label->SetHighLightColor(QColor(0x80, 0x80, 0x80));
@@ -776,7 +770,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     auto* verdict = MakeEffectLabel(panel, "VictoryText19", QRect(10, 250, 571, 50), c.VictoryText19);
     verdict->setStyleSheet(QStringLiteral("color: #00c0c0; background: rgba(0,0,0,160);"));
     auto* caption = MakeEffectLabel(panel, "LabelEffect1", QRect(40, 308, 400, 34), c.LabelEffect1);
-    caption->setFont(PixelFont("Liberation Serif", 20));
+    caption->setFont(controls::PlainFont(controls::Face::Serif, 20));
     caption->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,160);"));
     auto* gauge = new QProgressBar(panel);
     gauge->setObjectName(QStringLiteral("VictoryGauge"));

@@ -263,7 +263,13 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
                 // the top has its plate moved down, just far enough.
                 int y = py - 28;
                 if (py >= 0 && y + art::kTownPlateNameTop < 0) y = -art::kTownPlateNameTop;
-                canvas.DrawPicture(PictureList::TownNames, k - 1, px - 68, y);
+                // In the view's first column the hex's west half is cut off:
+                // the plate moves east by that half, unless a town to the
+                // north-east would come under it.
+                int x = px - 68;
+                const int neCol = c + 1, neRow = c % 2 == 1 ? r - 1 : r;
+                if (px == 0 && !(InGrid(neCol, neRow) && cell(g, neCol, neRow).Terrain == kTown)) x += 28;
+                canvas.DrawPicture(PictureList::TownNames, k - 1, x, y);
                 break;
             }
         }

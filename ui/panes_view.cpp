@@ -448,9 +448,13 @@ void PanesView::Refresh() {
         const QSignalBlocker block(widget);
         if (auto* l = qobject_cast<TLabel3D*>(widget)) {
             l->SetCaption(controls::FromLatin1(item.text));
-            l->SetFontColor(item.colour != PaneColour::Default ? ColourOf(item.colour)
-                                                               : l->property("faceColour").value<QColor>());
-            FitLabelFont(*l);
+            // Only the panes' own labels take the panes' colours and sizes;
+            // the battle panel's type label keeps its white face.
+            const QVariant face = l->property("faceColour");
+            if (face.isValid()) {
+                l->SetFontColor(item.colour != PaneColour::Default ? ColourOf(item.colour) : face.value<QColor>());
+                FitLabelFont(*l);
+            }
         } else if (auto* c = qobject_cast<QCheckBox*>(widget)) {
             c->setChecked(item.checked);
         } else if (auto* r = qobject_cast<QRadioButton*>(widget)) {

@@ -11,24 +11,18 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "controls/fonts.h"
 #include "controls/buttons.h"
 
 namespace korvanne {
 
 namespace {
 
-QFont PixelFont(const char* family, int px, bool bold = false) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* Caption(QWidget* parent, const char* text, int x, int y, int px) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(QString::fromLatin1(text));
-    l->setFont(PixelFont("Liberation Serif", px, true));
+    l->setFont(controls::PlainFont(controls::Face::Serif, px, true));
     l->setStyleSheet(QStringLiteral("color: #e0d8b0; background: transparent;"));
     l->move(x, y);
     l->adjustSize();
@@ -95,7 +89,7 @@ StartUpWindow::StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent)
     const int scenRows[5] = {12, 50, 90, 130, 168};
     for (int i = 0; i < 5; ++i) {
         scenButtons_[i + 1] = Radio(scen, scenNames[i], scenCaptions[i], 16, scenRows[i], scenarios_);
-        scenButtons_[i + 1]->setFont(PixelFont("Liberation Serif", 18));
+        scenButtons_[i + 1]->setFont(controls::PlainFont(controls::Face::Serif, 18));
         scenButtons_[i + 1]->adjustSize();
     }
     const int choice[6] = {0, kChoiceJena, kChoice1806, kChoiceScharn, kChoiceEditedGame,
@@ -147,7 +141,7 @@ StartUpWindow::StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent)
         auto* box = new QCheckBox(QString::fromLatin1(OptionBoxCaption(b)), options);
         box->setObjectName(QString::fromLatin1(kBoxNames[b]));
         box->setFocusPolicy(Qt::NoFocus);
-        box->setFont(PixelFont("Liberation Sans", 15));
+        box->setFont(controls::PlainFont(controls::Face::Sans, 15));
         box->move(12, 10 + 29 * i);
         box->adjustSize();
         boxes_[b] = box;
@@ -161,7 +155,7 @@ StartUpWindow::StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent)
     auto* commence = new controls::TZK_GradientButton(panel);
     commence->setObjectName(QStringLiteral("NextScenBtn"));
     commence->setGeometry(196, 542, 367, 35);
-    commence->setFont(PixelFont("Liberation Serif", 20, true));
+    commence->setFont(controls::PlainFont(controls::Face::Serif, 20, true));
     commence->SetVertical(true);
     commence->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
     commence->SetShadowColor(QColor(0x00, 0x00, 0x80));
@@ -180,7 +174,7 @@ QRadioButton* StartUpWindow::Radio(QWidget* parent, const char* name, const char
     auto* r = new QRadioButton(QString::fromLatin1(caption), parent);
     r->setObjectName(QString::fromLatin1(name));
     r->setFocusPolicy(Qt::NoFocus);
-    r->setFont(PixelFont("Liberation Sans", 15));
+    r->setFont(controls::PlainFont(controls::Face::Sans, 15));
     r->move(x, y);
     r->adjustSize();
     group->addButton(r);

@@ -2,8 +2,10 @@
 // what travels when the copies are equal or one record differs, and every
 // refusal of what the peer may send.
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,8 @@ struct Pair {
     std::unique_ptr<NetPlay> hostNet, guestNet;
     std::vector<int> hostSent, guestSent;
 
-    Pair() {
+    // beforeJoin runs on the host's game before the guest joins.
+    explicit Pair(const std::function<void(Game&)>& beforeJoin = {}) {
         for (Game* g : {host.get(), guest.get()}) {
             InstallPhaseDriver(*g);
             g->header().Networked = 1;
@@ -58,6 +61,7 @@ struct Pair {
         link.B().tap = [this](const Bytes& m) { guestSent.push_back(MessageIdOf(m.data(), m.size())); };
         link.A().SetIdentity(IdentityOf(*host));
         link.B().SetIdentity(IdentityOf(*guest));
+        if (beforeJoin) beforeJoin(*host);
         EXPECT_TRUE(link.A().Host("Korvanne", "France"));
         EXPECT_TRUE(link.B().Join("Korvanne", "Prussia"));
         Settle();
@@ -66,8 +70,13 @@ struct Pair {
     }
 
     // Delivers everything and runs the ready polls until nothing moves.
-    void Settle() {
+    void Settle() { RunUntil([] { return false; }); }
+
+    // The same, one event at a time, stopping as soon as `stop` holds; true
+    // when it did.
+    bool RunUntil(const std::function<bool()>& stop) {
         for (int n = 0; n < 100000; ++n) {
+            if (stop()) return true;
             if (link.Pump()) continue;
             bool ticked = false;
             for (Game* g : {host.get(), guest.get()}) {
@@ -77,8 +86,50 @@ struct Pair {
                     ticked = true;
                 }
             }
-            if (!ticked) return;
+            if (!ticked) return stop();
         }
+        return stop();
+    }
+
+    // Where France's exchange is stopped for a test.
+    enum class Stage {
+        Idle,                  // both machines met, France's Orders Phase (as after the arrival)
+        HostAwaitingReady,     // the host ended its orders and sent 94; the guest has not answered
+        HostAnsweringLists,    // the host sent 89
+        GuestTakingRecords,    // the guest sent its lists
+        GuestAwaitingOrdersSide,   // the guest applied the header and sent 88
+        GuestOrders,           // France's exchange is over: Prussia's Orders Phase is open
+    };
+    void StopAt(Stage stage) {
+        if (stage == Stage::Idle) return;
+        auto sent = [](const std::vector<int>& ids, int id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        host->header().OrdersSide = guest->header().OrdersSide = kFrance;
+        side(*guest, kFrance).OrdersDone = 1;
+        host->vars.Phase = kPhaseOrders;
+        Game* g = host.get();
+        g->dispatcher.Post([g] { EndOrdersBtnClick(*g); });
+        bool reached = true;
+        switch (stage) {
+            case Stage::HostAnsweringLists:
+                reached = RunUntil([&] { return sent(hostSent, kMsgChecksumListRequest); });
+                break;
+            case Stage::GuestTakingRecords:
+                reached = RunUntil([&] { return sent(guestSent, kMsgHeaderChecksum); });
+                break;
+            case Stage::GuestAwaitingOrdersSide:
+                reached = RunUntil([&] { return sent(guestSent, kMsgSyncComplete); });
+                break;
+            case Stage::GuestOrders:
+                Settle();
+                reached = guest->vars.Phase == kPhaseOrders;
+                break;
+            default: break;
+        }
+        EXPECT_TRUE(reached);
+        hostSent.clear();
+        guestSent.clear();
     }
 
     // The host ends France's Orders Phase: the exchange runs to its end.
@@ -215,13 +266,44 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     EXPECT_EQ(p.hostSent.size(), before);
 }
 
+// What a game's state is made of, to compare before and after a message.
+struct Snapshot {
+    std::unique_ptr<TGameState> state;
+    TBattleRec battles[kBattles + 1];
+    std::vector<int> vars;
+    ExchangeStep step;
+    explicit Snapshot(const Game& g, const NetPlay& n) : state(std::make_unique<TGameState>(g.state)), step(n.Step()) {
+        std::memcpy(battles, g.BattleTable, sizeof battles);
+        const GameVars& v = g.vars;
+        vars = {v.CurrentBattle, v.BattleSideA, v.BattleSideB, v.BattleHexX, v.BattleHexY, v.OrdersRequested,
+                v.SideReady[1], v.SideReady[2], v.Phase, v.MovementTick, v.SelectedDivision};
+    }
+    // Empty when g is as it was; otherwise what changed.
+    std::string Differs(const Game& g, const NetPlay& n) const {
+        const Snapshot now(g, n);
+        if (std::memcmp(state.get(), now.state.get(), sizeof(TGameState)) != 0) return "the state block";
+        if (std::memcmp(battles, now.battles, sizeof battles) != 0) return "the battle table";
+        if (vars != now.vars) return "a game variable";
+        if (step != now.step) return std::string("the exchange, now ") + ExchangeStepName(now.step);
+        return "";
+    }
+};
+
+bool ChatHasRefusals(const NetPlay& n) {
+    for (const auto& l : n.ChatLog())
+        if (l.find("Refused") != std::string::npos) return true;
+    return false;
+}
+
 // What the peer may send that must change nothing.
 TEST(Receiver, RefusedMessagesChangeNothing) {
+    using Stage = Pair::Stage;
     struct Row {
         const char* what;
         bool toHost;
         std::function<Bytes()> make;
-        const char* why;   // part of the chat log's line
+        const char* why;   // part of the refusal's line
+        Stage stage = Stage::Idle;   // where the message would be taken
     };
     TDivisionRec badDivision{};
     badDivision.Name.Set("Bad");
@@ -245,16 +327,18 @@ TEST(Receiver, RefusedMessagesChangeNothing) {
         {"strategy at battle 16", true, [] { return EncodeBattleStrategy(3); }, "no battle"},
         {"strategy 6", true, [] { return EncodeBattleStrategy(6); }, "strategy is 6"},
         {"cavalry battle, side 3", false, [] { int v[5] = {}; return EncodeCavalryBattle(3, 1, 2, 2, v, v, 1); }, "not France and Prussia"},
-        {"division with corps 40", false, [badRecord] { return badRecord; }, "Corps is 40"},
-        {"division record, index 0", false, [] { return EncodeRecord(RecordTableOf(RecordKind::Division), 0, std::vector<u8>(149).data()); }, "index is 0"},
-        {"checksum, index 0", true, [] { return EncodeChecksum(kMsgDivisionChecksum, 0, 5); }, "index is 0"},
-        {"checksum, messenger 501", true, [] { return EncodeChecksum(kMsgMessengerChecksum, 501, 5); }, "index is 501"},
-        {"orders side 3", false, [] { return EncodeOrdersSide(3); }, "side is 3"},
+        {"division with corps 40", false, [badRecord] { return badRecord; }, "Corps is 40", Stage::GuestTakingRecords},
+        {"division record, index 0", false, [] { return EncodeRecord(RecordTableOf(RecordKind::Division), 0, std::vector<u8>(149).data()); }, "index is 0", Stage::GuestTakingRecords},
+        {"checksum, index 0", true, [] { return EncodeChecksum(kMsgLeaderChecksum, 0, 5); }, "index is 0", Stage::HostAnsweringLists},
+        {"checksum, leader 2 before leader 1", true, [] { return EncodeChecksum(kMsgLeaderChecksum, 2, 5); }, "leader 2 came where 1 was due", Stage::HostAnsweringLists},
+        {"checksum, leader 20", true, [] { return EncodeChecksum(kMsgLeaderChecksum, 20, 5); }, "index is 20", Stage::HostAnsweringLists},
+        {"orders side 3", false, [] { return EncodeOrdersSide(3); }, "side is 3", Stage::GuestAwaitingOrdersSide},
         {"chat of 41 characters", false, [] { Bytes m = EncodeChatLine("x"); m[4] = 41; return m; }, "at most 40"},
         {"battle log of 65", false, [] { Bytes m = EncodeBattleLogLine("x"); m[4] = 65; return m; }, "at most 64"},
         {"surrender of division 0", false, [] { return EncodeDivisionSurrendered(0); }, "division is 0"},
         {"shattered corps 19", false, [] { return EncodeCorpsShattered(19); }, "corps is 19"},
         {"withdrawing division 97", false, [] { return EncodeDivisionWithdrawing(97, 1, 1); }, "division is 97"},
+        {"withdrawing at hex 0,0", false, [] { return EncodeDivisionWithdrawing(4, 0, 0); }, "the hex 0,0 is off the map"},
         {"tick status in period 7", false, [] { TGameHeader h{}; h.Year = 1806; h.Month = 10; h.Day = 9; h.Period = 7; h.Weather = 1; return EncodeTickStatus(h, 0); }, "Period"},
         {"id 56", false, [] { return EncodeIdOnly(56); }, "no such message"},
         {"id 200", false, [] { return EncodeIdOnly(200); }, "no such message"},
@@ -265,23 +349,266 @@ TEST(Receiver, RefusedMessagesChangeNothing) {
         Pair p;
         p.host->vars.CurrentBattle = 16;
         p.host->vars.BattleSideB = kPrussia;
+        p.StopAt(row.stage);
         Game& g = row.toHost ? *p.host : *p.guest;
         NetPlay& n = row.toHost ? *p.hostNet : *p.guestNet;
-        auto before = std::make_unique<TGameState>(g.state);
-        TBattleRec battles[kBattles + 1];
-        std::memcpy(battles, g.BattleTable, sizeof battles);
-        const GameVars vars = g.vars;
+        std::vector<std::string> logged;
+        n.SetLog([&logged](const std::string& line) { logged.push_back(line); });
+        const Snapshot before(g, n);
         const Bytes m = row.make();
         n.Receive(row.toHost ? "Prussia" : "France", m.data(), m.size());
-        p.Settle();
         EXPECT_EQ(n.Refused(), 1) << row.what;
-        EXPECT_EQ(std::memcmp(before.get(), &g.state, sizeof g.state), 0) << row.what;
-        EXPECT_EQ(std::memcmp(battles, g.BattleTable, sizeof battles), 0) << row.what;
-        EXPECT_EQ(vars.CurrentBattle, g.vars.CurrentBattle) << row.what;
-        EXPECT_EQ(vars.BattleSideA, g.vars.BattleSideA) << row.what;
-        ASSERT_FALSE(n.ChatLog().empty()) << row.what;
-        EXPECT_NE(n.ChatLog().back().find(row.why), std::string::npos) << row.what << ": " << n.ChatLog().back();
+        EXPECT_EQ(before.Differs(g, n), "") << row.what;
+        ASSERT_EQ(logged.size(), 1u) << row.what;
+        EXPECT_EQ(logged.back(), n.LastRefusal()) << row.what;
+        EXPECT_NE(n.LastRefusal().find(row.why), std::string::npos) << row.what << ": " << n.LastRefusal();
+        EXPECT_FALSE(ChatHasRefusals(n)) << row.what;
         EXPECT_TRUE(p.hostSent.empty() && p.guestSent.empty()) << row.what << " made a machine answer";
+    }
+}
+
+// The receiver's table: every message from the machine that never sends
+// it, or at a moment its turn has not come, is refused and changes
+// nothing; the game goes on as if it had never come.
+TEST(Receiver, MessagesOutOfTurnAreRefused) {
+    using Stage = Pair::Stage;
+    struct Row {
+        int id;
+        bool toHost;
+        Stage stage;
+        const char* why;
+        std::function<Bytes(Pair&)> make;
+        const char* from = nullptr;   // the sending player; the peer's name unless told
+    };
+    auto own = [](Game& g, const RecordTable& t) { return EncodeRecord(t, 1, RecordBytes(g.state, t, 1)); };
+    std::vector<Row> rows = {
+        {kMsgGameHeader, false, Stage::Idle, "no records are awaited",
+         [](Pair& p) { TGameHeader h = p.guest->header(); ++h.DayCount; return EncodeGameHeader(h); }},
+        {kMsgGameHeader, false, Stage::GuestAwaitingOrdersSide, "no records are awaited",
+         [](Pair& p) { TGameHeader h = p.guest->header(); ++h.DayCount; return EncodeGameHeader(h); }},
+        {kMsgHeaderChecksum, true, Stage::Idle, "no checksum lists were asked for", [](Pair&) { return EncodeHeaderChecksum(1); }},
+        {kMsgHeaderChecksum, true, Stage::HostAnsweringLists, "the lists bring message 79 next", [](Pair&) { return EncodeHeaderChecksum(1); }},
+        {kMsgScoreBlock, false, Stage::Idle, "no records are awaited",
+         [](Pair& p) { TScoreTail t = p.guest->tail(); t.VictoryPoints = 77; return EncodeScoreBlock(t); }},
+        {kMsgScoreChecksum, true, Stage::Idle, "no checksum lists were asked for", [](Pair&) { return EncodeScoreChecksum(-5); }},
+        {kMsgCorpsShattered, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeCorpsShattered(1); }},
+        {kMsgBattleSlot, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeBattleSlot(1, TBattleRec{}); }},
+        {kMsgBattleStart, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeBattleStart(1, 1, 2, TBattleRec{}); }},
+        {kMsgBattleStrategy, false, Stage::Idle, "only the machine that joined sends it", [](Pair&) { return EncodeBattleStrategy(3); }},
+        {kMsgBattleStrategy, true, Stage::HostAnsweringLists, "an exchange is under way", [](Pair&) { return EncodeBattleStrategy(3); }},
+        {kMsgBattleLocation, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeBattleLocation(5, 5); }},
+        {kMsgCavalryBattle, true, Stage::Idle, "only the host sends it",
+         [](Pair&) { int v[5] = {1, 2, 3, 4, 5}; return EncodeCavalryBattle(1, 2, 5, 5, v, v, 1); }},
+        {kMsgDivisionWithdrawing, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeDivisionWithdrawing(1, 5, 5); }},
+        // A guest's 87 with 0 while the host waits for its 90 would skip France's exchange.
+        {kMsgOrdersSide, true, Stage::HostAwaitingReady, "no orders side is awaited", [](Pair&) { return EncodeOrdersSide(0); }},
+        {kMsgOrdersSide, false, Stage::GuestOrders, "no orders side is awaited", [](Pair&) { return EncodeOrdersSide(0); }},
+        {kMsgSyncComplete, true, Stage::Idle, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgSyncComplete); }},
+        {kMsgSyncComplete, true, Stage::HostAnsweringLists, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgSyncComplete); }},
+        {kMsgChecksumListRequest, false, Stage::Idle, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgChecksumListRequest); }},
+        {kMsgChecksumListRequest, false, Stage::GuestTakingRecords, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgChecksumListRequest); }},
+        {kMsgSyncReady, true, Stage::Idle, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgSyncReady); }},
+        {kMsgSyncReady, true, Stage::HostAnsweringLists, "no exchange waits for it", [](Pair&) { return EncodeIdOnly(kMsgSyncReady); }},
+        {kMsgStartMovement, false, Stage::Idle, "no start of the movement is awaited", [](Pair&) { return EncodeIdOnly(kMsgStartMovement); }},
+        {kMsgStartMovement, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeIdOnly(kMsgStartMovement); }},
+        {kMsgUnitMoved, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeUnitMoved(1, 1, 5, 5); }},
+        {kMsgUnitMoved, false, Stage::GuestOrders, "this machine's Orders Phase is open", [](Pair&) { return EncodeUnitMoved(1, 4, 5, 5); }},
+        {kMsgUnitMoved, false, Stage::GuestTakingRecords, "an exchange is under way", [](Pair&) { return EncodeUnitMoved(1, 4, 5, 5); }},
+        {kMsgGameParameters, false, Stage::Idle, "the game has begun already",
+         [](Pair& p) { TGameHeader h = p.guest->header(); h.PlayMaxX = 20; return EncodeGameParameters(h); }},
+        {kMsgGameParameters, true, Stage::Idle, "only the host sends it",
+         [](Pair& p) { TGameHeader h = p.host->header(); h.PlayMaxX = 20; return EncodeGameParameters(h); }},
+        {kMsgComputeChecksums, true, Stage::Idle, "the other machine has no orders to end", [](Pair&) { return EncodeIdOnly(kMsgComputeChecksums); }},
+        {kMsgComputeChecksums, false, Stage::GuestOrders, "the other machine has no orders to end", [](Pair&) { return EncodeIdOnly(kMsgComputeChecksums); }},
+        {kMsgComputeChecksums, false, Stage::GuestTakingRecords, "an exchange is under way", [](Pair&) { return EncodeIdOnly(kMsgComputeChecksums); }},
+        {kMsgOrdersRequested, true, Stage::HostAnsweringLists, "an exchange is under way", [](Pair&) { return EncodeOrdersRequested(2); }},
+        {kMsgTickStatus, true, Stage::Idle, "only the host sends it", [](Pair& p) { return EncodeTickStatus(p.host->header(), 5); }},
+        {kMsgTickStatus, false, Stage::GuestTakingRecords, "an exchange is under way",
+         [](Pair& p) { TGameHeader h = p.guest->header(); h.Day = 9; return EncodeTickStatus(h, 5); }},
+        // A chat line may come at any time from either machine; what a
+        // machine sends itself is only its chat.
+        {kMsgDivisionSurrendered, false, Stage::Idle, "never sends it to itself", [](Pair&) { return EncodeDivisionSurrendered(4); }, "Prussia"},
+        {kMsgBattleLogLine, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeBattleLogLine("Fire"); }},
+        {kMsgBattleEnded, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeIdOnly(kMsgBattleEnded); }},
+        {kMsgDivisionSurrendered, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeDivisionSurrendered(1); }},
+    };
+    for (int k = 0; k < kRecordKinds; ++k) {
+        const RecordTable& t = RecordTableAt(k);
+        if (t.kind == RecordKind::Score || t.kind == RecordKind::Header) continue;
+        rows.push_back({t.recordId, false, Stage::Idle, "no records are awaited", [&t, own](Pair& p) { return own(*p.host, t); }});
+        rows.push_back({t.checksumId, true, Stage::Idle, "no checksum lists were asked for",
+                        [&t](Pair&) { return EncodeChecksum(t.checksumId, 1, 12345); }});
+    }
+    std::set<int> covered;
+    for (const Row& row : rows) {
+        Pair p;
+        // Something a taken message would change.
+        division(*p.host, 1).Strength = 5;
+        p.host->vars.BattleHexX = 7;
+        p.StopAt(row.stage);
+        Game& g = row.toHost ? *p.host : *p.guest;
+        NetPlay& n = row.toHost ? *p.hostNet : *p.guestNet;
+        n.SetLog([](const std::string&) {});
+        const Bytes m = row.make(p);
+        const std::string what = "message " + std::to_string(MessageIdOf(m.data(), m.size())) + " to the " +
+                                 (row.toHost ? "host" : "guest") + " at stage " + std::to_string(static_cast<int>(row.stage));
+        const Snapshot before(g, n);
+        const std::string from = row.from ? row.from : row.toHost ? "Prussia" : "France";
+        n.Receive(from, m.data(), m.size());
+        EXPECT_EQ(n.Refused(), 1) << what;
+        EXPECT_NE(n.LastRefusal().find(row.why), std::string::npos) << what << ": " << n.LastRefusal();
+        EXPECT_EQ(before.Differs(g, n), "") << what;
+        EXPECT_TRUE(p.hostSent.empty() && p.guestSent.empty()) << what << " made a machine answer";
+        EXPECT_FALSE(ChatHasRefusals(n)) << what;
+        covered.insert(row.id);
+        // The game goes on: an exchange under way ends as it would have.
+        if (row.stage != Stage::Idle && row.stage != Stage::GuestOrders) {
+            p.Settle();
+            EXPECT_EQ(p.guest->vars.Phase, kPhaseOrders) << what << ": Prussia's Orders Phase did not open";
+            const int side = p.guest->header().OrdersSide;
+            EXPECT_EQ(side, kPrussia) << what;
+        }
+    }
+    // Every message the game knows has its case.
+    // (A chat line has no wrong sender and no wrong moment.)
+    for (int id : KnownIds())
+        if (id != kMsgChatLine) EXPECT_TRUE(covered.count(id)) << "no case for message " << id;
+}
+
+// A guest's 87 with 0 while the host waits for 90, three 104 from the guest
+// and an extra 51 in the middle of the lists: each refused, and France's
+// exchange runs to its end as it would have without them.
+TEST(Receiver, TheFaultsOfAFakeGuestChangeNothing) {
+    auto exchangeEnds = [](Pair& p, const char* what) {
+        p.Settle();
+        EXPECT_EQ(p.guest->vars.Phase, kPhaseOrders) << what;
+        const int hostSide = p.host->header().OrdersSide, guestSide = p.guest->header().OrdersSide;
+        EXPECT_EQ(hostSide, kPrussia) << what;
+        EXPECT_EQ(guestSide, kPrussia) << what;
+        const int strength = division(*p.guest, 2).Strength;
+        EXPECT_EQ(strength, 3) << what << ": France's records did not travel";
+        EXPECT_EQ(p.hostNet->Step(), ExchangeStep::None) << what;
+        EXPECT_EQ(p.guestNet->Step(), ExchangeStep::None) << what;
+    };
+    {
+        Pair p;
+        division(*p.host, 2).Strength = 3;
+        p.StopAt(Pair::Stage::HostAwaitingReady);
+        p.link.B().Send(EncodeOrdersSide(0));
+        exchangeEnds(p, "87 with 0");
+        EXPECT_EQ(p.hostNet->Refused(), 1);
+        EXPECT_EQ(p.guestNet->Refused(), 0);
+    }
+    {
+        Pair p;
+        division(*p.host, 2).Strength = 3;
+        for (int k = 0; k < 3; ++k) p.link.B().Send(EncodeDivisionSurrendered(1 + k));
+        p.Settle();
+        for (int d = 1; d <= 3; ++d) EXPECT_NE(+division(*p.host, d).OffMap, +kRemovedMarker) << d;
+        const u16 shattered = p.host->tail().DivisionsShattered[0];
+        EXPECT_EQ(shattered, 0);
+        EXPECT_EQ(p.hostNet->Refused(), 3);
+        p.StopAt(Pair::Stage::GuestOrders);
+        exchangeEnds(p, "three 104");
+    }
+    {
+        // The guest's 90, then its first checksum, then an extra 51.
+        Pair p;
+        division(*p.host, 2).Strength = 3;
+        p.StopAt(Pair::Stage::HostAwaitingReady);
+        int seen = 0;
+        p.link.B().tap = [&p, &seen](const Bytes&) {
+            if (++seen == 2) p.link.B().Send(EncodeHeaderChecksum(0));
+        };
+        exchangeEnds(p, "an extra 51");
+        EXPECT_EQ(p.hostNet->Refused(), 1);
+        EXPECT_NE(p.hostNet->LastRefusal().find("the lists bring message 79 next"), std::string::npos)
+            << p.hostNet->LastRefusal();
+        EXPECT_EQ(p.guestNet->Refused(), 0);
+    }
+}
+
+// A refusal is for the log: the player's chat window shows none.
+TEST(Receiver, RefusalsGoToTheLogNotTheChat) {
+    Pair p;
+    std::vector<std::string> logged;
+    p.guestNet->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+    const auto chatBefore = p.guestNet->ChatLog();
+    const Bytes m = EncodeDivisionWithdrawing(4, 0, 0);
+    p.guestNet->Receive("France", m.data(), m.size());
+    EXPECT_EQ(p.guestNet->ChatLog(), chatBefore);
+    EXPECT_EQ(logged, std::vector<std::string>{"Refused message 86 (division withdrawing): the hex 0,0 is off the map"});
+    EXPECT_TRUE(p.guest->ownedFrontend->Lines("message: Refused").empty());
+}
+
+// The header's fields of 93, 98 and 50, each given a value of its own on
+// the sending machine, arrive each in its own field of the receiver's
+// header (a field read from its neighbour's place shows here).
+TEST(Receiver, HeaderFieldsArriveInTheirOwnFields) {
+    auto distinct = [](TGameHeader& h) {
+        h.Flag81 = 0x51;
+        h.PlayMinX = 2;
+        h.PlayMinY = 3;
+        h.PlayMaxX = 40;
+        h.PlayMaxY = 30;
+        h.AITurn = 6;
+        h.DayCount = 0x0107;
+        h.ScenarioKind = 1;
+        h.Word102 = 0x1234;
+        h.HistorySlot = 9;
+        h.OrdersPhaseFlag = 0x0203;
+        h.Weather = 2;
+        h.Ground = -3;
+        h.BetterPrussianCommand = 11;
+        h.RussianIntervention = 12;
+        h.PrussianCommandDelays = 13;
+        h.LEstocqArrives = 14;
+        h.ExtendedCampaign = 15;
+        h.FreeDeployment = 16;
+        h.Year = 1807;
+        h.Month = 11;
+        h.Day = 12;
+        h.Period = 3;
+        h.GameOver = 0;
+        h.RainedYesterday = 21;
+        h.RainingToday = 22;
+        h.SnowedYesterday = 23;
+        h.SnowingToday = 24;
+    };
+    auto same = [](auto sent, auto got, const char* what) {
+        const auto a = ListFields(sent), b = ListFields(got);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t f = 0; f < a.size(); ++f)
+            EXPECT_EQ(b[f].value, a[f].value) << what << ": " << a[f].name;
+    };
+    {
+        // 93, when the guest arrives.
+        Pair p([&distinct](Game& host) { distinct(host.header()); });
+        GameParametersMsg sent, got;
+        sent.h = p.host->header();
+        got.h = p.guest->header();
+        same(sent, got, "93");
+        EXPECT_EQ(p.guestNet->Refused(), 0);
+    }
+    {
+        Pair p;
+        TGameHeader h = p.host->header();
+        distinct(h);
+        const Bytes tick = EncodeTickStatus(h, 7);
+        p.guestNet->Receive("France", tick.data(), tick.size());
+        TickStatusMsg sent, got;
+        sent.h = h;
+        got.h = p.guest->header();
+        same(sent, got, "98");
+        p.StopAt(Pair::Stage::GuestTakingRecords);
+        h.Day = 13;
+        const Bytes header = EncodeGameHeader(h);
+        p.guestNet->Receive("France", header.data(), header.size());
+        GameHeaderMsg sentHeader, gotHeader;
+        sentHeader.h = h;
+        gotHeader.h = p.guest->header();
+        same(sentHeader, gotHeader, "50");
+        EXPECT_EQ(p.guestNet->Refused(), 0) << p.guestNet->LastRefusal();
     }
 }
 

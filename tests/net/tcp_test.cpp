@@ -233,3 +233,117 @@ TEST(Tcp, AFrameOutOfBoundsLosesTheSession) {
 
 }  // namespace
 }  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// A hand-made guest that has said hello to a host listening on 127.0.0.1,
+// and what the host's session heard from it.
+struct RawGuest {
+    std::unique_ptr<TcpSession> host = HostOn127();
+    QTcpSocket raw;
+    bool arrived = false, lost = false;
+    std::string why;
+    std::vector<Bytes> messages;
+
+    RawGuest() {
+        ScenarioIdentity id{"1806", 0x0102030405060708ull, 1806101181u};
+        host->SetIdentity(id);
+        SessionEvents e;
+        e.addPlayer = [this](const std::string&, bool remote) { arrived = arrived || remote; };
+        e.sessionLost = [this](const std::string& w) { lost = true; why = w; };
+        e.message = [this](const std::string&, Bytes m) { messages.push_back(std::move(m)); };
+        host->SetEvents(e);
+        EXPECT_TRUE(host->Host("Korvanne", "France"));
+        raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
+        EXPECT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000));
+        std::string hello;
+        auto u = [&hello](std::uint64_t v, int n) {
+            for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        auto str = [&hello](const std::string& t) {
+            hello.push_back(static_cast<char>(t.size()));
+            hello += t;
+        };
+        u(kMagic, 4);
+        u(kProtocolVersion, 2);
+        str("Korvanne");
+        str("Prussia");
+        str(id.name);
+        u(id.digest, 8);
+        u(id.calendar, 4);
+        Write(Frame(1, hello));
+        EXPECT_TRUE(RunUntil([&] { return arrived; }, 3000));
+    }
+    ~RawGuest() { host->Close(); }
+
+    // A frame: its length (the type byte and the payload), the type, the payload.
+    static std::string Frame(int type, const std::string& payload) {
+        return Length(static_cast<std::uint32_t>(payload.size() + 1)) + static_cast<char>(type) + payload;
+    }
+    static std::string Length(std::uint32_t n) {
+        std::string s;
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+        return s;
+    }
+    void Write(const std::string& bytes) {
+        raw.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        raw.flush();
+    }
+};
+
+// A frame's length counts its type byte and payload and lies in 1..1024:
+// a frame of 0 bytes or of 1025 loses the session, with the length named.
+TEST(Tcp, AFrameOfNoBytesOrPastTheLimitLosesTheSession) {
+    testing::EnsureQtApplication();
+    for (std::uint32_t n : {0u, 1025u}) {
+        RawGuest g;
+        ASSERT_TRUE(g.arrived);
+        std::string frame = RawGuest::Length(n);
+        if (n > 0) frame += std::string(n, '\x04');
+        g.Write(frame);
+        ASSERT_TRUE(RunUntil([&] { return g.lost; }, 3000)) << n;
+        EXPECT_NE(g.why.find("a frame of " + std::to_string(n) + " bytes"), std::string::npos) << g.why;
+        EXPECT_FALSE(g.host->HasPeer()) << n;
+        EXPECT_TRUE(g.messages.empty()) << n;
+    }
+}
+
+// Frames at the limits are taken: a frame of one byte (a heartbeat) and one
+// of 1024 (a game message of 1023 bytes, which the receiver will refuse by
+// its length).  A frame one byte short of its length is handed over only
+// once its last byte has come, and never when the connection ends before.
+TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
+    testing::EnsureQtApplication();
+    {
+        RawGuest g;
+        g.Write(RawGuest::Frame(5, ""));
+        const Bytes moved = EncodeUnitMoved(1, 4, 20, 21);
+        const std::string frame = RawGuest::Frame(4, std::string(moved.begin(), moved.end()));
+        g.Write(frame.substr(0, frame.size() - 1));
+        RunUntil([] { return false; }, 200);
+        EXPECT_TRUE(g.messages.empty());
+        EXPECT_FALSE(g.lost);
+        g.Write(frame.substr(frame.size() - 1));
+        ASSERT_TRUE(RunUntil([&] { return !g.messages.empty(); }, 3000));
+        EXPECT_EQ(g.messages.front(), moved);
+        g.Write(RawGuest::Frame(4, std::string(1023, '\x5c')));
+        ASSERT_TRUE(RunUntil([&] { return g.messages.size() == 2; }, 3000));
+        EXPECT_EQ(g.messages.back().size(), 1023u);
+        EXPECT_FALSE(g.lost);
+        EXPECT_TRUE(g.host->HasPeer());
+    }
+    {
+        RawGuest g;
+        const Bytes moved = EncodeUnitMoved(1, 4, 20, 21);
+        const std::string frame = RawGuest::Frame(4, std::string(moved.begin(), moved.end()));
+        g.Write(frame.substr(0, frame.size() - 1));
+        g.raw.disconnectFromHost();
+        ASSERT_TRUE(RunUntil([&] { return !g.host->HasPeer(); }, 3000));
+        RunUntil([] { return false; }, 100);
+        EXPECT_TRUE(g.messages.empty());
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::net

@@ -27,6 +27,7 @@
 #include "tests/ui/qt_support.h"
 #include "ui/game_dialogs.h"
 #include "ui/main_window.h"
+#include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
 #include "ui/text_effects.h"
@@ -196,6 +197,8 @@ TEST(BattlePanelWindow, RoundLetsTheWindowLiveBetweenItsPauses) {
 
     DialogWindow w;
     Game& g = *w.game;
+    // The panes share the bottom panel with the battle panel.
+    new PanesView(*w.window);
     UpToResolveRound(w, "Louis Ferdinand");
     auto* memo = w.Find<QListWidget>("BtlMemo");
     auto* resolve = w.Find<controls::TZK_GradientButton>("ResolveBattleRoundBtn");
@@ -251,7 +254,10 @@ TEST(BattlePanelWindow, RoundLetsTheWindowLiveBetweenItsPauses) {
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->Caption()), l->width())
             << l->objectName().toStdString() << " " << l->Caption().toStdString();
         EXPECT_GE(l->font().pixelSize(), 9) << l->objectName().toStdString();
+        EXPECT_EQ(l->FontColor(), QColor(Qt::white)) << l->objectName().toStdString();
+        EXPECT_LE(QFontMetrics(l->font()).height(), l->height() + 1) << l->objectName().toStdString();
     }
+    EXPECT_EQ(w.Caption("BtlTypeLbl"), "Pitched Battle");
 }
 
 TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {

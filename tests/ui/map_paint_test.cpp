@@ -176,9 +176,12 @@ TEST(MapPaint, TownPlatesStayOnTheirHexAtTheViewsEdges) {
         int town, x, y;
         const char* drawn;
     } cases[] = {
-        // The first column's plate is not pushed right over its neighbour;
-        // the first row's is moved down only until its banner shows.
+        // The first column's plate is not pushed right over its
+        // north-eastern neighbour town, and moves by the hex's hidden half
+        // where there is none; the first row's is moved down only until
+        // its banner shows.
         {1, 5, 5, "picture TownNames 0 at -68,-12"},
+        {4, 5, 7, "picture TownNames 3 at -40,160"},
         {2, 6, 4, "picture TownNames 1 at 14,-75"},
         {3, 6, 5, "picture TownNames 2 at 14,19"},
     };

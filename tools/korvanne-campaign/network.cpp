@@ -49,6 +49,12 @@ NetworkRun::~NetworkRun() = default;
 void NetworkRun::Install() {
     Impl* p = impl_.get();
     p->net.Install();
+    // What the receiver refuses goes to standard error and to the transcript.
+    p->net.SetLog([p](const std::string& line) {
+        std::cerr << "korvanne-campaign: " << line << "\n";
+        HeadlessFrontend& fe = *p->g.ownedFrontend;
+        if (fe.recordDisplay) fe.transcript.push_back("log: " + line);
+    });
     // The start-up's connection dialog, answered in code.
     p->g.ownedFrontend->connect = [p](Game&) {
         if (!p->Connect()) return false;
