@@ -16,24 +16,33 @@ namespace korvanne {
 
 struct Game;
 
-// The pane the bottom panel shows.
+// The pane the bottom panel shows: the window, the panes and the map's
+// selection all speak of it by these names.  Extra is the extra pane of a
+// supply train, SecondExtra the same pane for a town.
 enum class BottomPanelMode {
     None = 0, Army = 1, Corps = 2, Division = 3, Extra = 4, SecondExtra = 5, Battle = 6, CavalryBattle = 7
 };
 
 // The labels of the main window that the rules write.
 enum class Label { PhaseText, TimeCap, DateCap, MessageText };
+inline constexpr int kLabelCount = 4;
 
 // The panels and buttons of the main window that the rules show and hide.
+// The window binds each to its widget when it builds them; the headless
+// front end writes the transcript's words for them.
 enum class Control {
     AHQPanel, CHQPanel, BrigadePanel, DisplayPanel,
     EndOrdersBtn, RequestOrdersBtn, ShowMapNamesBtn,
     VictoryReportBtn, SaveGameBtn, LoadGameBtn, SetSpeedBtn, ListDepotsBtn,
     FindCityBtn, FindDvnBtn, FindCorpsBtn, FindArmyBtn,
 };
+inline constexpr int kControlCount = 16;
 
-const char* LabelName(Label l);
-const char* ControlName(Control c);
+// The dialogs the rules open: the army pane's and the division pane's
+// buttons.  The answer is the dialog's own: the attach dialog's the corps it
+// attached (0 for none), the town dialogs' the messenger sent (0 for none).
+enum class GameDialog { SupplyStatus, Hospital, BurnDepot, LineOfComm, AttachToCorps, DivisionTransfer };
+inline constexpr int kGameDialogCount = 6;
 
 class Frontend {
 public:
@@ -62,9 +71,9 @@ public:
     // The save and open dialogs (filter "ksd|*.ksd"); nothing when cancelled.
     virtual std::optional<std::string> AskSaveFileName() = 0;
     virtual std::optional<std::string> AskOpenFileName() = 0;
-    // Any other modal dialog, named; the answer is the dialog's own code
-    // (0 = closed without a choice).  Typed dialogs come with their rules.
-    virtual int RunDialog(std::string_view dialog) = 0;
+    // One of the rules' modal dialogs; the answer is the dialog's own code
+    // (0 = closed without a choice).
+    virtual int RunDialog(GameDialog dialog) = 0;
 
     // The window's own closing, once the handler that asked for it has
     // returned (the game is over by then).

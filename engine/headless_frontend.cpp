@@ -1,6 +1,7 @@
 #include "engine/headless_frontend.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/victory.h"
 
@@ -8,7 +9,7 @@ namespace korvanne {
 
 void HeadlessFrontend::SetLabel(Label l, std::string_view text) {
     label[static_cast<int>(l)] = std::string(text);
-    if (recordDisplay) transcript.push_back(std::string(LabelName(l)) + ": " + std::string(text));
+    if (recordDisplay) transcript.push_back(std::string(TranscriptName(l)) + ": " + std::string(text));
 }
 
 void HeadlessFrontend::SetProgress(int value) { progress = value; }
@@ -16,13 +17,13 @@ void HeadlessFrontend::SetProgress(int value) { progress = value; }
 void HeadlessFrontend::SetShown(Control c, bool on) {
     shown[static_cast<int>(c)] = on;
     if (recordDisplay)
-        transcript.push_back(std::string(on ? "show: " : "hide: ") + ControlName(c));
+        transcript.push_back(std::string(on ? "show: " : "hide: ") + TranscriptName(c));
 }
 
 void HeadlessFrontend::SetEnabled(Control c, bool on) {
     enabled[static_cast<int>(c)] = on;
     if (recordDisplay)
-        transcript.push_back(std::string(on ? "enable: " : "disable: ") + ControlName(c));
+        transcript.push_back(std::string(on ? "enable: " : "disable: ") + TranscriptName(c));
 }
 
 void HeadlessFrontend::ShowGameMessage(std::string_view text) {
@@ -66,11 +67,34 @@ std::optional<std::string> HeadlessFrontend::AskOpenFileName() {
     return a;
 }
 
-int HeadlessFrontend::RunDialog(std::string_view dialog) {
+int HeadlessFrontend::RunDialog(GameDialog dialog) {
     auto a = NextAnswer();
     int code = a ? std::atoi(a->c_str()) : 0;
-    transcript.push_back("dialog: " + std::string(dialog) + " -> " + std::to_string(code));
+    transcript.push_back("dialog: " + std::string(TranscriptName(dialog)) + " -> " + std::to_string(code));
     return code;
+}
+
+const char* HeadlessFrontend::TranscriptName(Label l) {
+    static constexpr const char* names[] = {"PhaseText", "TimeCap", "DateCap", "MessageText"};
+    static_assert(std::size(names) == kLabelCount);
+    return names[static_cast<int>(l)];
+}
+
+const char* HeadlessFrontend::TranscriptName(Control c) {
+    static constexpr const char* names[] = {
+        "AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "EndOrdersBtn",
+        "RequestOrdersBtn", "ShowMapNamesBtn", "VictoryReportBtn", "SaveGameBtn",
+        "LoadGameBtn", "SetSpeedBtn", "ListDepotsBtn", "FindCityBtn", "FindDvnBtn",
+        "FindCorpsBtn", "FindArmyBtn"};
+    static_assert(std::size(names) == kControlCount);
+    return names[static_cast<int>(c)];
+}
+
+const char* HeadlessFrontend::TranscriptName(GameDialog d) {
+    static constexpr const char* names[] = {"TSupplyStatus", "Hospital",      "BurnDepot",
+                                            "LineOfComm",    "AttachToCorps", "DivisionTransfer"};
+    static_assert(std::size(names) == kGameDialogCount);
+    return names[static_cast<int>(d)];
 }
 
 std::vector<std::string> HeadlessFrontend::Lines(std::string_view prefix) const {

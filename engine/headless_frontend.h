@@ -28,7 +28,7 @@ public:
     bool AskYesNo(std::string_view question) override;
     std::optional<std::string> AskSaveFileName() override;
     std::optional<std::string> AskOpenFileName() override;
-    int RunDialog(std::string_view dialog) override;
+    int RunDialog(GameDialog dialog) override;
     void CloseMainWindow(Game& g) override;
     void ShowVictoryScreen(Game& g) override;
     void OpenReportsViewer(Game& g) override;
@@ -61,10 +61,10 @@ public:
     // (a long campaign would otherwise keep millions of lines).
     bool recordDisplay = true;
 
-    std::string label[4];
+    std::string label[kLabelCount];
     int progress = 0;
-    bool shown[16] = {};
-    bool enabled[16] = {};
+    bool shown[kControlCount] = {};
+    bool enabled[kControlCount] = {};
     long repaints = 0;
 
     const std::string& Text(Label l) const { return label[static_cast<int>(l)]; }
@@ -72,6 +72,12 @@ public:
     bool Enabled(Control c) const { return enabled[static_cast<int>(c)]; }
     // Lines of the transcript that begin with the prefix.
     std::vector<std::string> Lines(std::string_view prefix) const;
+
+    // The transcript's words for the window's parts and the dialogs
+    // ("show: AHQPanel", "dialog: TSupplyStatus -> 0").
+    static const char* TranscriptName(Label l);
+    static const char* TranscriptName(Control c);
+    static const char* TranscriptName(GameDialog d);
 
 private:
     std::optional<std::string> NextAnswer();

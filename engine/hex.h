@@ -70,6 +70,7 @@ public:
     // entry dx+2 has bit dy+2 set for the hex (x+dx, y+dy).
     struct Near {
         u8 rows[5] = {};
+        int first = 2, last = 2;   // the entries that hold hexes
     };
     // The hexes at a distance from minRange to maxRange (at most 2) of a hex
     // in an even column (parity 0) or an odd one (parity 1), measured by
@@ -77,8 +78,12 @@ public:
     static constexpr Near Within(int parity, int minRange, int maxRange) {
         Near n;
         const HexOffsets o = HexesWithin(parity, minRange, maxRange);
-        for (int k = 0; k < o.count; ++k)
-            n.rows[o.at[k].dx + 2] = static_cast<u8>(n.rows[o.at[k].dx + 2] | (1u << (o.at[k].dy + 2)));
+        for (int k = 0; k < o.count; ++k) {
+            const int dx = o.at[k].dx + 2;
+            n.rows[dx] = static_cast<u8>(n.rows[dx] | (1u << (o.at[k].dy + 2)));
+            n.first = dx < n.first ? dx : n.first;
+            n.last = dx > n.last ? dx : n.last;
+        }
         return n;
     }
     // The rows of column x+dx-2 near (x, y), a hex of the map.
@@ -86,14 +91,24 @@ public:
         return static_cast<u32>((std::uint64_t{n.rows[dx]} << (y - 1)) >> 2);
     }
     // Adds the hexes of the map near (x, y), a hex of the map.
+    template <Near N>
+    void AddNear(int x, int y) {
+        for (int dx = N.first; dx <= N.last; ++dx) columns_[x - 1 + dx] |= RowsNear(N, dx, y);
+    }
     void AddNear(int x, int y, const Near& n) {
-        for (int dx = 0; dx < 5; ++dx) columns_[x - 1 + dx] |= RowsNear(n, dx, y);
+        for (int dx = n.first; dx <= n.last; ++dx) columns_[x - 1 + dx] |= RowsNear(n, dx, y);
     }
     // Calls f(column, row) for each hex of the set near (x, y), a hex of the
-    // map, column by column.
+    // map, column by column; the hexes near known when compiling.
+    template <Near N, typename F>
+    void ForEachNear(int x, int y, F&& f) const {
+        for (int dx = N.first; dx <= N.last; ++dx)
+            for (u32 b = columns_[x - 1 + dx] & RowsNear(N, dx, y); b != 0; b &= b - 1)
+                f(x + dx - 2, std::countr_zero(b) + 1);
+    }
     template <typename F>
     void ForEachNear(int x, int y, const Near& n, F&& f) const {
-        for (int dx = 0; dx < 5; ++dx)
+        for (int dx = n.first; dx <= n.last; ++dx)
             for (u32 b = columns_[x - 1 + dx] & RowsNear(n, dx, y); b != 0; b &= b - 1)
                 f(x + dx - 2, std::countr_zero(b) + 1);
     }

@@ -19,8 +19,6 @@ struct Presence {
     HexMask near[2];
 };
 
-// The hexes within two of a hex, by the parity of its column.
-constexpr HexMask::Near kZone[2] = {HexMask::Within(0, 0, 2), HexMask::Within(1, 0, 2)};
 
 void FindPresence(const Game& g, Presence& p) {
     for (int i = 1; i <= kDivisions; ++i) {
@@ -33,7 +31,11 @@ void FindPresence(const Game& g, Presence& p) {
         // A hex already held by the side already reaches its zone.
         if (on.Has(x, y)) continue;
         on.Add(x, y);
-        p.near[s - 1].AddNear(x, y, kZone[x & 1]);
+        // The hexes within two of it.
+        if (x & 1)
+            p.near[s - 1].AddNear<HexMask::Within(1, 0, 2)>(x, y);
+        else
+            p.near[s - 1].AddNear<HexMask::Within(0, 0, 2)>(x, y);
     }
 }
 

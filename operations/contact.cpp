@@ -72,13 +72,16 @@ int OtherSide(int s) { return s == kFrance ? kPrussia : kFrance; }
 
 int CellIndex(int x, int y) { return (x - 1) * kMapRows + (y - 1); }
 
-// What a division sees around it (1 hex, 2 for cavalry), by the parity of
-// its column and the range, and the six hexes a garrisoned town watches.
-constexpr HexMask::Near kSight[2][3] = {
-    {{}, HexMask::Within(0, 0, 1), HexMask::Within(0, 0, 2)},
-    {{}, HexMask::Within(1, 0, 1), HexMask::Within(1, 0, 2)},
-};
-constexpr HexMask::Near kWatched[2] = {HexMask::Within(0, 1, 1), HexMask::Within(1, 1, 1)};
+// Calls f(column, row) for each hex of m from minRange to maxRange hexes of
+// (x, y), a hex of the map: what a division sees around it (1 hex, 2 for
+// cavalry), the six hexes a garrisoned town watches.
+template <int minRange, int maxRange, typename F>
+void ForEachWithin(const HexMask& m, int x, int y, F&& f) {
+    if (x & 1)
+        m.ForEachNear<HexMask::Within(1, minRange, maxRange)>(x, y, f);
+    else
+        m.ForEachNear<HexMask::Within(0, minRange, maxRange)>(x, y, f);
+}
 
 // A set of record indices 1..128, read back in index order.
 struct IndexSet {
@@ -88,6 +91,7 @@ struct IndexSet {
         bits[0] |= o.bits[0];
         bits[1] |= o.bits[1];
     }
+    IndexSet Without(const IndexSet& o) const { return {{bits[0] & ~o.bits[0], bits[1] & ~o.bits[1]}}; }
     template <typename F>
     void ForEach(F&& f) const {
         for (std::uint64_t b = bits[0]; b != 0; b &= b - 1) f(std::countr_zero(b) + 1);
@@ -152,8 +156,11 @@ IndexSet DivisionsWithin(const Game& g, const Whereabouts& w, int x, int y, int 
         return d.Side == s && HexDistance(x, y, d.X, d.Y) <= range;
     };
     if (InGrid(x, y)) {
-        w.held[s - 1].ForEachNear(x, y, kSight[x & 1][range],
-                                  [&](int nx, int ny) { found.Add(w.divisionsAt[s - 1][CellIndex(nx, ny)]); });
+        auto add = [&](int nx, int ny) { found.Add(w.divisionsAt[s - 1][CellIndex(nx, ny)]); };
+        if (range == 2)
+            ForEachWithin<0, 2>(w.held[s - 1], x, y, add);
+        else
+            ForEachWithin<0, 1>(w.held[s - 1], x, y, add);
         w.offMap.ForEach([&](int i) {
             if (near(i)) found.Add(i);
         });
@@ -170,8 +177,7 @@ IndexSet TownsNextTo(const Game& g, const Whereabouts& w, int x, int y) {
     IndexSet found{};
     auto next = [&](int t) { return HexDistance(x, y, towns[t - 1].X, towns[t - 1].Y) == 1; };
     if (InGrid(x, y)) {
-        w.garrisoned.ForEachNear(x, y, kWatched[x & 1],
-                                 [&](int nx, int ny) { found.Add(w.townsAt[CellIndex(nx, ny)]); });
+        ForEachWithin<1, 1>(w.garrisoned, x, y, [&](int nx, int ny) { found.Add(w.townsAt[CellIndex(nx, ny)]); });
         w.townsOffMap.ForEach([&](int t) {
             if (next(t)) found.Add(t);
         });
@@ -208,11 +214,18 @@ void ScoutAndContact(Game& g) {
             if (o.Side == enemy && o.X == v.X && o.Y == v.Y) v.InContact = 1;
         });
     }
+    // The divisions spotted so far, kept with their Spotted flags.
+    IndexSet spotted{};
     for (int a = 1; a <= kDivisions; ++a) {
         TDivisionRec& v = division(g, a);
         v.SpottedBefore = v.Spotted;
         v.Spotted = v.InContact;
+        if (v.Spotted) spotted.Add(a);
     }
+    auto spot = [&](TDivisionRec& v, int i) {
+        v.Spotted = 1;
+        spotted.Add(i);
+    };
     // Observation: cavalry sees two hexes, other divisions one; a division
     // seen by one observer is not looked at again by later ones.  Each
     // observer takes what it sees in index order.
@@ -222,20 +235,20 @@ void ScoutAndContact(Game& g) {
         const bool fullFog = side(g, obs.Side).FogLevel == kFogFull;
         const bool cavalry = obs.Arm == kCavalry;
         const int enemy = OtherSide(obs.Side);
-        DivisionsWithin(g, w, obs.X, obs.Y, enemy, cavalry ? 2 : 1).ForEach([&](int d) {
+        DivisionsWithin(g, w, obs.X, obs.Y, enemy, cavalry ? 2 : 1).Without(spotted).ForEach([&](int d) {
             TDivisionRec& seen = division(g, d);
             if (seen.Spotted) return;
-            seen.Spotted = 1;
+            spot(seen, d);
             // An infantry or artillery division close enough to see is
             // close enough to be seen.
-            if (!cavalry) obs.Spotted = 1;
+            if (!cavalry) spot(obs, c);
             if (seen.SpottedBefore == 0 && fullFog) SendDivisionSighting(g, c, d);
         });
         // Garrisoned towns of the other side watch the hexes around them.
         if (!obs.Spotted) {
             TownsNextTo(g, w, obs.X, obs.Y).ForEach([&](int t) {
                 if (town(g, t).Owner == obs.Side) return;
-                obs.Spotted = 1;
+                spot(obs, c);
                 if (obs.SpottedBefore == 0 && side(g, enemy).FogLevel == kFogFull)
                     SendTownSighting(g, t, c, enemy);
             });

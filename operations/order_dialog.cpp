@@ -73,7 +73,7 @@ void OrderDialog::SetTicked(int entry, bool ticked) {
 OrderDialogOutcome WriteCorpsOrders(Game& g, PaneWindow& w) {
     GameVars& v = g.vars;
     w.DisableScrollHotspots();
-    w.SetMapTarget(kPaneTargetNone, kPointerNormal);
+    w.SetMapTarget(MapTarget::None, kPointerNormal);
     OrderDialogOutcome result = kNoOrder;
     const int c = v.SelectedCorps;
     if (ValidCorps(c)) {
@@ -138,7 +138,7 @@ OrderDialogOutcome WriteCorpsOrders(Game& g, PaneWindow& w) {
 
 OrderDialogOutcome WriteDivisionOrders(Game& g, PaneWindow& w) {
     GameVars& v = g.vars;
-    w.SetMapTarget(kPaneTargetNone, kPointerNormal);
+    w.SetMapTarget(MapTarget::None, kPointerNormal);
     const int d = v.SelectedDivision;
     if (!ValidDivision(d)) return kNoOrder;
     const TDivisionRec& r = division(g, d);

@@ -1,6 +1,8 @@
 #include "operations/panes.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "engine/phase.h"
@@ -19,10 +21,10 @@ const char* const kCorpsOrder[] = {"Shattered", "Fallback", "Hold", "Engage", "S
 std::string Word(const char* const (&words)[5], int v) { return v >= 0 && v <= 4 ? words[v] : ""; }
 
 // The panes, the extra pane's six labels and the button rows.
-const char* const kPaneNames[] = {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "BattlePanel",
-                                  "CavBtlPanel"};
-const char* const kDisplayLabels[] = {"DisplayText11", "DisplayText1", "DisplayText12",
-                                      "DisplayText2",  "DisplayText13", "DisplayText3"};
+constexpr PaneId kPaneNames[] = {PaneId::AHQPanel, PaneId::CHQPanel, PaneId::BrigadePanel, PaneId::DisplayPanel, PaneId::BattlePanel,
+                                  PaneId::CavBtlPanel};
+constexpr PaneId kDisplayLabels[] = {PaneId::DisplayText11, PaneId::DisplayText1, PaneId::DisplayText12,
+                                      PaneId::DisplayText2,  PaneId::DisplayText13, PaneId::DisplayText3};
 
 std::string LeaderName(const Game& g, int l) { return ValidLeader(l) ? leader(g, l).Name.Str() : ""; }
 std::string TownName(const Game& g, int t) { return ValidTown(t) ? town(g, t).Name.Str() : ""; }
@@ -51,28 +53,28 @@ std::string FatigueText(int f) {
 
 Panes::Panes(Game& g, PaneWindow& w) : g_(g), w_(w) {
     // The fixed captions and the states of the design.
-    item("CHQRestBtn").text = "Rest next day";
-    item("CorpsToTheGunsBox").enabled = false;
-    item("CorpsToTheGunsBox").text = "To the Guns";
-    item("CHQToTheGunsBox").text = "To the Guns";
-    item("PriorityTrack").value = 5;
-    item("DvnUrgency").value = 0;
-    item("BrgdText15").colour = PaneColour::White;
-    for (const char* n : {"BrgdBtnPanel", "DvnOrdersPanel", "FreeDeployBtn", "ObjctvTxt1"}) item(n).shown = false;
-    for (const char* n : kPaneNames) item(n).shown = false;
-    SetPanelMode(kPanelNone);
+    item(PaneId::CHQRestBtn).text = "Rest next day";
+    item(PaneId::CorpsToTheGunsBox).enabled = false;
+    item(PaneId::CorpsToTheGunsBox).text = "To the Guns";
+    item(PaneId::CHQToTheGunsBox).text = "To the Guns";
+    item(PaneId::PriorityTrack).value = 5;
+    item(PaneId::DvnUrgency).value = 0;
+    item(PaneId::BrgdText15).colour = PaneColour::White;
+    for (PaneId n : {PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel, PaneId::FreeDeployBtn, PaneId::ObjctvTxt1}) item(n).shown = false;
+    for (PaneId n : kPaneNames) item(n).shown = false;
+    SetPanelMode(BottomPanelMode::None);
 }
 
-const PaneItem& Panes::at(const std::string& name) const {
-    const auto it = items_.find(name);
-    if (it == items_.end()) throw std::out_of_range("no pane item " + name);
+const PaneItem& Panes::at(PaneId id) const {
+    const auto it = items_.find(id);
+    if (it == items_.end()) throw std::out_of_range("no pane item " + std::to_string(static_cast<int>(id)));
     return it->second;
 }
 
-void Panes::SetText(const char* name, std::string_view text) { item(name).text = std::string(text); }
-void Panes::ShowRow(const char* name, bool shown) { item(name).shown = shown; }
+void Panes::SetText(PaneId id, std::string_view text) { item(id).text = std::string(text); }
+void Panes::ShowRow(PaneId id, bool shown) { item(id).shown = shown; }
 
-void Panes::EndTarget() { w_.SetMapTarget(kPaneTargetNone, kPointerNormal); }
+void Panes::EndTarget() { w_.SetMapTarget(MapTarget::None, kPointerNormal); }
 
 void Panes::Repaint() {
     g_.frontend->Repaint();
@@ -80,87 +82,87 @@ void Panes::Repaint() {
 }
 
 void Panes::HideDisplayTexts() {
-    for (const char* n : kDisplayLabels) item(n).shown = false;
+    for (PaneId n : kDisplayLabels) item(n).shown = false;
 }
 
 void Panes::ShowDisplayTexts() {
-    for (const char* n : kDisplayLabels) {
+    for (PaneId n : kDisplayLabels) {
         item(n).shown = true;
         item(n).text.clear();
     }
 }
 
 void Panes::ClearDisplayTexts() {
-    for (const char* n : {"DisplayText1", "DisplayText2", "DisplayText3"}) SetText(n, "-");
-    for (const char* n : {"DisplayText11", "DisplayText12", "DisplayText13"}) SetText(n, "");
+    for (PaneId n : {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3}) SetText(n, "-");
+    for (PaneId n : {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13}) SetText(n, "");
 }
 
-void Panes::SetPanelMode(int mode) {
-    const char* shown = nullptr;
+void Panes::SetPanelMode(BottomPanelMode mode) {
+    std::optional<PaneId> shown;
     switch (mode) {
-        case kPanelArmy: shown = "AHQPanel"; break;
-        case kPanelCorps: shown = "CHQPanel"; break;
-        case kPanelDivision: shown = "BrigadePanel"; break;
-        case kPanelExtra:
-        case kPanelExtra2: shown = "DisplayPanel"; break;
-        case kPanelBattle: shown = "BattlePanel"; break;
-        case kPanelCavalryBattle: shown = "CavBtlPanel"; break;
+        case BottomPanelMode::Army: shown = PaneId::AHQPanel; break;
+        case BottomPanelMode::Corps: shown = PaneId::CHQPanel; break;
+        case BottomPanelMode::Division: shown = PaneId::BrigadePanel; break;
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra: shown = PaneId::DisplayPanel; break;
+        case BottomPanelMode::Battle: shown = PaneId::BattlePanel; break;
+        case BottomPanelMode::CavalryBattle: shown = PaneId::CavBtlPanel; break;
         default: break;
     }
     // A mode beyond the table shows no pane, as mode 0.
-    mode_ = shown != nullptr ? mode : kPanelNone;
-    for (const char* n : kPaneNames) item(n).shown = shown != nullptr && std::string_view(n) == shown;
+    mode_ = shown ? mode : BottomPanelMode::None;
+    for (PaneId n : kPaneNames) item(n).shown = shown == n;
 
     switch (mode_) {
-        case kPanelNone:
+        case BottomPanelMode::None:
             ShowDisplayTexts();
-            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel"}) ShowRow(n, false);
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel}) ShowRow(n, false);
             break;
-        case kPanelArmy:
+        case BottomPanelMode::Army:
             HideDisplayTexts();
-            ShowRow("ArmyBtnPanel", true);
-            for (const char* n : {"CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            ShowRow(PaneId::ArmyBtnPanel, true);
+            for (PaneId n : {PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
             break;
-        case kPanelCorps: {
+        case BottomPanelMode::Corps: {
             HideDisplayTexts();
-            SetText("CHQRestBtn", "Rest next day");
-            for (const char* n : {"ArmyBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            SetText(PaneId::CHQRestBtn, "Rest next day");
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
             const bool deploying = g_.vars.DeploymentPhase != 0;
-            ShowRow("FreeDeployBtn", deploying);
-            ShowRow("CorpsBtnPanel", !deploying);
+            ShowRow(PaneId::FreeDeployBtn, deploying);
+            ShowRow(PaneId::CorpsBtnPanel, !deploying);
             break;
         }
-        case kPanelDivision:
+        case BottomPanelMode::Division:
             HideDisplayTexts();
-            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "DvnOrdersPanel"}) ShowRow(n, false);
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
             break;
-        case kPanelExtra:
-        case kPanelExtra2:
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra:
             ShowDisplayTexts();
-            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
             break;
-        case kPanelBattle:
+        case BottomPanelMode::Battle:
             ShowDisplayTexts();
-            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
-            SetText("BtlTypeLbl", "");
+            SetText(PaneId::BtlTypeLbl, "");
             break;
-        case kPanelCavalryBattle:
+        case BottomPanelMode::CavalryBattle:
             ShowDisplayTexts();
-            for (const char* n : {"ArmyBtnPanel", "CorpsBtnPanel", "BrgdBtnPanel", "DvnOrdersPanel"})
+            for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::CorpsBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel})
                 ShowRow(n, false);
             break;
         default: break;
     }
 }
 
-void Panes::OpenPane(int mode) {
+void Panes::OpenPane(BottomPanelMode mode) {
     SetPanelMode(mode);
     switch (mode_) {
-        case kPanelArmy: FillArmyPane(); break;
-        case kPanelCorps: FillCorpsPane(); break;
-        case kPanelDivision: FillBrigadePane(); break;
+        case BottomPanelMode::Army: FillArmyPane(); break;
+        case BottomPanelMode::Corps: FillCorpsPane(); break;
+        case BottomPanelMode::Division: FillBrigadePane(); break;
         default: break;   // the extra pane is filled by ShowSupplyTrainInfo or ShowTownInfo
     }
 }
@@ -170,18 +172,18 @@ void Panes::FillArmyPane() {
     if (!ValidArmy(v.SelectedArmy)) return;
     const TArmyRec& a = army(g_, v.SelectedArmy);
     v.ArmySelected = 1;
-    SetText("ArmyText0", LeaderName(g_, a.Leader));
-    SetText("ArmyText1", IntText(a.AdminRating));
-    SetText("ArmyText2", a.LOCBroken ? "No" : "Yes");
-    SetText("ArmyText7", IntText(a.Replacements));
-    SetText("ArmyText3", ValidTown(a.Hospital) ? town(g_, a.Hospital).Name.Str() : "<none>");
-    SetText("ArmyText8", ValidTown(a.Centre) ? town(g_, a.Centre).Name.Str() : "<none>");
-    item("ArmyText8").colour = !a.Supplied           ? PaneColour::Red
+    SetText(PaneId::ArmyText0, LeaderName(g_, a.Leader));
+    SetText(PaneId::ArmyText1, IntText(a.AdminRating));
+    SetText(PaneId::ArmyText2, a.LOCBroken ? "No" : "Yes");
+    SetText(PaneId::ArmyText7, IntText(a.Replacements));
+    SetText(PaneId::ArmyText3, ValidTown(a.Hospital) ? town(g_, a.Hospital).Name.Str() : "<none>");
+    SetText(PaneId::ArmyText8, ValidTown(a.Centre) ? town(g_, a.Centre).Name.Str() : "<none>");
+    item(PaneId::ArmyText8).colour = !a.Supplied           ? PaneColour::Red
                                : a.Side == kFrance  ? PaneColour::Navy
                                                     : PaneColour::Grey;
-    item("AHQCallSplyBtn").enabled = !a.LOCBroken;
-    item("AHQHospitalBtn").enabled = !a.LOCBroken;
-    ShowRow("ArmyBtnPanel", OrdersPhase(g_));
+    item(PaneId::AHQCallSplyBtn).enabled = !a.LOCBroken;
+    item(PaneId::AHQHospitalBtn).enabled = !a.LOCBroken;
+    ShowRow(PaneId::ArmyBtnPanel, OrdersPhase(g_));
     EndTarget();
 }
 
@@ -192,11 +194,11 @@ void Panes::FillCorpsPane() {
     TCorpsRec& k = corps(g_, c);
 
     // The row shows the corps' drafts: what Send Orders would send.
-    item("CHQToTheGunsBox").checked = k.DraftToTheGuns != 0;
-    item("CHQWithdrawBtn").checked = k.DraftStance == kStanceFallback;
-    item("CHQHoldBtn").checked = k.DraftStance == kStanceHold;
-    item("CHQAttackBtn").checked = k.DraftStance == kStanceEngage;
-    SetText("CorpsText0", LeaderName(g_, k.Leader));
+    item(PaneId::CHQToTheGunsBox).checked = k.DraftToTheGuns != 0;
+    item(PaneId::CHQWithdrawBtn).checked = k.DraftStance == kStanceFallback;
+    item(PaneId::CHQHoldBtn).checked = k.DraftStance == kStanceHold;
+    item(PaneId::CHQAttackBtn).checked = k.DraftStance == kStanceEngage;
+    SetText(PaneId::CorpsText0, LeaderName(g_, k.Leader));
 
     const bool full = LocalFogLevel(g_) == kFogFull;
     const int supplyTown = full ? k.ReportedSupplyTown : k.SupplyTown;
@@ -205,17 +207,17 @@ void Panes::FillCorpsPane() {
         depot = v.LocalSide == kFrance ? "Foraging" : "No depot";
     else
         depot = TownName(g_, supplyTown);
-    SetText("CorpsText1", depot);
+    SetText(PaneId::CorpsText1, depot);
     long long stragglers = 0, wounded = 0;
     if (full) {
-        item("CorpsToTheGunsBox").checked = k.ReportedToTheGuns != 0;
-        SetText("CorpsText2", IntText(k.ReportedSupplies));
-        SetText("CorpsText4", IntText(k.ReportedFatigue));
-        if (k.ReportedMorale <= 4) SetText("CorpsText7", MoraleText(k.ReportedMorale));
-        SetText("CorpsText3", IntText(k.ReportedInfantry));
-        SetText("CorpsText5", IntText(k.ReportedCavalry));
-        SetText("CorpsText6", IntText(k.ReportedArtillery));
-        SetText("CorpsText11", IntText(k.ReportedCommandHits));
+        item(PaneId::CorpsToTheGunsBox).checked = k.ReportedToTheGuns != 0;
+        SetText(PaneId::CorpsText2, IntText(k.ReportedSupplies));
+        SetText(PaneId::CorpsText4, IntText(k.ReportedFatigue));
+        if (k.ReportedMorale <= 4) SetText(PaneId::CorpsText7, MoraleText(k.ReportedMorale));
+        SetText(PaneId::CorpsText3, IntText(k.ReportedInfantry));
+        SetText(PaneId::CorpsText5, IntText(k.ReportedCavalry));
+        SetText(PaneId::CorpsText6, IntText(k.ReportedArtillery));
+        SetText(PaneId::CorpsText11, IntText(k.ReportedCommandHits));
         for (int d = 1; d <= kDivisions; ++d) {
             const TDivisionRec& r = division(g_, d);
             if (!r.Active || r.Corps != c) continue;
@@ -223,30 +225,30 @@ void Panes::FillCorpsPane() {
             wounded += r.ReportedWounded;
         }
     } else {
-        item("CorpsToTheGunsBox").checked = k.ToTheGuns != 0;
-        SetText("CorpsText2", IntText(k.Supplies));
-        SetText("CorpsText4", IntText(k.AvgFatigue));
-        if (k.AvgMorale <= 4) SetText("CorpsText7", MoraleText(k.AvgMorale));
-        SetText("CorpsText3", IntText(k.Infantry));
-        SetText("CorpsText5", IntText(k.Cavalry));
-        SetText("CorpsText6", IntText(k.Artillery));
-        SetText("CorpsText11", IntText(k.CommandHits));
+        item(PaneId::CorpsToTheGunsBox).checked = k.ToTheGuns != 0;
+        SetText(PaneId::CorpsText2, IntText(k.Supplies));
+        SetText(PaneId::CorpsText4, IntText(k.AvgFatigue));
+        if (k.AvgMorale <= 4) SetText(PaneId::CorpsText7, MoraleText(k.AvgMorale));
+        SetText(PaneId::CorpsText3, IntText(k.Infantry));
+        SetText(PaneId::CorpsText5, IntText(k.Cavalry));
+        SetText(PaneId::CorpsText6, IntText(k.Artillery));
+        SetText(PaneId::CorpsText11, IntText(k.CommandHits));
         stragglers = k.Stragglers;
         wounded = k.Wounded;
     }
-    SetText("CorpsText8", IntText(stragglers));
-    SetText("CorpsText10", IntText(wounded));
+    SetText(PaneId::CorpsText8, IntText(stragglers));
+    SetText(PaneId::CorpsText10, IntText(wounded));
 
-    SetText("CorpsText9", IntText(k.DestX[0]) + "," + IntText(k.DestY[0]));
-    SetText("CorpsText12", k.RetreatTown == 0 ? std::string("none") : TownName(g_, k.RetreatTown));
-    if (k.Stance <= 4) SetText("CorpsText13", CorpsOrderText(k.Stance));
+    SetText(PaneId::CorpsText9, IntText(k.DestX[0]) + "," + IntText(k.DestY[0]));
+    SetText(PaneId::CorpsText12, k.RetreatTown == 0 ? std::string("none") : TownName(g_, k.RetreatTown));
+    if (k.Stance <= 4) SetText(PaneId::CorpsText13, CorpsOrderText(k.Stance));
 
     // The urgency track runs from 1 to 9.
-    item("PriorityTrack").value = std::clamp<int>(k.Urgency, 1, 9);
+    item(PaneId::PriorityTrack).value = std::clamp<int>(k.Urgency, 1, 9);
     k.DraftRest = 0;
     // In the Deployment Phase the Deployment button stands where the row
     // would be, and the row stays hidden.
-    ShowRow("CorpsBtnPanel", OrdersPhase(g_) && v.DeploymentPhase == 0);
+    ShowRow(PaneId::CorpsBtnPanel, OrdersPhase(g_) && v.DeploymentPhase == 0);
     EndTarget();
 }
 
@@ -268,22 +270,22 @@ void Panes::FillBrigadePane() {
         leaderRef = army(g_, d.Army).Leader;
         known = ValidLeader(leaderRef);
     }
-    SetText("BrgdText15", known ? d.Name.Str() + "(" + LeaderName(g_, leaderRef) + ")" : std::string());
-    if (d.Quality <= 4) SetText("BrgdText2", QualityText(d.Quality));
+    SetText(PaneId::BrgdText15, known ? d.Name.Str() + "(" + LeaderName(g_, leaderRef) + ")" : std::string());
+    if (d.Quality <= 4) SetText(PaneId::BrgdText2, QualityText(d.Quality));
 
     const bool full = LocalFogLevel(g_) == kFogFull;
     const int fatigue = full ? d.ReportedFatigue : d.Fatigue;
     const int outOfSupply = full ? d.ReportedOutOfSupply : d.OutOfSupply;
     const int morale = full ? d.ReportedMorale : d.Morale;
     const int posture = full ? d.ReportedPosture : d.Posture;
-    if (fatigue <= 100) SetText("BrgdText4", FatigueText(fatigue));
-    SetText("BrgdText6", outOfSupply != 0 ? "No" : "Yes");
-    if (morale >= 0 && morale <= 4) SetText("BrgdText7", MoraleText(morale));
-    if (posture >= 0 && posture <= 4) SetText("BrgdText5", PostureText(posture));
+    if (fatigue <= 100) SetText(PaneId::BrgdText4, FatigueText(fatigue));
+    SetText(PaneId::BrgdText6, outOfSupply != 0 ? "No" : "Yes");
+    if (morale >= 0 && morale <= 4) SetText(PaneId::BrgdText7, MoraleText(morale));
+    if (posture >= 0 && posture <= 4) SetText(PaneId::BrgdText5, PostureText(posture));
 
     int ox = d.ObjectiveX, oy = d.ObjectiveY;
     if (ox == 0) oy = 0;
-    PaneItem& objective = item("ObjctvTxt1");
+    PaneItem& objective = item(PaneId::ObjctvTxt1);
     if (InPlay(g_, ox, oy)) {
         objective.text = IntText(ox) + "," + IntText(oy);
         objective.shown = true;
@@ -293,13 +295,13 @@ void Panes::FillBrigadePane() {
     }
 
     if (!OrdersPhase(g_)) {
-        ShowRow("BrgdBtnPanel", false);
+        ShowRow(PaneId::BrgdBtnPanel, false);
     } else {
-        ShowRow("BrgdBtnPanel", true);
+        ShowRow(PaneId::BrgdBtnPanel, true);
         if (v.DivisionSelected) {
-            ShowRow("DvnTransferBtn", true);
-            ShowRow("DvnSetObjBtn", true);
-            ShowRow("DvnMarchRouteBtn", LocalFogLevel(g_) != kFogFull);
+            ShowRow(PaneId::DvnTransferBtn, true);
+            ShowRow(PaneId::DvnSetObjBtn, true);
+            ShowRow(PaneId::DvnMarchRouteBtn, LocalFogLevel(g_) != kFogFull);
         }
     }
     EndTarget();
@@ -308,44 +310,44 @@ void Panes::FillBrigadePane() {
 void Panes::ShowSupplyTrainInfo(int t) {
     if (t < 1 || t > kSupplyTrains) return;
     g_.vars.SelectedSupplyTrain = static_cast<u16>(t);
-    SetPanelMode(kPanelExtra);
+    SetPanelMode(BottomPanelMode::Extra);
     const TSupplyTrainRec& r = supplyTrain(g_, t);
     if (!ValidArmy(r.Army)) return;
-    SetText("DisplayText11", "Going to ");
+    SetText(PaneId::DisplayText11, "Going to ");
     std::string dest;
     if (r.DestKind == 0 || r.DestKind == 1)
         dest = TownName(g_, r.DestIndex);
     else if (r.DestKind == 2 && ValidCorps(r.DestIndex))
         dest = LeaderName(g_, corps(g_, r.DestIndex).Leader);
-    SetText("DisplayText1", dest);
-    SetText("DisplayText12", "Supplies");
-    SetText("DisplayText2", IntText(r.Supplies));
+    SetText(PaneId::DisplayText1, dest);
+    SetText(PaneId::DisplayText12, "Supplies");
+    SetText(PaneId::DisplayText2, IntText(r.Supplies));
 }
 
 void Panes::ShowTownInfo() {
     const int t = g_.vars.SelectedTown;
     if (!ValidTown(t)) return;
-    SetPanelMode(kPanelExtra);
+    SetPanelMode(BottomPanelMode::Extra);
     const TTownRec& r = town(g_, t);
-    SetText("DisplayText11", "Name");
-    SetText("DisplayText1", r.Name.Str());
-    SetText("DisplayText12", "Value");
-    SetText("DisplayText2", IntText(r.Value));
-    SetText("DisplayText13", "Supplies");
-    SetText("DisplayText3", IntText(r.Supplies));
+    SetText(PaneId::DisplayText11, "Name");
+    SetText(PaneId::DisplayText1, r.Name.Str());
+    SetText(PaneId::DisplayText12, "Value");
+    SetText(PaneId::DisplayText2, IntText(r.Value));
+    SetText(PaneId::DisplayText13, "Supplies");
+    SetText(PaneId::DisplayText3, IntText(r.Supplies));
 }
 
 // ---- The army row -------------------------------------------------------
 
-void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(kPaneTargetObjective, kPointerArmyObjective); }
+void Panes::AHQSetObjBtnClick() { w_.SetMapTarget(MapTarget::Objective, kPointerArmyObjective); }
 
-void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(kSupplyStatusDialog); }
-void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(kHospitalDialog); }
-void Panes::AHQBurnDepotBtnClick() { g_.frontend->RunDialog(kBurnDepotDialog); }
-void Panes::AHQSetLOCBtnClick() { g_.frontend->RunDialog(kLineOfCommDialog); }
+void Panes::AHQCallSplyBtnClick() { g_.frontend->RunDialog(GameDialog::SupplyStatus); }
+void Panes::AHQHospitalBtnClick() { g_.frontend->RunDialog(GameDialog::Hospital); }
+void Panes::AHQBurnDepotBtnClick() { g_.frontend->RunDialog(GameDialog::BurnDepot); }
+void Panes::AHQSetLOCBtnClick() { g_.frontend->RunDialog(GameDialog::LineOfComm); }
 
 void Panes::AttachToCorpsBtnClick() {
-    const int chosen = g_.frontend->RunDialog(kAttachDialog);
+    const int chosen = g_.frontend->RunDialog(GameDialog::AttachToCorps);
     // The attach dialog answers 0 when it was left without a choice; an
     // answer that names no corps changes nothing either.
     if (!ValidArmy(g_.vars.SelectedArmy) || !ValidCorps(chosen)) return;
@@ -364,7 +366,7 @@ void Panes::SetObjectiveButtonClick() {
     }
     v.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetObjective, kPointerCorpsTarget);
+    w_.SetMapTarget(MapTarget::Objective, kPointerCorpsTarget);
 }
 
 void Panes::CHQSetRetreatBtnClick() {
@@ -373,7 +375,7 @@ void Panes::CHQSetRetreatBtnClick() {
     if (ValidCorps(v.SelectedCorps)) corps(g_, v.SelectedCorps).DraftRetreatTown = 0;
     v.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetRetreat, kPointerCorpsTarget);
+    w_.SetMapTarget(MapTarget::Retreat, kPointerCorpsTarget);
 }
 
 void Panes::CHQRestBtnClick() {
@@ -381,23 +383,23 @@ void Panes::CHQRestBtnClick() {
     TCorpsRec& k = corps(g_, g_.vars.SelectedCorps);
     if (k.DraftRest) {
         k.DraftRest = 0;
-        SetText("CHQRestBtn", "Rest Next Day");
+        SetText(PaneId::CHQRestBtn, "Rest Next Day");
     } else {
         k.DraftRest = 1;
-        SetText("CHQRestBtn", "To Cancel Rest");
+        SetText(PaneId::CHQRestBtn, "To Cancel Rest");
     }
 }
 
 void Panes::CHQToTheGunsBoxClick(bool checked) {
-    item("CHQToTheGunsBox").checked = checked;
+    item(PaneId::CHQToTheGunsBox).checked = checked;
     if (!ValidCorps(g_.vars.SelectedCorps)) return;
     corps(g_, g_.vars.SelectedCorps).DraftToTheGuns = checked ? 1 : 0;
 }
 
 void Panes::SetCorpsStanceDraft(int stance) {
-    item("CHQWithdrawBtn").checked = stance == kStanceFallback;
-    item("CHQHoldBtn").checked = stance == kStanceHold;
-    item("CHQAttackBtn").checked = stance == kStanceEngage;
+    item(PaneId::CHQWithdrawBtn).checked = stance == kStanceFallback;
+    item(PaneId::CHQHoldBtn).checked = stance == kStanceHold;
+    item(PaneId::CHQAttackBtn).checked = stance == kStanceEngage;
     if (!ValidCorps(g_.vars.SelectedCorps)) return;
     corps(g_, g_.vars.SelectedCorps).DraftStance = static_cast<u16>(stance);
 }
@@ -406,20 +408,20 @@ void Panes::CHQWithdrawBtnClick() { SetCorpsStanceDraft(kStanceFallback); }
 void Panes::CHQHoldBtnClick() { SetCorpsStanceDraft(kStanceHold); }
 void Panes::CHQAttackBtnClick() { SetCorpsStanceDraft(kStanceEngage); }
 
-void Panes::PriorityTrackChange(int position) { item("PriorityTrack").value = std::clamp(position, 1, 9); }
+void Panes::PriorityTrackChange(int position) { item(PaneId::PriorityTrack).value = std::clamp(position, 1, 9); }
 
 void Panes::CHQSendOrdersBtnClick() {
     GameVars& v = g_.vars;
     if (!v.CorpsSelected || v.SelectedCorps == 0 || !ValidCorps(v.SelectedCorps)) return;
     TCorpsRec& k = corps(g_, v.SelectedCorps);
     v.SelectedArmy = k.Army;
-    k.DraftUrgency = static_cast<u16>(std::clamp(item("PriorityTrack").value, 1, 9));
+    k.DraftUrgency = static_cast<u16>(std::clamp(item(PaneId::PriorityTrack).value, 1, 9));
     WriteCorpsOrders(g_, w_);
     v.CanGiveOrders = 0;
     v.DivisionSelected = 0;
     v.ArmySelected = 0;
     EndTarget();
-    SetPanelMode(kPanelNone);
+    SetPanelMode(BottomPanelMode::None);
     Repaint();
 }
 
@@ -431,13 +433,13 @@ void Panes::FreeDeployBtnClick() {
 // ---- The division rows --------------------------------------------------
 
 void Panes::DvnSetObjctvBtnClick() {
-    ShowRow("DvnOrdersPanel", true);
-    ShowRow("BrgdBtnPanel", false);
+    ShowRow(PaneId::DvnOrdersPanel, true);
+    ShowRow(PaneId::BrgdBtnPanel, false);
     const int d = g_.vars.SelectedDivision;
-    ShowRow("DvnScreenBtn", ValidDivision(d) && division(g_, d).Arm == kCavalry);
+    ShowRow(PaneId::DvnScreenBtn, ValidDivision(d) && division(g_, d).Arm == kCavalry);
 }
 
-void Panes::DvnTransferBtnClick() { g_.frontend->RunDialog(kTransferDialog); }
+void Panes::DvnTransferBtnClick() { g_.frontend->RunDialog(GameDialog::DivisionTransfer); }
 
 void Panes::DvnMarchRouteBtnClick() {
     w_.ShowMarchRouteOnce();
@@ -448,7 +450,7 @@ void Panes::DvnObjBtnClick() {
     g_.frontend->SetLabel(Label::MessageText, "Set objective");
     g_.vars.CanGiveOrders = 0;
     Repaint();
-    w_.SetMapTarget(kPaneTargetObjective, kPointerDivisionObjective);
+    w_.SetMapTarget(MapTarget::Objective, kPointerDivisionObjective);
 }
 
 void Panes::SetDivisionPostureDraft(int posture) {
@@ -461,21 +463,21 @@ void Panes::DvnHoldBtnClick() { SetDivisionPostureDraft(kPostureDefend); }
 void Panes::DvnEngageBtnClick() { SetDivisionPostureDraft(kPostureEngage); }
 void Panes::DvnScreenBtnClick() { SetDivisionPostureDraft(kPostureScreen); }
 
-void Panes::DvnUrgencyChange(int value) { item("DvnUrgency").value = std::clamp(value, 0, 9); }
+void Panes::DvnUrgencyChange(int value) { item(PaneId::DvnUrgency).value = std::clamp(value, 0, 9); }
 
 void Panes::DvnSendOrdersBtnClick() {
     GameVars& v = g_.vars;
     if (!v.DivisionSelected || v.SelectedDivision == 0 || !ValidDivision(v.SelectedDivision)) return;
     TDivisionRec& d = division(g_, v.SelectedDivision);
     v.SelectedArmy = d.Army;
-    ShowRow("DvnOrdersPanel", false);
-    d.DraftUrgency = static_cast<u16>(std::clamp(item("DvnUrgency").value, 0, 9));
+    ShowRow(PaneId::DvnOrdersPanel, false);
+    d.DraftUrgency = static_cast<u16>(std::clamp(item(PaneId::DvnUrgency).value, 0, 9));
     WriteDivisionOrders(g_, w_);
     v.CanGiveOrders = 0;
     v.CorpsSelected = 0;
     v.ArmySelected = 0;
     EndTarget();
-    SetPanelMode(kPanelNone);
+    SetPanelMode(BottomPanelMode::None);
     Repaint();
 }
 

@@ -1,8 +1,8 @@
 // The bottom panel of the main window and its panes (army headquarters,
 // corps, division, and the extra pane of a supply train or a town), with the
 // rows of order buttons on them, as a model without a window.  The window
-// binds each of its components, found by name, to the item of the same name
-// here and hands its clicks to the handlers; the model never draws.
+// binds each of its components once to its PaneId and hands its clicks to
+// the handlers; the model never draws.
 //
 // A pane shows the selected unit as the local side's headquarters knows it:
 // the true values at fog levels 1 and 2, the copies the couriers last
@@ -18,15 +18,9 @@
 
 namespace korvanne {
 
-// The pane the bottom panel shows, as the numbers of the front end's
-// BottomPanelMode.
-enum PanelMode : int {
-    kPanelNone = 0, kPanelArmy = 1, kPanelCorps = 2, kPanelDivision = 3,
-    kPanelExtra = 4, kPanelExtra2 = 5, kPanelBattle = 6, kPanelCavalryBattle = 7
-};
-
-// What the next map click sets (the window keeps the value).
-enum PaneTargetMode : int { kPaneTargetNone = 0, kPaneTargetObjective = 1, kPaneTargetRetreat = 2 };
+// What the next map click sets (the window keeps the value): the panes'
+// target buttons arm it, the map's click reads it.
+enum class MapTarget { None, Objective, Retreat };
 
 // The pointer shapes the target buttons put on the campaign map.
 enum MapPointer : int {
@@ -35,6 +29,28 @@ enum MapPointer : int {
 
 // Colours a pane's labels take.
 enum class PaneColour { Default, Yellow, White, Navy, Grey, Red };
+
+// The components of the panes, as the window binds each to its widget.
+enum class PaneId {
+    // The bottom panel's panes (the window's own frames) and the battle
+    // panel's type label.
+    AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel, BtlTypeLbl,
+    // The army pane.
+    ArmyText0, ArmyText1, ArmyText7, ArmyText2, ArmyText3, ArmyText8, ArmyBtnPanel, AHQSetObjBtn,
+    AHQCallSplyBtn, AHQHospitalBtn, AHQBurnDepotBtn, AHQSetLOCBtn, AttachToCorpsBtn,
+    // The corps pane.
+    CorpsText0, CorpsText2, CorpsText7, CorpsText4, CorpsText1, CorpsText12, CorpsToTheGunsBox, CorpsText9,
+    CorpsText3, CorpsText5, CorpsText6, CorpsText8, CorpsText10, CorpsText11, CorpsText13, FreeDeployBtn,
+    CorpsBtnPanel, CHQSetObjBtn, CHQSetRetreatBtn, CHQRestBtn, CHQToTheGunsBox, CHQWithdrawBtn, CHQHoldBtn,
+    CHQAttackBtn, PriorityTrack, CHQSendOrdersBtn,
+    // The division pane.
+    BrgdText15, BrgdText4, BrgdText2, BrgdText6, BrgdText7, BrgdText5, ObjctvTxt1, BrgdBtnPanel, DvnSetObjBtn,
+    DvnTransferBtn, DvnMarchRouteBtn, DvnOrdersPanel, DvnObjBtn, DvnUrgency, DvnSendOrdersBtn, DvnFallbackBtn,
+    DvnHoldBtn, DvnEngageBtn, DvnScreenBtn,
+    // The extra pane: captions, then values.
+    DisplayText11, DisplayText12, DisplayText13, DisplayText1, DisplayText2, DisplayText3,
+};
+inline constexpr int kPaneIdCount = 71;
 
 // One component of a pane as the window shows it.
 struct PaneItem {
@@ -55,7 +71,7 @@ public:
     virtual ~PaneWindow() = default;
     // Arms or ends a map target mode with its pointer; the pointer returns to
     // normal whenever the mode returns to none.
-    virtual void SetMapTarget(int mode, int pointer) = 0;
+    virtual void SetMapTarget(MapTarget mode, MapPointer pointer) = 0;
     // The next paint draws the selected division's recent trail once.
     virtual void ShowMarchRouteOnce() = 0;
     // The hex grid is shown and the next click on an own hex places the
@@ -76,14 +92,16 @@ class Panes {
 public:
     Panes(Game& g, PaneWindow& w);
 
-    // The component of that name (created on first use).
-    PaneItem& item(const std::string& name) { return items_[name]; }
-    const PaneItem& at(const std::string& name) const;
-    const std::map<std::string, PaneItem>& items() const { return items_; }
-    int mode() const { return mode_; }
+    // The component (created on first use; the window shows only the
+    // components the panes have set).
+    PaneItem& item(PaneId id) { return items_[id]; }
+    const PaneItem& at(PaneId id) const;
+    const std::map<PaneId, PaneItem>& items() const { return items_; }
+    BottomPanelMode mode() const { return mode_; }
 
-    // Shows the pane of the mode and hides the others.
-    void SetPanelMode(int mode);
+    // Shows the pane of the mode and hides the others (a mode beyond the
+    // names shows none).
+    void SetPanelMode(BottomPanelMode mode);
     void FillArmyPane();
     void FillCorpsPane();
     void FillBrigadePane();
@@ -94,7 +112,7 @@ public:
     void ShowDisplayTexts();
     // What the selection of the map does for an army, a corps or a
     // division: the mode, then the filling of its pane.
-    void OpenPane(int mode);
+    void OpenPane(BottomPanelMode mode);
 
     // Army row.
     void AHQSetObjBtnClick();
@@ -129,8 +147,8 @@ public:
     void DvnSendOrdersBtnClick();
 
 private:
-    void SetText(const char* name, std::string_view text);
-    void ShowRow(const char* name, bool shown);
+    void SetText(PaneId id, std::string_view text);
+    void ShowRow(PaneId id, bool shown);
     void EndTarget();
     void Repaint();
     void SetCorpsStanceDraft(int stance);
@@ -138,8 +156,8 @@ private:
 
     Game& g_;
     PaneWindow& w_;
-    int mode_ = kPanelNone;
-    std::map<std::string, PaneItem> items_;
+    BottomPanelMode mode_ = BottomPanelMode::None;
+    std::map<PaneId, PaneItem> items_;
 };
 
 // The texts of the panes; empty for a value outside 0..4 (a label then
@@ -150,14 +168,5 @@ std::string PostureText(int posture);
 std::string CorpsOrderText(int stance);
 // "Fresh" below 5, "Tired" 5..9, "Exhausted" 10..100, empty above.
 std::string FatigueText(int fatigue);
-
-// Names of the dialogs the army and division buttons open (the front end's
-// RunDialog).  The attach dialog answers with the chosen corps, 0 for none.
-inline constexpr const char* kSupplyStatusDialog = "TSupplyStatus";
-inline constexpr const char* kHospitalDialog = "Hospital";
-inline constexpr const char* kBurnDepotDialog = "BurnDepot";
-inline constexpr const char* kLineOfCommDialog = "LineOfComm";
-inline constexpr const char* kAttachDialog = "AttachToCorps";
-inline constexpr const char* kTransferDialog = "DivisionTransfer";
 
 }  // namespace korvanne

@@ -167,34 +167,21 @@ void SetCaption(QWidget* root, const char* name, std::string_view text) {
 GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
     BuildBattlePanel();
     BuildCavalryPanel();
-    fe_.hasBattlePanel = [] { return true; };
-    fe_.hasCavalryBattlePanel = [] { return true; };
-    fe_.openBattlePanel = [this](Game& g) { OpenBattlePanel(g); };
-    fe_.showCavalryBattle = [this](Game& g, const CavalryBattleValues& v) { ShowCavalryBattle(g, v); };
+    fe_.BindBattlePanels(this);
 
-    w_.RegisterDialog("ChooseSupplySource", [this] { return RunTownDialog(0); });
-    w_.RegisterDialog("ChooseHospitalTown", [this] { return RunTownDialog(1); });
-    w_.RegisterDialog("ChooseDepotToBurn", [this] { return RunTownDialog(2); });
-    w_.RegisterDialog("ListDepots", [this] { return RunTownDialog(3); });
-    w_.RegisterDialog("THQAttachForm", [this] { return RunAttachDialog(); });
-    w_.RegisterDialog("TSupplyStatus", [this] { return RunSupplyStatus(); });
-    w_.RegisterDialog("TDvnTransferForm", [this] { return RunTransfer(); });
-    for (int kind : {0, 1, 3, 5})
-        w_.RegisterDialog("FindFormation:" + std::to_string(kind), [this, kind] { return RunFindFormation(kind); });
-    w_.RegisterDialog("TGameParaForm", [this] { return RunSettings(); });
-    // The names the army and division panes' buttons ask for.
-    w_.RegisterDialog("LineOfComm", [this] { return RunTownDialog(0); });
-    w_.RegisterDialog("Hospital", [this] { return RunTownDialog(1); });
-    w_.RegisterDialog("BurnDepot", [this] { return RunTownDialog(2); });
-    w_.RegisterDialog("AttachToCorps", [this] { return RunAttachDialog(); });
-    w_.RegisterDialog("DivisionTransfer", [this] { return RunTransfer(); });
+    w_.BindDialog(WindowDialog::SupplySource, [this] { return RunTownDialog(TownDialogMode::SupplySource); });
+    w_.BindDialog(WindowDialog::HospitalTown, [this] { return RunTownDialog(TownDialogMode::Hospital); });
+    w_.BindDialog(WindowDialog::DepotToBurn, [this] { return RunTownDialog(TownDialogMode::BurnDepot); });
+    w_.BindDialog(WindowDialog::ListDepots, [this] { return RunTownDialog(TownDialogMode::FriendlyDepots); });
+    w_.BindDialog(WindowDialog::AttachToCorps, [this] { return RunAttachDialog(); });
+    w_.BindDialog(WindowDialog::SupplyStatus, [this] { return RunSupplyStatus(); });
+    w_.BindDialog(WindowDialog::DivisionTransfer, [this] { return RunTransfer(); });
+    w_.BindDialog(WindowDialog::GameSettings, [this] { return RunSettings(); });
+    w_.BindFormationFinder([this](FindFormationKind kind) { return RunFindFormation(kind); });
 }
 
 GameDialogs::~GameDialogs() {
-    fe_.hasBattlePanel = nullptr;
-    fe_.hasCavalryBattlePanel = nullptr;
-    fe_.openBattlePanel = nullptr;
-    fe_.showCavalryBattle = nullptr;
+    fe_.BindBattlePanels(nullptr);
 }
 
 // ---- The battle panel -----------------------------------------------------
@@ -231,7 +218,7 @@ void GameDialogs::BuildBattlePanel() {
         Value(p, str2[i], x2s[i], 40);
         Value(p, lost2[i], x2l[i], 60);
     }
-    Value(p, "BtlTypeLbl", 376, 4, 114, 12);
+    w_.BindPart(MainPart::BtlTypeLbl, Value(p, MainPartName(MainPart::BtlTypeLbl), 376, 4, 114, 12));
     auto* select = Button(p, "SelectStrategyBtn", "Select Intensity", 374, 25, 114, 17);
     auto* resolve = Button(p, "ResolveBattleRoundBtn", "Resolve Round", 374, 47, 114, 18);
     auto* cont = Button(p, "EndOfBattleBtn", "Continue", 374, 71, 114, 18);
@@ -394,11 +381,9 @@ void GameDialogs::RefreshCavalryPanel() {
 
 // ---- The army's town dialogs and the attach dialog --------------------------
 
-int GameDialogs::RunTownDialog(int mode) {
+int GameDialogs::RunTownDialog(TownDialogMode mode) {
     Game& g = w_.game();
-    const TownDialogMode modes[] = {TownDialogMode::SupplySource, TownDialogMode::Hospital,
-                                    TownDialogMode::BurnDepot, TownDialogMode::FriendlyDepots};
-    TownDialog model(g, modes[mode]);
+    TownDialog model(g, mode);
     auto* panel = new DialogPanel("THospDepForm", 331, 312);
     Text(panel, "LabelEffect2", QRect(18, 12, 305, 21), model.title, kOlive, 21, false);
     auto* list = List(panel, "DepotListBox", QRect(16, 38, 287, 151), QColor(0, 0xff, 0xff), 13, 15, true);
@@ -558,10 +543,10 @@ int GameDialogs::RunTransfer() {
     return result;
 }
 
-int GameDialogs::RunFindFormation(int kind) {
+std::optional<Hex> GameDialogs::RunFindFormation(FindFormationKind kind) {
     Game& g = w_.game();
     const int side = g.vars.LocalSide;
-    FindFormationList model(g, side, static_cast<FindFormationKind>(kind));
+    FindFormationList model(g, side, kind);
     auto* panel = new DialogPanel("TFindFormation", 397, 284, SideColour(side));
     auto* title = Text(panel, "LabelEffect1", QRect(8, 6, 299, 29), model.title, kOlive, 21);
     auto* list = List(panel, "FindLB", QRect(54, 36, 271, 165), Qt::white, 19, 21);
@@ -577,14 +562,14 @@ int GameDialogs::RunFindFormation(int kind) {
     auto* cancel = Button(panel, "CancelBtn", "Cancel", 239, 246, 110, 25);
     cancel->OnClick = [panel] { panel->Finish(2); };
     panel->onEscape = [panel] { panel->Finish(2); };
-    if (w_.RunFramedDialog("TFindFormation", panel) != 1) return 0;
+    if (w_.RunFramedDialog("TFindFormation", panel) != 1) return std::nullopt;
     const FormationPick pick = model.Ok();
     if (!pick.found) {
         if (!model.notice.empty()) g.frontend->SetLabel(Label::MessageText, model.notice);
-        return 0;
+        return std::nullopt;
     }
     SelectPickedFormation(g, pick);
-    return pick.x * 100 + pick.y;
+    return Hex{pick.x, pick.y};
 }
 
 // ---- Game settings ---------------------------------------------------------

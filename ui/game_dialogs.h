@@ -6,6 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "engine/hex.h"
+#include "operations/formation_dialogs.h"
+#include "operations/hq_dialogs.h"
+#include "ui/qt_frontend.h"
 
 #include "combat/battle_panel.h"
 #include "combat/cavalry_panel.h"
@@ -13,20 +19,21 @@
 namespace korvanne {
 
 class KorvanneWindow;
-class QtFrontend;
 
-// The names the dialogs are registered under (RunDialog / the window's
-// RunRegisteredDialog): "ChooseSupplySource", "ChooseHospitalTown",
-// "ChooseDepotToBurn", "ListDepots", "THQAttachForm" (gives back the corps
-// stored), "TSupplyStatus", "TDvnTransferForm" (for SelectedDivision),
-// "FindFormation:0", ":1", ":3", ":5" (gives back x * 100 + y) and
-// "TGameParaForm"; and the names the panes' buttons use: "LineOfComm",
-// "Hospital", "BurnDepot", "AttachToCorps" (which stores the attachment
-// itself, "No attachment" included) and "DivisionTransfer".
-class GameDialogs {
+// The dialogs bound to the window (KorvanneWindow::RunDialog): the four
+// town dialogs, the attach dialog (it stores the attachment itself, "No
+// attachment" included, and gives back the corps stored), the supply
+// status, the division transfer (for SelectedDivision) and the game
+// settings; and the Find buttons' chooser, which gives back the hex of the
+// formation it selected.
+class GameDialogs : public BattlePanels {
 public:
     GameDialogs(KorvanneWindow& w, QtFrontend& fe);
-    ~GameDialogs();
+    ~GameDialogs() override;
+
+    // BattlePanels.
+    void OpenBattlePanel(Game& g) override;
+    void ShowCavalryBattle(Game& g, const CavalryBattleValues& v) override;
 
     // The panels' models while a battle is on them (tests read these).
     BattlePanel* battlePanel() const { return battle_.get(); }
@@ -44,15 +51,13 @@ public:
 private:
     void BuildBattlePanel();
     void BuildCavalryPanel();
-    void OpenBattlePanel(Game& g);
-    void ShowCavalryBattle(Game& g, const CavalryBattleValues& v);
     void BattleClick(void (BattlePanel::*click)());
 
-    int RunTownDialog(int mode);
+    int RunTownDialog(TownDialogMode mode);
     int RunAttachDialog();
     int RunSupplyStatus();
     int RunTransfer();
-    int RunFindFormation(int kind);
+    std::optional<Hex> RunFindFormation(FindFormationKind kind);
     int RunSettings();
 
     KorvanneWindow& w_;

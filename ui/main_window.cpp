@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
@@ -237,6 +240,50 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
     DrawJumpMapMarks(g, marks);
 }
 
+const char* MainPartName(MainPart part) {
+    static constexpr const char* names[] = {
+        "PhaseText",    "TimeCap",       "DateCap",         "TerraTxt",        "Location",
+        "MessageText",  "AHQPanel",      "CHQPanel",        "BrigadePanel",    "DisplayPanel",
+        "BattlePanel",  "CavBtlPanel",   "BtlTypeLbl",      "EndOrdersBtn",    "FindArmyBtn",     "FindCorpsBtn",
+        "FindDvnBtn",   "FindCityBtn",   "ListDepotsBtn",   "SetSpeedBtn",     "LoadGameBtn",
+        "SaveGameBtn",  "VictoryReportBtn", "ShowMapNamesBtn", "OpenChatBtn",  "ShowForcesBtn",
+        "ShowHexGridBtn", "RequestOrdersBtn"};
+    static_assert(std::size(names) == kMainPartCount);
+    return names[static_cast<std::size_t>(part)];
+}
+
+MainPart MainPartOf(Label label) {
+    switch (label) {
+        case Label::PhaseText: return MainPart::PhaseText;
+        case Label::TimeCap: return MainPart::TimeCap;
+        case Label::DateCap: return MainPart::DateCap;
+        case Label::MessageText: return MainPart::MessageText;
+    }
+    throw std::logic_error("No window label for label " + std::to_string(static_cast<int>(label)));
+}
+
+MainPart MainPartOf(Control control) {
+    switch (control) {
+        case Control::AHQPanel: return MainPart::AHQPanel;
+        case Control::CHQPanel: return MainPart::CHQPanel;
+        case Control::BrigadePanel: return MainPart::BrigadePanel;
+        case Control::DisplayPanel: return MainPart::DisplayPanel;
+        case Control::EndOrdersBtn: return MainPart::EndOrdersBtn;
+        case Control::RequestOrdersBtn: return MainPart::RequestOrdersBtn;
+        case Control::ShowMapNamesBtn: return MainPart::ShowMapNamesBtn;
+        case Control::VictoryReportBtn: return MainPart::VictoryReportBtn;
+        case Control::SaveGameBtn: return MainPart::SaveGameBtn;
+        case Control::LoadGameBtn: return MainPart::LoadGameBtn;
+        case Control::SetSpeedBtn: return MainPart::SetSpeedBtn;
+        case Control::ListDepotsBtn: return MainPart::ListDepotsBtn;
+        case Control::FindCityBtn: return MainPart::FindCityBtn;
+        case Control::FindDvnBtn: return MainPart::FindDvnBtn;
+        case Control::FindCorpsBtn: return MainPart::FindCorpsBtn;
+        case Control::FindArmyBtn: return MainPart::FindArmyBtn;
+    }
+    throw std::logic_error("No window part for control " + std::to_string(static_cast<int>(control)));
+}
+
 KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& scheduler,
                                const QString& dataDir)
     : g_(g), frontend_(frontend), scheduler_(scheduler), dataDir_(dataDir) {
@@ -329,18 +376,21 @@ void KorvanneWindow::BuildStatusBar() {
     back->setObjectName(QStringLiteral("BackPanel"));
     back->setGeometry(0, 0, 971, 36);
     back->setStyleSheet(QStringLiteral("QFrame#BackPanel { background: #202020; }"));
-    MakeLabel(back, "PhaseText", 8, 4, "");
-    MakeLabel(back, "TimeCap", 154, 4, "");
-    MakeLabel(back, "DateCap", 216, 4, "");
-    MakeLabel(back, "TerraTxt", 346, 4, "");
+    const auto label = [&](MainPart part, int x, int y, int px = 13) {
+        Bind(part, MakeLabel(back, MainPartName(part), x, y, "", px));
+    };
+    label(MainPart::PhaseText, 8, 4);
+    label(MainPart::TimeCap, 154, 4);
+    label(MainPart::DateCap, 216, 4);
+    label(MainPart::TerraTxt, 346, 4);
     MakeLabel(back, "Label1", 402, 4, "Location");
-    MakeLabel(back, "Location", 462, 4, "");
+    label(MainPart::Location, 462, 4);
     auto* bevel = new QFrame(back);
     bevel->setObjectName(QStringLiteral("Bevel5"));
     bevel->setGeometry(555, 4, 408, 29);
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bevel->setStyleSheet(QStringLiteral("QFrame#Bevel5 { border: 1px outset #808080; }"));
-    MakeLabel(back, "MessageText", 564, 8, "", 16);
+    label(MainPart::MessageText, 564, 8, 16);
     auto* bar = new QProgressBar(back);
     bar->setObjectName(QStringLiteral("ProgressBar"));
     bar->setGeometry(4, 22, 514, 10);
@@ -356,17 +406,14 @@ void KorvanneWindow::BuildToolbar() {
     bar->setObjectName(QStringLiteral("Panel2"));
     bar->setGeometry(972, 0, 42, 639);
     bar->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: black; }"));
-    static const char* const names[15] = {
-        "EndOrdersBtn",   "FindArmyBtn",      "FindCorpsBtn",    "FindDvnBtn",      "FindCityBtn",
-        "ListDepotsBtn",  "SetSpeedBtn",      "LoadGameBtn",     "SaveGameBtn",     "VictoryReportBtn",
-        "ShowMapNamesBtn", "OpenChatBtn",     "ShowForcesBtn",   "ShowHexGridBtn",  "RequestOrdersBtn"};
-    static const char* const hints[15] = {
+    static const char* const hints[kToolbarButtonCount] = {
         "End Orders", "Find Army", "Find Corps", "Find Division", "Find City", "List Depots",
         "Set speed of movement", "Load Game", "Save Game", "Victory Point Report", "City Names",
         "Open Chat", "Show Forces", "Show grid", "Request Orders"};
-    for (int i = 0; i < 15; ++i) {
-        auto* b = new controls::TZK_ImageButton(bar);
-        b->setObjectName(QString::fromLatin1(names[i]));
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const auto part = static_cast<MainPart>(static_cast<int>(kFirstToolbarButton) + i);
+        auto* b = Bind(part, new controls::TZK_ImageButton(bar));
+        b->setObjectName(QString::fromLatin1(MainPartName(part)));
         b->setToolTip(QString::fromLatin1(hints[i]));
         b->setGeometry(5, 10 + 34 * i, 30, 30);
         if (i < static_cast<int>(art_.toolbar.size())) {
@@ -375,10 +422,10 @@ void KorvanneWindow::BuildToolbar() {
             b->SetTransparent(false);
             b->SetUpImage(ToolbarGlyph(i));
         }
-        b->OnClick = [this, i] { ToolbarClick(i); };
+        b->OnClick = [this, part] { ToolbarClick(part); };
     }
     // The chat is there only in a network game.
-    if (!IsNetworkGame(g_)) SetControlEnabled("OpenChatBtn", false);
+    if (!IsNetworkGame(g_)) SetPartEnabled(MainPart::OpenChatBtn, false);
 }
 
 void KorvanneWindow::BuildBottomPanel() {
@@ -387,10 +434,10 @@ void KorvanneWindow::BuildBottomPanel() {
     bottom->setGeometry(2, 640, 891, 94);
     bottom->setStyleSheet(QStringLiteral("QFrame#BottomPanel { background: #303030; }"));
     // The panes fill the panel; each is filled by its own part of the game.
-    for (const char* name :
-         {"AHQPanel", "CHQPanel", "DisplayPanel", "BrigadePanel", "BattlePanel", "CavBtlPanel"}) {
-        auto* pane = new QFrame(bottom);
-        pane->setObjectName(QString::fromLatin1(name));
+    for (MainPart part : {MainPart::AHQPanel, MainPart::CHQPanel, MainPart::DisplayPanel, MainPart::BrigadePanel,
+                          MainPart::BattlePanel, MainPart::CavBtlPanel}) {
+        auto* pane = Bind(part, new QFrame(bottom));
+        pane->setObjectName(QString::fromLatin1(MainPartName(part)));
         pane->setGeometry(1, 1, 889, 92);
         pane->hide();
     }
@@ -451,55 +498,56 @@ void KorvanneWindow::Post(std::function<void()> event) {
     });
 }
 
-void KorvanneWindow::ToolbarClick(int button) {
+void KorvanneWindow::ToolbarClick(MainPart button) {
     Post([this, button] {
         switch (button) {
-            case 0: {
+            case MainPart::EndOrdersBtn: {
                 const bool deploying = g_.vars.DeploymentPhase != 0;
                 EndOrdersBtnClick(g_);
                 if (deploying && !g_.vars.DeploymentPhase) ShowOrdersToolbar();
                 break;
             }
-            case 1: FindFormation(g_, d_, *this, 5); break;
-            case 2: FindFormation(g_, d_, *this, 3); break;
-            case 3: FindFormation(g_, d_, *this, 1); break;
-            case 4: FindFormation(g_, d_, *this, 0); break;
-            case 5: RunRegisteredDialog("ListDepots"); break;
-            case 6: SetSpeedBtnClick(g_); break;
-            case 7:
+            case MainPart::FindArmyBtn: FindFormation(g_, d_, *this, kFindArmies); break;
+            case MainPart::FindCorpsBtn: FindFormation(g_, d_, *this, kFindCorps); break;
+            case MainPart::FindDvnBtn: FindFormation(g_, d_, *this, kFindDivisions); break;
+            case MainPart::FindCityBtn: FindFormation(g_, d_, *this, kFindTowns); break;
+            case MainPart::ListDepotsBtn: RunDialog(WindowDialog::ListDepots); break;
+            case MainPart::SetSpeedBtn: SetSpeedBtnClick(g_); break;
+            case MainPart::LoadGameBtn:
                 // A target armed in the game before is not the loaded game's.
-                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, kTargetNone);
+                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, MapTarget::None);
                 break;
-            case 8: SaveGameBtnClick(g_); break;
-            case 9: ShowVictoryScreen(); break;
-            case 10: ToggleShowTownNames(g_, d_); break;
-            case 11: RunRegisteredDialog("Chat"); break;
-            case 12: ToggleShowForces(g_, d_); break;
-            case 13: ToggleShowGrid(g_, d_); break;
-            default: RequestOrdersBtnClick(g_); break;
+            case MainPart::SaveGameBtn: SaveGameBtnClick(g_); break;
+            case MainPart::VictoryReportBtn: ShowVictoryScreen(); break;
+            case MainPart::ShowMapNamesBtn: ToggleShowTownNames(g_, d_); break;
+            case MainPart::OpenChatBtn: RunDialog(WindowDialog::Chat); break;
+            case MainPart::ShowForcesBtn: ToggleShowForces(g_, d_); break;
+            case MainPart::ShowHexGridBtn: ToggleShowGrid(g_, d_); break;
+            case MainPart::RequestOrdersBtn: RequestOrdersBtnClick(g_); break;
+            default: throw std::logic_error("Not a toolbar button");
         }
     });
 }
 
 namespace {
-const char* const kOrdersToolbar[] = {"VictoryReportBtn", "SaveGameBtn", "LoadGameBtn",
-                                      "SetSpeedBtn",      "ListDepotsBtn", "FindCityBtn",
-                                      "FindDvnBtn",       "FindCorpsBtn",  "FindArmyBtn"};
+constexpr MainPart kOrdersToolbar[] = {MainPart::VictoryReportBtn, MainPart::SaveGameBtn, MainPart::LoadGameBtn,
+                                       MainPart::SetSpeedBtn,      MainPart::ListDepotsBtn, MainPart::FindCityBtn,
+                                       MainPart::FindDvnBtn,       MainPart::FindCorpsBtn,  MainPart::FindArmyBtn};
 }  // namespace
 
 void KorvanneWindow::ShowDeploymentToolbar() {
     // The Deployment Phase has End Orders only.
-    for (const char* b : kOrdersToolbar) SetControlShown(b, false);
-    SetControlShown("RequestOrdersBtn", false);
-    SetControlShown("EndOrdersBtn", true);
-    SetLabelText("PhaseText", "Deployment Phase");
+    for (MainPart b : kOrdersToolbar) SetPartShown(b, false);
+    SetPartShown(MainPart::RequestOrdersBtn, false);
+    SetPartShown(MainPart::EndOrdersBtn, true);
+    SetLabelText(MainPart::PhaseText, "Deployment Phase");
 }
 
 void KorvanneWindow::ShowOrdersToolbar() {
     // The Deployment Phase is over and the Orders Phase goes on.
-    for (const char* b : kOrdersToolbar) SetControlShown(b, true);
-    SetControlShown("EndOrdersBtn", true);
-    SetControlShown("RequestOrdersBtn", false);
+    for (MainPart b : kOrdersToolbar) SetPartShown(b, true);
+    SetPartShown(MainPart::EndOrdersBtn, true);
+    SetPartShown(MainPart::RequestOrdersBtn, false);
 }
 
 void KorvanneWindow::Repaint() {
@@ -538,21 +586,27 @@ void KorvanneWindow::FlushRepaint() {
 
 void KorvanneWindow::Pause(int ms) { frontend_.Pause(ms); }
 
-void KorvanneWindow::ShowPane(int mode) {
+void KorvanneWindow::ShowPane(BottomPanelMode mode) {
     d_.PaneMode = mode;
-    // Mode 1 army, 2 corps, 3 division, 4 supply train, 5 town, 6 battle,
-    // 7 cavalry battle; 0 shows no pane.
-    static const char* const panes[] = {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel",
-                                        "BattlePanel", "CavBtlPanel"};
-    const char* shown = mode == 1 ? "AHQPanel" : mode == 2 ? "CHQPanel" : mode == 3 ? "BrigadePanel"
-                        : mode == 4 || mode == 5 ? "DisplayPanel" : mode == 6 ? "BattlePanel"
-                        : mode == 7 ? "CavBtlPanel" : nullptr;
-    for (const char* p : panes) SetControlShown(p, shown && std::string_view(p) == shown);
-    if (paneListener) paneListener(mode);
+    constexpr MainPart panes[] = {MainPart::AHQPanel,     MainPart::CHQPanel,    MainPart::BrigadePanel,
+                                  MainPart::DisplayPanel, MainPart::BattlePanel, MainPart::CavBtlPanel};
+    std::optional<MainPart> shown;
+    switch (mode) {
+        case BottomPanelMode::Army: shown = MainPart::AHQPanel; break;
+        case BottomPanelMode::Corps: shown = MainPart::CHQPanel; break;
+        case BottomPanelMode::Division: shown = MainPart::BrigadePanel; break;
+        case BottomPanelMode::Extra:
+        case BottomPanelMode::SecondExtra: shown = MainPart::DisplayPanel; break;
+        case BottomPanelMode::Battle: shown = MainPart::BattlePanel; break;
+        case BottomPanelMode::CavalryBattle: shown = MainPart::CavBtlPanel; break;
+        default: break;   // none
+    }
+    for (MainPart p : panes) SetPartShown(p, shown == p);
+    if (panes_) panes_->PaneShown(mode);
 }
 
-void KorvanneWindow::SetLocation(std::string_view text) { SetLabelText("Location", text); }
-void KorvanneWindow::SetTerraTxt(std::string_view text) { SetLabelText("TerraTxt", text); }
+void KorvanneWindow::SetLocation(std::string_view text) { SetLabelText(MainPart::Location, text); }
+void KorvanneWindow::SetTerraTxt(std::string_view text) { SetLabelText(MainPart::TerraTxt, text); }
 
 void KorvanneWindow::SetMapCursor(int shape) {
     d_.MapCursor = shape;
@@ -573,37 +627,31 @@ void KorvanneWindow::CloseWindow() {
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
-bool KorvanneWindow::ChooseFormation(int kind, int& x, int& y) {
-    // The formation chooser answers through the registered dialog: its
-    // result is the hex as x * 100 + y (0 when nothing was chosen).
-    const int r = RunRegisteredDialog("FindFormation:" + std::to_string(kind));
-    if (r <= 0) return false;
-    x = r / 100;
-    y = r % 100;
-    return true;
+std::optional<Hex> KorvanneWindow::ChooseFormation(FindFormationKind kind) {
+    if (!findFormation_) throw std::logic_error("The Find dialog is not bound to the window");
+    return findFormation_(kind);
 }
 
-void KorvanneWindow::SetLabelText(const char* name, std::string_view latin1) {
-    if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
+void KorvanneWindow::SetLabelText(MainPart label, std::string_view latin1) {
+    if (auto* l = qobject_cast<QLabel*>(Part(label))) {
         l->setText(controls::FromLatin1(latin1));
         l->adjustSize();
     }
 }
 
-void KorvanneWindow::SetControlShown(const char* name, bool shown) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(shown);
+void KorvanneWindow::SetPartShown(MainPart part, bool shown) {
+    if (QWidget* w = Part(part)) w->setVisible(shown);
 }
 
-void KorvanneWindow::SetControlEnabled(const char* name, bool enabled) {
-    QWidget* w = findChild<QWidget*>(QString::fromLatin1(name));
+void KorvanneWindow::SetPartEnabled(MainPart part, bool enabled) {
+    QWidget* w = Part(part);
     if (!w) return;
     w->setEnabled(enabled);
     // A toolbar button that is off shows its picture faded.
     auto* b = qobject_cast<controls::TZK_ImageButton*>(w);
     if (!b) return;
-    const std::string key(name);
-    if (!toolbarPictures_.count(key)) toolbarPictures_[key] = b->UpImage();
-    QImage picture = toolbarPictures_[key];
+    if (!toolbarPictures_.count(part)) toolbarPictures_[part] = b->UpImage();
+    QImage picture = toolbarPictures_[part];
     if (!enabled && !picture.isNull()) {
         QImage faded(picture.size(), QImage::Format_RGB32);
         faded.fill(QColor(0xc0, 0xc0, 0xc0));
@@ -674,14 +722,19 @@ int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
     return result;
 }
 
-void KorvanneWindow::RegisterDialog(const std::string& name, std::function<int()> run) {
-    dialogs_[name] = std::move(run);
+void KorvanneWindow::BindDialog(WindowDialog id, std::function<int()> run) {
+    dialogs_[static_cast<std::size_t>(id)] = std::move(run);
 }
 
-int KorvanneWindow::RunRegisteredDialog(std::string_view name) {
-    auto it = dialogs_.find(std::string(name));
-    if (it == dialogs_.end() || !it->second) return 0;
-    return it->second();
+void KorvanneWindow::BindFormationFinder(std::function<std::optional<Hex>(FindFormationKind)> find) {
+    findFormation_ = std::move(find);
+}
+
+int KorvanneWindow::RunDialog(WindowDialog id) {
+    const auto& run = dialogs_[static_cast<std::size_t>(id)];
+    if (!run)
+        throw std::logic_error("Dialog " + std::to_string(static_cast<int>(id)) + " is not bound to the window");
+    return run();
 }
 
 void KorvanneWindow::ShowGameMessage(std::string_view text) {

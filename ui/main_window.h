@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,48 @@ public:
     explicit FramePanel(QWidget* parent = nullptr) : QWidget(parent) {}
     void Finish(int result);
     std::function<void(int)> done;
+};
+
+// The parts of the main window that the game writes, shows and hides, each
+// bound to its widget when the window builds it.  The toolbar's buttons come
+// in their order from the top.
+enum class MainPart {
+    // The status bar.
+    PhaseText, TimeCap, DateCap, TerraTxt, Location, MessageText,
+    // The bottom panel's panes.
+    AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel,
+    // The battle panel's type label (bound by the panel's builder).
+    BtlTypeLbl,
+    // The toolbar.
+    EndOrdersBtn, FindArmyBtn, FindCorpsBtn, FindDvnBtn, FindCityBtn, ListDepotsBtn, SetSpeedBtn,
+    LoadGameBtn, SaveGameBtn, VictoryReportBtn, ShowMapNamesBtn, OpenChatBtn, ShowForcesBtn,
+    ShowHexGridBtn, RequestOrdersBtn,
+};
+inline constexpr int kMainPartCount = 28;
+inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
+inline constexpr int kToolbarButtonCount = 15;
+// The widget's object name (tests find the widgets by it).
+const char* MainPartName(MainPart part);
+// The window's part that the engine's label or control is.
+MainPart MainPartOf(Label label);
+MainPart MainPartOf(Control control);
+
+// The dialogs the window runs, each bound once by the part of the program
+// that builds it.
+enum class WindowDialog {
+    SupplySource, HospitalTown, DepotToBurn, ListDepots, AttachToCorps, SupplyStatus, DivisionTransfer,
+    GameSettings, ReportsViewer, Chat,
+};
+inline constexpr int kWindowDialogCount = 10;
+
+// The bottom panel's panes, as their view binds them to the window.
+class PaneListener {
+public:
+    virtual ~PaneListener() = default;
+    // The pane of the mode is shown: it fills itself.
+    virtual void PaneShown(BottomPanelMode mode) = 0;
+    // The extra pane's texts cleared.
+    virtual void ClearDisplayTexts() = 0;
 };
 
 class KorvanneWindow : public QWidget, public MapWindowPort {
@@ -81,17 +124,20 @@ public:
 
     // MapWindowPort.
     void Pause(int ms) override;
-    void ShowPane(int mode) override;
+    void ShowPane(BottomPanelMode mode) override;
     void SetLocation(std::string_view text) override;
     void SetTerraTxt(std::string_view text) override;
     void SetMapCursor(int shape) override;
     void CloseWindow() override;
-    bool ChooseFormation(int kind, int& x, int& y) override;
+    std::optional<Hex> ChooseFormation(FindFormationKind kind) override;
 
     // The front end's outputs.
-    void SetLabelText(const char* name, std::string_view latin1);
-    void SetControlShown(const char* name, bool shown);
-    void SetControlEnabled(const char* name, bool enabled);
+    void SetLabelText(MainPart label, std::string_view latin1);
+    void SetPartShown(MainPart part, bool shown);
+    void SetPartEnabled(MainPart part, bool enabled);
+    QWidget* Part(MainPart part) const { return parts_[static_cast<std::size_t>(part)]; }
+    // A part built outside the window's own builders.
+    void BindPart(MainPart part, QWidget* widget) { Bind(part, widget); }
     void SetProgress(int value);
 
     // The boxes of every subsystem.
@@ -104,10 +150,13 @@ public:
     // frame (by the form name); returns its result.  The panel is deleted
     // when it closes.
     int RunFramedDialog(const char* formName, FramePanel* panel);
-    // The dialogs of later issues register here under the names RunDialog
-    // asks for.
-    void RegisterDialog(const std::string& name, std::function<int()> run);
-    int RunRegisteredDialog(std::string_view name);
+    // The dialogs bind here; running one that nothing has bound is a fault
+    // of the program and throws std::logic_error (the dispatcher reports it).
+    void BindDialog(WindowDialog id, std::function<int()> run);
+    int RunDialog(WindowDialog id);
+    // The Find buttons' chooser: the hex of the formation chosen and
+    // selected, nothing when none was.
+    void BindFormationFinder(std::function<std::optional<Hex>(FindFormationKind)> find);
     // How many modal panels are open now.
     int ModalDepth() const { return modalDepth_; }
     // How many times the map was composed.
@@ -129,10 +178,10 @@ public:
     int announcementTickMs = 1000;
     std::function<std::unique_ptr<controls::TickSource>()> tickSources;
 
-    // The panes of a later issue fill themselves when the mode changes.
-    std::function<void(int)> paneListener;
-    // The extra pane's texts cleared (the panes' issue fills this).
-    std::function<void()> clearDisplayTexts;
+    // The panes' view, bound once it is built: its panes fill themselves
+    // when the mode changes.  A window without it shows the bare frames.
+    void BindPanes(PaneListener* panes) { panes_ = panes; }
+    PaneListener* BoundPanes() const { return panes_; }
 
     // The toolbar of the Deployment Phase, and of the Orders Phase after it.
     void ShowDeploymentToolbar();
@@ -154,7 +203,13 @@ private:
     void BuildBottomPanel();
     void BuildHotspots();
     void PlaceHotspots();
-    void ToolbarClick(int button);
+    void ToolbarClick(MainPart button);
+    // The widget is the part's from now on.
+    template <typename W>
+    W* Bind(MainPart part, W* widget) {
+        parts_[static_cast<std::size_t>(part)] = widget;
+        return widget;
+    }
     // The repaint and the progress wait for the end of the running event.
     void FlushAfterEvent();
     QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
@@ -184,8 +239,11 @@ private:
     bool firstShown_ = false;
     bool closing_ = false;
     bool closed_ = false;
-    std::map<std::string, std::function<int()>> dialogs_;
-    std::map<std::string, QImage> toolbarPictures_;   // as drawn when on
+    std::array<std::function<int()>, kWindowDialogCount> dialogs_;
+    std::function<std::optional<Hex>(FindFormationKind)> findFormation_;
+    std::array<QWidget*, kMainPartCount> parts_ = {};
+    PaneListener* panes_ = nullptr;
+    std::map<MainPart, QImage> toolbarPictures_;   // as drawn when on
 };
 
 // The window's pictures drawn with the given art into the back buffer and

@@ -8,7 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "engine/game.h"
+#include "engine/hex.h"
+#include "operations/formation_dialogs.h"
+#include "operations/panes.h"
 
 namespace korvanne {
 
@@ -21,8 +26,6 @@ inline constexpr int kJumpViewHeight = 96;
 inline constexpr int kViewColsDefault = 12;
 inline constexpr int kViewRowsDefault = 6;
 
-// What the next map click sets.
-enum MapTargetModeCode : u16 { kTargetNone = 0, kTargetObjective = 1, kTargetRetreat = 2 };
 
 // The window's own display variables; they are not saved with the game.
 struct MapDisplay {
@@ -33,7 +36,7 @@ struct MapDisplay {
     bool DeployPlacing = false;
     bool EdgeScrolling = true;
     u16 RouteFromX = 0, RouteFromY = 0;
-    u16 MapTargetMode = kTargetNone;
+    MapTarget MapTargetMode = MapTarget::None;
     // The directions of the first 20 steps of the route the map shows.  The
     // window keeps its own copy, so that a route search made for a dialog
     // never changes what the map draws.
@@ -42,9 +45,8 @@ struct MapDisplay {
     int CursorX = 0, CursorY = 0;
     // What the status bar shows of the pointer's hex.
     std::string Location, TerraTxt;
-    // The pane shown in the bottom panel (0 none, 1 army, 2 corps,
-    // 3 division, 4 supply train, 5 town).
-    int PaneMode = 0;
+    // The pane shown in the bottom panel.
+    BottomPanelMode PaneMode = BottomPanelMode::None;
     // The pointer over the map: 0 normal, otherwise the target mode's.
     int MapCursor = 0;
 };
@@ -56,7 +58,7 @@ public:
     // A pause of the window's thread that lets pending events run.
     virtual void Pause(int ms) = 0;
     // The pane of the bottom panel.
-    virtual void ShowPane(int mode) = 0;
+    virtual void ShowPane(BottomPanelMode mode) = 0;
     // The labels the map writes itself.
     virtual void SetLocation(std::string_view text) = 0;
     virtual void SetTerraTxt(std::string_view text) = 0;
@@ -64,9 +66,9 @@ public:
     virtual void SetMapCursor(int shape) = 0;
     // Closes the main window once the running handler has returned.
     virtual void CloseWindow() = 0;
-    // The formation chooser of the Find buttons: true when one was chosen,
-    // with its hex.  kind: 5 army, 3 corps, 1 division, 0 town.
-    virtual bool ChooseFormation(int kind, int& x, int& y) = 0;
+    // The formation chooser of the Find buttons: the hex of the one chosen,
+    // nothing when none was.
+    virtual std::optional<Hex> ChooseFormation(FindFormationKind kind) = 0;
 };
 
 // The greatest view column and row the play rectangle allows: the view's

@@ -27,11 +27,11 @@ bool IsSide(int s) { return s == kFrance || s == kPrussia; }
 
 }  // namespace
 
-void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode) {
+void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, MapTarget mode) {
     (void)g;
-    d.MapTargetMode = static_cast<u16>(mode);
+    d.MapTargetMode = mode;
     // The target pointer goes back to the arrow whenever no mode is armed.
-    if (mode == kTargetNone) {
+    if (mode == MapTarget::None) {
         d.MapCursor = 0;
         w.SetMapCursor(0);
     }
@@ -65,8 +65,8 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
         default: break;
     }
     if (!own) {
-        d.PaneMode = 0;
-        w.ShowPane(0);
+        d.PaneMode = BottomPanelMode::None;
+        w.ShowPane(BottomPanelMode::None);
         return;
     }
     switch (kind) {
@@ -77,7 +77,7 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             v.SelectedArmy = static_cast<u16>(index);
             v.CanGiveOrders = 0;
             ClearDrawnRoute(d);
-            d.PaneMode = 1;
+            d.PaneMode = BottomPanelMode::Army;
             break;
         case kStackCorps:
             v.ArmySelected = 0;
@@ -87,7 +87,7 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(d, corps(g, index).Path);
             SetMessage(g, "");
-            d.PaneMode = 2;
+            d.PaneMode = BottomPanelMode::Corps;
             break;
         case kStackDivision:
             v.ArmySelected = 0;
@@ -95,21 +95,21 @@ void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w) {
             v.SelectedDivision = static_cast<u16>(index);
             if (fog != kFogFull) v.CanGiveOrders = 1;
             CopyPath(d, division(g, index).Path);
-            d.PaneMode = 3;
+            d.PaneMode = BottomPanelMode::Division;
             break;
         case kStackSupplyTrain:
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedSupplyTrain = static_cast<u16>(index);
             ClearDrawnRoute(d);
-            d.PaneMode = 4;
+            d.PaneMode = BottomPanelMode::Extra;
             break;
         default:   // a town with a depot or a hospital
             v.ArmySelected = v.CorpsSelected = v.DivisionSelected = 0;
             v.CanGiveOrders = 0;
             v.SelectedTown = static_cast<u16>(index);
             ClearDrawnRoute(d);
-            d.PaneMode = 5;   // the extra pane, for a town
+            d.PaneMode = BottomPanelMode::SecondExtra;   // the extra pane, for a town
             break;
     }
     w.ShowPane(d.PaneMode);
@@ -203,7 +203,7 @@ void SetObjective(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
         ClearDrawnRoute(d);
     }
     v.CanGiveOrders = 1;
-    SetMapTargetMode(g, d, w, kTargetNone);
+    SetMapTargetMode(g, d, w, MapTarget::None);
     SetMessage(g, "Objective set");
 }
 
@@ -216,7 +216,7 @@ void SetRetreatPoint(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
     if (found) {
         corps(g, v.SelectedCorps).DraftRetreatTown = static_cast<u16>(found);
         SetMessage(g, "Retreat point set");
-        SetMapTargetMode(g, d, w, kTargetNone);
+        SetMapTargetMode(g, d, w, MapTarget::None);
     } else {
         SetMessage(g, "Not a valid Retreat hex");
     }
@@ -228,8 +228,8 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     GameVars& v = g.vars;
     if (v.CurrentBattle >= 1 && v.CurrentBattle <= kBattles) return;
     if (b == MouseButton::Right) {
-        if (d.MapTargetMode != kTargetNone) {
-            SetMapTargetMode(g, d, w, kTargetNone);
+        if (d.MapTargetMode != MapTarget::None) {
+            SetMapTargetMode(g, d, w, MapTarget::None);
             v.CanGiveOrders = 0;
         }
         if (v.ClickHexX != 0 && v.ClickHexY != 0 && InGrid(v.ClickHexX, v.ClickHexY)) {
@@ -261,12 +261,12 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     // While placing, a click only places: it selects nothing.
     if (d.DeployPlacing && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
         PlaceCorps(g, d, c, r);
-    } else if (d.MapTargetMode == kTargetNone && m.StackCount > 0) {
+    } else if (d.MapTargetMode == MapTarget::None && m.StackCount > 0) {
         SelectUnitAtCell(g, d, w);
     }
-    if (d.MapTargetMode == kTargetObjective)
+    if (d.MapTargetMode == MapTarget::Objective)
         SetObjective(g, d, w, c, r);
-    else if (d.MapTargetMode == kTargetRetreat && v.CorpsSelected)
+    else if (d.MapTargetMode == MapTarget::Retreat && v.CorpsSelected)
         SetRetreatPoint(g, d, w, c, r);
     Repaint(g);
 }
@@ -379,33 +379,34 @@ namespace {
 
 // The unit the open pane shows, as its buttons find it; -1 for a pane that
 // shows none of the selections (none, a supply train, a battle).
-int UnitOfPane(const GameVars& v, int paneMode) {
+int UnitOfPane(const GameVars& v, BottomPanelMode paneMode) {
     switch (paneMode) {
-        case 1: return v.SelectedArmy;
-        case 2: return v.SelectedCorps;
-        case 3: return v.SelectedDivision;
-        case 5: return v.SelectedTown;
+        case BottomPanelMode::Army: return v.SelectedArmy;
+        case BottomPanelMode::Corps: return v.SelectedCorps;
+        case BottomPanelMode::Division: return v.SelectedDivision;
+        case BottomPanelMode::SecondExtra: return v.SelectedTown;
         default: return -1;
     }
 }
 
 }  // namespace
 
-void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
+void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind kind) {
     GameVars& v = g.vars;
     const int shown = UnitOfPane(v, d.PaneMode);
-    int x = 0, y = 0;
-    const bool found = w.ChooseFormation(kind, x, y);
+    const std::optional<Hex> cell = w.ChooseFormation(kind);
+    const bool found = cell.has_value();
+    const int x = found ? cell->x : 0, y = found ? cell->y : 0;
     // The chooser selects what it finds.  A pane whose unit is no longer
     // the one selected would send its orders to the found unit: it closes
     // (with its armed target, as after a sent order).  The found unit's own
     // pane is not opened: a click on its hex, where it is now on top, does.
     const bool paneClosed = shown != -1 && UnitOfPane(v, d.PaneMode) != shown;
     if (paneClosed) {
-        SetMapTargetMode(g, d, w, kTargetNone);
+        SetMapTargetMode(g, d, w, MapTarget::None);
         v.CanGiveOrders = 0;
-        d.PaneMode = 0;
-        w.ShowPane(0);
+        d.PaneMode = BottomPanelMode::None;
+        w.ShowPane(BottomPanelMode::None);
     }
     if (!found || !InGrid(x, y)) {
         if (paneClosed) Repaint(g);
@@ -416,9 +417,9 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind) {
     // "Select formation to center map on": the view glides until the
     // formation stands in its middle.
     CentreOnCell(g, d, w, x, y);
-    if (kind == 5) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
-    if (kind == 3) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
-    if (kind == 1) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
+    if (kind == kFindArmies) BringToTop(g, x, y, v.SelectedArmy, kStackArmy);
+    if (kind == kFindCorps) BringToTop(g, x, y, v.SelectedCorps, kStackCorps);
+    if (kind == kFindDivisions) BringToTop(g, x, y, v.SelectedDivision, kStackDivision);
     Repaint(g);
 }
 

@@ -18,7 +18,7 @@ void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y
 void JumpMapMouseDown(Game& g, MapDisplay& d, int x, int y);
 
 // Arms or clears a target mode; the pointer follows it.
-void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, int mode);
+void SetMapTargetMode(Game& g, MapDisplay& d, MapWindowPort& w, MapTarget mode);
 
 // Glides the view until the hex is inside it; ends with the hex on screen.
 void ScrollToCell(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
@@ -37,7 +37,7 @@ void FormKeyDown(Game& g, MapDisplay& d, MapWindowPort& w, GameKey key);
 // The four Find buttons (kind 5 army, 3 corps, 1 division, 0 town): the
 // found formation is centred and brought to the top of its hex; a pane
 // that no longer shows the selected unit closes.
-void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, int kind);
+void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind kind);
 
 // The toolbar's three switches.
 void ToggleShowForces(Game& g, MapDisplay& d);

@@ -16,15 +16,15 @@ namespace korvanne {
 
 NetworkPlay::NetworkPlay(Game& g, QtFrontend& frontend, net::Session& session, net::NetPlay& net)
     : g_(g), frontend_(frontend), session_(session), net_(net) {
-    frontend_.runConnectionDialog = [this](Game& game) { return RunConnectionDialog(game); };
-    frontend_.createChatWindow = [this](Game& game) {
-        if (!chat_) chat_ = std::make_unique<ChatForm>(game, net_, game.vars.IsHost != 0);
-    };
+    frontend_.BindNetworkWindows(this);
+}
+
+void NetworkPlay::CreateChatWindow(Game& game) {
+    if (!chat_) chat_ = std::make_unique<ChatForm>(game, net_, game.vars.IsHost != 0);
 }
 
 NetworkPlay::~NetworkPlay() {
-    frontend_.runConnectionDialog = nullptr;
-    frontend_.createChatWindow = nullptr;
+    frontend_.BindNetworkWindows(nullptr);
     chat_.reset();
 }
 
@@ -48,7 +48,7 @@ bool NetworkPlay::RunConnectionDialog(Game& game) {
 
 void NetworkPlay::WindowCreated(KorvanneWindow& window) {
     if (chat_) chat_->SetAnchor(&window);
-    window.RegisterDialog("Chat", [this] {
+    window.BindDialog(WindowDialog::Chat, [this] {
         if (chat_) chat_->Open();
         return 0;
     });

@@ -12,6 +12,7 @@
 #include "engine/game.h"
 #include "net/netplay.h"
 #include "net/session.h"
+#include "ui/qt_frontend.h"
 
 namespace korvanne {
 
@@ -19,12 +20,11 @@ class ChatForm;
 class ConnectionWindow;
 class GameDialogs;
 class KorvanneWindow;
-class QtFrontend;
 
-class NetworkPlay {
+class NetworkPlay : public NetworkWindows {
 public:
     NetworkPlay(Game& g, QtFrontend& frontend, net::Session& session, net::NetPlay& net);
-    ~NetworkPlay();
+    ~NetworkPlay() override;
     NetworkPlay(const NetworkPlay&) = delete;
     NetworkPlay& operator=(const NetworkPlay&) = delete;
 
@@ -47,8 +47,12 @@ public:
     // it from here).
     std::function<void(ConnectionWindow&)> onDialogShown;
 
+    // NetworkWindows: the connection dialog of the start-up, and the chat
+    // window once the game is connected.
+    bool RunConnectionDialog(Game& g) override;
+    void CreateChatWindow(Game& g) override;
+
 private:
-    bool RunConnectionDialog(Game& g);
 
     Game& g_;
     QtFrontend& frontend_;

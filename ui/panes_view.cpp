@@ -53,7 +53,7 @@ constexpr int kValueHeight = 20;
 
 struct Slot {
     const char* caption;   // nullptr: none
-    const char* name;
+    PaneId id;
     int x, y;
     int widest;
 };
@@ -87,8 +87,10 @@ TLabel3D* ValueLabel(QWidget* parent, const char* name, QRect r, QColor face = Q
     return l;
 }
 
-// Lays one line of a pane; start is the first pixel the first caption may use.
-void LayLine(QWidget* pane, int start, std::initializer_list<Slot> line, int end) {
+// Lays one line of a pane; start is the first pixel the first caption may
+// use.  Each value label is handed to bind with its component.
+template <typename BindLabel>
+void LayLine(const BindLabel& bind, QWidget* pane, int start, std::initializer_list<Slot> line, int end) {
     std::vector<int> captionLeft;
     int before = start;
     for (const Slot& s : line) {
@@ -101,7 +103,7 @@ void LayLine(QWidget* pane, int start, std::initializer_list<Slot> line, int end
     std::size_t i = 0;
     for (const Slot& s : line) {
         const int right = (i + 1 < captionLeft.size() ? captionLeft[i + 1] : end) - kGap;
-        ValueLabel(pane, s.name, QRect(s.x, s.y, std::min(s.widest, right - s.x), kValueHeight));
+        bind(s.id, ValueLabel(pane, PaneName(s.id), QRect(s.x, s.y, std::min(s.widest, right - s.x), kValueHeight)));
         ++i;
     }
 }
@@ -187,6 +189,25 @@ protected:
 
 }  // namespace
 
+const char* PaneName(PaneId id) {
+    static constexpr const char* names[] = {
+        "AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "BattlePanel", "CavBtlPanel", "BtlTypeLbl",
+        "ArmyText0", "ArmyText1", "ArmyText7", "ArmyText2", "ArmyText3", "ArmyText8", "ArmyBtnPanel",
+        "AHQSetObjBtn", "AHQCallSplyBtn", "AHQHospitalBtn", "AHQBurnDepotBtn", "AHQSetLOCBtn",
+        "AttachToCorpsBtn", "CorpsText0", "CorpsText2", "CorpsText7", "CorpsText4", "CorpsText1",
+        "CorpsText12", "CorpsToTheGunsBox", "CorpsText9", "CorpsText3", "CorpsText5", "CorpsText6",
+        "CorpsText8", "CorpsText10", "CorpsText11", "CorpsText13", "FreeDeployBtn", "CorpsBtnPanel",
+        "CHQSetObjBtn", "CHQSetRetreatBtn", "CHQRestBtn", "CHQToTheGunsBox", "CHQWithdrawBtn", "CHQHoldBtn",
+        "CHQAttackBtn", "PriorityTrack", "CHQSendOrdersBtn", "BrgdText15", "BrgdText4", "BrgdText2",
+        "BrgdText6", "BrgdText7", "BrgdText5", "ObjctvTxt1", "BrgdBtnPanel", "DvnSetObjBtn", "DvnTransferBtn",
+        "DvnMarchRouteBtn", "DvnOrdersPanel", "DvnObjBtn", "DvnUrgency", "DvnSendOrdersBtn", "DvnFallbackBtn",
+        "DvnHoldBtn", "DvnEngageBtn", "DvnScreenBtn", "DisplayText11", "DisplayText12", "DisplayText13",
+        "DisplayText1", "DisplayText2", "DisplayText3",
+    };
+    static_assert(std::size(names) == kPaneIdCount);
+    return names[static_cast<std::size_t>(id)];
+}
+
 void FitLabelFont(controls::TLabel3D& label, int largest, int smallest, const TextMeasure& measure) {
     // Room for the copies on both sides of the face.
     const int room = label.width() - 2 * label.ShadowSize();
@@ -210,12 +231,8 @@ void FitLabelFont(controls::TLabel3D& label, int largest, int smallest, const Te
 PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
     panes_ = std::make_unique<Panes>(w_.game(), *this);
     Build();
-    w_.paneListener = [this](int mode) { OpenPaneOfMode(mode); };
-    w_.clearDisplayTexts = [this] {
-        panes_->ClearDisplayTexts();
-        Refresh();
-    };
-    w_.RegisterDialog("TReadReportsForm", [this] { return RunReportsViewer(); });
+    w_.BindPanes(this);
+    w_.BindDialog(WindowDialog::ReportsViewer, [this] { return RunReportsViewer(); });
     Refresh();
 }
 
@@ -223,12 +240,17 @@ PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
 // into it go first, with the window's own members.
 PanesView::~PanesView() = default;
 
-void PanesView::OpenPaneOfMode(int mode) {
+void PanesView::ClearDisplayTexts() {
+    panes_->ClearDisplayTexts();
+    Refresh();
+}
+
+void PanesView::PaneShown(BottomPanelMode mode) {
     Game& g = w_.game();
     switch (mode) {
-        case kPanelExtra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;
-        case kPanelExtra2:
-            // A town opens the extra pane as mode 5.
+        case BottomPanelMode::Extra: panes_->ShowSupplyTrainInfo(g.vars.SelectedSupplyTrain); break;
+        case BottomPanelMode::SecondExtra:
+            // A town opens the extra pane as the second extra mode.
             panes_->ShowTownInfo();
             break;
         default: panes_->OpenPane(mode); break;
@@ -244,81 +266,89 @@ void PanesView::Post(void (Panes::*handler)()) {
 }
 
 void PanesView::Build() {
-    auto pane = [this](const char* name, const char* colour) {
-        auto* p = w_.findChild<QFrame*>(QString::fromLatin1(name));
-        if (p) p->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromLatin1(name),
+    auto pane = [this](PaneId id, const char* colour) {
+        auto* p = qobject_cast<QFrame*>(WidgetOf(id));
+        if (p) p->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromLatin1(PaneName(id)),
                                                                                    QString::fromLatin1(colour)));
         return p;
     };
+    const auto BindButton = [this](QWidget* parent, PaneId id, const char* caption, QRect r) {
+        return Bind(id, Button(parent, PaneName(id), caption, r));
+    };
+    const auto BindRow = [this](QWidget* parent, PaneId id, QRect r) { return Bind(id, Row(parent, PaneName(id), r)); };
+    const auto BindValue = [this](QWidget* parent, PaneId id, QRect r, QColor face) {
+        return Bind(id, ValueLabel(parent, PaneName(id), r, face));
+    };
+    const auto bindLabel = [this](PaneId id, TLabel3D* l) { Bind(id, l); };
 
     // The army pane.
-    if (QFrame* a = pane("AHQPanel", "black")) {
-        LayLine(a, 2,
-                {{nullptr, "ArmyText0", 6, 4, 130},
-                 {"Admin", "ArmyText1", 142, 4, 50},
-                 {"Replacements", "ArmyText7", 332, 4, 60},
-                 {"LOC Operating", "ArmyText2", 458, 4, 50},
-                 {"Hospital", "ArmyText3", 576, 4, 110},
-                 {"Opns Center", "ArmyText8", 726, 4, 150}},
+    if (QFrame* a = pane(PaneId::AHQPanel, "black")) {
+        LayLine(bindLabel, a, 2,
+                {{nullptr, PaneId::ArmyText0, 6, 4, 130},
+                 {"Admin", PaneId::ArmyText1, 142, 4, 50},
+                 {"Replacements", PaneId::ArmyText7, 332, 4, 60},
+                 {"LOC Operating", PaneId::ArmyText2, 458, 4, 50},
+                 {"Hospital", PaneId::ArmyText3, 576, 4, 110},
+                 {"Opns Center", PaneId::ArmyText8, 726, 4, 150}},
                 886);
-        QFrame* row = Row(a, "ArmyBtnPanel", QRect(6, 52, 873, 31));
+        QFrame* row = BindRow(a, PaneId::ArmyBtnPanel, QRect(6, 52, 873, 31));
         struct B {
-            const char* name;
+            PaneId id;
             const char* caption;
             QRect r;
             void (Panes::*click)();
         } buttons[] = {
-            {"AHQSetObjBtn", "Set Objective", QRect(6, 4, 105, 21), &Panes::AHQSetObjBtnClick},
-            {"AHQCallSplyBtn", "Supply Train", QRect(114, 4, 155, 21), &Panes::AHQCallSplyBtnClick},
-            {"AHQHospitalBtn", "Setup Hospital", QRect(272, 4, 119, 21), &Panes::AHQHospitalBtnClick},
-            {"AHQBurnDepotBtn", "Burn Depot", QRect(392, 4, 155, 21), &Panes::AHQBurnDepotBtnClick},
-            {"AHQSetLOCBtn", "Set Line of Comm Head", QRect(550, 4, 171, 21), &Panes::AHQSetLOCBtnClick},
-            {"AttachToCorpsBtn", "Attach to Corps", QRect(724, 4, 141, 21), &Panes::AttachToCorpsBtnClick},
+            {PaneId::AHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21), &Panes::AHQSetObjBtnClick},
+            {PaneId::AHQCallSplyBtn, "Supply Train", QRect(114, 4, 155, 21), &Panes::AHQCallSplyBtnClick},
+            {PaneId::AHQHospitalBtn, "Setup Hospital", QRect(272, 4, 119, 21), &Panes::AHQHospitalBtnClick},
+            {PaneId::AHQBurnDepotBtn, "Burn Depot", QRect(392, 4, 155, 21), &Panes::AHQBurnDepotBtnClick},
+            {PaneId::AHQSetLOCBtn, "Set Line of Comm Head", QRect(550, 4, 171, 21), &Panes::AHQSetLOCBtnClick},
+            {PaneId::AttachToCorpsBtn, "Attach to Corps", QRect(724, 4, 141, 21), &Panes::AttachToCorpsBtnClick},
         };
-        for (const B& b : buttons) Button(row, b.name, b.caption, b.r)->OnClick = [this, c = b.click] { Post(c); };
+        for (const B& b : buttons) BindButton(row, b.id, b.caption, b.r)->OnClick = [this, c = b.click] { Post(c); };
     }
 
     // The corps pane.
-    if (QFrame* c = pane("CHQPanel", "navy")) {
-        LayLine(c, 2,
-                {{nullptr, "CorpsText0", 6, 4, 130},
-                 {"Supply", "CorpsText2", 142, 4, 60},
-                 {"Morale", "CorpsText7", 286, 4, 90},
-                 {"Fatigue", "CorpsText4", 422, 4, 60},
-                 {"Depot", "CorpsText1", 566, 4, 110},
-                 {"Retreat", "CorpsText12", 710, 4, 90}},
+    if (QFrame* c = pane(PaneId::CHQPanel, "navy")) {
+        LayLine(bindLabel, c, 2,
+                {{nullptr, PaneId::CorpsText0, 6, 4, 130},
+                 {"Supply", PaneId::CorpsText2, 142, 4, 60},
+                 {"Morale", PaneId::CorpsText7, 286, 4, 90},
+                 {"Fatigue", PaneId::CorpsText4, 422, 4, 60},
+                 {"Depot", PaneId::CorpsText1, 566, 4, 110},
+                 {"Retreat", PaneId::CorpsText12, 710, 4, 90}},
                 786);
         auto* guns = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), c));
-        guns->setObjectName(QStringLiteral("CorpsToTheGunsBox"));
+        Bind(PaneId::CorpsToTheGunsBox, guns);
         guns->setGeometry(786, 4, 100, 18);
         guns->setFont(GameFont(Face::Sans, 12));
         guns->setEnabled(false);
         guns->setStyleSheet(QStringLiteral("color: yellow;"));
-        LayLine(c, 2,
-                {{"Objective", "CorpsText9", 70, 30, 60},
-                 {"Inf", "CorpsText3", 174, 30, 50},
-                 {"Cav", "CorpsText5", 228, 30, 50},
-                 {"Arty", "CorpsText6", 286, 30, 50},
-                 {"Stragglers", "CorpsText8", 386, 30, 50},
-                 {"Wounded", "CorpsText10", 476, 30, 50},
-                 {"Command", "CorpsText11", 580, 30, 50},
-                 {"Stance", "CorpsText13", 698, 30, 85}},
+        LayLine(bindLabel, c, 2,
+                {{"Objective", PaneId::CorpsText9, 70, 30, 60},
+                 {"Inf", PaneId::CorpsText3, 174, 30, 50},
+                 {"Cav", PaneId::CorpsText5, 228, 30, 50},
+                 {"Arty", PaneId::CorpsText6, 286, 30, 50},
+                 {"Stragglers", PaneId::CorpsText8, 386, 30, 50},
+                 {"Wounded", PaneId::CorpsText10, 476, 30, 50},
+                 {"Command", PaneId::CorpsText11, 580, 30, 50},
+                 {"Stance", PaneId::CorpsText13, 698, 30, 85}},
                 786);
-        Button(c, "FreeDeployBtn", "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
+        BindButton(c, PaneId::FreeDeployBtn, "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
             Post(&Panes::FreeDeployBtnClick);
         };
-        QFrame* row = Row(c, "CorpsBtnPanel", QRect(6, 54, 877, 31));
-        Button(row, "CHQSetObjBtn", "Set Objective", QRect(6, 4, 105, 21))->OnClick = [this] {
+        QFrame* row = BindRow(c, PaneId::CorpsBtnPanel, QRect(6, 54, 877, 31));
+        BindButton(row, PaneId::CHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21))->OnClick = [this] {
             Post(&Panes::SetObjectiveButtonClick);
         };
-        Button(row, "CHQSetRetreatBtn", "Set Retreat Point", QRect(116, 4, 139, 21))->OnClick = [this] {
+        BindButton(row, PaneId::CHQSetRetreatBtn, "Set Retreat Point", QRect(116, 4, 139, 21))->OnClick = [this] {
             Post(&Panes::CHQSetRetreatBtnClick);
         };
-        Button(row, "CHQRestBtn", "Rest next day", QRect(260, 4, 105, 21))->OnClick = [this] {
+        BindButton(row, PaneId::CHQRestBtn, "Rest next day", QRect(260, 4, 105, 21))->OnClick = [this] {
             Post(&Panes::CHQRestBtnClick);
         };
         auto* box = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), row));
-        box->setObjectName(QStringLiteral("CHQToTheGunsBox"));
+        Bind(PaneId::CHQToTheGunsBox, box);
         box->setGeometry(375, 5, 94, 18);
         box->setStyleSheet(QStringLiteral("color: yellow;"));
         box->setFont(GameFont(Face::Sans, 12));
@@ -329,16 +359,16 @@ void PanesView::Build() {
             });
         });
         struct R {
-            const char* name;
+            PaneId id;
             const char* caption;
             QRect r;
             void (Panes::*click)();
-        } radios[] = {{"CHQWithdrawBtn", "Fallback", QRect(472, 4, 76, 20), &Panes::CHQWithdrawBtnClick},
-                      {"CHQHoldBtn", "Hold", QRect(550, 4, 50, 20), &Panes::CHQHoldBtnClick},
-                      {"CHQAttackBtn", "Engage", QRect(602, 4, 72, 20), &Panes::CHQAttackBtnClick}};
+        } radios[] = {{PaneId::CHQWithdrawBtn, "Fallback", QRect(472, 4, 76, 20), &Panes::CHQWithdrawBtnClick},
+                      {PaneId::CHQHoldBtn, "Hold", QRect(550, 4, 50, 20), &Panes::CHQHoldBtnClick},
+                      {PaneId::CHQAttackBtn, "Engage", QRect(602, 4, 72, 20), &Panes::CHQAttackBtnClick}};
         for (const R& r : radios) {
             auto* b = NoFocus(new QRadioButton(QString::fromLatin1(r.caption), row));
-            b->setObjectName(QString::fromLatin1(r.name));
+            Bind(r.id, b);
             b->setGeometry(r.r);
             b->setAutoExclusive(false);   // the model says which is checked
             b->setStyleSheet(QStringLiteral("color: yellow;"));
@@ -346,7 +376,7 @@ void PanesView::Build() {
             QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
         }
         auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
-        track->setObjectName(QStringLiteral("PriorityTrack"));
+        Bind(PaneId::PriorityTrack, track);
         track->setGeometry(678, 4, 100, 20);
         track->setRange(1, 9);
         track->setValue(5);
@@ -355,44 +385,44 @@ void PanesView::Build() {
         QObject::connect(track, &QSlider::valueChanged, this, [this](int v) {
             w_.Post([this, v] { panes_->PriorityTrackChange(v); });
         });
-        Button(row, "CHQSendOrdersBtn", "Send Orders", QRect(784, 4, 89, 21))->OnClick = [this] {
+        BindButton(row, PaneId::CHQSendOrdersBtn, "Send Orders", QRect(784, 4, 89, 21))->OnClick = [this] {
             Post(&Panes::CHQSendOrdersBtnClick);
         };
     }
 
     // The division pane.
-    if (QFrame* b = pane("BrigadePanel", "#202020")) {
+    if (QFrame* b = pane(PaneId::BrigadePanel, "#202020")) {
         // Name and commander, on two lines when one is too short; it ends
         // above the division's order row.
-        TLabel3D* name = ValueLabel(b, "BrgdText15", QRect(7, 4, 153, 34), Qt::white);
+        TLabel3D* name = BindValue(b, PaneId::BrgdText15, QRect(7, 4, 153, 34), Qt::white);
         name->SetColor(QColor(0, 0, 255));
         name->SetBevel(Label3DBevel::Shadow);
         name->SetShadowColor(Qt::black);
         name->SetWordWrap(true);
-        LayLine(b, 160 + kGap,
-                {{"Fatigue :", "BrgdText4", 226, 4, 80},
-                 {"Quality :", "BrgdText2", 359, 4, 80},
-                 {"Supply :", "BrgdText6", 486, 5, 50},
-                 {"Morale :", "BrgdText7", 606, 5, 90}},
+        LayLine(bindLabel, b, 160 + kGap,
+                {{"Fatigue :", PaneId::BrgdText4, 226, 4, 80},
+                 {"Quality :", PaneId::BrgdText2, 359, 4, 80},
+                 {"Supply :", PaneId::BrgdText6, 486, 5, 50},
+                 {"Morale :", PaneId::BrgdText7, 606, 5, 90}},
                 886);
         // The second line starts right of the division's order row.
-        LayLine(b, 409 + kGap,
-                {{"Stance :", "BrgdText5", 484, 33, 80}, {"Objective", "ObjctvTxt1", 630, 33, 60}}, 886);
-        b->findChild<QWidget*>(QStringLiteral("ObjctvTxt1"))->hide();
-        QFrame* row = Row(b, "BrgdBtnPanel", QRect(412, 64, 427, 24));
+        LayLine(bindLabel, b, 409 + kGap,
+                {{"Stance :", PaneId::BrgdText5, 484, 33, 80}, {"Objective", PaneId::ObjctvTxt1, 630, 33, 60}}, 886);
+        WidgetOf(PaneId::ObjctvTxt1)->hide();
+        QFrame* row = BindRow(b, PaneId::BrgdBtnPanel, QRect(412, 64, 427, 24));
         row->hide();
-        Button(row, "DvnSetObjBtn", "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
+        BindButton(row, PaneId::DvnSetObjBtn, "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
             Post(&Panes::DvnSetObjctvBtnClick);
         };
-        Button(row, "DvnTransferBtn", "Transfer to Other HQ", QRect(142, 1, 142, 22))->OnClick = [this] {
+        BindButton(row, PaneId::DvnTransferBtn, "Transfer to Other HQ", QRect(142, 1, 142, 22))->OnClick = [this] {
             Post(&Panes::DvnTransferBtnClick);
         };
-        Button(row, "DvnMarchRouteBtn", "Show March Route", QRect(284, 1, 141, 22))->OnClick = [this] {
+        BindButton(row, PaneId::DvnMarchRouteBtn, "Show March Route", QRect(284, 1, 141, 22))->OnClick = [this] {
             Post(&Panes::DvnMarchRouteBtnClick);
         };
-        QFrame* orders = Row(b, "DvnOrdersPanel", QRect(2, 41, 407, 48));
+        QFrame* orders = BindRow(b, PaneId::DvnOrdersPanel, QRect(2, 41, 407, 48));
         orders->hide();
-        Button(orders, "DvnObjBtn", "Set Objective", QRect(3, 1, 144, 21))->OnClick = [this] {
+        BindButton(orders, PaneId::DvnObjBtn, "Set Objective", QRect(3, 1, 144, 21))->OnClick = [this] {
             Post(&Panes::DvnObjBtnClick);
         };
         auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
@@ -401,49 +431,69 @@ void PanesView::Build() {
         caption->setFont(GameFont(Face::Sans, 12));
         // The number box and its up-down: 0 to 9, typed or stepped.
         auto* urgency = new QSpinBox(orders);
-        urgency->setObjectName(QStringLiteral("DvnUrgency"));
+        Bind(PaneId::DvnUrgency, urgency);
         urgency->setGeometry(208, 1, 36, 21);
         urgency->setRange(0, 9);
         urgency->setValue(0);
         QObject::connect(urgency, &QSpinBox::valueChanged, this, [this](int v) {
             w_.Post([this, v] { panes_->DvnUrgencyChange(v); });
         });
-        Button(orders, "DvnSendOrdersBtn", "Send Orders", QRect(246, 3, 159, 21))->OnClick = [this] {
+        BindButton(orders, PaneId::DvnSendOrdersBtn, "Send Orders", QRect(246, 3, 159, 21))->OnClick = [this] {
             Post(&Panes::DvnSendOrdersBtnClick);
         };
         struct P {
-            const char* name;
+            PaneId id;
             const char* caption;
             int left;
             void (Panes::*click)();
-        } postures[] = {{"DvnFallbackBtn", "Fallback", 3, &Panes::DvnFallbackBtnClick},
-                        {"DvnHoldBtn", "Defend", 103, &Panes::DvnHoldBtnClick},
-                        {"DvnEngageBtn", "Engage ", 204, &Panes::DvnEngageBtnClick},
-                        {"DvnScreenBtn", "Screen", 305, &Panes::DvnScreenBtnClick}};
+        } postures[] = {{PaneId::DvnFallbackBtn, "Fallback", 3, &Panes::DvnFallbackBtnClick},
+                        {PaneId::DvnHoldBtn, "Defend", 103, &Panes::DvnHoldBtnClick},
+                        {PaneId::DvnEngageBtn, "Engage ", 204, &Panes::DvnEngageBtnClick},
+                        {PaneId::DvnScreenBtn, "Screen", 305, &Panes::DvnScreenBtnClick}};
         for (const P& p : postures)
-            Button(orders, p.name, p.caption, QRect(p.left, 25, 100, 21))->OnClick = [this, c = p.click] {
+            BindButton(orders, p.id, p.caption, QRect(p.left, 25, 100, 21))->OnClick = [this, c = p.click] {
                 Post(c);
             };
     }
 
     // The extra pane.
-    if (QFrame* d = pane("DisplayPanel", "black")) {
-        const char* captions[] = {"DisplayText11", "DisplayText12", "DisplayText13"};
-        const char* values[] = {"DisplayText1", "DisplayText2", "DisplayText3"};
+    if (QFrame* d = pane(PaneId::DisplayPanel, "black")) {
+        const PaneId captions[] = {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13};
+        const PaneId values[] = {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3};
         for (int i = 0; i < 3; ++i) {
             // The captions are the program's too: yellow, right against their values.
-            TLabel3D* c = ValueLabel(d, captions[i], QRect(54, 6 + 24 * i, 98, kValueHeight), Qt::yellow);
+            TLabel3D* c = BindValue(d, captions[i], QRect(54, 6 + 24 * i, 98, kValueHeight), Qt::yellow);
             c->SetTransparent(true);
             c->SetBevel(Label3DBevel::None);
             c->SetAlignment(Qt::AlignRight);
-            ValueLabel(d, values[i], QRect(156, 6 + 24 * i, 200, kValueHeight));
+            BindValue(d, values[i], QRect(156, 6 + 24 * i, 200, kValueHeight), Qt::black);
         }
     }
 }
 
+template <typename W>
+W* PanesView::Bind(PaneId id, W* widget) {
+    widget->setObjectName(QString::fromLatin1(PaneName(id)));
+    widgets_[static_cast<std::size_t>(id)] = widget;
+    return widget;
+}
+
+QWidget* PanesView::WidgetOf(PaneId id) const {
+    switch (id) {
+        case PaneId::AHQPanel: return w_.Part(MainPart::AHQPanel);
+        case PaneId::CHQPanel: return w_.Part(MainPart::CHQPanel);
+        case PaneId::BrigadePanel: return w_.Part(MainPart::BrigadePanel);
+        case PaneId::DisplayPanel: return w_.Part(MainPart::DisplayPanel);
+        case PaneId::BattlePanel: return w_.Part(MainPart::BattlePanel);
+        case PaneId::CavBtlPanel: return w_.Part(MainPart::CavBtlPanel);
+        case PaneId::BtlTypeLbl: return w_.Part(MainPart::BtlTypeLbl);
+        default: return widgets_[static_cast<std::size_t>(id)];
+    }
+}
+
 void PanesView::Refresh() {
-    for (const auto& [name, item] : panes_->items()) {
-        QWidget* widget = w_.findChild<QWidget*>(QString::fromStdString(name));
+    for (const auto& [id, item] : panes_->items()) {
+        QWidget* widget = WidgetOf(id);
         if (!widget) continue;
         const QSignalBlocker block(widget);
         if (auto* l = qobject_cast<TLabel3D*>(widget)) {
@@ -467,14 +517,14 @@ void PanesView::Refresh() {
             if (!item.text.empty()) b->SetCaption(controls::FromLatin1(item.text));
         }
         widget->setVisible(item.shown);
-        if (name != "CorpsToTheGunsBox") widget->setEnabled(item.enabled);
+        if (id != PaneId::CorpsToTheGunsBox) widget->setEnabled(item.enabled);
     }
     w_.display().PaneMode = panes_->mode();
 }
 
-void PanesView::SetMapTarget(int mode, int pointer) {
+void PanesView::SetMapTarget(MapTarget mode, MapPointer pointer) {
     SetMapTargetMode(w_.game(), w_.display(), w_, mode);
-    if (mode != kPaneTargetNone) w_.SetMapCursor(pointer);
+    if (mode != MapTarget::None) w_.SetMapCursor(pointer);
 }
 
 void PanesView::ShowMarchRouteOnce() { w_.display().ShowMarchRouteOnce = true; }

@@ -8,11 +8,13 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "operations/order_dialog.h"
 #include "operations/panes.h"
 #include "operations/reports_viewer.h"
+#include "ui/main_window.h"
 
 #include <QSize>
 #include <QString>
@@ -36,7 +38,10 @@ void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8,
 
 class KorvanneWindow;
 
-class PanesView : public QObject, public PaneWindow {
+// The object name of the component's widget (tests find the widgets by it).
+const char* PaneName(PaneId id);
+
+class PanesView : public QObject, public PaneWindow, public PaneListener {
 public:
     // Builds the panes' components inside the window's pane frames and
     // plugs the panes, the order dialog and the reports viewer into it.
@@ -48,24 +53,35 @@ public:
     void Refresh();
 
     // PaneWindow.
-    void SetMapTarget(int mode, int pointer) override;
+    void SetMapTarget(MapTarget mode, MapPointer pointer) override;
     void ShowMarchRouteOnce() override;
     void StartDeployPlacing() override;
     void DisableScrollHotspots() override;
     void EnableScrollHotspots() override;
     void RunOrderDialog(OrderDialog& dialog) override;
 
+    // PaneListener.
+    void PaneShown(BottomPanelMode mode) override;
+    void ClearDisplayTexts() override;
+
     // The reports viewer for the army SelectedArmy, modal at its fixed place.
     int RunReportsViewer();
 
 private:
     void Build();
-    void OpenPaneOfMode(int mode);
+    // The widget is the component's from now on; it takes the component's
+    // name.
+    template <typename W>
+    W* Bind(PaneId id, W* widget);
+    // The component's widget: the panes' own, or the window's for its pane
+    // frames and the battle panel's label; nullptr while none is built.
+    QWidget* WidgetOf(PaneId id) const;
     // Posts a handler of the model to the dispatcher; the widgets follow.
     void Post(void (Panes::*handler)());
 
     KorvanneWindow& w_;
     std::unique_ptr<Panes> panes_;
+    std::array<QWidget*, kPaneIdCount> widgets_ = {};
 };
 
 }  // namespace korvanne

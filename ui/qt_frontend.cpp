@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <stdexcept>
+#include <string>
 
 #include "ui/main_window.h"
 #include "ui/map_input.h"
@@ -16,7 +18,7 @@ namespace korvanne {
 QtFrontend::QtFrontend(QString dataDir) : dataDir_(std::move(dataDir)) {}
 
 void QtFrontend::SetLabel(Label label, std::string_view text) {
-    if (window_) window_->SetLabelText(LabelName(label), text);
+    if (window_) window_->SetLabelText(MainPartOf(label), text);
 }
 
 void QtFrontend::SetProgress(int value) {
@@ -24,11 +26,11 @@ void QtFrontend::SetProgress(int value) {
 }
 
 void QtFrontend::SetShown(Control control, bool shown) {
-    if (window_) window_->SetControlShown(ControlName(control), shown);
+    if (window_) window_->SetPartShown(MainPartOf(control), shown);
 }
 
 void QtFrontend::SetEnabled(Control control, bool enabled) {
-    if (window_) window_->SetControlEnabled(ControlName(control), enabled);
+    if (window_) window_->SetPartEnabled(MainPartOf(control), enabled);
 }
 
 void QtFrontend::ShowGameMessage(std::string_view text) {
@@ -108,8 +110,26 @@ std::optional<std::string> QtFrontend::AskFile(bool save) {
 std::optional<std::string> QtFrontend::AskSaveFileName() { return AskFile(true); }
 std::optional<std::string> QtFrontend::AskOpenFileName() { return AskFile(false); }
 
-int QtFrontend::RunDialog(std::string_view dialog) {
-    if (window_) return window_->RunRegisteredDialog(dialog);
+namespace {
+
+// The window's dialog each of the rules' dialogs is.
+WindowDialog WindowDialogOf(GameDialog dialog) {
+    switch (dialog) {
+        case GameDialog::SupplyStatus: return WindowDialog::SupplyStatus;
+        case GameDialog::Hospital: return WindowDialog::HospitalTown;
+        case GameDialog::BurnDepot: return WindowDialog::DepotToBurn;
+        case GameDialog::LineOfComm: return WindowDialog::SupplySource;
+        case GameDialog::AttachToCorps: return WindowDialog::AttachToCorps;
+        case GameDialog::DivisionTransfer: return WindowDialog::DivisionTransfer;
+    }
+    throw std::logic_error("No window dialog for game dialog " + std::to_string(static_cast<int>(dialog)));
+}
+
+}  // namespace
+
+int QtFrontend::RunDialog(GameDialog dialog) {
+    // Before the main window exists no rule opens a dialog.
+    if (window_) return window_->RunDialog(WindowDialogOf(dialog));
     return 0;
 }
 
@@ -121,14 +141,12 @@ void QtFrontend::ShowVictoryScreen(Game&) {
     if (window_) window_->ShowVictoryScreen();
 }
 
-// The reports viewer and the game settings dialog are registered by their
-// own parts of the window; until they are, these open nothing.
 void QtFrontend::OpenReportsViewer(Game&) {
-    if (window_) window_->RunRegisteredDialog("TReadReportsForm");
+    if (window_) window_->RunDialog(WindowDialog::ReportsViewer);
 }
 
 void QtFrontend::GameSettingsDialog(Game&) {
-    if (window_) window_->RunRegisteredDialog("TGameParaForm");
+    if (window_) window_->RunDialog(WindowDialog::GameSettings);
 }
 
 void QtFrontend::ScrollToCell(int x, int y) {
@@ -136,36 +154,39 @@ void QtFrontend::ScrollToCell(int x, int y) {
 }
 
 void QtFrontend::ClearDisplayTexts() {
-    if (window_ && window_->clearDisplayTexts) window_->clearDisplayTexts();
+    // A window without its panes has no texts to clear.
+    if (window_ && window_->BoundPanes()) window_->BoundPanes()->ClearDisplayTexts();
 }
 
 void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
-    if (window_) window_->ShowPane(static_cast<int>(mode));
+    if (window_) window_->ShowPane(mode);
 }
 
-bool QtFrontend::HasBattlePanel() const { return hasBattlePanel && hasBattlePanel(); }
+bool QtFrontend::HasBattlePanel() const { return battlePanels_ != nullptr; }
 
 void QtFrontend::OpenBattlePanel(Game& g) {
-    if (openBattlePanel) openBattlePanel(g);
+    if (!battlePanels_) throw std::logic_error("The battle panel is not bound to the window");
+    battlePanels_->OpenBattlePanel(g);
 }
 
-bool QtFrontend::HasCavalryBattlePanel() const {
-    return hasCavalryBattlePanel && hasCavalryBattlePanel();
-}
+bool QtFrontend::HasCavalryBattlePanel() const { return battlePanels_ != nullptr; }
 
 void QtFrontend::ShowCavalryBattle(Game& g, const CavalryBattleValues& values) {
-    if (showCavalryBattle) showCavalryBattle(g, values);
+    if (!battlePanels_) throw std::logic_error("The cavalry battle panel is not bound to the window");
+    battlePanels_->ShowCavalryBattle(g, values);
 }
 
 bool QtFrontend::RunConnectionDialog(Game& g) {
-    return runConnectionDialog ? runConnectionDialog(g) : false;
+    if (!networkWindows_) throw std::logic_error("The connection dialog is not bound to the program");
+    return networkWindows_->RunConnectionDialog(g);
 }
 
 void QtFrontend::CreateChatWindow(Game& g) {
     // The chat window is made once, whatever asks for it again.
     if (chatCreated_) return;
+    if (!networkWindows_) throw std::logic_error("The chat window is not bound to the program");
     chatCreated_ = true;
-    if (createChatWindow) createChatWindow(g);
+    networkWindows_->CreateChatWindow(g);
 }
 
 void QtFrontend::ReportFailure(std::string_view what) {

@@ -13,6 +13,23 @@ namespace korvanne {
 
 class KorvanneWindow;
 
+// The window's battle panels (the game's dialogs bind them).
+class BattlePanels {
+public:
+    virtual ~BattlePanels() = default;
+    virtual void OpenBattlePanel(Game& g) = 0;
+    virtual void ShowCavalryBattle(Game& g, const CavalryBattleValues& values) = 0;
+};
+
+// The network game's windows: the connection dialog and the chat window
+// (the network play binds them).
+class NetworkWindows {
+public:
+    virtual ~NetworkWindows() = default;
+    virtual bool RunConnectionDialog(Game& g) = 0;
+    virtual void CreateChatWindow(Game& g) = 0;
+};
+
 class QtFrontend : public Frontend {
 public:
     explicit QtFrontend(QString dataDir);
@@ -34,7 +51,7 @@ public:
     bool AskYesNo(std::string_view question) override;
     std::optional<std::string> AskSaveFileName() override;
     std::optional<std::string> AskOpenFileName() override;
-    int RunDialog(std::string_view dialog) override;
+    int RunDialog(GameDialog dialog) override;
 
     void CloseMainWindow(Game& g) override;
     void ShowVictoryScreen(Game& g) override;
@@ -53,14 +70,15 @@ public:
     void CreateChatWindow(Game& g) override;
     void ReportFailure(std::string_view what) override;
 
-    // The battle panels of a later issue plug in here; until then every
-    // battle is fought at once.
-    std::function<bool()> hasBattlePanel, hasCavalryBattlePanel;
-    std::function<void(Game&)> openBattlePanel;
-    std::function<void(Game&, const CavalryBattleValues&)> showCavalryBattle;
-    // The network issue's connection dialog and chat window.
-    std::function<bool(Game&)> runConnectionDialog;
-    std::function<void(Game&)> createChatWindow;
+    // The battle panels, bound while they exist (nullptr unbinds).  A
+    // window without them fights every battle at once (HasBattlePanel is
+    // false); opening a panel that is not bound is a fault and throws
+    // std::logic_error.
+    void BindBattlePanels(BattlePanels* panels) { battlePanels_ = panels; }
+    // The network game's windows, bound while they exist; the connection
+    // dialog or the chat window asked for when none is bound throws
+    // std::logic_error.
+    void BindNetworkWindows(NetworkWindows* windows) { networkWindows_ = windows; }
 
     // Injectable for tests: the pending-event run, the pause, and the file
     // dialogs' answers (empty functions: the real ones).
@@ -74,6 +92,8 @@ private:
     QPointer<KorvanneWindow> window_;
     QPointer<QWidget> startUpParent_;
     bool chatCreated_ = false;
+    BattlePanels* battlePanels_ = nullptr;
+    NetworkWindows* networkWindows_ = nullptr;
 };
 
 }  // namespace korvanne

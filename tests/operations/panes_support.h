@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace korvanne::testing {
 
 struct RecordingPaneWindow : PaneWindow {
-    int targetMode = -1, pointer = -1;
+    std::optional<MapTarget> targetMode;   // nothing until one is set
+    int pointer = -1;
     int marchRouteOnce = 0, deployPlacing = 0;
     bool hotspotsOn = true;
     int dialogsRun = 0;
@@ -25,7 +27,7 @@ struct RecordingPaneWindow : PaneWindow {
     bool listShown = false;
     bool hotspotsOnDuringDialog = true;
 
-    void SetMapTarget(int mode, int p) override {
+    void SetMapTarget(MapTarget mode, MapPointer p) override {
         targetMode = mode;
         pointer = p;
     }

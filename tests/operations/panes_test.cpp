@@ -3,6 +3,9 @@
 // button drafts.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "engine/slots.h"
 #include "operations/panes.h"
 #include "tests/operations/panes_support.h"
@@ -68,16 +71,16 @@ struct PanesTest : ::testing::Test {
         p = std::make_unique<Panes>(*g, w);
     }
     void Fog(int level) { side(*g, kFrance).FogLevel = static_cast<u16>(level); }
-    std::string T(const char* name) { return p->at(name).text; }
+    std::string T(PaneId id) { return p->at(id).text; }
     void SelectCorps(int k) {
         g->vars.SelectedCorps = static_cast<u16>(k);
         g->vars.CorpsSelected = 1;
-        p->OpenPane(kPanelCorps);
+        p->OpenPane(BottomPanelMode::Corps);
     }
     void SelectDivision(int d) {
         g->vars.SelectedDivision = static_cast<u16>(d);
         g->vars.DivisionSelected = 1;
-        p->OpenPane(kPanelDivision);
+        p->OpenPane(BottomPanelMode::Division);
     }
 };
 
@@ -111,43 +114,44 @@ TEST_F(PanesTest, PanelModesShowOnePaneAndTheirRows) {
     struct Case {
         int mode;
         bool deploying;
-        const char* pane;   // nullptr: none
+        std::optional<PaneId> pane;   // nothing: none
         bool extraLabels, armyRow, corpsRow, freeDeploy;
     } cases[] = {
-        {0, false, nullptr, true, false, false, false},
-        {1, false, "AHQPanel", false, true, false, false},
-        {2, false, "CHQPanel", false, false, true, false},
-        {2, true, "CHQPanel", false, false, false, true},
-        {3, false, "BrigadePanel", false, false, false, false},
-        {4, false, "DisplayPanel", true, false, false, false},
-        {5, false, "DisplayPanel", true, false, false, false},
-        {6, false, "BattlePanel", true, false, false, false},
-        {7, false, "CavBtlPanel", true, false, false, false},
-        {9, false, nullptr, true, false, false, false},
+        {0, false, std::nullopt, true, false, false, false},
+        {1, false, PaneId::AHQPanel, false, true, false, false},
+        {2, false, PaneId::CHQPanel, false, false, true, false},
+        {2, true, PaneId::CHQPanel, false, false, false, true},
+        {3, false, PaneId::BrigadePanel, false, false, false, false},
+        {4, false, PaneId::DisplayPanel, true, false, false, false},
+        {5, false, PaneId::DisplayPanel, true, false, false, false},
+        {6, false, PaneId::BattlePanel, true, false, false, false},
+        {7, false, PaneId::CavBtlPanel, true, false, false, false},
+        {9, false, std::nullopt, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         g->vars.DeploymentPhase = c.deploying ? 1 : 0;
-        p->item("DisplayText1").text = "old";
-        p->item("BrgdBtnPanel").shown = true;
-        p->item("DvnOrdersPanel").shown = true;
-        p->SetPanelMode(c.mode);
-        for (const char* n : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel", "BattlePanel", "CavBtlPanel"})
-            EXPECT_EQ(p->at(n).shown, c.pane != nullptr && std::string(n) == c.pane) << n;
-        EXPECT_EQ(p->at("DisplayText1").shown, c.extraLabels);
+        p->item(PaneId::DisplayText1).text = "old";
+        p->item(PaneId::BrgdBtnPanel).shown = true;
+        p->item(PaneId::DvnOrdersPanel).shown = true;
+        p->SetPanelMode(static_cast<BottomPanelMode>(c.mode));   // 9: beyond the names
+        for (PaneId n : {PaneId::AHQPanel, PaneId::CHQPanel, PaneId::BrigadePanel, PaneId::DisplayPanel,
+                         PaneId::BattlePanel, PaneId::CavBtlPanel})
+            EXPECT_EQ(p->at(n).shown, c.pane == n) << static_cast<int>(n);
+        EXPECT_EQ(p->at(PaneId::DisplayText1).shown, c.extraLabels);
         if (c.extraLabels) {
-            EXPECT_EQ(T("DisplayText1"), "");
+            EXPECT_EQ(T(PaneId::DisplayText1), "");
         }
-        EXPECT_EQ(p->at("ArmyBtnPanel").shown, c.armyRow);
+        EXPECT_EQ(p->at(PaneId::ArmyBtnPanel).shown, c.armyRow);
         // Mode 3 leaves the division's row to the division pane.
-        EXPECT_EQ(p->at("BrgdBtnPanel").shown, c.mode == 3);
+        EXPECT_EQ(p->at(PaneId::BrgdBtnPanel).shown, c.mode == 3);
         if (c.mode != 0 && c.mode != 9) {
-            EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+            EXPECT_FALSE(p->at(PaneId::DvnOrdersPanel).shown);
         }
-        EXPECT_EQ(p->at("CorpsBtnPanel").shown, c.corpsRow);
+        EXPECT_EQ(p->at(PaneId::CorpsBtnPanel).shown, c.corpsRow);
         if (c.mode == 2) {
-            EXPECT_EQ(p->at("FreeDeployBtn").shown, c.freeDeploy);
-            EXPECT_EQ(T("CHQRestBtn"), "Rest next day");
+            EXPECT_EQ(p->at(PaneId::FreeDeployBtn).shown, c.freeDeploy);
+            EXPECT_EQ(T(PaneId::CHQRestBtn), "Rest next day");
         }
     }
 }
@@ -158,19 +162,19 @@ TEST_F(PanesTest, CorpsPaneTrueValuesAtFogOneAndTwo) {
         Fog(fog);
         SelectCorps(1);
         const struct {
-            const char* label;
+            PaneId label;
             const char* text;
-        } want[] = {{"CorpsText0", "Davout"}, {"CorpsText1", "Naumburg"}, {"CorpsText2", "40"},
-                    {"CorpsText4", "7"},      {"CorpsText7", "Confident"}, {"CorpsText3", "200"},
-                    {"CorpsText5", "30"},     {"CorpsText6", "12"},        {"CorpsText11", "2"},
-                    {"CorpsText8", "9"},      {"CorpsText10", "11"},       {"CorpsText9", "20,21"},
-                    {"CorpsText12", "Jena"},  {"CorpsText13", "Engage"}};
-        for (const auto& c : want) EXPECT_EQ(T(c.label), c.text) << c.label;
-        EXPECT_TRUE(p->at("CorpsToTheGunsBox").checked);
-        EXPECT_FALSE(p->at("CorpsToTheGunsBox").enabled);
-        EXPECT_EQ(p->at("PriorityTrack").value, 7);
-        EXPECT_TRUE(p->at("CorpsBtnPanel").shown);
-        EXPECT_EQ(w.targetMode, kPaneTargetNone);
+        } want[] = {{PaneId::CorpsText0, "Davout"}, {PaneId::CorpsText1, "Naumburg"}, {PaneId::CorpsText2, "40"},
+                    {PaneId::CorpsText4, "7"},      {PaneId::CorpsText7, "Confident"}, {PaneId::CorpsText3, "200"},
+                    {PaneId::CorpsText5, "30"},     {PaneId::CorpsText6, "12"},        {PaneId::CorpsText11, "2"},
+                    {PaneId::CorpsText8, "9"},      {PaneId::CorpsText10, "11"},       {PaneId::CorpsText9, "20,21"},
+                    {PaneId::CorpsText12, "Jena"},  {PaneId::CorpsText13, "Engage"}};
+        for (const auto& c : want) EXPECT_EQ(T(c.label), c.text) << static_cast<int>(c.label);
+        EXPECT_TRUE(p->at(PaneId::CorpsToTheGunsBox).checked);
+        EXPECT_FALSE(p->at(PaneId::CorpsToTheGunsBox).enabled);
+        EXPECT_EQ(p->at(PaneId::PriorityTrack).value, 7);
+        EXPECT_TRUE(p->at(PaneId::CorpsBtnPanel).shown);
+        EXPECT_EQ(w.targetMode, MapTarget::None);
         EXPECT_EQ(w.pointer, kPointerNormal);
     }
 }
@@ -179,15 +183,15 @@ TEST_F(PanesTest, CorpsPaneReportedValuesAtFullFog) {
     Fog(3);
     SelectCorps(1);
     const struct {
-        const char* label;
+        PaneId label;
         const char* text;
-    } want[] = {{"CorpsText0", "Davout"}, {"CorpsText1", "Foraging"}, {"CorpsText2", "33"},
-                {"CorpsText4", "3"},      {"CorpsText7", "Wavering"}, {"CorpsText3", "180"},
-                {"CorpsText5", "25"},     {"CorpsText6", "10"},       {"CorpsText11", "1"},
-                {"CorpsText8", "300"},    {"CorpsText10", "30"},      {"CorpsText9", "20,21"},
-                {"CorpsText12", "Jena"},  {"CorpsText13", "Engage"}};
-    for (const auto& c : want) EXPECT_EQ(T(c.label), c.text) << c.label;
-    EXPECT_FALSE(p->at("CorpsToTheGunsBox").checked);
+    } want[] = {{PaneId::CorpsText0, "Davout"}, {PaneId::CorpsText1, "Foraging"}, {PaneId::CorpsText2, "33"},
+                {PaneId::CorpsText4, "3"},      {PaneId::CorpsText7, "Wavering"}, {PaneId::CorpsText3, "180"},
+                {PaneId::CorpsText5, "25"},     {PaneId::CorpsText6, "10"},       {PaneId::CorpsText11, "1"},
+                {PaneId::CorpsText8, "300"},    {PaneId::CorpsText10, "30"},      {PaneId::CorpsText9, "20,21"},
+                {PaneId::CorpsText12, "Jena"},  {PaneId::CorpsText13, "Engage"}};
+    for (const auto& c : want) EXPECT_EQ(T(c.label), c.text) << static_cast<int>(c.label);
+    EXPECT_FALSE(p->at(PaneId::CorpsToTheGunsBox).checked);
 }
 
 TEST_F(PanesTest, CorpsPaneFallbacksAndReferencesOutOfRange) {
@@ -195,37 +199,37 @@ TEST_F(PanesTest, CorpsPaneFallbacksAndReferencesOutOfRange) {
     k.SupplyTown = 0;
     k.RetreatTown = 0;
     SelectCorps(1);
-    EXPECT_EQ(T("CorpsText1"), "Foraging");
-    EXPECT_EQ(T("CorpsText12"), "none");
+    EXPECT_EQ(T(PaneId::CorpsText1), "Foraging");
+    EXPECT_EQ(T(PaneId::CorpsText12), "none");
     // A Prussian headquarters has no forage word.
     g->vars.LocalSide = kPrussia;
     SelectCorps(1);
-    EXPECT_EQ(T("CorpsText1"), "No depot");
+    EXPECT_EQ(T(PaneId::CorpsText1), "No depot");
     // References beyond their tables leave their labels empty.
     k.SupplyTown = 89;
     k.RetreatTown = 200;
     k.Leader = 20;
     SelectCorps(1);
-    EXPECT_EQ(T("CorpsText1"), "");
-    EXPECT_EQ(T("CorpsText12"), "");
-    EXPECT_EQ(T("CorpsText0"), "");
+    EXPECT_EQ(T(PaneId::CorpsText1), "");
+    EXPECT_EQ(T(PaneId::CorpsText12), "");
+    EXPECT_EQ(T(PaneId::CorpsText0), "");
     // A morale or stance with no word keeps the label's text.
     k.AvgMorale = 9;
     k.Stance = 7;
     SelectCorps(1);
-    EXPECT_EQ(T("CorpsText7"), "Confident");
-    EXPECT_EQ(T("CorpsText13"), "Engage");
+    EXPECT_EQ(T(PaneId::CorpsText7), "Confident");
+    EXPECT_EQ(T(PaneId::CorpsText13), "Engage");
 }
 
 TEST_F(PanesTest, CorpsRowHiddenOutsideTheOrdersPhaseAndInDeployment) {
     g->vars.Phase = kPhaseMovement;
     SelectCorps(1);
-    EXPECT_FALSE(p->at("CorpsBtnPanel").shown);
+    EXPECT_FALSE(p->at(PaneId::CorpsBtnPanel).shown);
     g->vars.Phase = kPhaseOrders;
     g->vars.DeploymentPhase = 1;
     SelectCorps(1);
-    EXPECT_FALSE(p->at("CorpsBtnPanel").shown);
-    EXPECT_TRUE(p->at("FreeDeployBtn").shown);
+    EXPECT_FALSE(p->at(PaneId::CorpsBtnPanel).shown);
+    EXPECT_TRUE(p->at(PaneId::FreeDeployBtn).shown);
     p->FreeDeployBtnClick();
     EXPECT_EQ(w.deployPlacing, 1);
 }
@@ -252,24 +256,24 @@ TEST_F(PanesTest, ArmyPane) {
         r.Supplied = c.supplied;
         r.LOCBroken = c.locBroken;
         g->vars.SelectedArmy = static_cast<u16>(c.side);
-        p->OpenPane(kPanelArmy);
+        p->OpenPane(BottomPanelMode::Army);
         EXPECT_EQ(g->vars.ArmySelected, 1);
-        EXPECT_EQ(T("ArmyText0"), c.side == 1 ? "Napoleon" : "Brunswick");
-        EXPECT_EQ(T("ArmyText2"), c.locBroken ? "No" : "Yes");
-        EXPECT_EQ(T("ArmyText3"), c.hospitalText);
-        EXPECT_EQ(T("ArmyText8"), c.centreText);
-        EXPECT_EQ(p->at("ArmyText8").colour, c.colour);
-        EXPECT_EQ(p->at("AHQCallSplyBtn").enabled, !c.locBroken);
-        EXPECT_EQ(p->at("AHQHospitalBtn").enabled, !c.locBroken);
+        EXPECT_EQ(T(PaneId::ArmyText0), c.side == 1 ? "Napoleon" : "Brunswick");
+        EXPECT_EQ(T(PaneId::ArmyText2), c.locBroken ? "No" : "Yes");
+        EXPECT_EQ(T(PaneId::ArmyText3), c.hospitalText);
+        EXPECT_EQ(T(PaneId::ArmyText8), c.centreText);
+        EXPECT_EQ(p->at(PaneId::ArmyText8).colour, c.colour);
+        EXPECT_EQ(p->at(PaneId::AHQCallSplyBtn).enabled, !c.locBroken);
+        EXPECT_EQ(p->at(PaneId::AHQHospitalBtn).enabled, !c.locBroken);
     }
     g->vars.SelectedArmy = 1;
-    p->OpenPane(kPanelArmy);
-    EXPECT_EQ(T("ArmyText1"), "4");
-    EXPECT_EQ(T("ArmyText7"), "120");
-    EXPECT_TRUE(p->at("ArmyBtnPanel").shown);
+    p->OpenPane(BottomPanelMode::Army);
+    EXPECT_EQ(T(PaneId::ArmyText1), "4");
+    EXPECT_EQ(T(PaneId::ArmyText7), "120");
+    EXPECT_TRUE(p->at(PaneId::ArmyBtnPanel).shown);
     g->vars.Phase = kPhaseMovement;
-    p->OpenPane(kPanelArmy);
-    EXPECT_FALSE(p->at("ArmyBtnPanel").shown);
+    p->OpenPane(BottomPanelMode::Army);
+    EXPECT_FALSE(p->at(PaneId::ArmyBtnPanel).shown);
 }
 
 TEST_F(PanesTest, DivisionPaneAtEachFogLevel) {
@@ -299,18 +303,18 @@ TEST_F(PanesTest, DivisionPaneAtEachFogLevel) {
         SCOPED_TRACE(c.fog);
         Fog(c.fog);
         SelectDivision(1);
-        EXPECT_EQ(T("BrgdText15"), "1st Division(Davout)");
-        EXPECT_EQ(T("BrgdText2"), "Elite");   // always the true quality
-        EXPECT_EQ(T("BrgdText4"), c.fatigue);
-        EXPECT_EQ(T("BrgdText6"), c.supply);
-        EXPECT_EQ(T("BrgdText7"), c.morale);
-        EXPECT_EQ(T("BrgdText5"), c.posture);
-        EXPECT_EQ(T("ObjctvTxt1"), "14,12");
-        EXPECT_TRUE(p->at("ObjctvTxt1").shown);
-        EXPECT_TRUE(p->at("BrgdBtnPanel").shown);
-        EXPECT_TRUE(p->at("DvnTransferBtn").shown);
-        EXPECT_TRUE(p->at("DvnSetObjBtn").shown);
-        EXPECT_EQ(p->at("DvnMarchRouteBtn").shown, c.marchRoute);
+        EXPECT_EQ(T(PaneId::BrgdText15), "1st Division(Davout)");
+        EXPECT_EQ(T(PaneId::BrgdText2), "Elite");   // always the true quality
+        EXPECT_EQ(T(PaneId::BrgdText4), c.fatigue);
+        EXPECT_EQ(T(PaneId::BrgdText6), c.supply);
+        EXPECT_EQ(T(PaneId::BrgdText7), c.morale);
+        EXPECT_EQ(T(PaneId::BrgdText5), c.posture);
+        EXPECT_EQ(T(PaneId::ObjctvTxt1), "14,12");
+        EXPECT_TRUE(p->at(PaneId::ObjctvTxt1).shown);
+        EXPECT_TRUE(p->at(PaneId::BrgdBtnPanel).shown);
+        EXPECT_TRUE(p->at(PaneId::DvnTransferBtn).shown);
+        EXPECT_TRUE(p->at(PaneId::DvnSetObjBtn).shown);
+        EXPECT_EQ(p->at(PaneId::DvnMarchRouteBtn).shown, c.marchRoute);
     }
 }
 
@@ -319,11 +323,11 @@ TEST_F(PanesTest, DivisionPaneCommanderObjectiveAndRows) {
     // A division without a corps names its army's commander.
     d.Corps = 0;
     SelectDivision(1);
-    EXPECT_EQ(T("BrgdText15"), "Division1(Napoleon)");
+    EXPECT_EQ(T(PaneId::BrgdText15), "Division1(Napoleon)");
     // A corps beyond the table names nobody.
     d.Corps = 19;
     SelectDivision(1);
-    EXPECT_EQ(T("BrgdText15"), "");
+    EXPECT_EQ(T(PaneId::BrgdText15), "");
     d.Corps = 1;
     // Objectives at (0, 0) or off the play rectangle are hidden.
     g->header().PlayMaxX = 40;
@@ -335,32 +339,32 @@ TEST_F(PanesTest, DivisionPaneCommanderObjectiveAndRows) {
         d.ObjectiveX = static_cast<u16>(o.x);
         d.ObjectiveY = static_cast<u16>(o.y);
         SelectDivision(1);
-        EXPECT_EQ(p->at("ObjctvTxt1").shown, o.shown) << o.x << "," << o.y;
-        EXPECT_EQ(T("ObjctvTxt1").empty(), !o.shown);
+        EXPECT_EQ(p->at(PaneId::ObjctvTxt1).shown, o.shown) << o.x << "," << o.y;
+        EXPECT_EQ(T(PaneId::ObjctvTxt1).empty(), !o.shown);
     }
     // Fatigue beyond 100 keeps the word it had.
     d.Fatigue = 3;
     SelectDivision(1);
     d.Fatigue = 101;
     SelectDivision(1);
-    EXPECT_EQ(T("BrgdText4"), "Fresh");
+    EXPECT_EQ(T(PaneId::BrgdText4), "Fresh");
     // Outside the Orders Phase no button row shows.
     g->vars.Phase = kPhaseMovement;
     SelectDivision(1);
-    EXPECT_FALSE(p->at("BrgdBtnPanel").shown);
-    EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+    EXPECT_FALSE(p->at(PaneId::BrgdBtnPanel).shown);
+    EXPECT_FALSE(p->at(PaneId::DvnOrdersPanel).shown);
 }
 
 TEST_F(PanesTest, NoButtonRowOutsideTheOrdersPhase) {
     g->vars.Phase = kPhaseMovement;
     g->vars.SelectedArmy = 1;
-    p->OpenPane(kPanelArmy);
-    EXPECT_FALSE(p->at("ArmyBtnPanel").shown);
+    p->OpenPane(BottomPanelMode::Army);
+    EXPECT_FALSE(p->at(PaneId::ArmyBtnPanel).shown);
     SelectCorps(1);
-    EXPECT_FALSE(p->at("CorpsBtnPanel").shown);
+    EXPECT_FALSE(p->at(PaneId::CorpsBtnPanel).shown);
     SelectDivision(1);
-    EXPECT_FALSE(p->at("BrgdBtnPanel").shown);
-    EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+    EXPECT_FALSE(p->at(PaneId::BrgdBtnPanel).shown);
+    EXPECT_FALSE(p->at(PaneId::DvnOrdersPanel).shown);
 }
 
 TEST_F(PanesTest, ExtraPaneForATrainAndATown) {
@@ -376,33 +380,34 @@ TEST_F(PanesTest, ExtraPaneForATrainAndATown) {
         t.DestKind = static_cast<u16>(c.kind);
         t.DestIndex = static_cast<u16>(c.index);
         p->ShowSupplyTrainInfo(4);
-        EXPECT_EQ(p->mode(), kPanelExtra);
+        EXPECT_EQ(p->mode(), BottomPanelMode::Extra);
         EXPECT_EQ(g->vars.SelectedSupplyTrain, 4);
-        EXPECT_EQ(T("DisplayText11"), "Going to ");
-        EXPECT_EQ(T("DisplayText1"), c.dest);
-        EXPECT_EQ(T("DisplayText12"), "Supplies");
-        EXPECT_EQ(T("DisplayText2"), "75");
+        EXPECT_EQ(T(PaneId::DisplayText11), "Going to ");
+        EXPECT_EQ(T(PaneId::DisplayText1), c.dest);
+        EXPECT_EQ(T(PaneId::DisplayText12), "Supplies");
+        EXPECT_EQ(T(PaneId::DisplayText2), "75");
     }
     // A train of no army shows its pane with empty labels.
     t.Army = 0;
     p->ShowSupplyTrainInfo(4);
-    EXPECT_EQ(T("DisplayText11"), "");
+    EXPECT_EQ(T(PaneId::DisplayText11), "");
 
     town(*g, 5).Value = 3;
     town(*g, 5).Supplies = 150;
     g->vars.SelectedTown = 5;
     p->ShowTownInfo();
-    const char* want[][2] = {{"DisplayText11", "Name"}, {"DisplayText1", "Naumburg"}, {"DisplayText12", "Value"},
-                             {"DisplayText2", "3"},     {"DisplayText13", "Supplies"}, {"DisplayText3", "150"}};
-    for (const auto& c : want) EXPECT_EQ(T(c[0]), c[1]);
+    const std::pair<PaneId, const char*> want[] = {
+        {PaneId::DisplayText11, "Name"}, {PaneId::DisplayText1, "Naumburg"}, {PaneId::DisplayText12, "Value"},
+        {PaneId::DisplayText2, "3"},     {PaneId::DisplayText13, "Supplies"}, {PaneId::DisplayText3, "150"}};
+    for (const auto& [id, text] : want) EXPECT_EQ(T(id), text);
     p->ClearDisplayTexts();
-    for (const char* n : {"DisplayText1", "DisplayText2", "DisplayText3"}) EXPECT_EQ(T(n), "-");
-    for (const char* n : {"DisplayText11", "DisplayText12", "DisplayText13"}) EXPECT_EQ(T(n), "");
+    for (PaneId n : {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3}) EXPECT_EQ(T(n), "-");
+    for (PaneId n : {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13}) EXPECT_EQ(T(n), "");
     // No town selected: nothing happens.
-    p->SetPanelMode(kPanelCorps);
+    p->SetPanelMode(BottomPanelMode::Corps);
     g->vars.SelectedTown = 0;
     p->ShowTownInfo();
-    EXPECT_EQ(p->mode(), kPanelCorps);
+    EXPECT_EQ(p->mode(), BottomPanelMode::Corps);
 }
 
 TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
@@ -413,14 +418,15 @@ TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
     g->vars.CanGiveOrders = 1;
     struct Case {
         void (Panes::*click)();
-        int mode, pointer;
+        MapTarget mode;
+        MapPointer pointer;
         const char* message;
     } cases[] = {
-        {&Panes::AHQSetObjBtnClick, kPaneTargetObjective, kPointerArmyObjective, nullptr},
-        {&Panes::SetObjectiveButtonClick, kPaneTargetObjective, kPointerCorpsTarget, "Select objective."},
-        {&Panes::CHQSetRetreatBtnClick, kPaneTargetRetreat, kPointerCorpsTarget,
+        {&Panes::AHQSetObjBtnClick, MapTarget::Objective, kPointerArmyObjective, nullptr},
+        {&Panes::SetObjectiveButtonClick, MapTarget::Objective, kPointerCorpsTarget, "Select objective."},
+        {&Panes::CHQSetRetreatBtnClick, MapTarget::Retreat, kPointerCorpsTarget,
          "Select town to retreat on if defeated."},
-        {&Panes::DvnObjBtnClick, kPaneTargetObjective, kPointerDivisionObjective, "Set objective"},
+        {&Panes::DvnObjBtnClick, MapTarget::Objective, kPointerDivisionObjective, "Set objective"},
     };
     for (const Case& c : cases) {
         (p.get()->*c.click)();
@@ -435,7 +441,7 @@ TEST_F(PanesTest, TargetButtonsArmTheirModeAndPointer) {
     EXPECT_EQ(+corps(*g, 1).DraftRetreatTown, 0);
     // Opening a pane ends the mode and the pointer is normal again.
     SelectCorps(1);
-    EXPECT_EQ(w.targetMode, kPaneTargetNone);
+    EXPECT_EQ(w.targetMode, MapTarget::None);
     EXPECT_EQ(w.pointer, kPointerNormal);
 }
 
@@ -443,14 +449,14 @@ TEST_F(PanesTest, RestButtonTogglesAndEachPaneStartsCleared) {
     SelectCorps(1);
     p->CHQRestBtnClick();
     EXPECT_EQ(+corps(*g, 1).DraftRest, 1);
-    EXPECT_EQ(T("CHQRestBtn"), "To Cancel Rest");
+    EXPECT_EQ(T(PaneId::CHQRestBtn), "To Cancel Rest");
     p->CHQRestBtnClick();
     EXPECT_EQ(+corps(*g, 1).DraftRest, 0);
-    EXPECT_EQ(T("CHQRestBtn"), "Rest Next Day");
+    EXPECT_EQ(T(PaneId::CHQRestBtn), "Rest Next Day");
     p->CHQRestBtnClick();
     SelectCorps(1);
     EXPECT_EQ(+corps(*g, 1).DraftRest, 0);
-    EXPECT_EQ(T("CHQRestBtn"), "Rest next day");
+    EXPECT_EQ(T(PaneId::CHQRestBtn), "Rest next day");
 }
 
 TEST_F(PanesTest, CorpsPaneShowsTheDraftsAndAClickSetsThem) {
@@ -463,26 +469,26 @@ TEST_F(PanesTest, CorpsPaneShowsTheDraftsAndAClickSetsThem) {
     for (const auto& s : stances) {
         k.DraftStance = static_cast<u16>(s.stance);
         SelectCorps(1);
-        EXPECT_EQ(p->at("CHQWithdrawBtn").checked, s.withdraw);
-        EXPECT_EQ(p->at("CHQHoldBtn").checked, s.hold);
-        EXPECT_EQ(p->at("CHQAttackBtn").checked, s.attack);
+        EXPECT_EQ(p->at(PaneId::CHQWithdrawBtn).checked, s.withdraw);
+        EXPECT_EQ(p->at(PaneId::CHQHoldBtn).checked, s.hold);
+        EXPECT_EQ(p->at(PaneId::CHQAttackBtn).checked, s.attack);
     }
     p->CHQHoldBtnClick();
     EXPECT_EQ(+k.DraftStance, kStanceHold);
-    EXPECT_TRUE(p->at("CHQHoldBtn").checked);
+    EXPECT_TRUE(p->at(PaneId::CHQHoldBtn).checked);
     p->CHQWithdrawBtnClick();
     EXPECT_EQ(+k.DraftStance, kStanceFallback);
-    EXPECT_FALSE(p->at("CHQHoldBtn").checked);
+    EXPECT_FALSE(p->at(PaneId::CHQHoldBtn).checked);
     p->CHQAttackBtnClick();
     EXPECT_EQ(+k.DraftStance, kStanceEngage);
 
     // A hidden "To the Guns" of 1 shows checked; one click clears it.
     k.DraftToTheGuns = 1;
     SelectCorps(1);
-    EXPECT_TRUE(p->at("CHQToTheGunsBox").checked);
+    EXPECT_TRUE(p->at(PaneId::CHQToTheGunsBox).checked);
     p->CHQToTheGunsBoxClick(false);
     EXPECT_EQ(+k.DraftToTheGuns, 0);
-    EXPECT_FALSE(p->at("CHQToTheGunsBox").checked);
+    EXPECT_FALSE(p->at(PaneId::CHQToTheGunsBox).checked);
     w.answer = testing::Abort();
     p->CHQSendOrdersBtnClick();
     EXPECT_EQ(w.dialogsRun, 1);
@@ -519,30 +525,30 @@ TEST_F(PanesTest, CorpsSendTakesTheTrackAndClosesThePane) {
     EXPECT_EQ(g->vars.SelectedArmy, 1);   // the corps' army
     EXPECT_EQ(+corps(*g, 1).DraftUrgency, 3);
     EXPECT_EQ(+messenger(*g, g->vars.DialogMessenger).Urgency, 3);
-    EXPECT_EQ(p->mode(), kPanelNone);
-    for (const char* n : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel"}) EXPECT_FALSE(p->at(n).shown);
+    EXPECT_EQ(p->mode(), BottomPanelMode::None);
+    for (PaneId n : {PaneId::AHQPanel, PaneId::CHQPanel, PaneId::BrigadePanel, PaneId::DisplayPanel}) EXPECT_FALSE(p->at(n).shown);
     EXPECT_EQ(g->vars.CanGiveOrders, 0);
     EXPECT_EQ(g->vars.DivisionSelected, 0);
     EXPECT_EQ(g->vars.ArmySelected, 0);
-    EXPECT_EQ(w.targetMode, kPaneTargetNone);
+    EXPECT_EQ(w.targetMode, MapTarget::None);
     EXPECT_EQ(w.pointer, kPointerNormal);
     // The track holds 1..9.
     p->PriorityTrackChange(0);
-    EXPECT_EQ(p->at("PriorityTrack").value, 1);
+    EXPECT_EQ(p->at(PaneId::PriorityTrack).value, 1);
     p->PriorityTrackChange(12);
-    EXPECT_EQ(p->at("PriorityTrack").value, 9);
+    EXPECT_EQ(p->at(PaneId::PriorityTrack).value, 9);
 }
 
 TEST_F(PanesTest, DivisionRowsDraftAndSend) {
     TDivisionRec& d = division(*g, 1);
     SelectDivision(1);
     p->DvnSetObjctvBtnClick();
-    EXPECT_TRUE(p->at("DvnOrdersPanel").shown);
-    EXPECT_FALSE(p->at("BrgdBtnPanel").shown);
-    EXPECT_FALSE(p->at("DvnScreenBtn").shown);
+    EXPECT_TRUE(p->at(PaneId::DvnOrdersPanel).shown);
+    EXPECT_FALSE(p->at(PaneId::BrgdBtnPanel).shown);
+    EXPECT_FALSE(p->at(PaneId::DvnScreenBtn).shown);
     d.Arm = kCavalry;
     p->DvnSetObjctvBtnClick();
-    EXPECT_TRUE(p->at("DvnScreenBtn").shown);
+    EXPECT_TRUE(p->at(PaneId::DvnScreenBtn).shown);
 
     struct Case {
         void (Panes::*click)();
@@ -558,9 +564,9 @@ TEST_F(PanesTest, DivisionRowsDraftAndSend) {
 
     // The urgency box holds 0..9: a typed 300 is 9, never its low byte.
     p->DvnUrgencyChange(300);
-    EXPECT_EQ(p->at("DvnUrgency").value, 9);
+    EXPECT_EQ(p->at(PaneId::DvnUrgency).value, 9);
     p->DvnUrgencyChange(-4);
-    EXPECT_EQ(p->at("DvnUrgency").value, 0);
+    EXPECT_EQ(p->at(PaneId::DvnUrgency).value, 0);
     p->DvnUrgencyChange(300);
     d.DraftObjectiveX = 12;
     d.DraftObjectiveY = 12;
@@ -571,9 +577,9 @@ TEST_F(PanesTest, DivisionRowsDraftAndSend) {
     EXPECT_EQ(m.Urgency, 9);
     EXPECT_EQ(m.Division, 1);
     EXPECT_EQ(+d.DraftUrgency, 9);
-    EXPECT_FALSE(p->at("DvnOrdersPanel").shown);
+    EXPECT_FALSE(p->at(PaneId::DvnOrdersPanel).shown);
     EXPECT_EQ(g->vars.CorpsSelected, 0);
-    EXPECT_EQ(p->mode(), kPanelNone);
+    EXPECT_EQ(p->mode(), BottomPanelMode::None);
 }
 
 TEST_F(PanesTest, ArmyButtonsOpenTheirDialogs) {

@@ -281,12 +281,17 @@ TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
     EXPECT_EQ(w.Caption("CavBtlFtgHead1"), "Fatigue Mod");
     EXPECT_EQ(w.Find<controls::TZK_GradientButton>("CavBtlExitBtn")->Caption(), "Exit");
     EXPECT_FALSE(w.Find("CavBtlExitBtn")->isHidden());
-    int handedBack = 0;
-    w.window->paneListener = [&](int mode) {
-        if (mode == 0) ++handedBack;
-    };
+    struct Probe : PaneListener {
+        void PaneShown(BottomPanelMode mode) override {
+            if (mode == BottomPanelMode::None) ++handedBack;
+        }
+        void ClearDisplayTexts() override {}
+        int handedBack = 0;
+    } probe;
+    w.window->BindPanes(&probe);
     w.DoubleClick("CavBtlExitBtn");
-    EXPECT_EQ(handedBack, 1);
+    w.window->BindPanes(nullptr);
+    EXPECT_EQ(probe.handedBack, 1);
     EXPECT_TRUE(w.Find("CavBtlExitBtn")->isHidden());
 }
 
@@ -327,7 +332,7 @@ TEST(DialogsWindow, TheHospitalDialogSendsOneMessengerPerOpening) {
         feedback = d->findChild<QLabel*>(QStringLiteral("LabelEffect1"))->text();
         Press(d->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
-    const int m = w.window->RunRegisteredDialog("ChooseHospitalTown");
+    const int m = w.window->RunDialog(WindowDialog::HospitalTown);
     ASSERT_NE(m, 0);
     EXPECT_EQ(testing::ActiveMessengers(g), 1);
     EXPECT_EQ(+messenger(g, m).Town, 2);
@@ -345,13 +350,13 @@ TEST(DialogsWindow, TheAttachDialogsEscKeepsTheAttachment) {
         d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(0);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    EXPECT_EQ(w.window->RunRegisteredDialog("THQAttachForm"), 2);
+    EXPECT_EQ(w.window->RunDialog(WindowDialog::AttachToCorps), 2);
     EXPECT_EQ(+army(g, 1).AttachedCorps, 2);
     WhenOpen(w, "THQAttachForm", [](QWidget* d) {
         d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(0);
         Press(d->findChild<QWidget*>(QStringLiteral("SendOrdersToCorpsBtn1")));
     });
-    EXPECT_EQ(w.window->RunRegisteredDialog("THQAttachForm"), 0);
+    EXPECT_EQ(w.window->RunDialog(WindowDialog::AttachToCorps), 0);
     EXPECT_EQ(+army(g, 1).AttachedCorps, 0);
 }
 
@@ -368,7 +373,7 @@ TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
         EXPECT_FALSE(d->findChild<QCheckBox*>(QStringLiteral("SolitaireBox"))->isEnabled());
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    w.window->RunRegisteredDialog("TGameParaForm");
+    w.window->RunDialog(WindowDialog::GameSettings);
     EXPECT_EQ(+g.header().Speed, 8);
     EXPECT_EQ(+g.vars.AutoSave, 0);
     EXPECT_FALSE(w.window->display().EdgeScrolling);
@@ -391,7 +396,7 @@ TEST(DialogsWindow, TheSpeedChangesByItsArrowsOnlyNotByTyping) {
         EXPECT_EQ(speed->value(), 5);
         Press(d->findChild<QWidget*>(QStringLiteral("NextScenBtn")));
     });
-    w.window->RunRegisteredDialog("TGameParaForm");
+    w.window->RunDialog(WindowDialog::GameSettings);
     EXPECT_EQ(+g.header().Speed, 5);
 }
 
@@ -413,38 +418,84 @@ TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
         EXPECT_EQ(d->findChild<QListWidget*>(QStringLiteral("FindSupply"))->count(), 1);
         Press(d->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
-    w.window->RunRegisteredDialog("TSupplyStatus");
+    w.window->RunDialog(WindowDialog::SupplyStatus);
     EXPECT_EQ(+town(g, 1).Supplies, 20);
     EXPECT_EQ(+supplyTrain(g, 1).Supplies, 30);
     EXPECT_EQ(+supplyTrain(g, 1).DestIndex, 2);
 }
 
-TEST(DialogsWindow, EveryButtonsNameOpensItsForm) {
+TEST(DialogsWindow, EveryDialogIdOpensItsFormWithItsTitle) {
     DialogWindow w;
     Game& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
     g.vars.SelectedArmy = 1;
+    g.vars.SelectedDivision = 1;
     struct Case {
-        const char* name;
+        const char* what;
+        std::function<void()> open;
         const char* form;
+        const char* title;   // the effect label's text; nullptr: not checked
     };
+    QtFrontend& fe = w.frontend;
+    KorvanneWindow& win = *w.window;
     const Case cases[] = {
-        {"LineOfComm", "THospDepForm"},       {"Hospital", "THospDepForm"},
-        {"BurnDepot", "THospDepForm"},        {"ListDepots", "THospDepForm"},
-        {"ChooseSupplySource", "THospDepForm"}, {"AttachToCorps", "THQAttachForm"},
-        {"TSupplyStatus", "TSupplyStatus"},   {"DivisionTransfer", "TDvnTransferForm"},
-        {"FindFormation:0", "TFindFormation"}, {"TGameParaForm", "TGameParaForm"},
+        // The rules' dialogs, as the panes' buttons open them.
+        {"LineOfComm", [&] { fe.RunDialog(GameDialog::LineOfComm); }, "THospDepForm",
+         "Select town to set as supply source"},
+        {"Hospital", [&] { fe.RunDialog(GameDialog::Hospital); }, "THospDepForm",
+         "Select town to move the hospital to"},
+        {"BurnDepot", [&] { fe.RunDialog(GameDialog::BurnDepot); }, "THospDepForm",
+         "Select town with supply depot to burn"},
+        {"AttachToCorps", [&] { fe.RunDialog(GameDialog::AttachToCorps); }, "THQAttachForm", nullptr},
+        {"SupplyStatus", [&] { fe.RunDialog(GameDialog::SupplyStatus); }, "TSupplyStatus", nullptr},
+        {"DivisionTransfer", [&] { fe.RunDialog(GameDialog::DivisionTransfer); }, "TDvnTransferForm", nullptr},
+        // The window's own.
+        {"ListDepots", [&] { win.RunDialog(WindowDialog::ListDepots); }, "THospDepForm",
+         "List of all friendly depots"},
+        {"SupplySource", [&] { win.RunDialog(WindowDialog::SupplySource); }, "THospDepForm",
+         "Select town to set as supply source"},
+        {"GameSettings", [&] { fe.GameSettingsDialog(g); }, "TGameParaForm", nullptr},
+        {"Find towns", [&] { win.ChooseFormation(kFindTowns); }, "TFindFormation", nullptr},
+        {"Find divisions", [&] { win.ChooseFormation(kFindDivisions); }, "TFindFormation", nullptr},
+        {"Find corps", [&] { win.ChooseFormation(kFindCorps); }, "TFindFormation", nullptr},
+        {"Find armies", [&] { win.ChooseFormation(kFindArmies); }, "TFindFormation", nullptr},
     };
     for (const Case& c : cases) {
         bool opened = false;
-        WhenOpen(w, c.form, [&opened](QWidget* d) {
+        QString title;
+        WhenOpen(w, c.form, [&](QWidget* d) {
             opened = true;
+            if (auto* l = d->findChild<QLabel*>(QStringLiteral("LabelEffect2"))) title = l->text();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        w.window->RunRegisteredDialog(c.name);
-        EXPECT_TRUE(opened) << c.name;
-        EXPECT_EQ(w.window->ModalDepth(), 0) << c.name;
+        c.open();
+        EXPECT_TRUE(opened) << c.what;
+        if (c.title) EXPECT_EQ(title, QString::fromLatin1(c.title)) << c.what;
+        EXPECT_EQ(w.window->ModalDepth(), 0) << c.what;
     }
+}
+
+TEST(DialogsWindow, TheBattlePanelsAreThereWhileTheDialogsAreAndNothingElseStandsIn) {
+    DialogWindow w;
+    Game& g = *w.game;
+    EXPECT_TRUE(w.frontend.HasBattlePanel());
+    EXPECT_TRUE(w.frontend.HasCavalryBattlePanel());
+    w.dialogs.reset();
+    // Without them every battle is fought at once; asking for a panel
+    // anyway is a fault, not a quiet nothing.
+    EXPECT_FALSE(w.frontend.HasBattlePanel());
+    EXPECT_FALSE(w.frontend.HasCavalryBattlePanel());
+    EXPECT_THROW(w.frontend.OpenBattlePanel(g), std::logic_error);
+    EXPECT_THROW(w.frontend.ShowCavalryBattle(g, CavalryBattleValues{}), std::logic_error);
+    // No network play here either.
+    EXPECT_THROW(w.frontend.RunConnectionDialog(g), std::logic_error);
+    EXPECT_THROW(w.frontend.CreateChatWindow(g), std::logic_error);
+}
+
+TEST(DialogsWindow, ADialogNothingBoundFailsLoudly) {
+    // No network play here: the chat is bound by nobody.
+    DialogWindow w;
+    EXPECT_THROW(w.window->RunDialog(WindowDialog::Chat), std::logic_error);
 }
 
 // What a reader finds of an effect label in a dialog as it is drawn over
@@ -501,16 +552,23 @@ TEST(DialogsWindow, TheFramedDialogsTextsReadOverABusyMap) {
             ExpectReadable(shot, d, l, where);
         }
     };
+    KorvanneWindow& win = *w.window;
     const struct {
         const char* name;
+        std::function<void()> open;
         const char* form;
     } cases[] = {
-        {"ChooseSupplySource", "THospDepForm"}, {"ChooseHospitalTown", "THospDepForm"},
-        {"ChooseDepotToBurn", "THospDepForm"},  {"ListDepots", "THospDepForm"},
-        {"FindFormation:0", "TFindFormation"},  {"FindFormation:1", "TFindFormation"},
-        {"FindFormation:3", "TFindFormation"},  {"FindFormation:5", "TFindFormation"},
-        {"TSupplyStatus", "TSupplyStatus"},     {"DivisionTransfer", "TDvnTransferForm"},
-        {"TGameParaForm", "TGameParaForm"},
+        {"SupplySource", [&] { win.RunDialog(WindowDialog::SupplySource); }, "THospDepForm"},
+        {"HospitalTown", [&] { win.RunDialog(WindowDialog::HospitalTown); }, "THospDepForm"},
+        {"DepotToBurn", [&] { win.RunDialog(WindowDialog::DepotToBurn); }, "THospDepForm"},
+        {"ListDepots", [&] { win.RunDialog(WindowDialog::ListDepots); }, "THospDepForm"},
+        {"Find towns", [&] { win.ChooseFormation(kFindTowns); }, "TFindFormation"},
+        {"Find divisions", [&] { win.ChooseFormation(kFindDivisions); }, "TFindFormation"},
+        {"Find corps", [&] { win.ChooseFormation(kFindCorps); }, "TFindFormation"},
+        {"Find armies", [&] { win.ChooseFormation(kFindArmies); }, "TFindFormation"},
+        {"SupplyStatus", [&] { win.RunDialog(WindowDialog::SupplyStatus); }, "TSupplyStatus"},
+        {"DivisionTransfer", [&] { win.RunDialog(WindowDialog::DivisionTransfer); }, "TDvnTransferForm"},
+        {"GameSettings", [&] { win.RunDialog(WindowDialog::GameSettings); }, "TGameParaForm"},
     };
     for (const auto& c : cases) {
         labels = 0;
@@ -518,7 +576,7 @@ TEST(DialogsWindow, TheFramedDialogsTextsReadOverABusyMap) {
             check(c.name, d);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        w.window->RunRegisteredDialog(c.name);
+        c.open();
         EXPECT_GT(labels, 0) << c.name;
     }
     // The boxes, with texts as long as the game writes.
@@ -552,7 +610,7 @@ TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
         ClickRow(d->findChild<QListWidget*>(QStringLiteral("FindLB")), 1);
         Press(d->findChild<QWidget*>(QStringLiteral("OKbtn")));
     });
-    EXPECT_EQ(w.window->RunRegisteredDialog("FindFormation:3"), 14 * 100 + 12);
+    EXPECT_EQ(w.window->ChooseFormation(kFindCorps), (Hex{14, 12}));
     EXPECT_EQ(+g.vars.SelectedCorps, 2);
 
     g.vars.SelectedDivision = 1;
@@ -560,7 +618,7 @@ TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
         d->findChild<QListWidget*>(QStringLiteral("ListView"))->setCurrentRow(1);
         Press(d->findChild<QWidget*>(QStringLiteral("FindBrigade1")));
     });
-    EXPECT_EQ(w.window->RunRegisteredDialog("TDvnTransferForm"), 1);
+    EXPECT_EQ(w.window->RunDialog(WindowDialog::DivisionTransfer), 1);
     EXPECT_EQ(+division(g, 1).Corps, 2);
     EXPECT_EQ(+corps(g, 2).CommandHits, 2);
 }

@@ -127,14 +127,14 @@ TEST(MapSelect, ObjectiveModeSetsTheDraftAndTheRouteWithoutSelecting) {
     ASSERT_EQ(g->vars.SelectedCorps, 1);
     // Headquarters believes the corps at (9, 10).
     corps(*g, 1).ReportedX = 9;
-    SetMapTargetMode(*g, d, w, kTargetObjective);
+    SetMapTargetMode(*g, d, w, MapTarget::Objective);
     Click(*g, d, w, 12, 10);   // an enemy hex: no selection in this mode
     EXPECT_EQ(+corps(*g, 1).DraftDestX, 12);
     EXPECT_EQ(+corps(*g, 1).DraftDestY, 10);
     EXPECT_EQ(d.RouteFromX, 9);
     EXPECT_EQ(d.RouteFromY, 10);
     EXPECT_EQ(g->vars.CanGiveOrders, 1);
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
     EXPECT_EQ(w.cursor, 0);
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Objective set");
     EXPECT_EQ(w.pane, 2);   // the enemy click did not close the pane
@@ -152,10 +152,10 @@ TEST(MapSelect, RetreatModeWantsATown) {
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);
-    SetMapTargetMode(*g, d, w, kTargetRetreat);
+    SetMapTargetMode(*g, d, w, MapTarget::Retreat);
     Click(*g, d, w, 8, 8);
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Not a valid Retreat hex");
-    EXPECT_EQ(d.MapTargetMode, kTargetRetreat);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::Retreat);
     town(*g, 4).X = 8;
     town(*g, 4).Y = 8;
     town(*g, 7).X = 8;
@@ -163,7 +163,7 @@ TEST(MapSelect, RetreatModeWantsATown) {
     Click(*g, d, w, 8, 8);
     EXPECT_EQ(+corps(*g, 1).DraftRetreatTown, 7);   // the higher number wins
     EXPECT_EQ(g->ownedFrontend->Text(Label::MessageText), "Retreat point set");
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
 }
 
 TEST(MapSelect, RightClickDisarmsATargetMode) {
@@ -171,10 +171,10 @@ TEST(MapSelect, RightClickDisarmsATargetMode) {
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);
-    SetMapTargetMode(*g, d, w, kTargetObjective);
+    SetMapTargetMode(*g, d, w, MapTarget::Objective);
     w.cursor = 3;
     Click(*g, d, w, 10, 10, MouseButton::Right);
-    EXPECT_EQ(d.MapTargetMode, kTargetNone);
+    EXPECT_EQ(d.MapTargetMode, MapTarget::None);
     EXPECT_EQ(w.cursor, 0);
 }
 
@@ -246,7 +246,7 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     MapDisplay d;
     FakePort w;
     // Without a chooser answer nothing happens.
-    FindFormation(*g, d, w, 1);
+    FindFormation(*g, d, w, kFindDivisions);
     EXPECT_EQ(w.askedKind, 1);
     EXPECT_EQ(g->vars.ClickHexX, 0);
     w.chosen = true;
@@ -255,7 +255,7 @@ TEST(MapSelect, FindBringsTheFormationToTheTopAndScrollsToIt) {
     g->vars.SelectedDivision = 1;
     g->vars.ViewCol = 25;
     g->vars.ViewRow = 20;
-    FindFormation(*g, d, w, 1);
+    FindFormation(*g, d, w, kFindDivisions);
     EXPECT_EQ(g->vars.ClickHexX, 10);
     EXPECT_TRUE(HexOnScreen(*g, 10, 10));
     EXPECT_EQ(+cell(*g, 10, 10).StackKind[0], kStackDivision);
@@ -269,20 +269,20 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
     struct Case {
         const char* what;
         int pane;       // the pane open before
-        int kind;       // the Find button
+        FindFormationKind kind;   // the Find button
         int chosen;     // the index the chooser selects
         int paneAfter;  // -1: the pane was not touched
     };
     const Case cases[] = {
-        {"corps pane, another corps found", 2, 3, 2, 0},
-        {"corps pane, its own corps found", 2, 3, 1, -1},
-        {"corps pane, a division found", 2, 1, 3, -1},
-        {"division pane, another division found", 3, 1, 3, 0},
-        {"division pane, a corps found", 3, 3, 2, -1},
-        {"army pane, another army found", 1, 5, 2, 0},
-        {"town pane, another town found", 5, 0, 2, 0},
-        {"supply train pane, a corps found", 4, 3, 2, -1},
-        {"no pane", 0, 3, 2, -1},
+        {"corps pane, another corps found", 2, kFindCorps, 2, 0},
+        {"corps pane, its own corps found", 2, kFindCorps, 1, -1},
+        {"corps pane, a division found", 2, kFindDivisions, 3, -1},
+        {"division pane, another division found", 3, kFindDivisions, 3, 0},
+        {"division pane, a corps found", 3, kFindCorps, 2, -1},
+        {"army pane, another army found", 1, kFindArmies, 2, 0},
+        {"town pane, another town found", 5, kFindTowns, 2, 0},
+        {"supply train pane, a corps found", 4, kFindCorps, 2, -1},
+        {"no pane", 0, kFindCorps, 2, -1},
     };
     for (const Case& c : cases) {
         auto g = MakeUiGame();
@@ -292,8 +292,8 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         v.SelectedArmy = v.SelectedCorps = v.SelectedDivision = v.SelectedTown = 1;
         v.CorpsSelected = 1;
         v.CanGiveOrders = 1;
-        d.PaneMode = c.pane;
-        d.MapTargetMode = kTargetObjective;
+        d.PaneMode = static_cast<BottomPanelMode>(c.pane);
+        d.MapTargetMode = MapTarget::Objective;
         w.chosen = true;
         w.chosenX = 12;
         w.chosenY = 10;
@@ -307,12 +307,12 @@ TEST(MapSelect, FindLeavesNoPaneOfAnotherUnitAndCentresTheFormation) {
         FindFormation(*g, d, w, c.kind);
         EXPECT_EQ(w.pane, c.paneAfter) << c.what;
         if (c.paneAfter == 0) {
-            EXPECT_EQ(d.PaneMode, 0) << c.what;
-            EXPECT_EQ(d.MapTargetMode, kTargetNone) << c.what;
+            EXPECT_EQ(d.PaneMode, BottomPanelMode::None) << c.what;
+            EXPECT_EQ(d.MapTargetMode, MapTarget::None) << c.what;
             EXPECT_EQ(v.CanGiveOrders, 0) << c.what;
         } else {
-            EXPECT_EQ(d.PaneMode, c.pane) << c.what;
-            EXPECT_EQ(d.MapTargetMode, kTargetObjective) << c.what;
+            EXPECT_EQ(static_cast<int>(d.PaneMode), c.pane) << c.what;
+            EXPECT_EQ(d.MapTargetMode, MapTarget::Objective) << c.what;
         }
         int tc, tr;
         ScrollTarget(*g, 12, 10, tc, tr);
@@ -333,7 +333,7 @@ TEST(MapSelect, FindCentresTheFormationEvenWhenItIsAlreadyOnScreen) {
     g->vars.ViewCol = 5;
     g->vars.ViewRow = 5;
     ASSERT_TRUE(HexWellInside(*g, 15, 9));
-    FindFormation(*g, d, w, 3);
+    FindFormation(*g, d, w, kFindCorps);
     int tc, tr;
     ScrollTarget(*g, 15, 9, tc, tr);
     EXPECT_EQ(g->vars.ViewCol, tc);

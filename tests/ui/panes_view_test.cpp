@@ -107,8 +107,8 @@ struct PanesGame {
             v.CorpsSelected = 1;
             v.SelectedCorps = static_cast<u16>(k);
             v.CanGiveOrders = 1;
-            window->display().PaneMode = 2;
-            window->ShowPane(2);
+            window->display().PaneMode = BottomPanelMode::Corps;
+            window->ShowPane(BottomPanelMode::Corps);
         });
         Settle();
     }
@@ -167,6 +167,34 @@ int ActiveMessengersOf(const Game& g, int s) {
     for (int m = 1; m <= kMessengers; ++m)
         if (messenger(g, m).Active && messenger(g, m).Side == s) ++n;
     return n;
+}
+
+TEST(PanesView, EveryComponentIsTheOneWidgetOfItsNameAndShowsItsItem) {
+    // Each component of the model reaches the one widget that bears its
+    // name: a label written in the model shows in it, a row hidden in the
+    // model hides it.
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    Panes& model = w.panes->model();
+    for (int i = 0; i < kPaneIdCount; ++i) {
+        const auto id = static_cast<PaneId>(i);
+        // The battle panel's label belongs to the game's dialogs (none here).
+        if (id == PaneId::BtlTypeLbl) continue;
+        const QString name = QString::fromLatin1(PaneName(id));
+        const auto found = w.window->findChildren<QWidget*>(name);
+        ASSERT_EQ(found.size(), 1) << PaneName(id);
+        QWidget* widget = found.front();
+        model.item(id).shown = false;
+        if (qobject_cast<controls::TLabel3D*>(widget)) model.item(id).text = PaneName(id);
+        w.panes->Refresh();
+        EXPECT_TRUE(widget->isHidden()) << PaneName(id);
+        if (auto* l = qobject_cast<controls::TLabel3D*>(widget)) {
+            EXPECT_EQ(l->Caption(), name);
+        }
+        model.item(id).shown = true;
+        w.panes->Refresh();
+        EXPECT_FALSE(widget->isHidden()) << PaneName(id);
+    }
 }
 
 TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
@@ -423,7 +451,7 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
         w.window->Post([&] {
             g.vars.DivisionSelected = 1;
             g.vars.SelectedDivision = static_cast<u16>(d);
-            w.window->ShowPane(3);
+            w.window->ShowPane(BottomPanelMode::Division);
         });
         w.Settle();
         check("BrigadePanel");
@@ -435,7 +463,7 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
         w.window->Post([&] {
             g.vars.ArmySelected = 1;
             g.vars.SelectedArmy = static_cast<u16>(a);
-            w.window->ShowPane(1);
+            w.window->ShowPane(BottomPanelMode::Army);
         });
         w.Settle();
         check("AHQPanel");
@@ -516,7 +544,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
     EXPECT_EQ(+m.Corps, k);
     EXPECT_EQ(+m.Posture, kStanceHold);
     EXPECT_EQ(+m.Additional, 0);
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
 }
 
 TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
@@ -538,7 +566,7 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
         g.vars.DivisionSelected = 1;
         g.vars.SelectedDivision = static_cast<u16>(d);
         g.vars.CanGiveOrders = 1;
-        w.window->ShowPane(3);
+        w.window->ShowPane(BottomPanelMode::Division);
     });
     w.Settle();
     EXPECT_TRUE(w.Find<QWidget>("BrigadePanel")->isVisible());
@@ -600,7 +628,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
         g.vars.ArmySelected = 0;
         g.vars.DivisionSelected = 1;
         g.vars.SelectedDivision = static_cast<u16>(d);
-        w.window->ShowPane(3);
+        w.window->ShowPane(BottomPanelMode::Division);
     });
     w.Settle();
     w.Click("DvnSetObjBtn");
@@ -618,7 +646,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
     QTest::keyClick(box, Qt::Key_7);
     w.Settle();
     EXPECT_EQ(box->value(), 7);
-    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 7);
+    EXPECT_EQ(w.panes->model().items().at(PaneId::DvnUrgency).value, 7);
     // End, Home and the arrow keys in the box move neither the map nor the
     // box: the box steps only by its own arrows.
     for (Qt::Key k : {Qt::Key_End, Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left}) {
@@ -631,7 +659,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_3);
     w.Settle();
-    EXPECT_EQ(w.panes->model().items().at("DvnUrgency").value, 3);
+    EXPECT_EQ(w.panes->model().items().at(PaneId::DvnUrgency).value, 3);
     // A click on the map gives the keys back to it.
     QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(5, 5));
     w.Settle();
@@ -694,9 +722,9 @@ TEST(PanesView, AFindAfterASelectionLeavesNoPaneOfAnotherCorps) {
     ASSERT_GE(french.size(), 2u);
     const int first = french[0], other = french[1];
     int found = 0;
-    w.window->RegisterDialog("FindFormation:3", [&] {
+    w.window->BindFormationFinder([&](FindFormationKind) {
         g.vars.SelectedCorps = static_cast<u16>(found);
-        return corps(g, found).X * 100 + corps(g, found).Y;
+        return Hex{corps(g, found).X, corps(g, found).Y};
     });
     w.SelectCorps(first);
     ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
@@ -705,7 +733,7 @@ TEST(PanesView, AFindAfterASelectionLeavesNoPaneOfAnotherCorps) {
     w.Settle();
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
     EXPECT_FALSE(w.Find<QWidget>("CHQSendOrdersBtn")->isVisible());
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
     int tc, tr;
     ScrollTarget(g, corps(g, other).X, corps(g, other).Y, tc, tr);
     EXPECT_EQ(g.vars.ViewCol, tc);
@@ -759,7 +787,7 @@ TEST(PanesView, LoadGameShowsTheLoadedGamesDateAndNoPaneOfTheGameBefore) {
     EXPECT_EQ(w.Find<QLabel>("TimeCap")->text().toStdString(), PeriodText(kNight));
     EXPECT_EQ(g.vars.DateText, laterDate);
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
-    EXPECT_EQ(w.window->display().PaneMode, 0);
+    EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
     EXPECT_GT(w.window->Repaints(), repaintsBefore);
     EXPECT_EQ(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Orders Phase"));
 }
@@ -853,7 +881,7 @@ TEST(PanesView, SolitaireFirstDayEveryCorpsOrderedThroughThePanes) {
         ASSERT_TRUE(w.Find<QWidget>("CorpsBtnPanel")->isVisible());
         w.Click("CHQSetObjBtn");
         w.Settle();
-        EXPECT_EQ(w.window->display().MapTargetMode, kTargetObjective);
+        EXPECT_EQ(w.window->display().MapTargetMode, MapTarget::Objective);
         QTest::mouseClick(map, Qt::LeftButton, {}, HexPixel(g, ox, oy));
         w.Settle();
         ASSERT_EQ(+corps(g, k).DraftDestX, ox) << "corps " << k;

@@ -14,18 +14,17 @@ namespace korvanne::testing {
 
 struct FakePort : MapWindowPort {
     void Pause(int ms) override { pauses.push_back(ms); }
-    void ShowPane(int mode) override { pane = mode; }
+    // The pane shown, by its number (-1 until one is).
+    void ShowPane(BottomPanelMode mode) override { pane = static_cast<int>(mode); }
     void SetLocation(std::string_view t) override { location = std::string(t); }
     void SetTerraTxt(std::string_view t) override { terrain = std::string(t); }
     void SetMapCursor(int shape) override { cursor = shape; }
     void CloseWindow() override { closed = true; }
-    bool ChooseFormation(int kind, int& x, int& y) override {
+    std::optional<Hex> ChooseFormation(FindFormationKind kind) override {
         askedKind = kind;
-        if (!chosen) return false;
+        if (!chosen) return std::nullopt;
         if (onChoose) onChoose();   // the chooser's own selection
-        x = chosenX;
-        y = chosenY;
-        return true;
+        return Hex{chosenX, chosenY};
     }
     std::vector<int> pauses;
     int pane = -1, cursor = -1, askedKind = -1;

@@ -18,6 +18,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/ui/qt_support.h"
+#include "engine/headless_frontend.h"
 #include "engine/headless_game.h"
 #include "rules/install_all.h"
 #include "ui/art.h"
@@ -87,6 +88,44 @@ struct WindowGame {
     std::unique_ptr<KorvanneWindow> window;
     bool ready = false;
 };
+
+TEST(Window, EveryLabelAndControlOfTheRulesIsTheWidgetOfItsName) {
+    // The rules' labels and controls reach the widgets the transcript names
+    // them by; a part bound to another widget shows or writes the wrong one.
+    WindowGame w;
+    ASSERT_TRUE(w.ready);
+    for (int i = 0; i < kControlCount; ++i) {
+        const auto c = static_cast<Control>(i);
+        const char* name = HeadlessFrontend::TranscriptName(c);
+        QWidget* widget = w.window->Part(MainPartOf(c));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->objectName(), QString::fromLatin1(name));
+        w.frontend.SetShown(c, false);
+        EXPECT_TRUE(widget->isHidden()) << name;
+        w.frontend.SetShown(c, true);
+        EXPECT_FALSE(widget->isHidden()) << name;
+        w.frontend.SetEnabled(c, false);
+        EXPECT_FALSE(widget->isEnabled()) << name;
+        w.frontend.SetEnabled(c, true);
+        EXPECT_TRUE(widget->isEnabled()) << name;
+    }
+    for (int i = 0; i < kLabelCount; ++i) {
+        const auto l = static_cast<Label>(i);
+        const char* name = HeadlessFrontend::TranscriptName(l);
+        w.frontend.SetLabel(l, name);
+        auto* label = w.Find<QLabel>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromLatin1(name));
+    }
+    // Every part of the window is bound, under its own name.
+    for (int i = 0; i < kMainPartCount; ++i) {
+        const auto part = static_cast<MainPart>(i);
+        // The battle panel's, bound by the game's dialogs (none here).
+        if (part == MainPart::BtlTypeLbl) continue;
+        ASSERT_NE(w.window->Part(part), nullptr) << i;
+        EXPECT_EQ(w.window->Part(part)->objectName(), QString::fromLatin1(MainPartName(part)));
+    }
+}
 
 TEST(Window, EveryComponentAtItsPlace) {
     WindowGame w;
@@ -372,10 +411,11 @@ TEST(Window, AFindButtonAsksItsChooserAndBringsTheMapToTheFormation) {
     // The chooser of a later part: it picks corps 1 and answers its hex.
     int askedKind = -1;
     const int x = corps(g, 1).X, y = corps(g, 1).Y;
-    w.window->RegisterDialog("FindFormation:3", [&] {
-        askedKind = 3;
+    w.window->BindFormationFinder([&](FindFormationKind kind) -> std::optional<Hex> {
+        askedKind = kind;
+        if (kind != kFindCorps) return std::nullopt;
         g.vars.SelectedCorps = 1;
-        return x * 100 + y;
+        return Hex{x, y};
     });
     g.vars.ViewCol = 1;
     g.vars.ViewRow = 1;
@@ -385,10 +425,11 @@ TEST(Window, AFindButtonAsksItsChooserAndBringsTheMapToTheFormation) {
     EXPECT_EQ(g.vars.ClickHexX, x);
     EXPECT_EQ(g.vars.ClickHexY, y);
     EXPECT_TRUE(HexOnScreen(g, x, y));
-    // Without a chooser the button opens nothing.
+    // A chooser that found nothing moves nothing.
     g.vars.ClickHexX = 0;
     QTest::mouseClick(w.Find<QWidget>("FindDvnBtn"), Qt::LeftButton);
     QCoreApplication::processEvents();
+    EXPECT_EQ(askedKind, kFindDivisions);
     EXPECT_EQ(g.vars.ClickHexX, 0);
 }
 
@@ -563,7 +604,7 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
     WindowGame w;
     w.window->show();
     w.window->Repaint();
-    w.window->RegisterDialog("TFindFormation", [&] {
+    w.window->BindDialog(WindowDialog::GameSettings, [&] {
         auto* panel = new FramePanel;
         panel->setObjectName(QStringLiteral("TFindFormation"));
         panel->resize(397, 284);
@@ -576,8 +617,9 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
         });
         return w.window->RunFramedDialog("TFindFormation", panel);
     });
-    EXPECT_EQ(w.frontend.RunDialog("TFindFormation"), 1007);
-    EXPECT_EQ(w.frontend.RunDialog("NoSuchDialog"), 0);
+    EXPECT_EQ(w.window->RunDialog(WindowDialog::GameSettings), 1007);
+    // A dialog nothing has bound is a fault, not a dead button.
+    EXPECT_THROW(w.window->RunDialog(WindowDialog::ListDepots), std::logic_error);
 }
 
 // The tickers on a virtual clock: time passes only when the test says so.
