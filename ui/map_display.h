@@ -13,6 +13,7 @@
 #include "engine/game.h"
 #include "engine/hex.h"
 #include "operations/formation_dialogs.h"
+#include "operations/map_orders.h"
 #include "operations/panes.h"
 
 namespace korvanne {
@@ -26,27 +27,19 @@ inline constexpr int kJumpViewHeight = 96;
 inline constexpr int kViewColsDefault = 12;
 inline constexpr int kViewRowsDefault = 6;
 
-
 // The window's own display variables; they are not saved with the game.
-struct MapDisplay {
+// The map's order state (target mode, placing, the drawn route, the pane)
+// is the rules' model, kept here beside what only the drawing uses.
+struct MapDisplay : MapOrders {
     bool ShowForces = true;
     bool ShowGrid = false;
     bool ShowTownNames = false;
     bool ShowMarchRouteOnce = false;
-    bool DeployPlacing = false;
     bool EdgeScrolling = true;
-    u16 RouteFromX = 0, RouteFromY = 0;
-    MapTarget MapTargetMode = MapTarget::None;
-    // The directions of the first 20 steps of the route the map shows.  The
-    // window keeps its own copy, so that a route search made for a dialog
-    // never changes what the map draws.
-    u8 DrawnRoute[20] = {};
     // The hex cursor of the drawing, apart from the rules' own.
     int CursorX = 0, CursorY = 0;
     // What the status bar shows of the pointer's hex.
     std::string Location, TerraTxt;
-    // The pane shown in the bottom panel.
-    BottomPanelMode PaneMode = BottomPanelMode::None;
     // The pointer over the map: 0 normal, otherwise the target mode's.
     int MapCursor = 0;
 };

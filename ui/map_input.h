@@ -1,6 +1,8 @@
-// The map's mouse and keys: selection, target modes and deployment placing,
-// the Find buttons, scrolling by keys, edges, the overview and the glide to
-// a hex.  No Qt: the window hands its events here through the dispatcher.
+// The map's mouse and keys: the Find buttons, scrolling by keys, edges, the
+// overview and the glide to a hex; clicks are handed to the rules' map
+// orders (operations/map_orders.h), and their answer opens the pane and sets
+// the pointer.  No Qt: the window hands its events here through the
+// dispatcher.
 #pragma once
 
 #include "engine/game.h"
@@ -43,9 +45,5 @@ void FindFormation(Game& g, MapDisplay& d, MapWindowPort& w, FindFormationKind k
 void ToggleShowForces(Game& g, MapDisplay& d);
 void ToggleShowGrid(Game& g, MapDisplay& d);
 void ToggleShowTownNames(Game& g, MapDisplay& d);
-
-// Every entry that would stand on the hex after the corps and its active
-// divisions were placed there.
-int StackAfterPlacing(const Game& g, int corps, int x, int y);
 
 }  // namespace korvanne

@@ -31,23 +31,6 @@ void CounterText(MapCanvas& c, int x, int y, int tx, int ty, std::string_view te
            x + kCounterSize);
 }
 
-// Whether an enemy corps headquarters is shown: at fog level 1 always, else
-// only when a unit of the viewer's side shares its hex.
-bool EnemyCorpsShown(const Game& g, const TCorpsRec& k) {
-    const int fog = ViewerFog(g);
-    if (fog == kFogMinimal) return true;
-    const int viewer = g.vars.LocalSide;
-    for (int d = 1; d <= kDivisions; ++d) {
-        const TDivisionRec& r = division(g, d);
-        if (r.Active && r.Side == viewer && r.X == k.X && r.Y == k.Y) return true;
-    }
-    for (int i = 1; i <= kCorps; ++i) {
-        const TCorpsRec& r = corps(g, i);
-        if (r.Active && r.Side == viewer && r.X == k.X && r.Y == k.Y) return true;
-    }
-    return false;
-}
-
 std::string LeaderName(const Game& g, int leaderIndex) {
     if (leaderIndex < 1 || leaderIndex > kLeaders) return {};
     return leader(g, leaderIndex).Name.Str();
@@ -98,54 +81,6 @@ int PictureCount(PictureList list) {
         case PictureList::TownNames: return 88;
     }
     return 0;
-}
-
-int ViewerFog(const Game& g) {
-    const int v = g.vars.LocalSide;
-    if (!IsSideNumber(v)) return kFogMinimal;
-    return side(g, v).FogLevel;
-}
-
-bool EntryDrawn(const Game& g, const MapDisplay& d, int kind, int index) {
-    const int viewer = g.vars.LocalSide;
-    const int fog = ViewerFog(g);
-    switch (kind) {
-        case kStackArmy:
-            return d.ShowForces && index >= 1 && index <= kArmies;
-        case kStackCorps: {
-            if (!d.ShowForces || index < 1 || index > kCorps) return false;
-            const TCorpsRec& k = corps(g, index);
-            return k.Side == viewer || EnemyCorpsShown(g, k);
-        }
-        case kStackDivision: {
-            if (!d.ShowForces || index < 1 || index > kDivisions) return false;
-            const TDivisionRec& r = division(g, index);
-            if (!r.Active) return false;
-            if (r.Side == viewer) return true;
-            if (fog == kFogMinimal) return true;
-            if (fog == kFogEnemy) return r.Spotted != 0;
-            return r.EstStrength != 0;
-        }
-        case kStackSupplyTrain: {
-            if (index < 1 || index > kSupplyTrains) return false;
-            const TSupplyTrainRec& t = supplyTrain(g, index);
-            return t.Active && t.Side == viewer && t.Kind == 1 &&
-                   (fog == kFogMinimal || fog == kFogEnemy) && t.DestIndex != 0;
-        }
-        case kStackDepot: {
-            if (index < 1 || index > kTowns) return false;
-            const TTownRec& t = town(g, index);
-            if (fog == kFogFull) return t.ReportedOwner == viewer && t.ReportedSupplies != 0;
-            return t.Owner == viewer && t.Supplies != 0;
-        }
-        case kStackHospital: {
-            if (index < 1 || index > kTowns) return false;
-            const TTownRec& t = town(g, index);
-            return t.Hospital != 0 && t.Owner == viewer;
-        }
-        default:
-            return false;
-    }
 }
 
 void SetUnitDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
@@ -280,7 +215,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         const int n = std::min<int>(m.StackCount, kStackLimit);
         for (int k = n; k >= 1; --k) {
             const int kind = m.StackKind[k - 1], index = m.StackIndex[k - 1];
-            if (!EntryDrawn(g, d, kind, index)) continue;
+            if (!EntryShown(g, d.ShowForces, kind, index)) continue;
             const int x = (px <= 12 ? px : px - 12) + 2 * k, y = py + 2 * k;
             switch (kind) {
                 case kStackArmy: SetArmyDrawing(g, index, x, y, canvas); break;

@@ -36,11 +36,6 @@ public:
                       int clipRight) = 0;
 };
 
-// Whether the map draws a stack entry (the table of the drawing, with the
-// counters' own rule for enemy headquarters); selection skips what is not
-// drawn.
-bool EntryDrawn(const Game& g, const MapDisplay& d, int kind, int index);
-
 // Composes the visible part of the map.  Changes only the view (kept on the
 // play area) and ShowMarchRouteOnce.
 void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas);
@@ -55,8 +50,5 @@ void SetArmyDrawing(const Game& g, int army, int x, int y, MapCanvas& c);
 void SetSupplyDrawing(const Game& g, int train, int x, int y, MapCanvas& c);
 void SetDepotDrawing(const Game& g, int town, int x, int y, MapCanvas& c);
 void SetHospitalDrawing(const Game& g, int town, int x, int y, MapCanvas& c);
-
-// The fog level of the side played here (1 with none).
-int ViewerFog(const Game& g);
 
 }  // namespace korvanne
