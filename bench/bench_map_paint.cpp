@@ -56,7 +56,7 @@ void BM_MapRepaint(benchmark::State& state) {
     // next; so does the benchmark.
     CounterTextCache texts;
     for (auto _ : state) {
-        PainterCanvas canvas(back, art, nullptr, &texts);
+        MapPainterCanvas canvas(back, art, nullptr, &texts);
         DrawCampaignMap(g, d, canvas);
         benchmark::DoNotOptimize(back.constBits());
     }

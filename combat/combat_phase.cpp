@@ -120,7 +120,8 @@ bool Skirmish(Game& g, int pursued) {
             if (lost) text += ". Losses " + IntText(lost);
             ShowMessage(g, text);
         }
-        if (IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
+        // A division the retreat has just removed is not withdrawing anywhere.
+        if (r.Active && IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
     }
     return true;
 }

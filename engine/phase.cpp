@@ -259,6 +259,11 @@ void BeginMovementPhase(Game& g) {
         AdvanceClock(g);
         UpdateDateTexts(g);
         if (h.Period == kMorning) RollAndAnnounceWeather(g);
+        // Both players' status bars show the new day at once.
+        if (IsNetworkGame(g) && v.IsHost) {
+            RefreshTimeAndDate(g);
+            g.peer->SendTickStatus(g);
+        }
         UpdateAggregates(g);
         RefreshMap(g);
         TownControlEverywhere(g);
@@ -370,6 +375,10 @@ void AfterMovementPhase(Game& g) {
     AdvanceClock(g);
     UpdateDateTexts(g);
     if (g.header().Period == kMorning) RollAndAnnounceWeather(g);
+    // In a network game the other machine shows the new period as soon as
+    // the tick status brings it (at the Combat Phase or the continuation):
+    // the host's own status bar shows it from now on too.
+    if (IsNetworkGame(g) && v.IsHost) RefreshTimeAndDate(g);
     Run(g, g.hooks.CheckCorpsShattering);
     UpdateAggregates(g);
     TownControlEverywhere(g);

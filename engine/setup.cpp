@@ -303,8 +303,16 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
     }
 
     if (IsNetworkGame(g)) {
-        // A saved network game: France's SavedHost says which machine hosts.
-        if (side(g, kFrance).SavedHost == 1) {
+        // A saved network game: the machine plays the role its player chose,
+        // host with "Networked Game : France", guest with "Networked Game :
+        // Prussia", whichever machine wrote the file (both players may load
+        // one copy: the guest takes the host's records at the first
+        // hand-over).  Without a networked choice France's SavedHost says
+        // which machine hosts.
+        const bool host = d.GameType == kNetworkedFrance     ? true
+                          : d.GameType == kNetworkedPrussia ? false
+                                                            : side(g, kFrance).SavedHost == 1;
+        if (host) {
             g.vars.IsHost = 1;
             g.vars.LocalSide = kFrance;
             g.vars.OtherSide = kPrussia;
@@ -328,8 +336,12 @@ void MainWindowCreated(Game& g) {
     v.DeploymentPhase = 0;
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     if (newGame && h.FreeDeployment) v.DeploymentPhase = 1;
-    if (!IsNetworkGame(g)) {
+    // The computer opponent plans for every computer-run side, in a network
+    // game on the host, so it needs its memory of earlier games there too.
+    if (!IsNetworkGame(g) || g.vars.IsHost) {
         if (g.hooks.LoadHistoryForGame) g.hooks.LoadHistoryForGame(g);
+    }
+    if (!IsNetworkGame(g)) {
         // The side played here; with both sides computer-run, none.
         v.LocalSide = 0;
         if (side(g, kFrance).Human) v.LocalSide = kFrance;
@@ -393,6 +405,12 @@ void MainWindowFirstShown(Game& g) {
     RebuildHexStacks(g);
     g.frontend->Repaint();
     if (!v.DeploymentPhase && !IsNetworkGame(g)) BeginOrdersPhase(g);
+    // The host's window first shows whom the game waits for; the guest's
+    // arrival (held until now) opens the first Orders Phase.
+    if (IsNetworkGame(g) && v.IsHost) {
+        g.frontend->SetLabel(Label::PhaseText, "Awaiting Prussia");
+        g.frontend->SetLabel(Label::MessageText, "Waiting...");
+    }
 }
 
 }  // namespace korvanne

@@ -73,11 +73,17 @@ void ConnectionDialog::HostAddressEditChange(const std::string& text) { hostAddr
 void ConnectionDialog::HostButtonClick() {
     if (!hostShown || !hostEnabled) return;
     errorText.clear();
+    // The session listens where the field says now, not where the last
+    // Connect looked.
+    if (page == ProviderPage::TCPIP) session_.SetHostAddress(hostAddress);
     if (!session_.Host(sessionName, "France")) {
         errorText = session_.LastError();
         return;   // the dialog stays open for another try
     }
-    ipText = " IP : " + LocalHostIP() + "  (Send to Prussian player)";
+    // The address told is one the session listens on, with its port.
+    std::string address = session_.HostedAddress();
+    if (address.empty()) address = LocalHostIP();   // a session without an address of its own
+    ipText = " IP : " + address + "  (Send to Prussian player)";
     tag = 1;
     hostShown = false;
     exitShown = true;
@@ -87,6 +93,7 @@ void ConnectionDialog::JoinButtonClick() {
     if (!joinShown || !joinEnabled) return;
     ipText.clear();
     errorText.clear();
+    if (page == ProviderPage::TCPIP) session_.SetHostAddress(hostAddress);
     if (!session_.Join(sessionName, "Prussia")) {
         errorText = session_.LastError();
         return;

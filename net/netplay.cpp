@@ -1,6 +1,7 @@
 #include "net/netplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "combat/strategy.h"
 #include "engine/aggregates.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/hex.h"
 #include "engine/phase.h"
 #include "engine/stacks.h"
@@ -52,6 +54,7 @@ void NetPlay::Install() {
         });
     };
     e.message = [g, self](const std::string& player, Bytes m) {
+        self->Heard(SteadyClockMs());
         g->dispatcher.Post([self, player, m = std::move(m)] { self->Receive(player, m.data(), m.size()); });
     };
     e.sessionLost = [g, self](const std::string& why) {
@@ -60,7 +63,16 @@ void NetPlay::Install() {
             self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
         });
     };
+    e.tick = [g, self] {
+        const long long now = SteadyClockMs();
+        g->dispatcher.Post([self, now] { self->CheckStall(now); });
+    };
     session_.SetEvents(std::move(e));
+}
+
+long long SteadyClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------- sending
@@ -77,6 +89,19 @@ void NetPlay::Connected() {
     const TGameHeader& h = g_.header();
     const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
     sendAllOnce_ = !newGame && g_.vars.IsHost;
+}
+
+// The machine that does not move the units shows the phase the host is in,
+// as far as the host's messages tell it.
+void NetPlay::FollowHostPhase(const char* phase) {
+    if (g_.vars.IsHost || hostPhase_ == phase) return;
+    hostPhase_ = phase;
+    g_.frontend->SetLabel(Label::PhaseText, phase);
+}
+
+void NetPlay::ShowWaiting(const std::string& phase) {
+    g_.frontend->SetLabel(Label::PhaseText, phase);
+    g_.frontend->SetLabel(Label::MessageText, "Waiting...");
 }
 
 void NetPlay::SendTickStatus(Game&) {
@@ -107,7 +132,10 @@ void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
     Send(EncodeUnitMoved(kind, index, x, y));
 }
 
-void NetPlay::SendOrdersSide(Game&) { Send(EncodeOrdersSide(g_.header().OrdersSide)); }
+void NetPlay::SendOrdersSide(Game&) {
+    exchangeOpen_ = false;
+    Send(EncodeOrdersSide(g_.header().OrdersSide));
+}
 void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
 
 void NetPlay::SendComputeChecksums(Game&) {
@@ -181,6 +209,11 @@ bool NetPlay::ActsAsOrdersSide() const {
 void NetPlay::ComputeRecordChecksums() {
     StoreAllChecksums(g_.state);
     current_ = {};
+    if (!exchangeOpen_) {
+        // The hand-over begins: the stall watch counts from here.
+        exchangeOpen_ = true;
+        lastHeardMs_ = std::max(lastHeardMs_, SteadyClockMs());
+    }
     if (ActsAsOrdersSide()) {
         step_ = ExchangeStep::AwaitingReady;
         const int s = g_.vars.LocalSide;
@@ -330,6 +363,7 @@ void NetPlay::OnSyncComplete() {
     if (h.GameOver && g_.vars.IsHost) {
         // The last exchange of the game: the other machine opens its victory
         // screen on 91.
+        exchangeOpen_ = false;
         step_ = ExchangeStep::None;
         Send(EncodeIdOnly(kMsgStartMovement));
         finished_ = true;
@@ -340,12 +374,16 @@ void NetPlay::OnSyncComplete() {
     // Orders Phase.
     step_ = h.OrdersSide == 0 ? ExchangeStep::AwaitingStartMovement : ExchangeStep::None;
     SendOrdersSide(g_);
+    // The other player gives orders now: this machine waits, and says so.
+    if (h.OrdersSide != 0 && h.OrdersSide != g_.vars.LocalSide) ShowWaiting("Enemy Orders Phase");
 }
 
 void NetPlay::On(const OrdersSideMsg& m) {
     const int v = m.side;
     step_ = ExchangeStep::None;
     started_ = true;
+    exchangeOpen_ = false;
+    hostPhase_.clear();
     GameVars& vars = g_.vars;
     vars.CurrentBattle = 0;
     g_.header().OrdersSide = static_cast<u16>(v);
@@ -357,22 +395,28 @@ void NetPlay::On(const OrdersSideMsg& m) {
         BeginOrdersPhase(g_);
     } else {
         g_.frontend->ShowGameMessage(vars.LocalSide == kFrance ? "Prussian Orders Phase" : "French Orders Phase");
-        g_.frontend->SetLabel(Label::PhaseText, "Enemy Orders Phase");
-        g_.frontend->SetLabel(Label::MessageText, "Waiting...");
+        ShowWaiting("Enemy Orders Phase");
     }
 }
 
 void NetPlay::NetStartMovement() {
     g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
     SendTickStatus(g_);
-    if (g_.vars.IsHost) BeginMovementPhase(g_);
+    if (!g_.vars.IsHost) return;
+    BeginMovementPhase(g_);
+    // As in a solitaire game, a lone computer-run side plans once more
+    // after its first night step.
+    if (g_.header().AITurn == 1 && g_.header().Period == kMorning && g_.hooks.RunComputerOpponent)
+        g_.hooks.RunComputerOpponent(g_);
 }
 
 void NetPlay::OnStartMovement() {
     step_ = ExchangeStep::None;
     GameVars& v = g_.vars;
+    exchangeOpen_ = false;
+    hostPhase_.clear();
     if (!g_.header().GameOver) {
-        g_.frontend->SetLabel(Label::PhaseText, "Movement Phase");
+        FollowHostPhase("Movement Phase");
         v.MovementTick = 0;
         v.SelectedDivision = 0;
         // Request Orders is open again for the new Movement Phase.
@@ -405,7 +449,8 @@ bool NetPlay::ChangedSinceBaseline(const RecordTable& t, int index) const {
 // ------------------------------------------------------- joining, leaving
 
 void NetPlay::PlayerArrived(const std::string& player) {
-    if (!g_.vars.IsHost) return;
+    // One guest a game: after a loss the session takes no newcomer.
+    if (!g_.vars.IsHost || started_ || peerGone_) return;
     started_ = true;
     Log("  " + player + " has arrived!");
     Send(EncodeGameParameters(g_.header()));
@@ -415,13 +460,19 @@ void NetPlay::PlayerArrived(const std::string& player) {
     if (h.OrdersSide == g_.vars.LocalSide) {
         g_.frontend->ShowGameMessage("Orders Phase");
         BeginOrdersPhase(g_);
+    } else {
+        ShowWaiting("Enemy Orders Phase");
     }
 }
 
 void NetPlay::PeerLeft(const std::string& text) {
     if (peerGone_) return;
     peerGone_ = true;
+    lostBeforeEnd_ = !finished_;
+    exchangeOpen_ = false;
     step_ = ExchangeStep::None;
+    // The session is over: no newcomer is taken into it.
+    session_.Close();
     Log(text);
     ShowChat();
     // Nothing waits for the other machine any longer: the ready poll stops,
@@ -446,20 +497,64 @@ void NetPlay::PeerLeft(const std::string& text) {
     GoOnAlone();
 }
 
-// With the other machine gone the host no longer waits for it: an exchange
-// under way or the other side's Orders Phase ends, and the host's Movement
-// Phase begins.  At the end of the game there is nothing left to tell.
+// With the other machine gone nothing waits for it any longer.  At the end
+// of the game there is nothing left to tell.  Before the end the game
+// becomes what it now is, a solitaire game with the absent side run by the
+// computer; an exchange under way or the other side's Orders Phase ends, and
+// the game goes on from there.
 void NetPlay::GoOnAlone() {
-    if (!peerGone_ || !g_.vars.IsHost) return;
+    if (!peerGone_) return;
     if (g_.header().GameOver) {
-        finished_ = true;
+        if (g_.vars.IsHost) finished_ = true;
         return;
     }
+    if (!lostBeforeEnd_ || !IsNetworkGame(g_)) return;
+    const bool wasHost = g_.vars.IsHost != 0;
+    const bool ownOrdersGiven = g_.header().OrdersSide == g_.vars.LocalSide;
+    BecomeSolitaire();
     if (g_.vars.Phase != kPhaseNone || g_.scheduler->TickerOn(Ticker::Campaign) ||
         g_.scheduler->TickerOn(Ticker::Battle))
-        return;
+        return;   // the phase under way goes on by itself
+    if (wasHost || ownOrdersGiven) {
+        // The orders given here stand: the Movement Phase follows.
+        g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+        BeginMovementPhase(g_);
+    } else {
+        // The machine that did not move the units starts from the last
+        // hand-over with its own side's orders.
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    }
+}
+
+void NetPlay::BecomeSolitaire() {
+    GameVars& v = g_.vars;
+    const int absent = v.LocalSide == kPrussia ? kFrance : kPrussia;
+    side(g_, absent).Human = 0;
+    side(g_, kFrance).HostSide = 0;
+    side(g_, kPrussia).HostSide = 0;
+    g_.header().Networked = 0;
     g_.header().OrdersSide = 0;
-    NetStartMovement();
+    v.IsHost = 0;
+    // The side played here, as a loaded solitaire game finds it.
+    v.LocalSide = 0;
+    if (side(g_, kFrance).Human) v.LocalSide = kFrance;
+    if (side(g_, kPrussia).Human) v.LocalSide = kPrussia;
+    v.OrdersRequested = 0;
+    // The computer opponent needs its memory of earlier games.
+    if (g_.hooks.LoadHistoryForGame) g_.hooks.LoadHistoryForGame(g_);
+    const std::string who = absent == kFrance ? "France" : "Prussia";
+    const std::string text = "The computer now gives " + who + "'s orders: the game goes on as a solitaire game.";
+    Log(text);
+    g_.frontend->ShowGameMessage(text);
+}
+
+void NetPlay::CheckStall(long long nowMs) {
+    if (peerGone_ || finished_ || !exchangeOpen_ || nowMs - lastHeardMs_ < stallMs_) return;
+    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
+    const long long seconds = stallMs_ / 1000;
+    PeerLeft("Nothing has come from the " + who + " player for " + IntText(seconds) +
+             (seconds == 1 ? " second" : " seconds") + " in the hand-over: the connection is closed.");
 }
 
 // -------------------------------------------------------- event messages
@@ -477,6 +572,9 @@ void NetPlay::On(const GameParametersMsg& m) { TakeHeader(m.h, kMsgGameParameter
 void NetPlay::On(const TickStatusMsg& m) {
     const TGameHeader& h = m.h;
     if (!TakeHeader(h, kMsgTickStatus)) return;
+    // Sent with the ninth tick behind it, the status says the host's
+    // Movement Phase is over: what holds the host then is its Combat Phase.
+    if (m.progress >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
     g_.frontend->SetProgress(std::clamp<int>(m.progress, 0, kProgressMax));
     g_.frontend->SetLabel(Label::MessageText, "..In progress..");
     g_.vars.TimeText = PeriodText(h.Period);
@@ -491,6 +589,7 @@ void NetPlay::On(const UnitMovedMsg& m) {
     if (kind == kMovedDivision) {
         division(g_, index).X = static_cast<u16>(x);
         division(g_, index).Y = static_cast<u16>(y);
+        FollowHostPhase("Movement Phase");   // divisions step only in the host's movement ticks
         RepaintMap();
     } else if (kind == kMovedCorps) {
         corps(g_, index).X = static_cast<u16>(x);
@@ -552,6 +651,7 @@ void NetPlay::On(const BattleStartMsg& m) {
     const int slot = m.slot, senderA = m.sideA, senderB = m.sideB;
     const TBattleRec& b = m.battle;
     GameVars& v = g_.vars;
+    FollowHostPhase("Battle Phase");
     v.CurrentBattle = static_cast<u16>(slot);
     v.BattleSideA = static_cast<u16>(senderB);
     v.BattleSideB = static_cast<u16>(senderA);
@@ -589,6 +689,7 @@ void NetPlay::On(const BattleLocationMsg& m) {
     const int x = m.x, y = m.y;
     g_.vars.BattleHexX = static_cast<u16>(x);
     g_.vars.BattleHexY = static_cast<u16>(y);
+    FollowHostPhase("Battle Phase");
     view_.memo.clear();
     view_.memo.push_back(" Modifiers");
     // Under Full fog the battle is not shown: the player learns of it by report.
@@ -601,6 +702,7 @@ void NetPlay::On(const BattleLocationMsg& m) {
 void NetPlay::On(const CavalryBattleMsg& m) {
     const int senderA = m.sideA, senderB = m.sideB, x = m.x, y = m.y;
     GameVars& v = g_.vars;
+    FollowHostPhase("Battle Phase");
     v.BattleSideA = static_cast<u16>(senderB);
     v.BattleSideB = static_cast<u16>(senderA);
     // Column 1 is this machine's side.
@@ -636,6 +738,7 @@ void NetPlay::On(const CavalryBattleMsg& m) {
 
 void NetPlay::On(const DivisionWithdrawingMsg& m) {
     const int d = m.division, x = m.x, y = m.y;
+    FollowHostPhase("Battle Phase");
     if (LocalFog() == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));

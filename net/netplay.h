@@ -117,6 +117,19 @@ public:
 
     // The peer left or the session was lost: sends do nothing from then on.
     bool PeerGone() const { return peerGone_; }
+    // The peer went before the end of the game had reached both machines
+    // (a goodbye after the end is no loss).
+    bool LostBeforeEnd() const { return peerGone_ && lostBeforeEnd_; }
+    // A hand-over that has heard nothing from the peer for this long is
+    // given up: both players are told, and each machine goes on alone as
+    // after a lost connection.
+    void SetStallTime(long long ms) { stallMs_ = ms; }
+    // The session's tick, at the time it was raised (milliseconds of any
+    // steady clock, the one the arrivals are stamped with).
+    void CheckStall(long long nowMs);
+    // Stamps a message's arrival (before the dispatcher gets to it).
+    void Heard(long long nowMs) { lastHeardMs_ = nowMs; }
+    bool ExchangeOpen() const { return exchangeOpen_; }
     // The end of the game has reached both machines: on the host once it sent
     // 91 after the last exchange, on the other machine once 91 opened its
     // victory screen.
@@ -201,6 +214,9 @@ private:
     void FillBattleView();
     void TakeBaseline();
     void GoOnAlone();
+    void BecomeSolitaire();
+    void ShowWaiting(const std::string& phase);
+    void FollowHostPhase(const char* phase);
     bool ChangedSinceBaseline(const RecordTable& t, int index) const;
 
     Game& g_;
@@ -229,7 +245,17 @@ private:
     // A resumed game: each machine loaded its own save, so the host's first
     // exchange as the orders side sends every record.
     bool sendAllOnce_ = false;
+    bool lostBeforeEnd_ = false;
+    // A hand-over is under way: from the compute-checksums message until
+    // the orders side that ends it.
+    bool exchangeOpen_ = false;
+    long long lastHeardMs_ = 0;
+    long long stallMs_ = 30000;
+    std::string hostPhase_;   // what FollowHostPhase last showed
 };
+
+// Milliseconds of the steady clock the stall watch uses.
+long long SteadyClockMs();
 
 // The identity a game offers its peer: the scenario name, a digest of the
 // map's ground (terrain, hexsides, roads) and of the town connections, and

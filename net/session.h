@@ -43,6 +43,10 @@ struct SessionEvents {
     std::function<void(const std::string& player, Bytes message)> message;
     // The connection broke; the text says why.
     std::function<void(const std::string& why)> sessionLost;
+    // Raised about once a second while a peer is connected (with the
+    // heartbeat), so that a game waiting on its peer can tell when it has
+    // waited too long.
+    std::function<void()> tick;
 };
 
 class Session {
@@ -62,6 +66,9 @@ public:
     // Joins the named session; false (with LastError) when refused or not found.
     virtual bool Join(const std::string& sessionName, const std::string& playerName) = 0;
     virtual std::string LastError() const = 0;
+    // After Host: the address and port the Prussian player is to type, one
+    // this machine listens on; empty when the session has no address.
+    virtual std::string HostedAddress() const { return ""; }
     virtual bool IsOpen() const = 0;
     virtual std::string LocalPlayer() const = 0;
 

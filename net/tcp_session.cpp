@@ -72,10 +72,12 @@ bool ParseHostAddress(const std::string& text, std::string& host, int& port) {
 }
 
 std::string LocalHostIP() {
+    // Every address is taken in turn, so the last one is told.
+    std::string last;
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
         if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString().toStdString();
-    return "";
+            last = a.toString().toStdString();
+    return last;
 }
 
 TcpSession::TcpSession(QObject* parent) : QObject(parent) {
@@ -110,6 +112,7 @@ int TcpSession::ListeningPort() const { return server_ ? server_->serverPort() :
 
 void TcpSession::Watch(QTcpSocket* s) {
     conns_[s].socket = s;
+    conns_[s].serial = ++serial_;
     connect(s, &QTcpSocket::readyRead, this, [this, s] { OnReadyRead(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] { OnDisconnected(s); });
 }
@@ -178,26 +181,35 @@ std::vector<std::string> TcpSession::EnumerateSessions() {
 
 bool TcpSession::Host(const std::string& sessionName, const std::string& playerName) {
     if (open_) { error_ = "A session is already open."; return false; }
-    // The "Host address" field may name the port to listen on.
+    // The "Host address" field as typed: an address of this machine to
+    // listen on (empty: every IPv4 address) and the port (41806 unless
+    // named).
     int port = listenPort_;
-    if (address_.find(':') != std::string::npos) {
-        std::string ignored;
+    std::string address = listenAddress_;
+    if (!address_.empty()) {
+        std::string typed;
         int given = 0;
-        if (!ParseHostAddress(address_, ignored, given)) {
+        if (!ParseHostAddress(address_, typed, given)) {
             error_ = "The host address \"" + address_ + "\" is not a host or host:port.";
             return false;
         }
-        port = given;
+        if (address_.find(':') != std::string::npos) port = given;
+        if (!typed.empty()) address = typed;
+    }
+    QHostAddress where(QHostAddress::AnyIPv4);
+    if (!address.empty() && !where.setAddress(QString::fromStdString(address))) {
+        error_ = "The host address \"" + address + "\" is not an IPv4 address of this machine.";
+        return false;
     }
     server_ = std::make_unique<QTcpServer>();
-    const QHostAddress where = listenAddress_.empty() ? QHostAddress(QHostAddress::AnyIPv4)
-                                                      : QHostAddress(QString::fromStdString(listenAddress_));
+    server_->setMaxPendingConnections(kMaxWaitingConnections);
     if (!server_->listen(where, static_cast<quint16>(port))) {
-        error_ = "The game cannot listen on port " + std::to_string(port) + ": " +
-                 server_->errorString().toStdString();
+        error_ = "The game cannot listen on " + (address.empty() ? std::string("port ") : address + ":") +
+                 std::to_string(port) + ": " + server_->errorString().toStdString();
         server_.reset();
         return false;
     }
+    listeningOn_ = address;
     connect(server_.get(), &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
     session_ = sessionName;
     player_ = playerName;
@@ -205,6 +217,16 @@ bool TcpSession::Host(const std::string& sessionName, const std::string& playerN
     open_ = true;
     Queue([this] { if (events_.addPlayer) events_.addPlayer(player_, false); });
     return true;
+}
+
+std::string TcpSession::HostedAddress() const {
+    if (!server_) return "";
+    // Listening on every address, the machine's own network address is
+    // told; a machine without one can be reached on itself only.
+    std::string address = listeningOn_;
+    if (address.empty() || address == "0.0.0.0") address = LocalHostIP();
+    if (address.empty()) address = "127.0.0.1";
+    return address + ":" + std::to_string(server_->serverPort());
 }
 
 bool TcpSession::Join(const std::string& sessionName, const std::string& playerName) {
@@ -318,8 +340,34 @@ void TcpSession::OnNewConnection() {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket* s = server_->nextPendingConnection();
         s->setParent(this);
+        // Room for the newcomer: the connection that has waited longest
+        // without joining goes.
+        while (WaitingConnections() >= kMaxWaitingConnections) {
+            QTcpSocket* oldest = nullptr;
+            long long first = 0;
+            for (const auto& [sock, c] : conns_)
+                if (sock != peer_ && (!oldest || c.serial < first)) {
+                    oldest = sock;
+                    first = c.serial;
+                }
+            if (!oldest) break;
+            DropWaiting(oldest);
+        }
         Watch(s);
+        // A connection that says nothing is not kept waiting for ever.
+        const long long serial = conns_[s].serial;
+        QTimer::singleShot(helloMs_, this, [this, s, serial] {
+            auto it = conns_.find(s);
+            if (it != conns_.end() && it->second.serial == serial && s != peer_) DropWaiting(s);
+        });
     }
+}
+
+void TcpSession::DropWaiting(QTcpSocket* s) {
+    conns_.erase(s);
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
 }
 
 void TcpSession::OnReadyRead(QTcpSocket* s) {
@@ -510,6 +558,7 @@ void TcpSession::OnHeartbeat() {
     }
     WriteFrame(peer_, kHeartbeat, "");
     heartbeat_.start(heartbeatMs_);
+    Queue([this] { if (events_.tick) events_.tick(); });
 }
 
 }  // namespace korvanne::net

@@ -42,9 +42,15 @@ inline constexpr const char* kTcpProvider = "Internet TCP/IP Connection";
 // the port is not a number 1..65535.
 bool ParseHostAddress(const std::string& text, std::string& host, int& port);
 
-// The first IPv4 address of this machine that is not a loopback address,
+// The last IPv4 address of this machine that is not a loopback address,
 // as dotted decimals; empty when there is none.
 std::string LocalHostIP();
+
+// A connection that has not said hello within this time is closed, and no
+// more than this many wait at once (the oldest goes first to make room, so
+// a guest that says hello at once always gets in).
+inline constexpr int kHelloMs = 3000;
+inline constexpr int kMaxWaitingConnections = 16;
 
 class TcpSession : public QObject, public Session {
     Q_OBJECT
@@ -59,6 +65,7 @@ public:
     bool Host(const std::string& sessionName, const std::string& playerName) override;
     bool Join(const std::string& sessionName, const std::string& playerName) override;
     std::string LastError() const override { return error_; }
+    std::string HostedAddress() const override;
     bool IsOpen() const override { return open_; }
     std::string LocalPlayer() const override { return player_; }
     void Send(const Bytes& message) override;
@@ -75,6 +82,9 @@ public:
     // Waits, in milliseconds: a connection or an answer; the heartbeat's
     // period; the silence after which the peer is taken for lost.
     void SetTimeouts(int answerMs, int heartbeatMs, int silenceMs);
+    void SetHelloTimeout(int ms) { helloMs_ = ms; }
+    // The connections that have not joined (for the tests).
+    int WaitingConnections() const { return static_cast<int>(conns_.size()) - (peer_ ? 1 : 0); }
     // Writes what is waiting to go out (before the program ends).
     void Flush(int ms = 2000);
     bool HasPeer() const { return peer_ != nullptr; }
@@ -87,6 +97,7 @@ private:
     struct Conn {
         QTcpSocket* socket = nullptr;
         std::string buffer;
+        long long serial = 0;   // the order the connections came in
     };
 
     void OnNewConnection();
@@ -103,6 +114,7 @@ private:
     bool WaitFor(const std::function<bool()>& done, int ms);
     QTcpSocket* ConnectTo(std::string& error);
     void Watch(QTcpSocket* s);
+    void DropWaiting(QTcpSocket* s);
 
     std::unique_ptr<QTcpServer> server_;
     std::map<QTcpSocket*, Conn> conns_;
@@ -121,6 +133,9 @@ private:
     int listenPort_ = kDefaultPort;
     std::string listenAddress_;
     int answerMs_ = 5000, heartbeatMs_ = 1000, silenceMs_ = 6000;
+    int helloMs_ = kHelloMs;
+    long long serial_ = 0;
+    std::string listeningOn_;   // the address the server listens on; empty: every IPv4 address
     // What the guest's Join and EnumerateSessions wait for.
     int joinState_ = 0;   // 0 waiting, 1 welcomed, 2 refused or failed
     std::vector<std::string> found_;

@@ -333,13 +333,13 @@ Art LoadArt(const Game& g, const QString& dir) {
         dir, LoadStrip(dir, art::kTownNamesFile, art::kTownPlateWidth, art::kTownNamesCount, true));
     for (const auto& l : a.lists) a.listsFromFile += l.empty() ? 0 : 1;
     if (a.lists[0].empty())
-        for (int i = 0; i < PictureCount(PictureList::French); ++i)
+        for (int i = 0; i < PictureCount(PictureStrip::French); ++i)
             a.lists[0].push_back(DrawCounterPicture(kFrance, i));
     if (a.lists[1].empty())
-        for (int i = 0; i < PictureCount(PictureList::Prussian); ++i)
+        for (int i = 0; i < PictureCount(PictureStrip::Prussian); ++i)
             a.lists[1].push_back(DrawCounterPicture(kPrussia, i));
     if (a.lists[2].empty())
-        for (int i = 0; i < PictureCount(PictureList::Swords); ++i) a.lists[2].push_back(DrawSwords());
+        for (int i = 0; i < PictureCount(PictureStrip::Swords); ++i) a.lists[2].push_back(DrawSwords());
     if (a.lists[3].empty())
         for (int i = 0; i < 12; ++i) a.lists[3].push_back(DrawArrow(i % 6 + 1, i >= 6));
     if (a.lists[4].empty())

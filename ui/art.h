@@ -17,7 +17,7 @@ namespace korvanne {
 struct Art {
     QImage map;    // 82 x 94 pixels a hex
     QImage jump;   // 3 pixels a hex
-    std::vector<QImage> lists[5];   // by PictureList
+    std::vector<QImage> lists[5];   // by PictureStrip
     std::vector<QImage> toolbar;    // the 15 toolbar pictures (empty: drawn by the buttons)
     std::vector<QImage> pointers;   // the map pointers of pointer numbers 2, 3, 4
     // The game settings dialog's background; a null picture when the data
@@ -32,7 +32,7 @@ struct Art {
     // squares, view frame and clicks all agree.
     int jumpOrigin = 0;
 
-    const std::vector<QImage>& List(PictureList l) const { return lists[static_cast<int>(l)]; }
+    const std::vector<QImage>& List(PictureStrip l) const { return lists[static_cast<int>(l)]; }
 };
 
 // Reads what the data folder holds and draws the rest.

@@ -1,6 +1,5 @@
 #include "ui/chat_form.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -91,8 +90,7 @@ void ChatForm::Refresh(bool show) {
             move(at);
         }
         if (!isVisible()) QWidget::show();
-        // The offscreen platform of the tests has no stacking order.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+        raise();
     }
 }
 

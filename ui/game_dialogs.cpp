@@ -79,16 +79,7 @@ QLabel* Text(QWidget* parent, const char* name, QRect r, std::string_view text, 
 
 controls::TZK_GradientButton* Button(QWidget* parent, const char* name, const char* caption, int x, int y,
                                      int w, int h) {
-    auto* b = new controls::TZK_GradientButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(GameFont(Face::Serif, 14));
-    b->SetVertical(true);
-    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
-    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
-    b->SetFontColor(Qt::white);
-    b->SetCaption(QString::fromLatin1(caption));
-    return b;
+    return MakeDialogButton(parent, name, caption, QRect(x, y, w, h), GameFont(Face::Serif, 14));
 }
 
 QListWidget* List(QWidget* parent, const char* name, QRect r, QColor colour, int px, int itemHeight,

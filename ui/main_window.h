@@ -66,6 +66,31 @@ enum class MainPart {
 inline constexpr int kMainPartCount = 28;
 inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
 inline constexpr int kToolbarButtonCount = 15;
+// The toolbar's buttons from the top, each with its hint.
+struct ToolbarButtonSpec {
+    MainPart part;
+    const char* hint;
+};
+inline constexpr ToolbarButtonSpec kToolbarButtons[kToolbarButtonCount] = {
+    {MainPart::EndOrdersBtn, "End Orders"},
+    {MainPart::FindArmyBtn, "Find Army"},
+    {MainPart::FindCorpsBtn, "Find Corps"},
+    {MainPart::FindDvnBtn, "Find Division"},
+    {MainPart::FindCityBtn, "Find City"},
+    {MainPart::ListDepotsBtn, "List Depots"},
+    {MainPart::SetSpeedBtn, "Set speed of movement"},
+    {MainPart::LoadGameBtn, "Load Game"},
+    {MainPart::SaveGameBtn, "Save Game"},
+    {MainPart::VictoryReportBtn, "Victory Point Report"},
+    {MainPart::ShowMapNamesBtn, "City Names"},
+    {MainPart::OpenChatBtn, "Open Chat"},
+    {MainPart::ShowForcesBtn, "Show Forces"},
+    {MainPart::ShowHexGridBtn, "Show grid"},
+    {MainPart::RequestOrdersBtn, "Request Orders"},
+};
+// The button's place from the top (0 the first); -1 for a part that is no
+// toolbar button.
+int ToolbarPosition(MainPart part);
 // The widget's object name (tests find the widgets by it).
 const char* MainPartName(MainPart part);
 // The window's part that the engine's label or control is.

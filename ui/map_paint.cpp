@@ -18,7 +18,7 @@ std::string Num(long long v) { return IntText(v); }
 // Picture `image` of the side's list, or a plain counter when the number
 // read from the file is not one of the list's.
 void CounterPicture(MapCanvas& c, int side, int image, int x, int y) {
-    const PictureList list = side == kPrussia ? PictureList::Prussian : PictureList::French;
+    const PictureStrip list = side == kPrussia ? PictureStrip::Prussian : PictureStrip::French;
     if (IsSideNumber(side) && image >= 0 && image < PictureCount(list))
         c.DrawPicture(list, image, x, y);
     else
@@ -50,8 +50,8 @@ void DrawRoute(Game& g, MapDisplay& d, MapCanvas& c, int x, int y, const u8* ste
         int px, py;
         HexOrigin(g, d.CursorX, d.CursorY, px, py);
         const int index = dir + offset;
-        if (index >= 0 && index < PictureCount(PictureList::Arrows))
-            c.DrawPicture(PictureList::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
+        if (index >= 0 && index < PictureCount(PictureStrip::Arrows))
+            c.DrawPicture(PictureStrip::Arrows, index, px + kHexWidth / 3, py + kHexHeight / 3);
         int nx, ny;
         Neighbour(d.CursorX, d.CursorY, dir, nx, ny);
         d.CursorX = nx;
@@ -72,13 +72,13 @@ bool BattleMarked(const Game& g, int x, int y) {
 
 }  // namespace
 
-int PictureCount(PictureList list) {
+int PictureCount(PictureStrip list) {
     switch (list) {
-        case PictureList::French: return 13;
-        case PictureList::Prussian: return 19;
-        case PictureList::Swords: return 7;
-        case PictureList::Arrows: return 12;
-        case PictureList::TownNames: return 88;
+        case PictureStrip::French: return 13;
+        case PictureStrip::Prussian: return 19;
+        case PictureStrip::Swords: return 7;
+        case PictureStrip::Arrows: return 12;
+        case PictureStrip::TownNames: return 88;
     }
     return 0;
 }
@@ -204,7 +204,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
                 int x = px - 68;
                 const int neCol = c + 1, neRow = c % 2 == 1 ? r - 1 : r;
                 if (px == 0 && !(InGrid(neCol, neRow) && cell(g, neCol, neRow).Terrain == kTown)) x += 28;
-                canvas.DrawPicture(PictureList::TownNames, k - 1, x, y);
+                canvas.DrawPicture(PictureStrip::TownNames, k - 1, x, y);
                 break;
             }
         }
@@ -229,7 +229,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         }
         if (BattleMarked(g, c, r)) {
             const int sx = px > 24 ? px - 24 : px, sy = py > 24 ? py - 24 : py;
-            canvas.DrawPicture(PictureList::Swords, 6, sx - 78, sy - 100);
+            canvas.DrawPicture(PictureStrip::Swords, 6, sx - 78, sy - 100);
         }
     });
 

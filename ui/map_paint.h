@@ -10,9 +10,9 @@
 
 namespace korvanne {
 
-enum class PictureList { French, Prussian, Swords, Arrows, TownNames };
+enum class PictureStrip { French, Prussian, Swords, Arrows, TownNames };
 // How many pictures each list holds.
-int PictureCount(PictureList list);
+int PictureCount(PictureStrip list);
 
 enum class Colour { Black, White, Red, Blue, Navy, Yellow, Grey };
 
@@ -25,7 +25,7 @@ public:
     virtual void CopyMap(int sx, int sy, int w, int h) = 0;
     // Picture `index` (0-based) of a list at (x, y); the lists of swords,
     // arrows and name plates are drawn transparently.
-    virtual void DrawPicture(PictureList list, int index, int x, int y) = 0;
+    virtual void DrawPicture(PictureStrip list, int index, int x, int y) = 0;
     // A counter with no picture of its own (a picture number out of range).
     virtual void PlainCounter(int side, int x, int y) = 0;
     virtual void Line(int x1, int y1, int x2, int y2, Colour c, int width) = 0;

@@ -18,22 +18,6 @@
 
 namespace korvanne {
 
-controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption,
-                                               int x, int y, int w, int h) {
-    // The dialogs' vertical gradient buttons: silver to navy, a white
-    // serif caption of 15 pixels.
-    auto* b = new controls::TZK_GradientButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(controls::PlainFont(controls::Face::Serif, 15));
-    b->SetVertical(true);
-    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
-    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
-    b->SetFontColor(Qt::white);
-    b->SetCaption(QString::fromLatin1(caption));
-    return b;
-}
-
 namespace {
 
 QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
@@ -59,7 +43,8 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     panel->resize(313, 170);
     MakeBack(panel, QPixmap(313, 170));
     MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
-    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 174, 137, 131, 25);
+    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(174, 137, 131, 25),
+                                 controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TMsgDialog", panel);
 }
@@ -92,8 +77,10 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     text->setFont(controls::PlainFont(controls::Face::Serif, 20));
     text->SetDesignedSize(20);
     text->SetFace(Qt::white);
-    auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", 20, 137, 131, 25);
-    auto* no = MakeDialogButton(panel, "NoBtn", "No", 174, 137, 131, 25);
+    auto* yes = MakeDialogButton(panel, "YesBtn", "Yes", QRect(20, 137, 131, 25),
+                                 controls::PlainFont(controls::Face::Serif, 15));
+    auto* no = MakeDialogButton(panel, "NoBtn", "No", QRect(174, 137, 131, 25),
+                                 controls::PlainFont(controls::Face::Serif, 15));
     yes->OnClick = [panel] { panel->Finish(1); };
     no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.
@@ -147,7 +134,8 @@ void KorvanneWindow::ShowVictoryScreen() {
     gauge->setRange(c.GaugeMin, c.GaugeMax);
     gauge->setValue(c.GaugeValue);
     gauge->setTextVisible(false);
-    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", 462, 392, 110, 28);
+    auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(462, 392, 110, 28),
+                                 controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
     RunFramedDialog("TVictoryScreenForm", panel);
     CloseVictoryScreen(g_);

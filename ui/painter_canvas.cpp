@@ -86,7 +86,7 @@ const CounterTextCache::Entry& CounterTextCache::Get(std::string_view latin1, in
     return *entries_.emplace(std::move(key), std::move(e)).first->second;
 }
 
-PainterCanvas::PainterCanvas(QImage& target, const Art& art, const QImage* source,
+MapPainterCanvas::MapPainterCanvas(QImage& target, const Art& art, const QImage* source,
                              CounterTextCache* texts)
     : target_(target),
       art_(art),
@@ -95,7 +95,7 @@ PainterCanvas::PainterCanvas(QImage& target, const Art& art, const QImage* sourc
       texts_(texts ? *texts : *ownTexts_),
       p_(&target) {}
 
-void PainterCanvas::UsePen(const QColor& colour, int width) {
+void MapPainterCanvas::UsePen(const QColor& colour, int width) {
     if (penKnown_ && penColour_ == colour.rgba() && penWidth_ == width) return;
     p_.setPen(QPen(colour, width));
     penKnown_ = true;
@@ -103,39 +103,39 @@ void PainterCanvas::UsePen(const QColor& colour, int width) {
     penWidth_ = width;
 }
 
-void PainterCanvas::Clear() { p_.fillRect(0, 0, target_.width(), target_.height(), Qt::black); }
+void MapPainterCanvas::Clear() { p_.fillRect(0, 0, target_.width(), target_.height(), Qt::black); }
 
-void PainterCanvas::CopyMap(int sx, int sy, int w, int h) {
+void MapPainterCanvas::CopyMap(int sx, int sy, int w, int h) {
     p_.setCompositionMode(QPainter::CompositionMode_Source);
     p_.drawImage(QPoint(0, 0), source_, QRect(sx, sy, w, h));
     p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void PainterCanvas::DrawPicture(PictureList list, int index, int x, int y) {
+void MapPainterCanvas::DrawPicture(PictureStrip list, int index, int x, int y) {
     const auto& pictures = art_.List(list);
     if (index < 0 || index >= static_cast<int>(pictures.size())) return;
     p_.drawImage(x, y, pictures[static_cast<std::size_t>(index)]);
 }
 
-void PainterCanvas::PlainCounter(int side, int x, int y) {
+void MapPainterCanvas::PlainCounter(int side, int x, int y) {
     p_.fillRect(x, y, 90, 90, side == kPrussia ? QColor(0x9a, 0xa4, 0xb0) : QColor(0x7f, 0x9c, 0xd8));
     UsePen(Qt::black, 1);
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(x, y, 89, 89);
 }
 
-void PainterCanvas::Line(int x1, int y1, int x2, int y2, Colour c, int width) {
+void MapPainterCanvas::Line(int x1, int y1, int x2, int y2, Colour c, int width) {
     UsePen(ToQColor(c), width);
     p_.drawLine(x1, y1, x2, y2);
 }
 
-void PainterCanvas::Rect(int x, int y, int w, int h, Colour c, int width) {
+void MapPainterCanvas::Rect(int x, int y, int w, int h, Colour c, int width) {
     UsePen(ToQColor(c), width);
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(x, y, w, h);
 }
 
-void PainterCanvas::Text(int x, int y, std::string_view latin1, int size, Colour c, int clipRight) {
+void MapPainterCanvas::Text(int x, int y, std::string_view latin1, int size, Colour c, int clipRight) {
     // Placed by its top-left corner, as the counters' positions mean, and
     // cut at the counter's right edge.
     const int px = PixelSize(size);

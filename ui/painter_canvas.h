@@ -38,14 +38,14 @@ private:
     std::map<int, QFont> fonts_;
 };
 
-class PainterCanvas : public MapCanvas {
+class MapPainterCanvas : public MapCanvas {
 public:
     // Without a text cache of its own the canvas keeps one for its life.
-    PainterCanvas(QImage& target, const Art& art, const QImage* source = nullptr,
+    MapPainterCanvas(QImage& target, const Art& art, const QImage* source = nullptr,
                   CounterTextCache* texts = nullptr);
     void Clear() override;
     void CopyMap(int sx, int sy, int w, int h) override;
-    void DrawPicture(PictureList list, int index, int x, int y) override;
+    void DrawPicture(PictureStrip list, int index, int x, int y) override;
     void PlainCounter(int side, int x, int y) override;
     void Line(int x1, int y1, int x2, int y2, Colour c, int width) override;
     void Rect(int x, int y, int w, int h, Colour c, int width) override;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "controls/buttons.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -91,6 +92,20 @@ EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::st
     l->SetFace(face);
     l->setText(controls::FromLatin1(text));
     return l;
+}
+
+controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, QRect r,
+                                               const QFont& font) {
+    auto* b = new controls::TZK_GradientButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(r);
+    b->setFont(font);
+    b->SetVertical(true);
+    b->SetLightColor(QColor(0xc0, 0xc0, 0xc0));
+    b->SetShadowColor(QColor(0x00, 0x00, 0x80));
+    b->SetFontColor(Qt::white);
+    b->SetCaption(QString::fromLatin1(caption));
+    return b;
 }
 
 }  // namespace korvanne

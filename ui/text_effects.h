@@ -10,6 +10,10 @@
 
 namespace korvanne {
 
+namespace controls {
+class TZK_GradientButton;
+}
+
 class EffectLabel : public QLabel {
     Q_OBJECT
 public:
@@ -45,5 +49,10 @@ private:
 // An effect label at its place, plain text only.
 EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text, QColor face,
                              const QFont& font, bool wrap = true);
+
+// The framed dialogs' vertical gradient button at its place: silver to
+// navy, a white caption in the given font.
+controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name, const char* caption, QRect r,
+                                               const QFont& font);
 
 }  // namespace korvanne

@@ -226,3 +226,51 @@ TEST(Skirmish, NoPursuitWhenThePursuedSideIsGone) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// In a network game a division the pursuit cut off and destroyed is
+// reported surrendered, never withdrawing: the other machine would find no
+// such division on the map.
+class WithdrawalPeer : public NullPeer {
+public:
+    std::vector<int> withdrawing, surrendered;
+    void SendDivisionWithdrawing(Game&, int d) override { withdrawing.push_back(d); }
+    void SendDivisionSurrendered(Game&, int d) override { surrendered.push_back(d); }
+};
+
+TEST(Skirmish, ADivisionDestroyedInThePursuitIsNotWithdrawing) {
+    int destroyed = 0, withdrew = 0;
+    for (u32 seed = 1; seed <= 40; ++seed) {
+        auto g = testing::MakeFixtureGame();
+        WithdrawalPeer peer;
+        g->peer = &peer;
+        g->header().Networked = 1;
+        g->vars.IsHost = 1;
+        g->vars.LocalSide = kFrance;
+        g->vars.OtherSide = kPrussia;
+        g->vars.Phase = kPhaseCombat;
+        g->rng.SetSeed(seed);
+        cell(*g, 10, 10).BattleMarker = 1;
+        PlaceDivision(*g, 1, {.side = kFrance, .arm = kCavalry, .strength = 10});
+        // No town to fall back on: the pursued division is cut off.
+        PlaceDivision(*g, 2, {.side = kPrussia, .strength = 1, .morale = 3});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        b.Class = kClassSkirmishPrussia;
+        b.Cavalry[0] = 10;
+        g->vars.CurrentBattle = 0;
+        CombatPhaseStep(*g);
+        if (!division(*g, 2).Active) {
+            ++destroyed;
+            EXPECT_TRUE(peer.withdrawing.empty()) << "seed " << seed;
+            EXPECT_EQ(peer.surrendered, std::vector<int>{2}) << "seed " << seed;
+        } else {
+            withdrew += !peer.withdrawing.empty();
+        }
+    }
+    EXPECT_GT(destroyed, 0);
+}
+
+}  // namespace
+}  // namespace korvanne

@@ -489,3 +489,47 @@ TEST_F(SetupTest, TheWindowTakesTheLocalSideAndTheDeploymentPhase) {
 
 }  // namespace
 }  // namespace korvanne
+
+namespace korvanne {
+namespace {
+
+// A saved network game is played in the role its player chose, whichever
+// machine wrote the file; without a networked choice the file says.
+TEST_F(SetupTest, ASavedNetworkGamePlaysTheChosenRole) {
+    struct Case {
+        u8 savedHost;
+        void (StartUpDialog::*side)();   // nullptr: no side chosen
+        int isHost, localSide, otherSide;
+    };
+    const Case cases[] = {
+        {1, &StartUpDialog::SetSideBtn1Click, 0, kPrussia, kFrance},   // the host's copy, joined
+        {0, &StartUpDialog::SetSideBtn2Click, 1, kFrance, kPrussia},   // the guest's copy, hosted
+        {1, &StartUpDialog::SetSideBtn2Click, 1, kFrance, kPrussia},
+        {0, &StartUpDialog::SetSideBtn1Click, 0, kPrussia, kFrance},
+        {1, nullptr, 1, kFrance, kPrussia},
+        {0, nullptr, 0, kPrussia, kFrance},
+    };
+    WriteScenario(*files, "NetHost", kAllRules, [](Game& s) {
+        s.header().Networked = 1;
+        side(s, kFrance).SavedHost = 1;
+    });
+    WriteScenario(*files, "NetGuest", kAllRules, [](Game& s) {
+        s.header().Networked = 1;
+        side(s, kFrance).SavedHost = 0;
+    });
+    for (const Case& c : cases) {
+        const std::string name = c.savedHost ? "NetHost" : "NetGuest";
+        g->ownedFrontend->connects = true;
+        Fe().answers = {name + ".KSD"};
+        ASSERT_TRUE(Start([&c](StartUpDialog& d) {
+            d.ScenBtn6Click();
+            if (c.side) (d.*c.side)();
+        })) << name;
+        EXPECT_EQ(g->vars.IsHost, c.isHost) << name;
+        EXPECT_EQ(int(g->vars.LocalSide), c.localSide) << name;
+        EXPECT_EQ(int(g->vars.OtherSide), c.otherSide) << name;
+    }
+}
+
+}  // namespace
+}  // namespace korvanne

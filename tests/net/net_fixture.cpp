@@ -1,7 +1,10 @@
 #include "tests/net/net_fixture.h"
 
 #include <QCoreApplication>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/files.h"
 #include "engine/phase.h"
@@ -47,10 +50,19 @@ bool SaveMachine(Machine& m, const std::string& dir) {
 
 void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
                   const std::function<bool(Machine&)>& connect, const std::string& savedDir) {
-    if (savedDir.empty())
-        m.game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(DataDir()));
-    else
+    if (savedDir.empty()) {
+        // What the machine writes (the computer opponent's history, once its
+        // game plays on alone) goes into a folder of its own, never into the
+        // shipped data the other tests read.
+        static int machines = 0;
+        const std::filesystem::path own = std::filesystem::path(KORVANNE_BINARY_DIR) / "net-machines" /
+                                          (std::to_string(::getpid()) + "-" + std::to_string(++machines));
+        std::filesystem::remove_all(own);
+        std::filesystem::create_directories(own);
+        m.game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(DataDir(), own.string()));
+    } else {
         m.game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(DataDir(), savedDir));
+    }
     if (!savedDir.empty()) m.game->ownedFrontend->answers.push_back("net.KSD");
     m.session = &session;
     Game& g = *m.game;
@@ -69,7 +81,9 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
         g,
         [&](StartUpDialog& d) {
             if (!savedDir.empty()) {
+                // The player chooses the role, whichever machine saved the file.
                 d.ScenBtn6Click();
+                if (host) d.SetSideBtn2Click(); else d.SetSideBtn1Click();
                 d.NextScenBtnClick();
                 return;
             }

@@ -259,7 +259,13 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     p.Settle();
     EXPECT_TRUE(p.hostNet->PeerGone());
     EXPECT_FALSE(p.host->ownedScheduler->TickerOn(Ticker::NetSync));
-    EXPECT_EQ(p.hostNet->ChatLog().back(), "The Prussian player has quit.");
+    const auto& log = p.hostNet->ChatLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "The Prussian player has quit."), log.end());
+    // The game goes on as what it now is.
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "The computer now gives Prussia's orders: the game goes on as a solitaire game."),
+              log.end());
+    EXPECT_FALSE(IsNetworkGame(*p.host));
     EXPECT_EQ(p.host->ownedFrontend->Lines("message: The Prussian").size(), 1u);
     const auto before = p.hostSent.size();
     p.hostNet->SendTickStatus(*p.host);   // sends do nothing now

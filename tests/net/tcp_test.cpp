@@ -4,13 +4,16 @@
 // ephemeral and every wait is bounded.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/phase.h"
 #include "net/checksums.h"
+#include "net/connection_dialog.h"
 #include "net/net_runner.h"
 #include "net/tcp_session.h"
 #include "tests/net/net_fixture.h"
@@ -108,9 +111,23 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
 
     // The guest vanishes in the middle of its Orders Phase: the host hears
     // of it, tells its player, and goes on with the Movement Phase.
+    const int port = hostSession->ListeningPort();
     guestSession.reset();
     ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
-    EXPECT_NE(host.net->ChatLog().back().find("Prussian player"), std::string::npos) << host.net->ChatLog().back();
+    // The lost session takes no newcomer.
+    {
+        TcpSession late;
+        late.SetTimeouts(1000, 100, 1000);
+        late.SetHostAddress("127.0.0.1:" + std::to_string(port));
+        late.SetIdentity(IdentityOf(host.g()));
+        EXPECT_FALSE(late.Join("Korvanne", "Prussia"));
+        EXPECT_FALSE(late.LastError().empty());
+        RunUntil([] { return false; }, 100);
+        EXPECT_EQ(std::count(host.net->ChatLog().begin(), host.net->ChatLog().end(), "  Prussia has arrived!"), 1);
+    }
+    EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(),
+                            [](const std::string& l) { return l.find("Prussian player") != std::string::npos; }))
+        << host.net->ChatLog().back();
     const int day = host.g().header().DayCount;
     const int period = host.g().header().Period;
     for (int n = 0; n < 20000 && host.g().header().Period == period; ++n)
@@ -236,6 +253,123 @@ TEST(Tcp, AFrameOutOfBoundsLosesTheSession) {
 
 namespace korvanne::net {
 namespace {
+
+int FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Sockets that connect and say nothing: no more than the cap wait at once,
+// each is closed once the time for its hello has gone, and a real guest
+// that comes among them joins and plays.
+TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    hostSession->SetHelloTimeout(1500);
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    const int idle = kMaxWaitingConnections * 3;
+    std::vector<std::unique_ptr<QTcpSocket>> raw;
+    for (int i = 0; i < idle; ++i) {
+        raw.push_back(std::make_unique<QTcpSocket>());
+        raw.back()->connectToHost("127.0.0.1", static_cast<quint16>(hostSession->ListeningPort()));
+    }
+    RunUntil([&] {
+        return std::all_of(raw.begin(), raw.end(),
+                           [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
+    }, 5000);
+    RunUntil([] { return false; }, 200);
+    EXPECT_LE(hostSession->WaitingConnections(), kMaxWaitingConnections);
+
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    // The guest plays: the first hand-over opens Prussia's Orders Phase.
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+                         [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+    // The silent ones are gone once their time is up.
+    EXPECT_TRUE(RunUntil([&] { return hostSession->WaitingConnections() == 0; }, 5000))
+        << hostSession->WaitingConnections();
+    guestSession->Close();
+    hostSession->Close();
+}
+
+// The connection dialog hosts on the address and port in its field as it
+// stands at "Host" (not as it stood at "Connect"), and tells that address
+// with its port.
+TEST(Tcp, TheDialogHostsWhereTheFieldSays) {
+    testing::EnsureQtApplication();
+    TcpSession session;
+    ConnectionDialog d(session, true);
+    d.FormShow();
+    const int first = FreePort(), second = FreePort();
+    d.HostAddressEditChange("127.0.0.1:" + std::to_string(first));
+    d.ConnectButtonClick();
+    d.HostAddressEditChange("127.0.0.1:" + std::to_string(second));
+    d.SessionNameEditChange("Korvanne");
+    d.HostButtonClick();
+    ASSERT_EQ(d.tag, 1) << d.errorText;
+    EXPECT_EQ(session.ListeningPort(), second);
+    EXPECT_EQ(d.ipText, " IP : 127.0.0.1:" + std::to_string(second) + "  (Send to Prussian player)");
+    EXPECT_EQ(session.HostedAddress(), "127.0.0.1:" + std::to_string(second));
+    session.Close();
+    // On every address, the machine's own network address is told, with the
+    // port.
+    TcpSession any;
+    any.SetHostAddress(":" + std::to_string(FreePort()));
+    ASSERT_TRUE(any.Host("Korvanne", "France")) << any.LastError();
+    const std::string told = any.HostedAddress();
+    const std::string ip = LocalHostIP().empty() ? "127.0.0.1" : LocalHostIP();
+    EXPECT_EQ(told, ip + ":" + std::to_string(any.ListeningPort()));
+    any.Close();
+    // An address that is not one of this machine's is refused in words.
+    TcpSession elsewhere;
+    elsewhere.SetHostAddress("no-such-host:" + std::to_string(FreePort()));
+    EXPECT_FALSE(elsewhere.Host("Korvanne", "France"));
+    EXPECT_NE(elsewhere.LastError().find("no-such-host"), std::string::npos) << elsewhere.LastError();
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Over TCP, with the heartbeat's tick: a hand-over whose peer has stopped
+// answering (its connection alive) is given up after the set time, in
+// words on both machines, and the host goes on alone.
+TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    host.net->SetStallTime(1000);
+    guest.net->SetStallTime(1000);
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+                         [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
+    // The host hears nothing more (its session holds what comes) while the
+    // guest ends its orders and waits in the hand-over.
+    hostSession->HoldDelivery(true);
+    StepNetworked(guest.g(), guest.sched(), *guest.net);
+    ASSERT_TRUE(guest.net->ExchangeOpen());
+    EXPECT_TRUE(RunUntil([&] { return guest.net->PeerGone(); }, 10000));
+    EXPECT_TRUE(std::any_of(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), [](const std::string& l) {
+        return l == "Nothing has come from the French player for 1 second in the hand-over: the connection is closed.";
+    }));
+    hostSession->HoldDelivery(false);
+    EXPECT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
+    EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(),
+                            [](const std::string& l) { return l == "The Prussian player has quit."; }));
+    EXPECT_FALSE(IsNetworkGame(host.g()));
+    hostSession->Close();
+}
 
 // A hand-made guest that has said hello to a host listening on 127.0.0.1,
 // and what the host's session heard from it.

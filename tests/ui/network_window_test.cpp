@@ -764,7 +764,14 @@ bool HostThroughTheDialog(Machine& m) {
     d.Click("TCPIPConnectButton");
     d.Type("SessionNameEdit", "Jena 1806");
     d.Click("HostButton");
-    EXPECT_EQ(d.Now().ipText, " IP : " + net::LocalHostIP() + "  (Send to Prussian player)");
+    // The address told is the one the session listens on, with its port.
+    auto* tcp = dynamic_cast<net::TcpSession*>(m.session);
+    if (!tcp) {
+        ADD_FAILURE() << "not a TCP session";
+        return false;
+    }
+    EXPECT_EQ(d.Now().ipText,
+              " IP : 127.0.0.1:" + std::to_string(tcp->ListeningPort()) + "  (Send to Prussian player)");
     d.Click("Button1");
     EXPECT_TRUE(d.errors.empty()) << d.errors.front();
     return d.model.tag == 1 && d.model.closed;

@@ -44,7 +44,7 @@ void DrawnAfresh(QImage& img, int x, int y, const std::string& latin1, int size,
                controls::FromLatin1(latin1));
 }
 
-TEST(PainterCanvas, CounterTextsFromTheirKeptLayoutsHaveThePaintersPixels) {
+TEST(MapPainterCanvas, CounterTextsFromTheirKeptLayoutsHaveThePaintersPixels) {
     TestApp();
     const Art art;   // the texts need no pictures
     CounterTextCache kept;
@@ -73,7 +73,7 @@ TEST(PainterCanvas, CounterTextsFromTheirKeptLayoutsHaveThePaintersPixels) {
             QImage expected = Background(), drawn = Background();
             DrawnAfresh(expected, t.x, 10, t.text, t.size, t.colour, t.clipRight);
             {
-                PainterCanvas c(drawn, art, nullptr, &kept);
+                MapPainterCanvas c(drawn, art, nullptr, &kept);
                 c.Text(t.x, 10, t.text, t.size, t.colour, t.clipRight);
             }
             EXPECT_EQ(drawn, expected) << "\"" << t.text << "\" in paint " << paint;
@@ -83,13 +83,13 @@ TEST(PainterCanvas, CounterTextsFromTheirKeptLayoutsHaveThePaintersPixels) {
     const std::size_t before = kept.Size();
     {
         QImage img = Background();
-        PainterCanvas c(img, art, nullptr, &kept);
+        MapPainterCanvas c(img, art, nullptr, &kept);
         c.Text(4, 10, "7000", 12, Colour::Black, 90);
     }
     EXPECT_EQ(kept.Size(), before + 1);
 }
 
-TEST(PainterCanvas, AKeptPenDrawsWhatAFreshOneDraws) {
+TEST(MapPainterCanvas, AKeptPenDrawsWhatAFreshOneDraws) {
     TestApp();
     const Art art;
     QImage expected(120, 120, QImage::Format_RGB32), drawn(120, 120, QImage::Format_RGB32);
@@ -114,7 +114,7 @@ TEST(PainterCanvas, AKeptPenDrawsWhatAFreshOneDraws) {
         p.drawRect(40, 30, 4, 4);
     }
     {
-        PainterCanvas c(drawn, art);
+        MapPainterCanvas c(drawn, art);
         for (const auto& l : lines) c.Line(l.x1, l.y1, l.x2, l.y2, l.c, l.width);
         c.Rect(30, 30, 4, 4, Colour::Navy, 2);
         c.Rect(40, 30, 4, 4, Colour::Navy, 2);

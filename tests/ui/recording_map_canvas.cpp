@@ -2,13 +2,13 @@
 
 namespace korvanne {
 
-const char* PictureListName(PictureList l) {
+const char* PictureStripName(PictureStrip l) {
     switch (l) {
-        case PictureList::French: return "French";
-        case PictureList::Prussian: return "Prussian";
-        case PictureList::Swords: return "Swords";
-        case PictureList::Arrows: return "Arrows";
-        case PictureList::TownNames: return "TownNames";
+        case PictureStrip::French: return "French";
+        case PictureStrip::Prussian: return "Prussian";
+        case PictureStrip::Swords: return "Swords";
+        case PictureStrip::Arrows: return "Arrows";
+        case PictureStrip::TownNames: return "TownNames";
     }
     return "?";
 }
@@ -34,8 +34,8 @@ void RecordingMapCanvas::Clear() { calls.push_back("clear"); }
 void RecordingMapCanvas::CopyMap(int sx, int sy, int w, int h) {
     calls.push_back("map " + N(sx) + "," + N(sy) + " " + N(w) + "x" + N(h));
 }
-void RecordingMapCanvas::DrawPicture(PictureList list, int index, int x, int y) {
-    calls.push_back(std::string("picture ") + PictureListName(list) + " " + N(index) + " at " + N(x) +
+void RecordingMapCanvas::DrawPicture(PictureStrip list, int index, int x, int y) {
+    calls.push_back(std::string("picture ") + PictureStripName(list) + " " + N(index) + " at " + N(x) +
                     "," + N(y));
 }
 void RecordingMapCanvas::PlainCounter(int side, int x, int y) {

@@ -13,7 +13,7 @@ class RecordingMapCanvas : public MapCanvas {
 public:
     void Clear() override;
     void CopyMap(int sx, int sy, int w, int h) override;
-    void DrawPicture(PictureList list, int index, int x, int y) override;
+    void DrawPicture(PictureStrip list, int index, int x, int y) override;
     void PlainCounter(int side, int x, int y) override;
     void Line(int x1, int y1, int x2, int y2, Colour c, int width) override;
     void Rect(int x, int y, int w, int h, Colour c, int width) override;
@@ -24,7 +24,7 @@ public:
     std::vector<std::string> calls;
 };
 
-const char* PictureListName(PictureList l);
+const char* PictureStripName(PictureStrip l);
 const char* MapColourName(Colour c);
 
 }  // namespace korvanne

@@ -225,8 +225,8 @@ TEST(Window, TheGamesPicturesComeFromTheDataFolder) {
     EXPECT_TRUE(art.jumpFromFile);
     EXPECT_EQ(art.jumpOrigin, 3);
     EXPECT_EQ(art.listsFromFile, 5);
-    EXPECT_EQ(art.List(PictureList::French).size(), 13u);
-    EXPECT_EQ(art.List(PictureList::Prussian).size(), 19u);
+    EXPECT_EQ(art.List(PictureStrip::French).size(), 13u);
+    EXPECT_EQ(art.List(PictureStrip::Prussian).size(), 19u);
     EXPECT_EQ(art.toolbar.size(), 15u);
     EXPECT_EQ(art.pointers.size(), 3u);
     // Each town's plate is its own: the strip keeps towns 1 and 88 swapped,
@@ -236,7 +236,7 @@ TEST(Window, TheGamesPicturesComeFromTheDataFolder) {
     auto stripPicture = [&](int p) {
         return strip.copy(p * 216, 0, 216, 58).convertToFormat(QImage::Format_ARGB32);
     };
-    const auto& plates = art.List(PictureList::TownNames);
+    const auto& plates = art.List(PictureStrip::TownNames);
     ASSERT_EQ(plates.size(), 88u);
     auto opaque = [](const QImage& a, const QImage& b) {
         // Compare the painted pixels only (the key colour became see-through).

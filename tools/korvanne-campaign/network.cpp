@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <iostream>
+
+#include "engine/headless_play.h"
+#include "engine/peer.h"
 
 #include "net/checksums.h"
 #include "net/net_runner.h"
@@ -75,8 +79,8 @@ bool NetworkRun::Impl::Connect() {
                 std::cerr << "korvanne-campaign: " << p->session.LastError() << "\n";
                 return false;
             }
-            std::cerr << "hosting on port " << p->session.ListeningPort() << " (send "
-                      << net::LocalHostIP() << " to the Prussian player)\n";
+            const std::string address = p->session.HostedAddress();
+            std::cerr << "hosting on " << address << " (send " << address << " to the Prussian player)\n";
             return true;
         }
         p->session.SetHostAddress(p->role.address);
@@ -102,8 +106,18 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
     int lastDay = g.header().DayCount;
     QElapsedTimer quiet;
     quiet.start();
+    // While it waits the runner sleeps in the event loop; this timer wakes
+    // it now and then to look at the clock.
+    QTimer wake;
+    wake.setSingleShot(true);
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (p.net.PeerGone() && !p.role.host && !p.net.Finished()) {
+            why_ = "the host has gone";
+            return false;
+        }
+        // The guest lost, the host goes on as a solitaire game.
+        if (!IsNetworkGame(g)) break;
         if (g.header().DayCount != lastDay) {
             lastDay = g.header().DayCount;
             if (onNewDay) onNewDay(g);
@@ -114,20 +128,29 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
             quiet.restart();
             continue;
         }
-        if (p.net.PeerGone() && !p.role.host) {
-            why_ = "the host has gone";
-            return false;
-        }
         if (quiet.elapsed() > 120000) {
             why_ = "nothing was heard from the other machine for two minutes";
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
+        // Sleeps until something arrives (the heartbeat comes every second
+        // once the guest is there; the timer wakes a host still waiting).
+        wake.start(1000);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     // The host that finished alone lost its guest on the way; the guest's
-    // game is over once the host's verdict has come, whatever follows.
-    const bool alone = p.role.host && p.net.PeerGone();
-    if (alone) why_ = "the Prussian player left before the end";
+    // game is over once the host's verdict has come, whatever follows, and a
+    // goodbye after the end is no loss.
+    const bool alone = p.role.host && p.net.LostBeforeEnd();
+    if (alone) {
+        why_ = "the Prussian player left before the end";
+        if (!IsNetworkGame(g)) {
+            // The rest of the game is played as the solitaire game it became.
+            HeadlessPlay play;
+            play.onNewDay = onNewDay;
+            const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
+            why_ += std::string("; France played on alone to the ") + HeadlessStopName(stop);
+        }
+    }
     p.session.Flush();
     p.session.Close();
     return !alone;

@@ -1,0 +1,327 @@
+// A network game that meets its faults: the guest lost in the middle of a
+// day, a hand-over that stops making progress, both machines resuming one
+// copy of the host's save, and what each player sees of whose turn it is.
+// Host and guest share one process over the loopback; both sides' orders
+// come from the computer.
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/filestore.h"
+#include "engine/headless_play.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "net/checksums.h"
+#include "net/loopback_session.h"
+#include "net/net_runner.h"
+#include "rules/install_all.h"
+#include "tests/net/net_fixture.h"
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Machine;
+
+NetMachine Of(Machine& m) { return {m.game.get(), &m.sched(), m.net.get()}; }
+
+bool Logged(const NetPlay& n, const std::string& part) {
+    return std::any_of(n.ChatLog().begin(), n.ChatLog().end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// Loads a saved game as "Solitaire Game : France" would and plays it to its
+// end; false when it could not be set up as a solitaire game.
+bool PlaySavedGameAlone(const std::string& dir, std::string& why) {
+    auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(testing::DataDir(), dir));
+    Game& g = *game;
+    g.ownedFrontend->recordDisplay = false;
+    InstallAllRules(g);
+    g.ownedFrontend->answers.push_back("net.KSD");
+    bool endProgram = false;
+    const bool ready = RunStartUp(
+        g,
+        [](StartUpDialog& d) {
+            d.ScenBtn6Click();
+            d.SetSideBtn4Click();
+            d.NextScenBtnClick();
+        },
+        &endProgram);
+    if (!ready || endProgram || IsNetworkGame(g)) {
+        why = "not set up as a solitaire game";
+        for (const auto& l : g.ownedFrontend->Lines("message: ")) why += "; " + l;
+        return false;
+    }
+    MainWindowCreated(g);
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+    const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, {});
+    why = HeadlessStopName(stop);
+    return stop == HeadlessStop::GameOver && g.header().GameOver;
+}
+
+TEST(NetworkFaults, AGuestLostMidDayLeavesASolitaireGameThatSavesAndPlaysToTheEnd) {
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-lost";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    // The third day's Movement Phase, half way.
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        const Game& g = host.g();
+        return !(g.header().DayCount >= 3 && g.vars.Phase == kPhaseMovement && g.vars.MovementTick == 4);
+    });
+    ASSERT_EQ(host.g().vars.MovementTick, 4);
+    const int lostOnDay = host.g().header().DayCount;
+
+    link.B().Close();   // the guest goes
+    while (link.Pump()) {}
+    EXPECT_TRUE(host.net->PeerGone());
+    EXPECT_TRUE(host.net->LostBeforeEnd());
+    EXPECT_TRUE(Logged(*host.net, "The Prussian player has quit."));
+    EXPECT_TRUE(Logged(*host.net, "The computer now gives Prussia's orders: the game goes on as a solitaire game."));
+    // What the game now is: solitaire, Prussia run by the computer, and a
+    // session that takes no newcomer.
+    EXPECT_FALSE(IsNetworkGame(host.g()));
+    EXPECT_EQ(side(host.g(), kPrussia).Human, 0);
+    EXPECT_EQ(host.g().vars.IsHost, 0);
+    EXPECT_FALSE(link.A().IsOpen());
+
+    // The host plays on two more days, then saves.
+    HeadlessPlay more;
+    more.days = 2;
+    EXPECT_EQ(PlayHeadless(host.g(), host.sched(), more), HeadlessStop::DaysPlayed);
+    EXPECT_GT(host.g().header().DayCount, lostOnDay);
+    ASSERT_TRUE(testing::SaveMachine(host, dir.string()));
+
+    std::string why;
+    EXPECT_TRUE(PlaySavedGameAlone(dir.string(), why)) << why;
+}
+
+// An extra header-checksum message in the middle of France's first
+// hand-over leaves the machines waiting on each other; the stall watch ends
+// the wait in words on both machines, and the host plays on alone.
+TEST(NetworkFaults, AHandOverThatStallsIsGivenUpInWords) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    bool injected = false;
+    // Right after the guest's first message of the hand-over (its ready).
+    const PairStop stop = PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        if (!injected && guest.net->SentCount(kMsgSyncReady) == 1) {
+            injected = true;
+            link.B().Send(EncodeHeaderChecksum(0));
+        }
+        return true;
+    });
+    ASSERT_TRUE(injected);
+    // The game either went on to its end in step, or it stalled and the
+    // stall watch ends the wait.
+    if (stop == PairStop::Finished) {
+        EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+        return;
+    }
+    ASSERT_EQ(stop, PairStop::Stalled);
+    EXPECT_TRUE(host.net->ExchangeOpen() || guest.net->ExchangeOpen());
+
+    // Half a minute later, as the session's heartbeat brings it.
+    const long long later = SteadyClockMs() + 31000;
+    host.net->CheckStall(later);
+    guest.net->CheckStall(later);
+    while (link.Pump()) {}
+    EXPECT_TRUE(host.net->PeerGone());
+    EXPECT_TRUE(guest.net->PeerGone());
+    EXPECT_TRUE(Logged(*host.net, "in the hand-over: the connection is closed.") ||
+                Logged(*host.net, "The Prussian player has quit."));
+    EXPECT_TRUE(Logged(*guest.net, "in the hand-over: the connection is closed.") ||
+                Logged(*guest.net, "The French player has quit."));
+    EXPECT_FALSE(IsNetworkGame(host.g()));
+    HeadlessPlay rest;
+    EXPECT_EQ(PlayHeadless(host.g(), host.sched(), rest), HeadlessStop::GameOver);
+}
+
+// A guest that stops answering in the middle of a hand-over (its
+// connection alive, its messages held): the host's stall watch gives the
+// hand-over up in words after the set time, not before, and the guest is
+// told goodbye.
+TEST(NetworkFaults, AGuestSilentInTheHandOverIsGivenUp) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    host.net->SetStallTime(20000);
+    // Until France's first End Orders has gone out, then the guest hears nothing.
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        if (host.net->SentCount(kMsgComputeChecksums) == 0) return true;
+        link.B().HoldDelivery(true);
+        return false;
+    });
+    ASSERT_TRUE(host.net->ExchangeOpen());
+    EXPECT_EQ(PlayLoopbackPair(link, Of(host), Of(guest), 100000), PairStop::Stalled);
+    const long long now = SteadyClockMs();
+    host.net->CheckStall(now + 1000);
+    EXPECT_FALSE(host.net->PeerGone());   // not yet
+    host.net->CheckStall(now + 21000);
+    EXPECT_TRUE(host.net->PeerGone());
+    EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for 20 seconds in the hand-over"));
+    EXPECT_FALSE(host.fe().Lines("message: Nothing has come from the Prussian player").empty());
+    link.B().HoldDelivery(false);
+    while (link.Pump()) {}
+    EXPECT_TRUE(guest.net->PeerGone());
+    EXPECT_TRUE(Logged(*guest.net, "The French player has quit."));
+    // The host plays on alone to the end.
+    EXPECT_FALSE(IsNetworkGame(host.g()));
+    EXPECT_EQ(PlayHeadless(host.g(), host.sched(), {}), HeadlessStop::GameOver);
+}
+
+// Both players load one copy of the host's save; each plays the role it
+// chose, and the two machines play in step to one end.
+TEST(NetworkFaults, BothResumeOneCopyOfTheHostsSave) {
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-one-copy";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        bool saved = false;
+        PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+            if (link.Pending() != 0 || host.g().header().DayCount < 3 || host.g().vars.Phase != kPhaseOrders)
+                return true;
+            saved = testing::SaveMachine(host, dir.string());
+            return false;
+        });
+        ASSERT_TRUE(saved);
+    }
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 0, &testing::HostSession, dir.string());
+    testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, dir.string());
+    ASSERT_TRUE(host.ready && guest.ready) << link.B().LastError();
+    EXPECT_EQ(host.g().vars.IsHost, 1);
+    EXPECT_EQ(guest.g().vars.IsHost, 0);
+    EXPECT_EQ(int(guest.g().vars.LocalSide), kPrussia);
+    ASSERT_EQ(PlayLoopbackPair(link, Of(host), Of(guest)), PairStop::Finished);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+}
+
+// Whose turn it is, on both status bars: the host waiting for its guest,
+// the host waiting through Prussia's Orders Phase, and the same period on
+// both machines whenever the host fights a battle or a player gives orders.
+TEST(NetworkFaults, BothStatusBarsTellWhoseTurnItIs) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    EXPECT_EQ(host.fe().Text(Label::PhaseText), "Awaiting Prussia");
+    EXPECT_EQ(host.fe().Text(Label::MessageText), "Waiting...");
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready);
+
+    long prussianWaits = 0, battleLooks = 0, ordersLooks = 0, battlesTold = 0, combatLooks = 0;
+    std::string firstMismatch;
+    auto mismatch = [&](const std::string& what) {
+        if (firstMismatch.empty())
+            firstMismatch = what + " on " + host.fe().Text(Label::DateCap) + ": host \"" +
+                            host.fe().Text(Label::TimeCap) + "\" \"" + host.fe().Text(Label::PhaseText) +
+                            "\", guest \"" + guest.fe().Text(Label::TimeCap) + "\" \"" +
+                            guest.fe().Text(Label::PhaseText) + "\"";
+    };
+    const PairStop stop = PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        if (link.Pending() != 0) return true;
+        const Game& h = host.g();
+        if (h.header().OrdersSide == kPrussia && guest.g().vars.Phase == kPhaseOrders) {
+            ++prussianWaits;
+            if (host.fe().Text(Label::PhaseText) != "Enemy Orders Phase" ||
+                host.fe().Text(Label::MessageText) != "Waiting...")
+                mismatch("Prussia's Orders Phase");
+        }
+        const bool orders = h.vars.Phase == kPhaseOrders || guest.g().vars.Phase == kPhaseOrders;
+        // A battle the guest has just been told of.
+        long told = 0;
+        for (int id : {kMsgBattleStart, kMsgBattleLocation, kMsgCavalryBattle, kMsgDivisionWithdrawing})
+            told += guest.net->ReceivedCount(id);
+        const bool battle = h.vars.Phase == kPhaseCombat && told > battlesTold;
+        battlesTold = told;
+        if (orders) ++ordersLooks;
+        // The host's Combat Phase before its first battle.
+        if (h.vars.Phase == kPhaseCombat && host.fe().Text(Label::PhaseText) == "Combat Phase") {
+            ++combatLooks;
+            if (guest.fe().Text(Label::PhaseText) != "Combat Phase") mismatch("the Combat Phase");
+        }
+        if (battle) {
+            ++battleLooks;
+            if (guest.fe().Text(Label::PhaseText) != "Battle Phase") mismatch("a battle");
+        }
+        if ((orders || battle) && (host.fe().Text(Label::TimeCap) != guest.fe().Text(Label::TimeCap) ||
+                                   host.fe().Text(Label::DateCap) != guest.fe().Text(Label::DateCap)))
+            mismatch(battle ? "the clock in a battle" : "the clock in an Orders Phase");
+        return true;
+    });
+    ASSERT_EQ(stop, PairStop::Finished);
+    EXPECT_GT(prussianWaits, 0);
+    EXPECT_GT(ordersLooks, 0);
+    EXPECT_GT(battleLooks, 0);
+    EXPECT_GT(combatLooks, 0);
+    EXPECT_TRUE(firstMismatch.empty()) << firstMismatch;
+    // The computer sides played: battles were fought over the wire.
+    EXPECT_GT(host.net->SentCount(kMsgBattleLocation) + host.net->SentCount(kMsgCavalryBattle), 0);
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// The host lost while France gives its orders: the guest is told, goes on
+// as a solitaire game with France run by the computer from its own copy of
+// the last hand-over, and its save loads and plays to the end.
+TEST(NetworkFaults, AGuestThatLostItsHostGoesOnAsASolitaireGame) {
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-guest-alone";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        return !(link.Pending() == 0 && host.g().header().DayCount >= 2 && host.g().vars.Phase == kPhaseOrders);
+    });
+    ASSERT_EQ(host.g().vars.Phase, kPhaseOrders);
+    EXPECT_EQ(guest.fe().Text(Label::PhaseText), "Enemy Orders Phase");
+    EXPECT_EQ(guest.fe().Text(Label::MessageText), "Waiting...");
+
+    link.A().Close();   // the host goes
+    while (link.Pump()) {}
+    EXPECT_TRUE(guest.net->PeerGone());
+    EXPECT_TRUE(Logged(*guest.net, "The French player has quit."));
+    EXPECT_TRUE(Logged(*guest.net, "The computer now gives France's orders: the game goes on as a solitaire game."));
+    EXPECT_FALSE(IsNetworkGame(guest.g()));
+    EXPECT_EQ(side(guest.g(), kFrance).Human, 0);
+    EXPECT_EQ(guest.g().vars.Phase, kPhaseOrders);   // Prussia's orders, as the game stood
+
+    HeadlessPlay more;
+    more.days = 1;
+    EXPECT_EQ(PlayHeadless(guest.g(), guest.sched(), more), HeadlessStop::DaysPlayed);
+    ASSERT_TRUE(testing::SaveMachine(guest, dir.string()));
+    std::string why;
+    EXPECT_TRUE(PlaySavedGameAlone(dir.string(), why)) << why;
+}
+
+}  // namespace
+}  // namespace korvanne::net
