@@ -84,7 +84,7 @@ void ConnectionDialog::HostButtonClick() {
     std::string address = session_.HostedAddress();
     if (address.empty()) address = LocalHostIP();   // a session without an address of its own
     ipText = " IP : " + address + "  (Send to Prussian player)";
-    tag = 1;
+    tag = ConnectionTag::SessionOpened;
     hostShown = false;
     exitShown = true;
 }
@@ -98,7 +98,7 @@ void ConnectionDialog::JoinButtonClick() {
         errorText = session_.LastError();
         return;
     }
-    tag = 1;
+    tag = ConnectionTag::SessionOpened;
     closed = true;
 }
 

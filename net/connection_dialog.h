@@ -25,6 +25,9 @@ inline constexpr const char* kHostAddressLabel = "Host address";
 // The notebook's pages.
 enum class ProviderPage { Default, TCPIP };
 
+// The dialog's Tag as the start-up reads it when the dialog has closed.
+enum class ConnectionTag { None = 0, SessionOpened = 1 };
+
 class ConnectionDialog {
 public:
     // isHost: this machine hosts ("Host" is the button it may show).
@@ -58,7 +61,7 @@ public:
     std::string errorText;                         // why the last Connect, Host or Join failed
     bool busy = false;                             // the hourglass cursor
     bool closed = false;
-    int tag = 0;                                   // 1: a session was hosted or joined
+    ConnectionTag tag = ConnectionTag::None;      // SessionOpened once hosted or joined
 
 private:
     void ListSessions();

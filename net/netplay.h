@@ -3,7 +3,12 @@
 // hand-over with its ready flags and the NetSync ticker, joining, leaving
 // and chat.  One NetPlay per game; it reaches the other machine only
 // through its Session, and every event the session raises enters the game
-// through the game's dispatcher.
+// through the game's dispatcher.  Its member functions are kept by job:
+// netplay.cpp (the wiring, the one way out), netplay_send.cpp (the senders),
+// netplay_receive.cpp (the receiver and the event messages),
+// netplay_exchange.cpp (the hand-over's synchronisation),
+// netplay_session.cpp (session life), netplay_battle.cpp (the battle
+// messages and the guest's battle view) and netplay_chat.cpp (chat).
 #pragma once
 
 #include <array>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "net/hex_control.h"
 #include "net/messages.h"
 #include "net/session.h"
 #include "net/wire.h"
@@ -261,10 +267,5 @@ long long SteadyClockMs();
 // map's ground (terrain, hexsides, roads) and of the town connections, and
 // the current date and period.
 ScenarioIdentity IdentityOf(const Game& g);
-
-// Hex control on the machine that is not the host, which never runs the
-// movement: the town hexes take their towns' owners, and the hexes held by,
-// or within two hexes of, one side's divisions alone become that side's.
-void DeriveHexControl(Game& g);
 
 }  // namespace korvanne::net

@@ -5,7 +5,8 @@
 #   bash scripts/fuzz.sh                       # builds only
 #   bash scripts/fuzz.sh TARGET [SECONDS] [JOBS]
 #
-# TARGET is game_files, history, scenario_sources or net_receiver.  The run lasts SECONDS
+# TARGET is game_files, history, scenario_sources, net_receiver, tcp_session,
+# net_game, chat, art, scenario_dumps or plans.  The run lasts SECONDS
 # (default 600) on JOBS processes (default 1; the machine may be shared, keep
 # it small).  New inputs go to build/fuzz/corpus/TARGET/ (the shipped seed
 # corpus of tests/fuzz/corpus/TARGET/ is read, never written); crashes go to
@@ -19,7 +20,8 @@ if [ ! -f build/fuzz/build.ninja ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANNE_SANITIZE=ON -DKORVANNE_LIBFUZZER=ON \
     -DKORVANNE_BENCH=OFF
 fi
-cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources fuzz_net_receiver
+cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources \
+  fuzz_net_receiver fuzz_tcp_session fuzz_net_game fuzz_chat fuzz_art fuzz_scenario_dumps fuzz_plans
 [ $# -ge 1 ] || exit 0
 target=$1
 seconds=${2:-600}
@@ -32,7 +34,7 @@ parallel=()
 # current folder: build/fuzz/logs/TARGET/.
 cd "build/fuzz/logs/$target"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-ASAN_OPTIONS=detect_leaks=0 \
+ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
 exec "$root/build/fuzz/tests/fuzz_$target" "$root/build/fuzz/corpus/$target" \
   "$root/tests/fuzz/corpus/$target" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1024 -len_control=0 \

@@ -190,7 +190,7 @@ void ConnectionWindow::Sync() {
     pages_->setCurrentIndex(m.page == net::ProviderPage::TCPIP ? 1 : 0);
     // Once a session is open the connection stays as it is: no search, no
     // other address, no second session of another name.
-    const bool open = m.tag != 0;
+    const bool open = m.tag == net::ConnectionTag::SessionOpened;
     providers_->setEnabled(!open);
     tcpConnect_->setEnabled(!open && m.providerIndex >= 0);
     otherConnect_->setEnabled(!open && m.providerIndex >= 0);
@@ -226,7 +226,7 @@ void ConnectionWindow::Sync() {
     ipText_->SetCaption(Text(m.ipText));
     if (m.closed && !finished_) {
         finished_ = true;
-        if (isVisible()) done(m.tag == 1 ? QDialog::Accepted : QDialog::Rejected);
+        if (isVisible()) done(m.tag == net::ConnectionTag::SessionOpened ? QDialog::Accepted : QDialog::Rejected);
     }
 }
 
@@ -242,7 +242,7 @@ void ConnectionWindow::Start() {
 bool ConnectionWindow::Run() {
     Start();
     if (!m_.closed) exec();
-    return m_.tag == 1;
+    return m_.tag == net::ConnectionTag::SessionOpened;
 }
 
 void ConnectionWindow::reject() {

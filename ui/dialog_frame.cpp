@@ -1,31 +1,34 @@
 #include "ui/dialog_frame.h"
 
 #include <iterator>
+#include <stdexcept>
 
 namespace korvanne {
 
 namespace {
 const DialogFrame kFrames[] = {
-    {"TMsgDialog", 2, 59, true, true, 313, 170, EdgeScrollRule::SwitchedOff},
-    {"TMessLost", 2, 59, true, true, 313, 170, EdgeScrollRule::SwitchedOff},
-    {"TCorpsHQDlg", 2, 59, true, true, 372, 363, EdgeScrollRule::SwitchedOff},
-    {"TCorpsHQDlg.Division", 2, 59, true, true, 372, 363, EdgeScrollRule::Unchanged},
-    {"TReadReportsForm", 228, 71, false, false, 0, 0, EdgeScrollRule::Unchanged},
-    {"THospDepForm", 2, 59, true, true, 331, 312, EdgeScrollRule::Unchanged},
-    {"THQAttachForm", 200, 116, false, false, 0, 0, EdgeScrollRule::Unchanged},
-    {"TSupplyStatus", 0, 59, true, true, 668, 418, EdgeScrollRule::SwitchedOff},
-    {"TDvnTransferForm", 2, 59, true, true, 390, 282, EdgeScrollRule::Unchanged},
-    {"TFindFormation", 2, 59, true, true, 397, 284, EdgeScrollRule::Unchanged},
-    {"TGameParaForm", 103, 70, false, false, 0, 0, EdgeScrollRule::FromSettings},
-    {"TVictoryScreenForm", kVictoryLeft, kVictoryTop, true, true, 591, 428,
+    {DialogForm::TMsgDialog, "TMsgDialog", 2, 59, true, true, 313, 170, EdgeScrollRule::SwitchedOff},
+    {DialogForm::TMessLost, "TMessLost", 2, 59, true, true, 313, 170, EdgeScrollRule::SwitchedOff},
+    {DialogForm::TCorpsHQDlg, "TCorpsHQDlg", 2, 59, true, true, 372, 363, EdgeScrollRule::SwitchedOff},
+    {DialogForm::TCorpsHQDlgDivision, "TCorpsHQDlg.Division", 2, 59, true, true, 372, 363, EdgeScrollRule::Unchanged},
+    {DialogForm::TReadReportsForm, "TReadReportsForm", 228, 71, false, false, 0, 0, EdgeScrollRule::Unchanged},
+    {DialogForm::THospDepForm, "THospDepForm", 2, 59, true, true, 331, 312, EdgeScrollRule::Unchanged},
+    {DialogForm::THQAttachForm, "THQAttachForm", 200, 116, false, false, 0, 0, EdgeScrollRule::Unchanged},
+    {DialogForm::TSupplyStatus, "TSupplyStatus", 0, 59, true, true, 668, 418, EdgeScrollRule::SwitchedOff},
+    {DialogForm::TDvnTransferForm, "TDvnTransferForm", 2, 59, true, true, 390, 282, EdgeScrollRule::Unchanged},
+    {DialogForm::TFindFormation, "TFindFormation", 2, 59, true, true, 397, 284, EdgeScrollRule::Unchanged},
+    {DialogForm::TGameParaForm, "TGameParaForm", 103, 70, false, false, 0, 0, EdgeScrollRule::FromSettings},
+    {DialogForm::TVictoryScreenForm, "TVictoryScreenForm", kVictoryLeft, kVictoryTop, true, true, 591, 428,
      EdgeScrollRule::SwitchedOff},
 };
 }  // namespace
 
-const DialogFrame* FindDialogFrame(std::string_view name) {
-    for (const DialogFrame& f : kFrames)
-        if (name == f.name) return &f;
-    return nullptr;
+static_assert(std::size(kFrames) == kDialogFormCount);
+
+const DialogFrame& FrameOf(DialogForm form) {
+    const DialogFrame& f = kFrames[static_cast<std::size_t>(form)];
+    if (f.form != form) throw std::logic_error("The dialogs' frame table is out of order");
+    return f;
 }
 
 const DialogFrame* DialogFrames(int& count) {

@@ -11,7 +11,16 @@ namespace korvanne {
 
 enum class EdgeScrollRule { SwitchedOff, Unchanged, FromSettings };
 
+// The forms of the game's dialogs; the division order dialog is the corps
+// order dialog's form, framed as a division's.
+enum class DialogForm {
+    TMsgDialog, TMessLost, TCorpsHQDlg, TCorpsHQDlgDivision, TReadReportsForm, THospDepForm, THQAttachForm,
+    TSupplyStatus, TDvnTransferForm, TFindFormation, TGameParaForm, TVictoryScreenForm,
+};
+inline constexpr int kDialogFormCount = 12;
+
 struct DialogFrame {
+    DialogForm form;
     const char* name;        // the form's class name
     int left, top;           // designed position, within the main window
     bool overWindow;         // placed over the main window (else at its screen position)
@@ -20,9 +29,8 @@ struct DialogFrame {
     EdgeScrollRule scrolling;
 };
 
-// The dialogs of the game, by form name; the division order dialog is the
-// corps order dialog's form and is named "TCorpsHQDlg.Division".
-const DialogFrame* FindDialogFrame(std::string_view name);
+// The frame of the form.
+const DialogFrame& FrameOf(DialogForm form);
 // Every entry of the frame table.
 const DialogFrame* DialogFrames(int& count);
 

@@ -391,7 +391,7 @@ int GameDialogs::RunTownDialog(TownDialogMode mode) {
     auto* ok = Button(panel, "OKBtn", "OK", 200, 274, 123, 25);
     ok->OnClick = [panel] { panel->Finish(1); };
     panel->onEscape = [panel] { panel->Finish(2); };
-    w_.RunFramedDialog("THospDepForm", panel);
+    w_.RunFramedDialog(DialogForm::THospDepForm, panel);
     return model.messengerSlot();
 }
 
@@ -412,7 +412,7 @@ int GameDialogs::RunAttachDialog() {
     };
     // Esc keeps the attachment as it was.
     panel->onEscape = [panel] { panel->Finish(2); };
-    w_.RunFramedDialog("THQAttachForm", panel);
+    w_.RunFramedDialog(DialogForm::THQAttachForm, panel);
     SetArmyAttachment(g, a, result);
     return result;
 }
@@ -498,7 +498,7 @@ int GameDialogs::RunSupplyStatus() {
     };
     exit->OnClick = [panel] { panel->Finish(1); };
     panel->onEscape = [panel] { panel->Finish(1); };
-    w_.RunFramedDialog("TSupplyStatus", panel);
+    w_.RunFramedDialog(DialogForm::TSupplyStatus, panel);
     return 1;
 }
 
@@ -530,7 +530,7 @@ int GameDialogs::RunTransfer() {
     auto* cancel = Button(panel, "ZK_GradientButton1", "Cancel", 239, 246, 110, 25);
     cancel->OnClick = [panel] { panel->Finish(2); };
     panel->onEscape = [panel] { panel->Finish(2); };
-    w_.RunFramedDialog("TDvnTransferForm", panel);
+    w_.RunFramedDialog(DialogForm::TDvnTransferForm, panel);
     return result;
 }
 
@@ -553,7 +553,7 @@ std::optional<Hex> GameDialogs::RunFindFormation(FindFormationKind kind) {
     auto* cancel = Button(panel, "CancelBtn", "Cancel", 239, 246, 110, 25);
     cancel->OnClick = [panel] { panel->Finish(2); };
     panel->onEscape = [panel] { panel->Finish(2); };
-    if (w_.RunFramedDialog("TFindFormation", panel) != 1) return std::nullopt;
+    if (w_.RunFramedDialog(DialogForm::TFindFormation, panel) != 1) return std::nullopt;
     const FormationPick pick = model.Ok();
     if (!pick.found) {
         if (!model.notice.empty()) g.frontend->SetLabel(Label::MessageText, model.notice);
@@ -687,7 +687,7 @@ int GameDialogs::RunSettings() {
     exit->OnClick = [panel] { panel->Finish(1); };
     // Esc closes the dialog as "Exit" does: the settings are applied.
     panel->onEscape = [panel] { panel->Finish(1); };
-    w_.RunFramedDialog("TGameParaForm", panel);
+    w_.RunFramedDialog(DialogForm::TGameParaForm, panel);
     const bool scrolling = model.Close(g);
     w_.display().EdgeScrolling = scrolling;
     if (scrolling)

@@ -67,11 +67,11 @@ inline constexpr int kMainPartCount = 28;
 inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
 inline constexpr int kToolbarButtonCount = 15;
 // The toolbar's buttons from the top, each with its hint.
-struct ToolbarButtonSpec {
+struct ToolbarButtonEntry {
     MainPart part;
     const char* hint;
 };
-inline constexpr ToolbarButtonSpec kToolbarButtons[kToolbarButtonCount] = {
+inline constexpr ToolbarButtonEntry kToolbarButtons[kToolbarButtonCount] = {
     {MainPart::EndOrdersBtn, "End Orders"},
     {MainPart::FindArmyBtn, "Find Army"},
     {MainPart::FindCorpsBtn, "Find Corps"},
@@ -172,9 +172,9 @@ public:
     void ShowVictoryScreen();
 
     // Runs a dialog's panel modally over the dimmed map, placed by its
-    // frame (by the form name); returns its result.  The panel is deleted
+    // form's frame; returns its result.  The panel is deleted
     // when it closes.
-    int RunFramedDialog(const char* formName, FramePanel* panel);
+    int RunFramedDialog(DialogForm form, FramePanel* panel);
     // The dialogs bind here; running one that nothing has bound is a fault
     // of the program and throws std::logic_error (the dispatcher reports it).
     void BindDialog(WindowDialog id, std::function<int()> run);

@@ -46,7 +46,7 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(174, 137, 131, 25),
                                  controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog("TMsgDialog", panel);
+    RunFramedDialog(DialogForm::TMsgDialog, panel);
 }
 
 void KorvanneWindow::ShowAnnouncement(std::string_view text) {
@@ -65,7 +65,7 @@ void KorvanneWindow::ShowAnnouncement(std::string_view text) {
         t.SetEnabled(false);
         panel->Finish(1);
     });
-    RunFramedDialog("TMessLost", panel);
+    RunFramedDialog(DialogForm::TMessLost, panel);
 }
 
 bool KorvanneWindow::AskYesNo(std::string_view question) {
@@ -84,7 +84,7 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
     yes->OnClick = [panel] { panel->Finish(1); };
     no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.
-    return RunFramedDialog("TMsgDialog", panel) == 1;
+    return RunFramedDialog(DialogForm::TMsgDialog, panel) == 1;
 }
 
 void KorvanneWindow::ShowVictoryScreen() {
@@ -137,7 +137,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(462, 392, 110, 28),
                                  controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
-    RunFramedDialog("TVictoryScreenForm", panel);
+    RunFramedDialog(DialogForm::TVictoryScreenForm, panel);
     CloseVictoryScreen(g_);
 }
 

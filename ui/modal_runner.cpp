@@ -52,13 +52,13 @@ QPixmap KorvanneWindow::DimmedBackdrop(int w, int h, int x, int y) const {
     return QPixmap::fromImage(DimmedCopy(back_, w, h, std::max(0, x), std::max(0, y - 38)));
 }
 
-int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
+int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
     // The dialog stands over the map as it is now.
     FlushRepaint();
-    const DialogFrame* frame = FindDialogFrame(formName);
+    const DialogFrame* frame = &FrameOf(form);
     int x = 2, y = 59;
-    if (frame) DialogPosition(*frame, x, y);
-    const bool switchOff = frame && frame->scrolling != EdgeScrollRule::Unchanged;
+    DialogPosition(*frame, x, y);
+    const bool switchOff = frame->scrolling != EdgeScrollRule::Unchanged;
     const bool wasOn = hotspotsOn_;
     if (switchOff) DisableScrollHotspots();
 
@@ -66,7 +66,7 @@ int KorvanneWindow::RunFramedDialog(const char* formName, FramePanel* panel) {
     overlay->setObjectName(QStringLiteral("ModalOverlay"));
     panel->setParent(overlay);
     panel->move(x, y);
-    if (frame && frame->backdrop) {
+    if (frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
         QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
         if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));

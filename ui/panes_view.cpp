@@ -590,7 +590,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
     };
     {
         CloseWatch watch(&w_, d, form);
-        w_.RunFramedDialog(d.listShown ? "TCorpsHQDlg" : "TCorpsHQDlg.Division", form);
+        w_.RunFramedDialog(d.listShown ? DialogForm::TCorpsHQDlg : DialogForm::TCorpsHQDlgDivision, form);
     }
     // However the dialog ended, an order not sent is taken back.
     if (!d.closed()) d.CloseWithoutSending();
@@ -651,7 +651,7 @@ int PanesView::RunReportsViewer() {
         form->Finish(viewer.modalResult);
     };
     show();
-    const int result = w_.RunFramedDialog("TReadReportsForm", form);
+    const int result = w_.RunFramedDialog(DialogForm::TReadReportsForm, form);
     return result;
 }
 

@@ -93,12 +93,12 @@ void KorvanneWindow::BuildToolbar() {
     bar->setObjectName(QStringLiteral("Panel2"));
     bar->setGeometry(972, 0, 42, 639);
     bar->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: black; }"));
-    for (const ToolbarButtonSpec& spec : kToolbarButtons) {
-        const MainPart part = spec.part;
+    for (const ToolbarButtonEntry& entry : kToolbarButtons) {
+        const MainPart part = entry.part;
         const int i = ToolbarPosition(part);
         auto* b = Bind(part, new controls::TZK_ImageButton(bar));
         b->setObjectName(QString::fromLatin1(MainPartName(part)));
-        b->setToolTip(QString::fromLatin1(spec.hint));
+        b->setToolTip(QString::fromLatin1(entry.hint));
         b->setGeometry(5, 10 + 34 * i, 30, 30);
         // The toolbar picture holds the buttons' images in their order.
         if (i < static_cast<int>(art_.toolbar.size())) {

@@ -26,7 +26,20 @@ function(korvanne_fuzz name mutations)
   endif()
 endfunction()
 
+# The network game's fuzzing entries, for the fuzzing programs and the
+# receiver's tests.
+add_library(fuzz_net STATIC ${_fuzz_dir}/net_fuzz.cpp)
+target_include_directories(fuzz_net PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(fuzz_net PUBLIC net engine)
+target_link_libraries(test_net PRIVATE fuzz_net)
+
 korvanne_fuzz(game_files 30)
 korvanne_fuzz(history 40)
 korvanne_fuzz(scenario_sources 30 korvanne_scenario)
-korvanne_fuzz(net_receiver 20000 net)
+korvanne_fuzz(net_receiver 20000 net fuzz_net)
+korvanne_fuzz(tcp_session 60 net)
+korvanne_fuzz(net_game 6 net fuzz_net rules)
+korvanne_fuzz(chat 300 net fuzz_net)
+korvanne_fuzz(art 40 ui)
+korvanne_fuzz(scenario_dumps 40 korvanne_scenario)
+korvanne_fuzz(plans 10 ai)

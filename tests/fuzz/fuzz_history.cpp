@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MainWindowFirstShown(*g);
         g->hooks.RunComputerOpponent(*g);
         if (playDay) PlayDays(*g, 1, "history");
+        ExpectNoFailure(*g, "history");
         // Written back and read again, the memory is the same.
         SaveHistory(*g);
         for (int s = kFrance; s <= kPrussia; ++s) {

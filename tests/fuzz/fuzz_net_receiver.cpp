@@ -1,11 +1,11 @@
 // Messages of the network peer through the game's receiver: any id, any
 // length, any bytes, taken by a guest machine of a small game made afresh
 // for each message.  A message the receiver refuses is only reported; none
-// may crash it, leave undefined behaviour or hang it.
+// may crash it, leave undefined behaviour, make a handler fail or hang it.
 #include <stdexcept>
 #include <string>
 
-#include "net/fuzz_receiver.h"
+#include "tests/fuzz/net_fuzz.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace korvanne;
@@ -14,7 +14,9 @@ using namespace korvanne::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CountInput();
     try {
-        if (net::FuzzReceiver(data, size) > 0) ++Counts().refused;
+        const ReceiverResult r = FuzzReceiver(data, size);
+        if (r.failures > 0) Fault("the receiver's handler failed");
+        if (r.refused > 0) ++Counts().refused;
         else ++Counts().accepted;
     } catch (const std::exception& e) {
         Fault(std::string("uncaught exception: ") + e.what());

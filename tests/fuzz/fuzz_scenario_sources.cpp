@@ -64,69 +64,6 @@ const Sources& Copy() {
     return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
-}
-
-const char* const kNumbers[] = {"-1", "999999", "3.5", "\"x\"", "0", "65536", "4294967296",
-                                "-2147483649", "1e9", "true", "[]", "99"};
-const char kHexChars[] = "#.0123456789abcxyzXT~ =\"[";
-
-void Change(std::string& text, u8 kind, u32 line, u8 arg) {
-    auto lines = Lines(text);
-    if (lines.empty()) return;
-    const u32 at = line % lines.size();
-    std::string& l = lines[at];
-    switch (kind % 8) {
-        case 0: lines.erase(lines.begin() + at); break;
-        case 1: lines.insert(lines.begin() + at, l); break;
-        case 2: {   // the first number on the line
-            std::size_t i = 0;
-            while (i < l.size() && !std::isdigit(static_cast<unsigned char>(l[i]))) ++i;
-            if (i == l.size()) break;
-            std::size_t j = i;
-            while (j < l.size() && std::isdigit(static_cast<unsigned char>(l[j]))) ++j;
-            if (i > 0 && l[i - 1] == '-') --i;
-            l.replace(i, j - i, kNumbers[arg % std::size(kNumbers)]);
-            break;
-        }
-        case 3: text.resize(text.size() * arg / 256); return;
-        case 4:
-            if (!l.empty()) l[arg % l.size()] = kHexChars[(arg / 7) % (sizeof kHexChars - 1)];
-            break;
-        case 5:
-            if (!l.empty()) l.erase(arg % l.size(), 1);
-            break;
-        case 6: std::swap(l, lines[(at + 1 + arg) % lines.size()]); break;
-        default: l.insert(l.begin() + (l.empty() ? 0 : arg % l.size()), static_cast<char>(arg)); break;
-    }
-    text = Join(lines);
-}
-
-// "file:line:column: ..." with a line and column of 1 or more.
-bool NamesItsPlace(const std::string& e) {
-    const std::size_t c1 = e.find(':');
-    if (c1 == std::string::npos || c1 == 0) return false;
-    std::size_t i = c1 + 1, n = 0;
-    long lineNo = 0, col = 0;
-    while (i < e.size() && std::isdigit(static_cast<unsigned char>(e[i]))) lineNo = lineNo * 10 + (e[i++] - '0'), ++n;
-    if (n == 0 || i >= e.size() || e[i] != ':') return false;
-    ++i;
-    n = 0;
-    while (i < e.size() && std::isdigit(static_cast<unsigned char>(e[i]))) col = col * 10 + (e[i++] - '0'), ++n;
-    return n > 0 && lineNo >= 1 && col >= 1 && i < e.size() && e[i] == ':';
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -136,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<bool> changed(texts.size(), false);
     for (std::size_t at = 0; at + 5 <= size && at < 5 * 16; at += 5) {
         const std::size_t f = data[at] % texts.size();
-        Change(texts[f], data[at + 1], data[at + 2] | (u32(data[at + 3]) << 8), data[at + 4]);
+        ChangeText(texts[f], data[at + 1], data[at + 2] | (u32(data[at + 3]) << 8), data[at + 4]);
         changed[f] = true;
     }
     for (std::size_t f = 0; f < texts.size(); ++f)

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <map>
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 
 #include "engine/files.h"
 #include "engine/headless_frontend.h"
@@ -24,6 +26,25 @@ namespace korvanne::fuzz {
 
 namespace {
 const char* gTarget = "fuzz";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+const char* const kNumbers[] = {"-1", "999999", "3.5", "\"x\"", "0", "65536", "4294967296",
+                                "-2147483649", "1e9", "true", "[]", "99"};
+const char kHexChars[] = "#.0123456789abcxyzXT~ =\"[";
+
 
 void PrintFigures() {
     const Figures& f = Counts();
@@ -95,6 +116,7 @@ void PlayDays(Game& g, int days, const char* what) {
         Fault(std::string(what) + ": the game stopped with no way on (phase " +
               std::to_string(g.vars.Phase) + ", networked " +
               std::to_string(g.header().Networked) + ")");
+    ExpectNoFailure(g, what);
 }
 
 namespace {
@@ -131,7 +153,58 @@ bool Same(const Snapshot& a, const Snapshot& b, std::string* what) {
     return differs == nullptr;
 }
 
+void ChangeText(std::string& text, u8 kind, u32 line, u8 arg) {
+    auto lines = Lines(text);
+    if (lines.empty()) return;
+    const u32 at = line % lines.size();
+    std::string& l = lines[at];
+    switch (kind % 8) {
+        case 0: lines.erase(lines.begin() + at); break;
+        case 1: lines.insert(lines.begin() + at, l); break;
+        case 2: {   // the first number on the line
+            std::size_t i = 0;
+            while (i < l.size() && !std::isdigit(static_cast<unsigned char>(l[i]))) ++i;
+            if (i == l.size()) break;
+            std::size_t j = i;
+            while (j < l.size() && std::isdigit(static_cast<unsigned char>(l[j]))) ++j;
+            if (i > 0 && l[i - 1] == '-') --i;
+            l.replace(i, j - i, kNumbers[arg % std::size(kNumbers)]);
+            break;
+        }
+        case 3: text.resize(text.size() * arg / 256); return;
+        case 4:
+            if (!l.empty()) l[arg % l.size()] = kHexChars[(arg / 7) % (sizeof kHexChars - 1)];
+            break;
+        case 5:
+            if (!l.empty()) l.erase(arg % l.size(), 1);
+            break;
+        case 6: std::swap(l, lines[(at + 1 + arg) % lines.size()]); break;
+        default: l.insert(l.begin() + (l.empty() ? 0 : arg % l.size()), static_cast<char>(arg)); break;
+    }
+    text = Join(lines);
+}
+
+bool NamesItsPlace(const std::string& e) {
+    const std::size_t c1 = e.find(':');
+    if (c1 == std::string::npos || c1 == 0) return false;
+    std::size_t i = c1 + 1, n = 0;
+    long lineNo = 0, col = 0;
+    while (i < e.size() && std::isdigit(static_cast<unsigned char>(e[i]))) lineNo = lineNo * 10 + (e[i++] - '0'), ++n;
+    if (n == 0 || i >= e.size() || e[i] != ':') return false;
+    ++i;
+    n = 0;
+    while (i < e.size() && std::isdigit(static_cast<unsigned char>(e[i]))) col = col * 10 + (e[i++] - '0'), ++n;
+    return n > 0 && lineNo >= 1 && col >= 1 && i < e.size() && e[i] == ':';
+}
+
+void ExpectNoFailure(const Game& g, const char* what) {
+    if (!g.ownedFrontend) return;
+    const auto failures = g.ownedFrontend->Lines("failure: ");
+    if (!failures.empty()) Fault(std::string(what) + ": a handler failed: " + failures.front());
+}
+
 void SaveAndLoadAgain(Game& g, const char* what) {
+    ExpectNoFailure(g, what);
     auto* files = static_cast<MemoryFileStore*>(g.files);
     PrepareStateForWrite(g);
     if (auto r = WriteGameFiles(g, "Check"); !r)

@@ -91,6 +91,17 @@ std::vector<Edit> ReadEdits(const u8* data, std::size_t size, std::size_t skip,
 void ApplyEdit(Bytes& file, const Edit& e, std::size_t busyFrom = 0, std::size_t busyTo = 0);
 void PutEdit(Bytes& script, u8 file, u32 offset, u8 kind, u32 value);
 
+// A text change of the text-source programs: a line deleted, repeated or
+// swapped, its first number made another (negative, huge, fractional, a
+// word), a character changed, removed or put in, or the text cut.
+void ChangeText(std::string& text, u8 kind, u32 line, u8 arg);
+// "file:line:column: ..." with a line and column of 1 or more.
+bool NamesItsPlace(const std::string& error);
+
+// A handler that threw, caught and reported by the dispatcher ("failure: "
+// on the front end), is a fault.
+void ExpectNoFailure(const Game& g, const char* what);
+
 // The seeded mutator of the replay: deterministic, so that CI runs the same
 // inputs every time.
 class Mutator {

@@ -31,11 +31,11 @@ TEST(ConnectionDialog, HostingShowsTheAddressForThePrussianPlayer) {
     EXPECT_FALSE(d.hostEnabled);
     EXPECT_FALSE(d.joinShown);
     d.HostButtonClick();
-    EXPECT_EQ(d.tag, 0);
+    EXPECT_EQ(d.tag, ConnectionTag::None);
     d.SessionNameEditChange("Jena 1806");
     EXPECT_TRUE(d.hostEnabled);
     d.HostButtonClick();
-    EXPECT_EQ(d.tag, 1);
+    EXPECT_EQ(d.tag, ConnectionTag::SessionOpened);
     EXPECT_EQ(d.ipText, " IP : " + LocalHostIP() + "  (Send to Prussian player)");
     EXPECT_FALSE(d.hostShown);
     EXPECT_TRUE(d.exitShown);
@@ -67,7 +67,7 @@ TEST(ConnectionDialog, JoiningListsTheHostsSession) {
     EXPECT_EQ(guest.sessionName, "Korvanne");
     EXPECT_TRUE(guest.joinEnabled);
     guest.JoinButtonClick();
-    EXPECT_EQ(guest.tag, 1);
+    EXPECT_EQ(guest.tag, ConnectionTag::SessionOpened);
     EXPECT_TRUE(guest.closed);
     EXPECT_EQ(guest.ipText, "");
 }
@@ -83,12 +83,12 @@ TEST(ConnectionDialog, AFailedJoinKeepsTheDialogOpen) {
     guest.ConnectButtonClick();
     guest.SessionListBoxClick(0);
     guest.JoinButtonClick();
-    EXPECT_EQ(guest.tag, 0);
+    EXPECT_EQ(guest.tag, ConnectionTag::None);
     EXPECT_FALSE(guest.closed);
     EXPECT_NE(guest.errorText.find("scenario"), std::string::npos) << guest.errorText;
     guest.CloseButtonClick();
     EXPECT_TRUE(guest.closed);
-    EXPECT_EQ(guest.tag, 0);
+    EXPECT_EQ(guest.tag, ConnectionTag::None);
 }
 
 TEST(ConnectionDialog, TheTcpPageHasTheHostAddressField) {

@@ -12,7 +12,7 @@
 #include "engine/clock.h"
 #include "engine/phase.h"
 #include "net/checksums.h"
-#include "net/fuzz_receiver.h"
+#include "tests/fuzz/net_fuzz.h"
 #include "net/loopback_session.h"
 #include "net/netplay.h"
 #include "combat/common.h"
@@ -641,18 +641,30 @@ TEST(Receiver, UnitMovedAndTickStatusApply) {
 // The fuzz entry answers how many messages its receiver refused: none for
 // a well-formed chat line, one for each way bytes fail to be a message.
 TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
+    struct Case {
+        std::vector<u8> bytes;
+        int refused;
+    };
+    const Case cases[] = {
+        {{92, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}, 1},   // a moved unit of the wrong length
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 1},                // no such message
+        {std::vector<u8>(12, 0), 1},                  // id 0
+        {{}, 1},                                      // nothing at all
+    };
+    for (const auto& c : cases) {
+        const fuzz::ReceiverResult r = fuzz::FuzzReceiver(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(r.refused, c.refused) << c.bytes.size();
+        EXPECT_EQ(r.failures, 0);
+    }
+    EXPECT_EQ(fuzz::FuzzReceiver(nullptr, 0).refused, 1);
+    // A well-formed chat line is taken; a byte more or less is refused.
     const Bytes chat = EncodeChatLine("Bonjour");
-    EXPECT_EQ(FuzzReceiver(chat.data(), chat.size()), 0);
+    EXPECT_EQ(fuzz::FuzzReceiver(chat.data(), chat.size()).refused, 0);
     Bytes longer = chat;
     longer.push_back(0);
-    EXPECT_EQ(FuzzReceiver(longer.data(), longer.size()), 1) << "a byte too many";
+    EXPECT_EQ(fuzz::FuzzReceiver(longer.data(), longer.size()).refused, 1) << "a byte too many";
     const Bytes shorter(chat.begin(), chat.end() - 1);
-    EXPECT_EQ(FuzzReceiver(shorter.data(), shorter.size()), 1) << "a byte short";
-    const u8 unknown[12] = {0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(FuzzReceiver(unknown, sizeof unknown), 1) << "no such id";
-    const u8 three[3] = {100, 0, 0};
-    EXPECT_EQ(FuzzReceiver(three, sizeof three), 1) << "shorter than an id";
-    EXPECT_EQ(FuzzReceiver(nullptr, 0), 1) << "nothing at all";
+    EXPECT_EQ(fuzz::FuzzReceiver(shorter.data(), shorter.size()).refused, 1) << "a byte short";
 }
 
 }  // namespace
@@ -682,7 +694,7 @@ TEST(Receiver, RandomMessagesOfEveryIdLeaveItStanding) {
             }
             m[0] = static_cast<u8>(id);
             m[1] = m[2] = m[3] = 0;
-            EXPECT_NO_THROW(FuzzReceiver(m.data(), m.size())) << "id " << id;
+            EXPECT_EQ(fuzz::FuzzReceiver(m.data(), m.size()).failures, 0) << "id " << id;
         }
     }
 }

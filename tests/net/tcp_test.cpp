@@ -311,7 +311,7 @@ TEST(Tcp, TheDialogHostsWhereTheFieldSays) {
     d.HostAddressEditChange("127.0.0.1:" + std::to_string(second));
     d.SessionNameEditChange("Korvanne");
     d.HostButtonClick();
-    ASSERT_EQ(d.tag, 1) << d.errorText;
+    ASSERT_EQ(d.tag, ConnectionTag::SessionOpened) << d.errorText;
     EXPECT_EQ(session.ListeningPort(), second);
     EXPECT_EQ(d.ipText, " IP : 127.0.0.1:" + std::to_string(second) + "  (Send to Prussian player)");
     EXPECT_EQ(session.HostedAddress(), "127.0.0.1:" + std::to_string(second));

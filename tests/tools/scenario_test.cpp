@@ -462,6 +462,69 @@ TEST(ScenarioCompiler, ADumpWithAnUnknownFieldIsRefused) {
     EXPECT_NE(Joined(d).find("town 12: unknown key \"Population\""), std::string::npos) << Joined(d);
 }
 
+// A dump names the file the build writes; a name with a folder in it would
+// write outside the output folder.
+TEST(ScenarioCompiler, ADumpNamingAFileOutsideTheOutputFolderIsRefused) {
+    for (const char* image : {"../Jena.KSM", "/tmp/Jena.KSM", "sub/Jena.KSM", "..\\Jena.KSM"}) {
+        SCOPED_TRACE(image);
+        const fs::path dumps = TempDir("outside");
+        std::string text, error;
+        ASSERT_TRUE(sc::DumpImage("Jena.KSM", ReadAll(kData / "Jena.KSM"), text, error));
+        const std::string first = "image = \"Jena.KSM\"";
+        const std::size_t at = text.find(first);
+        ASSERT_NE(at, std::string::npos);
+        std::string quoted;
+        for (const char* c = image; *c; ++c) {
+            if (*c == '\\') quoted += '\\';
+            quoted += *c;
+        }
+        text.replace(at, first.size(), "image = \"" + quoted + "\"");
+        WriteText(dumps / "map.toml", text);
+        const fs::path parent = TempDir("outside-parent");
+        const fs::path out = parent / "out";
+        fs::create_directories(out / "sub");
+        sc::Diagnostics d;
+        EXPECT_FALSE(sc::Build(dumps, out, d));
+        EXPECT_NE(Joined(d).find("must be a file name without a folder"), std::string::npos) << Joined(d);
+        EXPECT_TRUE(fs::is_empty(out / "sub"));
+        std::size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(parent)) files += e.is_regular_file();
+        EXPECT_EQ(files, 0u);
+        EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "Jena.KSM"));
+    }
+}
+
+// The sources name one another; a name with a folder would read a file
+// outside the sources' folder.
+TEST(ScenarioCompiler, ASourceNamedInAnotherFolderIsRefused) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"geography.toml", "terrain = \"terrain.txt\"", "terrain = \"../terrain.txt\""},
+        {"scenarios.toml", "\"forces.toml\"", "\"/etc/forces.toml\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const fs::path sources = CopyOfSources("elsewhere");
+        std::string text = ReadText(sources / c.file);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        WriteText(sources / c.file, text);
+        // The file it names is there, beside the sources' folder.
+        fs::copy_file(sources / "terrain.txt", sources.parent_path() / "terrain.txt",
+                      fs::copy_options::overwrite_existing);
+        sc::Diagnostics d;
+        const fs::path out = TempDir("elsewhere-out");
+        EXPECT_FALSE(sc::Build(sources, out, d));
+        EXPECT_TRUE(fs::is_empty(out));
+        EXPECT_NE(Joined(d).find("is named with a folder; sources are read from their own folder only"), std::string::npos) << Joined(d);
+    }
+}
+
 TEST(ScenarioCompiler, DumpRefusesAFileOfAnUnknownSize) {
     std::string text, error;
     EXPECT_FALSE(sc::DumpImage("odd.bin", std::vector<unsigned char>(100), text, error));

@@ -470,7 +470,9 @@ TEST(DialogsWindow, EveryDialogIdOpensItsFormWithItsTitle) {
         });
         c.open();
         EXPECT_TRUE(opened) << c.what;
-        if (c.title) EXPECT_EQ(title, QString::fromLatin1(c.title)) << c.what;
+        if (c.title) {
+            EXPECT_EQ(title, QString::fromLatin1(c.title)) << c.what;
+        }
         EXPECT_EQ(w.window->ModalDepth(), 0) << c.what;
     }
 }

@@ -152,7 +152,7 @@ TEST(ConnectionWindow, TheHostsButtonsAndTextsStepByStep) {
                  {false, false, false, false, true, false, false, hosted}},
             });
     EXPECT_TRUE(link.A().IsOpen());
-    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_EQ(d.model.tag, net::ConnectionTag::SessionOpened);
     EXPECT_TRUE(d.window.isVisible()) << "the dialog stays open to show the address";
     d.Click("Button1");
     EXPECT_FALSE(d.window.isVisible());
@@ -174,7 +174,7 @@ TEST(ConnectionWindow, TheGuestListsTheHostsSessionAndJoins) {
             });
     EXPECT_EQ(Find<QLineEdit>(d.window, "SessionNameEdit")->text(), QStringLiteral("Jena 1806"));
     d.Click("JoinButton");
-    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_EQ(d.model.tag, net::ConnectionTag::SessionOpened);
     EXPECT_FALSE(d.window.isVisible());
     EXPECT_EQ(Find<controls::TLabel3D>(d.window, "IPText")->Caption(), QString());
     EXPECT_EQ(link.B().LocalPlayer(), "Prussia");
@@ -193,7 +193,7 @@ TEST(ConnectionWindow, ASecondJoinQueuedBehindTheFirstDoesNothing) {
         d.Click("JoinButton");
         d.Click("JoinButton");
     });
-    EXPECT_EQ(d.model.tag, 1);
+    EXPECT_EQ(d.model.tag, net::ConnectionTag::SessionOpened);
     EXPECT_EQ(link.Pending(), before + 1) << "the host hears one player arrive";
     EXPECT_TRUE(d.errors.empty());
 }
@@ -218,7 +218,7 @@ TEST(ConnectionWindow, AGuestWithoutASessionOrRefusedStaysInTheDialogAndIsTold) 
     d.Click("OtherConnectButton");
     d.ClickSession(0);
     d.Click("JoinButton");
-    EXPECT_EQ(d.model.tag, 0);
+    EXPECT_EQ(d.model.tag, net::ConnectionTag::None);
     EXPECT_TRUE(d.window.isVisible());
     ASSERT_EQ(d.errors.size(), 1u);
     EXPECT_NE(d.errors[0].find("Scharn"), std::string::npos) << d.errors[0];
@@ -254,7 +254,7 @@ TEST(ConnectionWindow, ClosingTheDialogEndsItWithoutASession) {
     guard.start(10000);
     EXPECT_FALSE(w.Run());
     EXPECT_TRUE(guard.isActive()) << "the dialog did not close by itself";
-    EXPECT_EQ(model.tag, 0);
+    EXPECT_EQ(model.tag, net::ConnectionTag::None);
     EXPECT_FALSE(link.A().IsOpen());
 }
 
@@ -774,7 +774,7 @@ bool HostThroughTheDialog(Machine& m) {
               " IP : 127.0.0.1:" + std::to_string(tcp->ListeningPort()) + "  (Send to Prussian player)");
     d.Click("Button1");
     EXPECT_TRUE(d.errors.empty()) << d.errors.front();
-    return d.model.tag == 1 && d.model.closed;
+    return d.model.tag == net::ConnectionTag::SessionOpened && d.model.closed;
 }
 
 TEST(NetworkWindows, TwoMachinesOverTcpJoinAndChatBothWays) {
@@ -799,7 +799,7 @@ TEST(NetworkWindows, TwoMachinesOverTcpJoinAndChatBothWays) {
         d.ClickSession(0);
         d.Click("JoinButton");
         EXPECT_TRUE(d.errors.empty()) << d.errors.front();
-        return d.model.tag == 1;
+        return d.model.tag == net::ConnectionTag::SessionOpened;
     });
     ASSERT_TRUE(guest.ready) << guestSession.LastError();
     ChatForm hostChat(host.g(), *host.net, true);

@@ -544,9 +544,9 @@ TEST(Window, TheBackdropIsTheMapUnderTheDialog) {
     w.window->Repaint();
     const QImage map = w.window->BackBuffer().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(map.isNull());
-    for (const char* form : {"TFindFormation", "TSupplyStatus"}) {
-        const DialogFrame* frame = FindDialogFrame(form);
-        ASSERT_NE(frame, nullptr) << form;
+    for (const DialogForm id : {DialogForm::TFindFormation, DialogForm::TSupplyStatus}) {
+        const DialogFrame* frame = &FrameOf(id);
+        const char* form = frame->name;
         int x, y;
         DialogPosition(*frame, x, y);
         QImage back;
@@ -559,7 +559,7 @@ TEST(Window, TheBackdropIsTheMapUnderTheDialog) {
             back = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
             panel->Finish(1);
         });
-        ASSERT_EQ(w.window->RunFramedDialog(form, panel), 1) << form;
+        ASSERT_EQ(w.window->RunFramedDialog(id, panel), 1) << form;
         ASSERT_EQ(back.size(), QSize(frame->backWidth, frame->backHeight)) << form;
         // Counted against the map at the dialog's place and one row or
         // column off it, the map's own pixels only where the copy is lit.
@@ -587,18 +587,20 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
     int n = 0;
     const DialogFrame* frames = DialogFrames(n);
     ASSERT_GE(n, 11);
-    const char* const names[] = {"TMsgDialog",      "TMessLost",    "TCorpsHQDlg",      "TReadReportsForm",
-                                 "THospDepForm",    "THQAttachForm", "TSupplyStatus",   "TDvnTransferForm",
-                                 "TFindFormation",  "TGameParaForm"};
-    for (const char* name : names) EXPECT_NE(FindDialogFrame(name), nullptr) << name;
+    // Every form has its frame, found by its id.
+    ASSERT_EQ(n, kDialogFormCount);
+    for (int i = 0; i < kDialogFormCount; ++i) EXPECT_EQ(FrameOf(static_cast<DialogForm>(i)).form, frames[i].form);
+    EXPECT_STREQ(FrameOf(DialogForm::TCorpsHQDlgDivision).name, "TCorpsHQDlg.Division");
+    EXPECT_EQ(FrameOf(DialogForm::TCorpsHQDlgDivision).scrolling, EdgeScrollRule::Unchanged);
+    EXPECT_EQ(FrameOf(DialogForm::TCorpsHQDlg).scrolling, EdgeScrollRule::SwitchedOff);
     int x, y;
-    DialogPosition(*FindDialogFrame("TSupplyStatus"), x, y);
+    DialogPosition(FrameOf(DialogForm::TSupplyStatus), x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 59);
-    EXPECT_EQ(FindDialogFrame("TSupplyStatus")->backWidth, 668);
-    DialogPosition(*FindDialogFrame("TReadReportsForm"), x, y);
+    EXPECT_EQ(FrameOf(DialogForm::TSupplyStatus).backWidth, 668);
+    DialogPosition(FrameOf(DialogForm::TReadReportsForm), x, y);
     EXPECT_EQ(x, 228);
-    EXPECT_FALSE(FindDialogFrame("TReadReportsForm")->backdrop);
+    EXPECT_FALSE(FrameOf(DialogForm::TReadReportsForm).backdrop);
     (void)frames;
     // A registered dialog opens over the dimmed map, placed by its frame.
     WindowGame w;
@@ -615,7 +617,7 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
             EXPECT_EQ(back->pixmap().size(), QSize(397, 284));
             panel->Finish(1007);
         });
-        return w.window->RunFramedDialog("TFindFormation", panel);
+        return w.window->RunFramedDialog(DialogForm::TFindFormation, panel);
     });
     EXPECT_EQ(w.window->RunDialog(WindowDialog::GameSettings), 1007);
     // A dialog nothing has bound is a fault, not a dead button.

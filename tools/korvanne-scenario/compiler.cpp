@@ -121,6 +121,12 @@ struct SourceFile {
 
 bool ParseFile(const fs::path& dir, const std::string& name, SourceFile& f, Diagnostics& d) {
     f.name = name;
+    // The sources name one another: only files of the sources' own folder.
+    if (!IsPlainFileName(name)) {
+        d.Error({name, 1, 1}, "is named with a folder; sources are read from their own folder only");
+        f.ok = false;
+        return false;
+    }
     try {
         f.root = toml::parse_file((dir / name).string());
         f.ok = true;
@@ -312,6 +318,10 @@ struct Layer {
 
 bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& allowed,
                Layer& layer, Diagnostics& d) {
+    if (!IsPlainFileName(name)) {
+        d.Error({name, 1, 1}, "is named with a folder; sources are read from their own folder only");
+        return false;
+    }
     std::ifstream in(dir / name);
     if (!in) {
         d.Error({name, 1, 1}, "cannot be read");
@@ -1492,6 +1502,13 @@ bool Build(const fs::path& sourceDir, const fs::path& outDir, Diagnostics& diag)
     }
     std::error_code ec;
     fs::create_directories(outDir, ec);
+    for (const Image& i : images) {
+        // Only into the output folder.
+        if (!IsPlainFileName(i.name)) {
+            diag.Error({sourceDir.string(), 1, 1}, "image \"" + i.name + "\" is not a file name of the output folder");
+            return false;
+        }
+    }
     for (const Image& i : images) {
         // Written to a temporary name first, then renamed over the old file.
         const fs::path target = outDir / i.name;

@@ -394,6 +394,13 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
         auto image = root.get_as<std::string>("image");
         if (!image) continue;
         const std::string img = image->get();
+        // The image's name is the name of the file the build writes: a
+        // plain name inside the output folder.
+        if (!IsPlainFileName(img)) {
+            diag.Error(At(name, root.get("image")->source()),
+                       "image \"" + img + "\" must be a file name without a folder");
+            continue;
+        }
         const std::string lower = LowerCase(img);
         const std::string stem = img.size() > 4 ? img.substr(0, img.size() - 4) : img;
         Origins origins;

@@ -1,0 +1,169 @@
+// NetPlay's receiver: each message checked (length, sender, step, fields)
+// and handed to its handler, refusals to the log; and the handlers of the
+// event messages the host's movement sends.
+#include "net/netplay.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "engine/aggregates.h"
+#include "engine/clock.h"
+#include "engine/phase.h"
+#include "engine/stacks.h"
+#include "engine/validate.h"
+#include "net/checksums.h"
+
+
+namespace korvanne::net {
+
+// ---------------------------------------------------------- the receiver
+
+// A refusal goes to the log, not to the player: it is the machines'
+// business, and a player cannot act on it.
+void NetPlay::Refuse(int id, const std::string& why) {
+    ++refused_;
+    const MessageRule* rule = RuleOf(id);
+    lastRefusal_ = "Refused message " + IntText(id) + (rule ? std::string(" (") + rule->name + ")" : "") + ": " + why;
+    log_(lastRefusal_);
+}
+
+void NetPlay::SetLog(std::function<void(const std::string&)> log) {
+    if (!log) log = [](const std::string& line) { std::cerr << "korvanne: " << line << "\n"; };
+    log_ = std::move(log);
+}
+
+ReceiverState NetPlay::State() const {
+    ReceiverState s;
+    const GameVars& v = g_.vars;
+    s.isHost = v.IsHost != 0;
+    s.localSide = v.LocalSide;
+    s.otherSide = v.OtherSide;
+    s.ordersSide = g_.header().OrdersSide;
+    s.gameOver = g_.header().GameOver != 0;
+    s.met = started_;
+    s.otherReady = (v.OtherSide == kFrance || v.OtherSide == kPrussia) && v.SideReady[v.OtherSide] != 0;
+    s.step = step_;
+    s.nextListId = step_ == ExchangeStep::AnsweringLists && nextList_ < kRecordKinds
+                       ? RecordTableAt(nextList_).checksumId : 0;
+    return s;
+}
+
+// A header from the other machine is taken whole once it passes the checks
+// of a loaded file, or refused and the game's own kept.
+bool NetPlay::TakeHeader(const TGameHeader& h, int id) {
+    if (auto bad = ValidateHeader(h)) {
+        Refuse(id, bad->Text());
+        return false;
+    }
+    g_.header() = h;
+    return true;
+}
+
+void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::size_t size) {
+    if (size < 4) {
+        Refuse(0, "it is " + IntText(static_cast<long long>(size)) + " bytes long, shorter than its id");
+        return;
+    }
+    const Reader r(data, size);
+    const int id = r.Id();
+    const int length = MessageLength(id);
+    if (length == 0) {
+        Refuse(id, "the game knows no such message");
+        return;
+    }
+    if (static_cast<std::size_t>(length) != size) {
+        Refuse(id, "it is " + IntText(static_cast<long long>(size)) + " bytes long, must be " + IntText(length));
+        return;
+    }
+    // Who may send it, and when.
+    const Origin origin = player == session_.LocalPlayer() ? Origin::Self : Origin::Peer;
+    if (const std::string no = Permission(*RuleOf(id), origin, State()); !no.empty()) {
+        Refuse(id, "from " + (origin == Origin::Self ? std::string("this machine") : player) + ", " + no);
+        return;
+    }
+    if (id >= 0 && id < 256) ++received_[id];
+    WithMessage(id, [&](auto& m) {
+        // A header's fields that do not travel stay as this machine has them.
+        if constexpr (requires { m.h; }) m.h = g_.header();
+        if (auto bad = Decode(r, m)) {
+            Refuse(id, *bad);
+            return;
+        }
+        if (auto bad = Check(m)) {
+            Refuse(id, *bad);
+            return;
+        }
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(m)>, ChatLineMsg>)
+            OnChatLine(player, m);
+        else
+            On(m);
+    });
+}
+
+// -------------------------------------------------------- event messages
+
+int NetPlay::LocalFog() const { return LocalFogLevel(g_); }
+
+void NetPlay::RepaintMap() {
+    RebuildHexStacks(g_);
+    g_.frontend->Repaint();
+    g_.frontend->ProcessPendingEvents();
+}
+
+void NetPlay::On(const GameParametersMsg& m) { TakeHeader(m.h, kMsgGameParameters); }
+
+void NetPlay::On(const TickStatusMsg& m) {
+    const TGameHeader& h = m.h;
+    if (!TakeHeader(h, kMsgTickStatus)) return;
+    // Sent with the ninth tick behind it, the status says the host's
+    // Movement Phase is over: what holds the host then is its Combat Phase.
+    if (m.progress >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
+    g_.frontend->SetProgress(std::clamp<int>(m.progress, 0, kProgressMax));
+    g_.frontend->SetLabel(Label::MessageText, "..In progress..");
+    g_.vars.TimeText = PeriodText(h.Period);
+    g_.vars.DateText = DateTextOf(h.Year, h.Month, h.Day);
+    g_.frontend->SetLabel(Label::TimeCap, g_.vars.TimeText);
+    g_.frontend->SetLabel(Label::DateCap, g_.vars.DateText);
+    RepaintMap();
+}
+
+void NetPlay::On(const UnitMovedMsg& m) {
+    const int kind = m.kind, index = m.index, x = m.x, y = m.y;
+    if (kind == kMovedDivision) {
+        division(g_, index).X = static_cast<u16>(x);
+        division(g_, index).Y = static_cast<u16>(y);
+        FollowHostPhase("Movement Phase");   // divisions step only in the host's movement ticks
+        RepaintMap();
+    } else if (kind == kMovedCorps) {
+        corps(g_, index).X = static_cast<u16>(x);
+        corps(g_, index).Y = static_cast<u16>(y);
+    } else {
+        army(g_, index).X = static_cast<u16>(x);
+        army(g_, index).Y = static_cast<u16>(y);
+    }
+}
+
+void NetPlay::On(const CorpsShatteredMsg& m) {
+    const int k = m.corps;
+    if (LocalFog() == kFogFull) return;
+    const int l = corps(g_, k).Leader;
+    const std::string name = l >= 1 && l <= kLeaders ? leader(g_, l).Name.Str() : "";
+    g_.frontend->ShowGameMessage(Cut(name + " has been shattered.", 39));
+}
+
+void NetPlay::On(const OrdersRequestedMsg&) {
+    g_.frontend->SetEnabled(Control::RequestOrdersBtn, false);
+    g_.vars.OrdersRequested = 1;
+    g_.frontend->SetLabel(Label::MessageText, "Orders Requested");
+}
+
+void NetPlay::On(const DivisionSurrenderedMsg& m) {
+    const int d = m.division;
+    // A division already removed is not removed, nor counted, twice.
+    if (division(g_, d).OffMap == kRemovedMarker) return;
+    if (LocalFog() != kFogFull)
+        g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " has surrendered.", 32));
+    RemoveDivision(g_, d);
+}
+
+}  // namespace korvanne::net

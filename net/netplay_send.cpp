@@ -1,0 +1,89 @@
+// NetPlay's senders: the Peer overrides the rules call.
+#include "net/netplay.h"
+
+namespace korvanne::net {
+
+void NetPlay::SendTickStatus(Game&) {
+    const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
+    Send(EncodeTickStatus(g_.header(), progress));
+}
+
+void NetPlay::SendDivisionPosition(Game&, int d) {
+    if (d < 1 || d > kDivisions) return;
+    const TDivisionRec& r = division(g_, d);
+    Send(EncodeUnitMoved(1, d, r.X, r.Y));
+}
+
+void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
+    int x = 0, y = 0;
+    if (kind == 1 && index >= 1 && index <= kDivisions) {
+        x = division(g_, index).X;
+        y = division(g_, index).Y;
+    } else if (kind == 2 && index >= 1 && index <= kCorps) {
+        x = corps(g_, index).X;
+        y = corps(g_, index).Y;
+    } else if (kind == 3 && index >= 1 && index <= kArmies) {
+        x = army(g_, index).X;
+        y = army(g_, index).Y;
+    } else {
+        return;
+    }
+    Send(EncodeUnitMoved(kind, index, x, y));
+}
+
+void NetPlay::SendOrdersSide(Game&) {
+    exchangeOpen_ = false;
+    Send(EncodeOrdersSide(g_.header().OrdersSide));
+}
+void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
+
+void NetPlay::SendComputeChecksums(Game&) {
+    // At the end of the game the night step's new date goes first: no
+    // Movement Phase follows to carry it.
+    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus(g_);
+    ComputeRecordChecksums();
+    Send(EncodeIdOnly(kMsgComputeChecksums));
+}
+
+void NetPlay::SendCorpsShattered(Game&, int k) { Send(EncodeCorpsShattered(k)); }
+
+void NetPlay::SendBattleEntry(Game&) {
+    const int b = g_.vars.CurrentBattle;
+    if (b < 1 || b > kBattles) return;
+    Send(EncodeBattleSlot(b, g_.BattleTable[b]));
+}
+
+void NetPlay::SendBattleStart(Game&) {
+    const int b = g_.vars.CurrentBattle;
+    if (b < 1 || b > kBattles) return;
+    Send(EncodeBattleStart(b, g_.vars.BattleSideA, g_.vars.BattleSideB, g_.BattleTable[b]));
+}
+
+void NetPlay::SendBattleStrategy(Game&, int s) { Send(EncodeBattleStrategy(s)); }
+void NetPlay::SendBattleLocation(Game&, int x, int y) { Send(EncodeBattleLocation(x, y)); }
+
+void NetPlay::SendCavalryBattle(Game&, const CavalryBattleValues& v) {
+    const int side1[5] = {v.france.strength, v.france.hitsTaken, v.france.quality, v.france.morale, v.france.fatigue};
+    const int side2[5] = {v.prussia.strength, v.prussia.hitsTaken, v.prussia.quality, v.prussia.morale,
+                          v.prussia.fatigue};
+    const int winner = v.winner;
+    const int b = g_.vars.CurrentBattle;
+    int x = 0, y = 0;
+    if (b >= 1 && b <= kBattles) {
+        x = g_.BattleTable[b].X;
+        y = g_.BattleTable[b].Y;
+    }
+    Send(EncodeCavalryBattle(g_.vars.BattleSideA, g_.vars.BattleSideB, x, y, side1, side2, winner));
+}
+
+void NetPlay::SendDivisionWithdrawing(Game&, int d) {
+    if (d < 1 || d > kDivisions) return;
+    const TDivisionRec& r = division(g_, d);
+    Send(EncodeDivisionWithdrawing(d, r.X, r.Y));
+}
+
+void NetPlay::SendBattleLogLine(Game&, std::string_view line) { Send(EncodeBattleLogLine(line)); }
+void NetPlay::SendBattleEnded(Game&) { Send(EncodeIdOnly(kMsgBattleEnded)); }
+void NetPlay::SendDivisionSurrendered(Game&, int d) { Send(EncodeDivisionSurrendered(d)); }
+
+}  // namespace korvanne::net

@@ -1,0 +1,130 @@
+// NetPlay's session life: the guest arriving, the peer leaving or lost,
+// going on alone as a solitaire game, and the stall watch of a hand-over.
+#include "net/netplay.h"
+
+#include "combat/battle_panel.h"
+#include "combat/common.h"
+#include "combat/strategy.h"
+#include "engine/phase.h"
+
+
+namespace korvanne::net {
+
+namespace {
+
+bool Side12(int s) { return s == kFrance || s == kPrussia; }
+
+}  // namespace
+
+// ------------------------------------------------------- joining, leaving
+
+void NetPlay::PlayerArrived(const std::string& player) {
+    // One guest a game: after a loss the session takes no newcomer.
+    if (!g_.vars.IsHost || started_ || peerGone_) return;
+    started_ = true;
+    Log("  " + player + " has arrived!");
+    Send(EncodeGameParameters(g_.header()));
+    TGameHeader& h = g_.header();
+    if (h.OrdersSide == 0) h.OrdersSide = 1;
+    SendOrdersSide(g_);
+    if (h.OrdersSide == g_.vars.LocalSide) {
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    } else {
+        ShowWaiting("Enemy Orders Phase");
+    }
+}
+
+void NetPlay::PeerLeft(const std::string& text) {
+    if (peerGone_) return;
+    peerGone_ = true;
+    lostBeforeEnd_ = !finished_;
+    exchangeOpen_ = false;
+    step_ = ExchangeStep::None;
+    // The session is over: no newcomer is taken into it.
+    session_.Close();
+    Log(text);
+    ShowChat();
+    // Nothing waits for the other machine any longer: the ready poll stops,
+    // and a battle waiting for the other player's strategy gets the
+    // computer's.
+    g_.scheduler->SetTicker(Ticker::NetSync, false);
+    if (g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
+        TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
+        const int B = g_.vars.BattleSideB;
+        if (g_.vars.AwaitingOtherStrategy && Side12(B)) {
+            ChooseComputerStrategy(g_, B);
+            FightAwaitedBattle(g_);
+        } else if (Side12(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
+            ChooseComputerStrategy(g_, B);
+            b.StrategyState = 1;
+            onOtherStrategy();
+        }
+    }
+    // The guest's battle panel waits for nothing more from the host.
+    if (!g_.vars.IsHost && onBattleReport) onBattleReport(true);
+    g_.frontend->ShowGameMessage(text);
+    GoOnAlone();
+}
+
+// With the other machine gone nothing waits for it any longer.  At the end
+// of the game there is nothing left to tell.  Before the end the game
+// becomes what it now is, a solitaire game with the absent side run by the
+// computer; an exchange under way or the other side's Orders Phase ends, and
+// the game goes on from there.
+void NetPlay::GoOnAlone() {
+    if (!peerGone_) return;
+    if (g_.header().GameOver) {
+        if (g_.vars.IsHost) finished_ = true;
+        return;
+    }
+    if (!lostBeforeEnd_ || !IsNetworkGame(g_)) return;
+    const bool wasHost = g_.vars.IsHost != 0;
+    const bool ownOrdersGiven = g_.header().OrdersSide == g_.vars.LocalSide;
+    BecomeSolitaire();
+    if (g_.vars.Phase != kPhaseNone || g_.scheduler->TickerOn(Ticker::Campaign) ||
+        g_.scheduler->TickerOn(Ticker::Battle))
+        return;   // the phase under way goes on by itself
+    if (wasHost || ownOrdersGiven) {
+        // The orders given here stand: the Movement Phase follows.
+        g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
+        BeginMovementPhase(g_);
+    } else {
+        // The machine that did not move the units starts from the last
+        // hand-over with its own side's orders.
+        g_.frontend->ShowGameMessage("Orders Phase");
+        BeginOrdersPhase(g_);
+    }
+}
+
+void NetPlay::BecomeSolitaire() {
+    GameVars& v = g_.vars;
+    const int absent = v.LocalSide == kPrussia ? kFrance : kPrussia;
+    side(g_, absent).Human = 0;
+    side(g_, kFrance).HostSide = 0;
+    side(g_, kPrussia).HostSide = 0;
+    g_.header().Networked = 0;
+    g_.header().OrdersSide = 0;
+    v.IsHost = 0;
+    // The side played here, as a loaded solitaire game finds it.
+    v.LocalSide = 0;
+    if (side(g_, kFrance).Human) v.LocalSide = kFrance;
+    if (side(g_, kPrussia).Human) v.LocalSide = kPrussia;
+    v.OrdersRequested = 0;
+    // The computer opponent needs its memory of earlier games.
+    if (g_.hooks.LoadHistoryForGame) g_.hooks.LoadHistoryForGame(g_);
+    const std::string who = absent == kFrance ? "France" : "Prussia";
+    const std::string text = "The computer now gives " + who + "'s orders: the game goes on as a solitaire game.";
+    Log(text);
+    g_.frontend->ShowGameMessage(text);
+}
+
+void NetPlay::CheckStall(long long nowMs) {
+    if (peerGone_ || finished_ || !exchangeOpen_ || nowMs - lastHeardMs_ < stallMs_) return;
+    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
+    const long long seconds = stallMs_ / 1000;
+    PeerLeft("Nothing has come from the " + who + " player for " + IntText(seconds) +
+             (seconds == 1 ? " second" : " seconds") + " in the hand-over: the connection is closed.");
+}
+
+}  // namespace korvanne::net
