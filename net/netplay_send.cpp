@@ -11,18 +11,18 @@ void NetPlay::SendTickStatus(Game&) {
 void NetPlay::SendDivisionPosition(Game&, int d) {
     if (d < 1 || d > kDivisions) return;
     const TDivisionRec& r = division(g_, d);
-    Send(EncodeUnitMoved(1, d, r.X, r.Y));
+    Send(EncodeUnitMoved(kMovedDivision, d, r.X, r.Y));
 }
 
 void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
     int x = 0, y = 0;
-    if (kind == 1 && index >= 1 && index <= kDivisions) {
+    if (kind == kMovedDivision && index >= 1 && index <= kDivisions) {
         x = division(g_, index).X;
         y = division(g_, index).Y;
-    } else if (kind == 2 && index >= 1 && index <= kCorps) {
+    } else if (kind == kMovedCorps && index >= 1 && index <= kCorps) {
         x = corps(g_, index).X;
         y = corps(g_, index).Y;
-    } else if (kind == 3 && index >= 1 && index <= kArmies) {
+    } else if (kind == kMovedArmy && index >= 1 && index <= kArmies) {
         x = army(g_, index).X;
         y = army(g_, index).Y;
     } else {

@@ -237,7 +237,7 @@ bool TcpSession::Join(const std::string& sessionName, const std::string& playerN
         error_ = error;
         return false;
     }
-    joinState_ = 0;
+    joinState_ = JoinState::Waiting;
     peer_ = s;
     std::string hello;
     PutU32(hello, kMagic);
@@ -248,9 +248,9 @@ bool TcpSession::Join(const std::string& sessionName, const std::string& playerN
     PutU64(hello, identity_.digest);
     PutU32(hello, identity_.calendar);
     WriteFrame(s, kHello, hello);
-    WaitFor([this] { return joinState_ != 0; }, answerMs_);
-    if (joinState_ != 1) {
-        if (joinState_ == 0) error_ = "The host did not answer.";
+    WaitFor([this] { return joinState_ != JoinState::Waiting; }, answerMs_);
+    if (joinState_ != JoinState::Welcomed) {
+        if (joinState_ == JoinState::Waiting) error_ = "The host did not answer.";
         if (peer_) {
             conns_.erase(peer_);
             peer_->disconnect(this);
@@ -485,20 +485,20 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         case kWelcome: {
             PayloadReader r{payload};
             peerName_ = r.Short(32);
-            joinState_ = 1;
+            joinState_ = JoinState::Welcomed;
             break;
         }
         case kRefuse: {
             PayloadReader r{payload};
             error_ = r.Short(255);
             if (error_.empty()) error_ = "The host refused to join.";
-            joinState_ = 2;
+            joinState_ = JoinState::Refused;
             break;
         }
         case kGame: {
             // What the host sends right after its welcome may come in the
             // same read, before Join has returned.
-            if (!open_ && joinState_ != 1) break;
+            if (!open_ && joinState_ != JoinState::Welcomed) break;
             Bytes m(p, p + n);
             const std::string from = peerName_;
             Queue([this, from, m = std::move(m)] { if (events_.message) events_.message(from, m); });
@@ -528,11 +528,11 @@ void TcpSession::DropPeer() {
 
 void TcpSession::OnDisconnected(QTcpSocket* s) {
     if (s == peer_) {
-        const bool joining = joinState_ == 0 && !open_;
+        const bool joining = joinState_ == JoinState::Waiting && !open_;
         DropPeer();
         if (joining) {
             error_ = "The host closed the connection.";
-            joinState_ = 2;
+            joinState_ = JoinState::Refused;
             return;
         }
         if (open_) Queue([this] { if (events_.sessionLost) events_.sessionLost("the connection was closed"); });

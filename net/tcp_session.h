@@ -137,7 +137,8 @@ private:
     long long serial_ = 0;
     std::string listeningOn_;   // the address the server listens on; empty: every IPv4 address
     // What the guest's Join and EnumerateSessions wait for.
-    int joinState_ = 0;   // 0 waiting, 1 welcomed, 2 refused or failed
+    enum class JoinState { Waiting, Welcomed, Refused };   // refused: or failed
+    JoinState joinState_ = JoinState::Waiting;
     std::vector<std::string> found_;
     bool queryAnswered_ = false;
 };
