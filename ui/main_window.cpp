@@ -307,6 +307,11 @@ void KorvanneWindow::PlaceHotspots() {
     for (int i = 0; i < 4; ++i) hotspots_[i]->SetRect(strips[static_cast<std::size_t>(i)]);
 }
 
+controls::EdgeRect KorvanneWindow::HotspotRect(int edge) const {
+    if (edge < 0 || edge > 3 || !hotspots_[edge]) return {};
+    return hotspots_[edge]->Rect();
+}
+
 void KorvanneWindow::EnableScrollHotspots() {
     hotspotsOn_ = true;
     PlaceHotspots();

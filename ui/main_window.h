@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "controls/hotspot.h"
+#include "controls/tick_source.h"
 #include "engine/game.h"
 #include "ui/art.h"
 #include "ui/dialog_frame.h"
@@ -189,13 +191,17 @@ public:
     void EnableScrollHotspots();
     void DisableScrollHotspots();
     bool HotspotsOn() const { return hotspotsOn_; }
+    // The rectangle of a screen-edge hotspot (an Edge), in screen coordinates.
+    controls::EdgeRect HotspotRect(int edge) const;
 
     // The first showing of the window runs the game's own part once.
     bool FirstShown() const { return firstShown_; }
     bool Closing() const { return closing_; }
 
-    // The length of one announcement tick (1000 ms; tests shorten it).
+    // The length of one announcement tick (1000 ms; tests shorten it), and
+    // where its wait comes from (a Qt timer unless set).
     int announcementTickMs = 1000;
+    std::function<std::unique_ptr<controls::TickSource>()> tickSources;
 
     // The panes' view, bound once it is built: its panes fill themselves
     // when the mode changes.  A window without it shows the bare frames.

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
 #include "controls/label3d.h"
+#include "controls/timer.h"
 #include "controls/text.h"
 #include "engine/victory.h"
 #include "ui/main_window.h"
@@ -55,18 +57,14 @@ void KorvanneWindow::ShowAnnouncement(std::string_view text) {
     MakeBack(panel, QPixmap(313, 170));
     MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
     // Its own clock, not a game event: the box closes on its second tick.
-    auto* timer = new QTimer(panel);
-    timer->setObjectName(QStringLiteral("Timer1"));
-    timer->setSingleShot(true);
-    timer->setInterval(announcementTickMs);
-    auto counter = std::make_shared<u16>(0);
-    connect(timer, &QTimer::timeout, panel, [panel, timer, counter] {
-        if (AnnouncementTick(*counter))
-            panel->Finish(1);
-        else
-            timer->start();
+    controls::TZK_Timer timer(tickSources ? tickSources() : nullptr);
+    timer.SetInterval(static_cast<unsigned>(std::max(announcementTickMs, 1)));
+    u16 counter = 0;
+    timer.SetOnTimer([panel, &counter](controls::TZK_Timer& t) {
+        if (!AnnouncementTick(counter)) return;
+        t.SetEnabled(false);
+        panel->Finish(1);
     });
-    timer->start();
     RunFramedDialog(DialogForm::TMessLost, panel);
 }
 

@@ -208,16 +208,23 @@ const char* PaneName(PaneId id) {
     return names[static_cast<std::size_t>(id)];
 }
 
-void FitLabelFont(controls::TLabel3D& label, int largest, int smallest) {
+void FitLabelFont(controls::TLabel3D& label, int largest, int smallest, const TextMeasure& measure) {
     // Room for the copies on both sides of the face.
     const int room = label.width() - 2 * label.ShadowSize();
     const int flags = Qt::AlignLeft | Qt::AlignTop | (label.WordWrap() ? Qt::TextWordWrap : 0);
     QFont f = label.font();
-    for (int px = largest; px >= smallest; --px) {
-        f.setPixelSize(px);
-        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, room, 1000), flags, label.Caption());
+    const TextMeasure fontMeasure = [&f](int px, int width, int fl, const QString& text) {
+        QFont sized = f;
+        sized.setPixelSize(px);
+        return QFontMetrics(sized).boundingRect(QRect(0, 0, width, 1000), fl, text).size();
+    };
+    const TextMeasure& size = measure ? measure : fontMeasure;
+    int px = largest;
+    for (; px > smallest; --px) {
+        const QSize r = size(px, room, flags, label.Caption());
         if (r.width() <= room && r.height() <= label.height()) break;
     }
+    f.setPixelSize(px);
     label.setFont(f);
 }
 

@@ -16,6 +16,10 @@
 #include "operations/reports_viewer.h"
 #include "ui/main_window.h"
 
+#include <QSize>
+#include <QString>
+#include <functional>
+
 class QWidget;
 
 namespace korvanne {
@@ -24,9 +28,13 @@ namespace controls {
 class TLabel3D;
 }
 
+// The size a caption takes set at a pixel size and broken within a width
+// (flags as for QFontMetrics::boundingRect); a font's metrics unless given.
+using TextMeasure = std::function<QSize(int pixelSize, int width, int flags, const QString& text)>;
 // Sets the label's font to the largest pixel size from largest down to
-// smallest at which its caption fits its box (the smallest when none does).
-void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8);
+// smallest at which its caption fits its box, inside the room its shadow
+// copies leave (the smallest when none does).
+void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8, const TextMeasure& measure = {});
 
 class KorvanneWindow;
 

@@ -4,18 +4,16 @@
 
 namespace korvanne {
 
-QtScheduler::QtScheduler(Dispatcher& dispatcher, QObject* parent)
+QtScheduler::QtScheduler(Dispatcher& dispatcher, QObject* parent, TickSources sources)
     : QObject(parent), dispatcher_(dispatcher) {
-    static const char* const names[kTickerCount] = {"CampaignTicker", "BattleTicker", "NetSyncTicker"};
     static const int intervals[kTickerCount] = {5, 1000, 200};
     for (int i = 0; i < kTickerCount; ++i) {
         Slot& s = slots_[i];
-        s.timer = new QTimer(this);
-        s.timer->setObjectName(QString::fromLatin1(names[i]));
-        s.timer->setSingleShot(true);
-        s.timer->setTimerType(Qt::PreciseTimer);
         s.interval = intervals[i];
-        connect(s.timer, &QTimer::timeout, this, [this, i] { Fire(i); });
+        s.timer = std::make_unique<controls::TZK_Timer>(sources ? sources() : nullptr);
+        s.timer->SetEnabled(false);
+        s.timer->SetInterval(static_cast<unsigned>(s.interval));
+        s.timer->SetOnTimer([this, i](controls::TZK_Timer&) { Fire(i); });
     }
 }
 
@@ -28,18 +26,24 @@ void QtScheduler::StopAll() {
     stopped_ = true;
     for (Slot& s : slots_) {
         s.on = false;
-        s.timer->stop();
+        s.timer->SetEnabled(false);
     }
 }
 
+// Starts the ticker's wait unless one is under way, its tick is queued or
+// its handler runs (the wait then starts once the handler has returned).
+// The interval is taken as the wait starts.
 void QtScheduler::Arm(int i) {
     Slot& s = slots_[i];
-    if (stopped_ || !s.on || s.queued || s.running) return;
-    s.timer->start(s.interval);
+    if (stopped_ || !s.on || s.queued || s.running || s.timer->Enabled()) return;
+    s.timer->SetInterval(static_cast<unsigned>(s.interval));
+    s.timer->SetEnabled(true);
 }
 
+// The timer's tick: it waits no more until the tick posted here has run.
 void QtScheduler::Fire(int i) {
     Slot& s = slots_[i];
+    s.timer->SetEnabled(false);
     if (!s.on || s.queued || stopped_) return;
     s.queued = true;
     ++s.posted;
@@ -71,12 +75,12 @@ void QtScheduler::SetTicker(Ticker t, bool on) {
     Slot& s = slots_[i];
     s.on = on && !stopped_;
     if (!s.on) {
-        s.timer->stop();
+        s.timer->SetEnabled(false);
         return;
     }
     // Switched on inside its own handler, the ticker is re-armed once the
     // handler has returned.
-    if (!s.timer->isActive()) Arm(i);
+    Arm(i);
 }
 
 bool QtScheduler::TickerOn(Ticker t) const { return slots_[static_cast<int>(t)].on; }

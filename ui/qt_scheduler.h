@@ -1,22 +1,27 @@
-// The game's three tickers on Qt timers.  Each ticker is a single-shot timer
-// re-armed only after its handler has returned, so a period is the interval
-// plus the handler's time and a tick never overlaps itself, nested event
-// loops included; its tick goes through the dispatcher, and while one tick
-// of a ticker waits in the dispatcher's queue the ticker posts no other.
+// The game's three tickers on the kit's timers.  Each ticker's timer waits
+// its interval once; its tick goes through the dispatcher, and the timer
+// waits again only after the tick's handler has returned, so a period is the
+// interval plus the handler's time and a tick never overlaps itself, nested
+// event loops included.  While one tick of a ticker waits in the
+// dispatcher's queue the ticker posts no other.
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "controls/tick_source.h"
+#include "controls/timer.h"
 #include "engine/scheduler.h"
 
 namespace korvanne {
 
 class QtScheduler : public QObject, public Scheduler {
 public:
-    explicit QtScheduler(Dispatcher& dispatcher, QObject* parent = nullptr);
+    // Where the tickers' waits come from; without one they are Qt timers.
+    using TickSources = std::function<std::unique_ptr<controls::TickSource>()>;
+    explicit QtScheduler(Dispatcher& dispatcher, QObject* parent = nullptr, TickSources sources = {});
     ~QtScheduler() override;
 
     void SetTicker(Ticker t, bool on) override;
@@ -31,11 +36,12 @@ public:
     std::function<void(const std::string&)> onError;
     // Ticks handed to the dispatcher, by ticker.
     long Posted(Ticker t) const { return slots_[static_cast<int>(t)].posted; }
-    QTimer* Timer(Ticker t) { return slots_[static_cast<int>(t)].timer; }
+    // True while the ticker's timer waits for its next tick.
+    bool Waiting(Ticker t) const { return slots_[static_cast<int>(t)].timer->Waiting(); }
 
 private:
     struct Slot {
-        QTimer* timer = nullptr;
+        std::unique_ptr<controls::TZK_Timer> timer;
         bool on = false;
         bool queued = false;    // a tick waits in the dispatcher's queue
         bool running = false;   // its handler is running

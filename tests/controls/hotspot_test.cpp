@@ -154,6 +154,43 @@ TEST(WindowEdgeStrips, PointerAtTheScreenEdgeIsInside) {
     EXPECT_FALSE(PointInEdgeRect(m[kTopStrip], QPoint(800, 0)));
 }
 
+// Each strip's last pixel within and first beyond, along its length and
+// across its depth, for a window at (300, 200), 1023 x 767.
+TEST(WindowEdgeStrips, EachStripEndsWhereTheDesignEndsIt) {
+    const int x = 300, y = 200, r = 300 + 1023, b = 200 + 767;
+    const auto s = WindowEdgeStrips(QRect(x, y, 1023, 767));
+    const struct {
+        EdgeStrip strip;
+        QPoint in, out;
+    } cases[] = {
+        // along: top 967 past the left, the sides 650 below the top, the
+        // bottom 1019 past the left
+        {kTopStrip, {x + 966, y + 3}, {x + 967, y + 3}},
+        {kLeftStrip, {x + 3, y + 649}, {x + 3, y + 650}},
+        {kBottomStrip, {x + 1018, b - 3}, {x + 1019, b - 3}},
+        {kRightStrip, {r - 3, y + 649}, {r - 3, y + 650}},
+        // the near end: one pixel before the window's corner
+        {kTopStrip, {x - 1, y + 3}, {x - 2, y + 3}},
+        {kLeftStrip, {x + 3, y - 1}, {x + 3, y - 2}},
+        {kBottomStrip, {x - 1, b - 3}, {x - 2, b - 3}},
+        {kRightStrip, {r - 3, y - 1}, {r - 3, y - 2}},
+        // the depth: 8 pixels in from the frame
+        {kTopStrip, {x + 500, y + 7}, {x + 500, y + 8}},
+        {kLeftStrip, {x + 7, y + 300}, {x + 8, y + 300}},
+        {kBottomStrip, {x + 500, b - 7}, {x + 500, b - 8}},
+        {kRightStrip, {r - 7, y + 300}, {r - 8, y + 300}},
+        // and one past the outer edge
+        {kTopStrip, {x + 500, y - 1}, {x + 500, y - 2}},
+        {kLeftStrip, {x - 1, y + 300}, {x - 2, y + 300}},
+        {kBottomStrip, {x + 500, b}, {x + 500, b + 1}},
+        {kRightStrip, {r, y + 300}, {r + 1, y + 300}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(PointInEdgeRect(s[c.strip], c.in)) << c.strip << " " << c.in.x() << "," << c.in.y();
+        EXPECT_FALSE(PointInEdgeRect(s[c.strip], c.out)) << c.strip << " " << c.out.x() << "," << c.out.y();
+    }
+}
+
 TEST(WindowEdgeStrips, HotspotScrollsWithThePointerPinned) {
     Rig rig(WindowEdgeStrips(QRect(0, 0, 1023, 767))[kLeftStrip]);
     rig.hotspot->SetActive(true);

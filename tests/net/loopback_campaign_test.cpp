@@ -36,6 +36,8 @@ std::string UncountedDifferences(const Game& a, const Game& b, std::map<std::str
                     !(o >= t.checksumOffset && o < t.checksumOffset + 4))
                     fields.insert(std::string(t.name) + " +" + std::to_string(o));
             for (const auto& f : fields) ++tally[f];
+            if (first.empty() && !fields.empty())
+                first = std::string(t.name) + " " + std::to_string(i) + " " + *fields.begin();
         }
     }
     return first;
@@ -74,7 +76,7 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     ASSERT_TRUE(guest.ready);
 
     long exchanges = 0, unequal = 0;
-    std::string firstUnequal;
+    std::string firstUnequal, firstUncounted;
     std::set<long> listCounts;
     std::map<std::string, long> uncounted, rolledBack;
     // The host's state after France's exchange: what Prussia's exchange
@@ -91,7 +93,9 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
                 " orders side " + std::to_string(host.g().header().OrdersSide) + " human " +
                 std::to_string(side(host.g(), 1).Human) + "/" + std::to_string(side(guest.g(), 1).Human);
         }
-        UncountedDifferences(host.g(), guest.g(), uncounted);
+        const std::string uncountedAt = UncountedDifferences(host.g(), guest.g(), uncounted);
+        if (firstUncounted.empty() && !uncountedAt.empty())
+            firstUncounted = "exchange " + std::to_string(exchanges) + ": " + uncountedAt;
         if (host.g().header().OrdersSide == kFrance) {
             *hostAfterFrance = host.g().state;
         } else if (host.g().header().OrdersSide == kPrussia) {
@@ -150,7 +154,8 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
     for (const auto& [field, n] : uncounted) report += field + " x" + std::to_string(n) + "\n";
     report += "rolled back on the host by Prussia's exchanges:\n";
     for (const auto& [field, n] : rolledBack) report += field + " x" + std::to_string(n) + "\n";
-    EXPECT_TRUE(uncounted.empty());
+    EXPECT_TRUE(uncounted.empty()) << firstUncounted;
+    EXPECT_EQ(uncounted.empty(), firstUncounted.empty());
     EXPECT_TRUE(rolledBack.empty());
     RecordProperty("uncounted", report);
     // For the record: how far the whole blocks differ (the map grid never

@@ -638,6 +638,8 @@ TEST(Receiver, UnitMovedAndTickStatusApply) {
     EXPECT_EQ(p.guest->ownedFrontend->Text(Label::MessageText), "..In progress..");
 }
 
+// The fuzz entry answers how many messages its receiver refused: none for
+// a well-formed chat line, one for each way bytes fail to be a message.
 TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
     struct Case {
         std::vector<u8> bytes;
@@ -655,6 +657,14 @@ TEST(Receiver, TheFuzzEntryTakesAnyBytes) {
         EXPECT_EQ(r.failures, 0);
     }
     EXPECT_EQ(fuzz::FuzzReceiver(nullptr, 0).refused, 1);
+    // A well-formed chat line is taken; a byte more or less is refused.
+    const Bytes chat = EncodeChatLine("Bonjour");
+    EXPECT_EQ(fuzz::FuzzReceiver(chat.data(), chat.size()).refused, 0);
+    Bytes longer = chat;
+    longer.push_back(0);
+    EXPECT_EQ(fuzz::FuzzReceiver(longer.data(), longer.size()).refused, 1) << "a byte too many";
+    const Bytes shorter(chat.begin(), chat.end() - 1);
+    EXPECT_EQ(fuzz::FuzzReceiver(shorter.data(), shorter.size()).refused, 1) << "a byte short";
 }
 
 }  // namespace

@@ -31,6 +31,20 @@ int FreePort() {
     return probe.serverPort();
 }
 
+// Waits, at most 60 s, until the host says it listens on the port; what it
+// wrote meanwhile is kept in err.
+bool WaitUntilListening(QProcess& host, const QString& port, QByteArray& err) {
+    const QByteArray line = "hosting on 127.0.0.1:" + port.toLatin1() + " ";
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(line) && host.state() == QProcess::Running && waited.elapsed() < 60000) {
+        host.waitForReadyRead(100);
+        err += host.readAllStandardError();
+    }
+    err += host.readAllStandardError();
+    return err.contains(line);
+}
+
 TEST(NetworkRunner, TwoProcessesPlay1806ToTheSameEnd) {
     testing::EnsureQtApplication();
     const QString runner = QString(KORVANNE_BINARY_DIR) + "/tools/korvanne-campaign/korvanne-campaign";
@@ -46,23 +60,20 @@ TEST(NetworkRunner, TwoProcessesPlay1806ToTheSameEnd) {
     host.start(runner, {"--data", data, "--work", QString::fromStdString((work / "host").string()),
                         "--host", "127.0.0.1:" + port, "--france", "computer", "--prussia", "computer"});
     ASSERT_TRUE(host.waitForStarted(10000));
-    // The guest tries until the host listens.
-    QByteArray guestOut;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        guest.start(runner, {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
-                             "--join", "127.0.0.1:" + port, "--transcript",
-                             QString::fromStdString((work / "guest.txt").string())});
-        ASSERT_TRUE(guest.waitForStarted(10000));
-        ASSERT_TRUE(guest.waitForFinished(240000));
-        guestOut = guest.readAllStandardOutput();
-        if (guest.exitCode() == 0 || guestOut.contains("result:")) break;
-        QThread::msleep(250);
-    }
+    // The guest starts once the host says it listens, and only once.
+    QByteArray hostErr;
+    ASSERT_TRUE(WaitUntilListening(host, port, hostErr)) << hostErr.toStdString();
+    guest.start(runner, {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
+                         "--join", "127.0.0.1:" + port, "--transcript",
+                         QString::fromStdString((work / "guest.txt").string())});
+    ASSERT_TRUE(guest.waitForStarted(10000));
+    ASSERT_TRUE(guest.waitForFinished(240000));
+    const QByteArray guestOut = guest.readAllStandardOutput();
     ASSERT_TRUE(host.waitForFinished(60000));
     const std::string h = host.readAllStandardOutput().toStdString();
     const std::string g = guestOut.toStdString();
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
-    EXPECT_EQ(guest.exitCode(), 0);
+    EXPECT_EQ(host.exitCode(), 0) << (hostErr + host.readAllStandardError()).toStdString();
+    EXPECT_EQ(guest.exitCode(), 0) << guest.readAllStandardError().toStdString();
     const std::regex line("result: scenario=1806 date=1806-10-30 period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n");
     EXPECT_TRUE(std::regex_match(h, line)) << h;
     EXPECT_EQ(h, g);
@@ -84,23 +95,19 @@ namespace fs = std::filesystem;
 
 QString Runner() { return QString(KORVANNE_BINARY_DIR) + "/tools/korvanne-campaign/korvanne-campaign"; }
 
-// Starts the guest until it finds the host listening; its output.
+// Starts the guest once (the host listens already); its output.
 struct RunOutput {
     int status = -1;
     std::string out, err;
 };
-RunOutput JoinWhenListening(const QStringList& args) {
+RunOutput JoinListeningHost(const QStringList& args) {
     RunOutput r;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QProcess guest;
-        guest.start(Runner(), args);
-        if (!guest.waitForStarted(10000) || !guest.waitForFinished(240000)) break;
-        r.out = guest.readAllStandardOutput().toStdString();
-        r.err = guest.readAllStandardError().toStdString();
-        r.status = guest.exitCode();
-        if (r.status == 0 || r.out.find("result:") != std::string::npos) break;
-        QThread::msleep(250);
-    }
+    QProcess guest;
+    guest.start(Runner(), args);
+    if (!guest.waitForStarted(10000) || !guest.waitForFinished(240000)) return r;
+    r.out = guest.readAllStandardOutput().toStdString();
+    r.err = guest.readAllStandardError().toStdString();
+    r.status = guest.exitCode();
     return r;
 }
 
@@ -149,7 +156,9 @@ TEST(NetworkRunner, BothResumeOneCopyOfTheHostsSave) {
     host.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "host").string()),
                           "--scenario", "net.KSD", "--host", "127.0.0.1:" + port});
     ASSERT_TRUE(host.waitForStarted(10000));
-    const RunOutput g = JoinWhenListening({"--data", data, "--work", QString::fromStdString((work / "guest").string()),
+    QByteArray hostErr;
+    ASSERT_TRUE(WaitUntilListening(host, port, hostErr)) << hostErr.toStdString();
+    const RunOutput g = JoinListeningHost({"--data", data, "--work", QString::fromStdString((work / "guest").string()),
                                      "--scenario", "net.KSD", "--join", "127.0.0.1:" + port});
     const RunOutput h = Finish(host, 60000);
     EXPECT_EQ(h.status, 0) << h.err;
@@ -174,8 +183,10 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     host.start(Runner(), {"--data", data, "--work", hostDir, "--host", "127.0.0.1:" + port, "--france",
                           "computer", "--prussia", "computer", "--save", hostDir + "/alone"});
     ASSERT_TRUE(host.waitForStarted(10000));
+    QByteArray listening;
+    ASSERT_TRUE(WaitUntilListening(host, port, listening)) << listening.toStdString();
     QProcess guest;
-    std::string hostErr;
+    std::string hostErr = listening.toStdString();
     bool killed = false;
     for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
         guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()),

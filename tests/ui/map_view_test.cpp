@@ -77,6 +77,55 @@ TEST(MapView, TheClampKeepsTheViewOddAndOnThePlayArea) {
     EXPECT_EQ(g->vars.ViewRow, 1);
 }
 
+// The view's last column and row, for play rectangles and views of other
+// sizes: the last column of the play area shows at the greatest view and not
+// at the one before it, and every mover stops there.
+TEST(MapView, TheLastViewColumnAndRowForEachPlayArea) {
+    struct Case {
+        int playMaxX, viewCols, wantCol;
+    } cols[] = {
+        {43, 12, 33}, {44, 12, 33}, {45, 12, 35}, {46, 12, 35}, {13, 12, 3}, {12, 12, 1},
+        {11, 12, 1},  {1, 12, 1},   {43, 10, 35}, {44, 10, 35}, {43, 11, 33}, {42, 11, 33},
+    };
+    for (const Case& c : cols) {
+        auto g = MakeUiGame();
+        g->header().PlayMaxX = static_cast<u16>(c.playMaxX);
+        g->vars.ViewCols = static_cast<u16>(c.viewCols);
+        EXPECT_EQ(MaxViewCol(*g), c.wantCol) << c.playMaxX << " / " << c.viewCols;
+        // Far right, one past, and an even column at the end: all clamp to it.
+        for (int col : {60000, c.wantCol + 1, c.wantCol + 2, c.wantCol}) {
+            g->vars.ViewCol = static_cast<u16>(col);
+            ClampView(*g);
+            EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX << " from " << col;
+        }
+        g->vars.ViewCol = static_cast<u16>(c.wantCol);
+        EdgeMove(*g, Edge::Right);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX;
+        KeyMove(*g, ScrollKey::End);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.playMaxX;
+        if (c.viewCols == 12 && c.wantCol > 1) {
+            g->vars.ViewRow = 1;
+            EXPECT_TRUE(HexOnScreen(*g, c.playMaxX, 1)) << c.playMaxX;
+            g->vars.ViewCol = static_cast<u16>(c.wantCol - 2);
+            EXPECT_FALSE(HexOnScreen(*g, c.playMaxX, 1)) << c.playMaxX;
+        }
+    }
+    struct RowCase {
+        int playMaxY, viewRows, wantRow;
+    } rows[] = {{32, 6, 27}, {33, 6, 28}, {7, 6, 2}, {6, 6, 1}, {5, 6, 1}, {32, 8, 25}};
+    for (const RowCase& c : rows) {
+        auto g = MakeUiGame();
+        g->header().PlayMaxY = static_cast<u16>(c.playMaxY);
+        g->vars.ViewRows = static_cast<u16>(c.viewRows);
+        EXPECT_EQ(MaxViewRow(*g), c.wantRow) << c.playMaxY << " / " << c.viewRows;
+        g->vars.ViewRow = static_cast<u16>(c.wantRow + 1);
+        ClampView(*g);
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.playMaxY;
+        EdgeMove(*g, Edge::Bottom);
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.playMaxY;
+    }
+}
+
 TEST(MapView, EveryMoverEndsInsideTheClamp) {
     auto g = MakeUiGame();
     const int corners[][2] = {{1, 1}, {33, 1}, {1, 27}, {33, 27}, {17, 13}};
@@ -195,16 +244,32 @@ TEST(MapView, ScrollToCellEndsWithTheHexOnScreenWithinItsBound) {
 }
 
 TEST(MapView, ScrollToCellGlidesTwoColumnsAStep) {
-    auto g = MakeUiGame();
-    MapDisplay d;
-    FakePort port;
-    g->vars.ViewCol = 1;
-    g->vars.ViewRow = 1;
-    ScrollToCell(*g, d, port, 30, 20);
-    // The centred target is column 23 (odd), row 17; the glide stops as
-    // soon as the hex is well inside the view.
-    EXPECT_TRUE(HexWellInside(*g, 30, 20));
-    EXPECT_LE(port.pauses.size(), 12u);
+    // Each step moves the view 2 columns and 2 rows toward the centred,
+    // clamped target and pauses 50 ms; the glide stops once the hex is well
+    // inside (first) or the target is reached.
+    struct Case {
+        int fromCol, fromRow, x, y, wantCol, wantRow, steps;
+    } cases[] = {
+        // Target 23, 17; well inside from view 19, 17 on (9 steps).
+        {1, 1, 30, 20, 19, 17, 9},
+        // Target 1, 1 reached before the hex is ever well inside.
+        {17, 13, 1, 1, 1, 1, 8},
+        // Target 33, 27 (the last view); well inside only there.
+        {17, 13, 43, 32, 33, 27, 8},
+        // Target 15, 10: the rows arrive first, the hex is well inside at 11, 10.
+        {5, 12, 21, 13, 11, 10, 3},
+    };
+    for (const Case& c : cases) {
+        auto g = MakeUiGame();
+        MapDisplay d;
+        FakePort port;
+        g->vars.ViewCol = static_cast<u16>(c.fromCol);
+        g->vars.ViewRow = static_cast<u16>(c.fromRow);
+        ScrollToCell(*g, d, port, c.x, c.y);
+        EXPECT_EQ(g->vars.ViewCol, c.wantCol) << c.x << "," << c.y;
+        EXPECT_EQ(g->vars.ViewRow, c.wantRow) << c.x << "," << c.y;
+        EXPECT_EQ(port.pauses, std::vector<int>(static_cast<std::size_t>(c.steps), 50)) << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

@@ -554,11 +554,16 @@ struct NetworkBattle {
         side(g, kFrance).FogLevel = kFogMinimal;
         side(g, kPrussia).FogLevel = static_cast<u16>(prussianFog);
         g.header().Speed = 1;
+        // The guest joined long before the battle: its arrival is over
+        // before the host's network play listens.
+        EXPECT_TRUE(link.A().Host("Jena", "France"));
+        EXPECT_TRUE(link.B().Join("Jena", "Prussia"));
+        while (link.Pump()) {
+        }
+        EXPECT_EQ(link.Pending(), 0u);
         net = std::make_unique<net::NetPlay>(g, link.A());
         network = std::make_unique<NetworkPlay>(g, frontend, link.A(), *net);
         net->Install();
-        EXPECT_TRUE(link.A().Host("Jena", "France"));
-        EXPECT_TRUE(link.B().Join("Jena", "Prussia"));
         window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
         frontend.SetWindow(window.get());
         dialogs = std::make_unique<GameDialogs>(*window, frontend);
@@ -674,26 +679,11 @@ struct GuestBattleWindow {
     std::unique_ptr<GameDialogs> dialogs;
 };
 
-// What is under way when the guest's window is there: the host's battle
-// messages reach it.
-void HearArrivalAsOld(NetworkBattle& host) {
-    Game& g = *host.game;
-    g.vars.IsHost = 0;   // the arrival handler does nothing
-    for (int n = 0; n < 1000 && host.link.Pending() > 0; ++n) {
-        host.link.Pump();
-        QCoreApplication::processEvents();
-    }
-    g.vars.IsHost = 1;
-}
-
 TEST(NetworkPlayBattle, ThePrussianPlayerChoosesHisStrategyOnHisOwnPanel) {
     NetworkBattle host(kFogMinimal);
     ASSERT_EQ(host.step, CombatStep::NeedsPlayer);
     ASSERT_EQ(host.net->SentCount(82), 1);
-    // In a game the guest arrived long before the battle: the host's news of
-    // its arrival (the fixture joined it just now) is taken as already heard.
     GuestBattleWindow guest(host.link);
-    HearArrivalAsOld(host);
     auto pumpUntil = [&](const std::function<bool()>& done) {
         return RunUntil([&] {
             host.link.Pump();

@@ -36,6 +36,7 @@
 #include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
 #include "ui/qt_scheduler.h"
+#include "controls/buttons.h"
 #include "controls/label3d.h"
 #include "ui/text_effects.h"
 
@@ -91,10 +92,11 @@ struct PanesGame {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     // Runs until the dispatcher has nothing left to do.
+    // A handler still running after 5 s fails the test.
     void Settle() {
-        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
         QCoreApplication::processEvents();
-        RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000);
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
     }
     // Opens the pane of a corps as the map's selection does.
     void SelectCorps(int k) {
@@ -236,6 +238,84 @@ TEST(PanesView, EveryPaneAndRowInItsPlaceAndNoButtonTakesTheKeyboard) {
     EXPECT_EQ(w.Find<QSlider>("PriorityTrack")->minimum(), 1);
 }
 
+// The order controls' captions and ranges: the corps pane's order row, the
+// division pane's order row, and the order dialog's three buttons.
+TEST(PanesView, TheOrderControlsCaptionsAndRanges) {
+    PanesGame w;
+    ASSERT_TRUE(w.ready);
+    const struct {
+        const char* name;
+        const char* caption;
+    } captions[] = {
+        {"CHQSetObjBtn", "Set Objective"},   {"CHQSetRetreatBtn", "Set Retreat Point"},
+        {"CHQRestBtn", "Rest next day"},     {"CHQToTheGunsBox", "To the Guns"},
+        {"CHQWithdrawBtn", "Fallback"},      {"CHQHoldBtn", "Hold"},
+        {"CHQAttackBtn", "Engage"},          {"CHQSendOrdersBtn", "Send Orders"},
+        {"DvnObjBtn", "Set Objective"},      {"DvnSendOrdersBtn", "Send Orders"},
+        {"DvnFallbackBtn", "Fallback"},      {"DvnHoldBtn", "Defend"},
+        {"DvnEngageBtn", "Engage "},         {"DvnScreenBtn", "Screen"},
+        {"DvnSetObjBtn", "Detach"},          {"DvnTransferBtn", "Transfer to Other HQ"},
+        {"DvnMarchRouteBtn", "Show March Route"},
+    };
+    const auto captionOf = [](QWidget* c) {
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->text();
+        if (auto* g = dynamic_cast<controls::TZK_GradientButton*>(c)) return g->Caption();
+        return QStringLiteral("?");
+    };
+    for (const auto& c : captions) {
+        QWidget* widget = w.Find<QWidget>(c.name);
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(captionOf(widget), QString::fromLatin1(c.caption)) << c.name;
+    }
+    // The urgency: the corps' track 1..9 from 5, the division's box 0..9
+    // from 0, its caption beside it.
+    auto* track = w.Find<QSlider>("PriorityTrack");
+    auto* box = w.Find<QSpinBox>("DvnUrgency");
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(track->minimum(), 1);
+    EXPECT_EQ(track->maximum(), 9);
+    EXPECT_EQ(track->value(), 5);
+    EXPECT_EQ(track->toolTip(), QStringLiteral("Urgency"));
+    EXPECT_EQ(box->minimum(), 0);
+    EXPECT_EQ(box->maximum(), 9);
+    EXPECT_EQ(box->value(), 0);
+    bool captionFound = false;
+    for (auto* l : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->text() == QStringLiteral("Urgency") && l->geometry() == QRect(150, 3, 56, 18)) captionFound = true;
+    EXPECT_TRUE(captionFound);
+
+    // The order dialog of a corps: its buttons' captions and places.
+    ASSERT_TRUE(w.StartOrders());
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    w.SelectCorps(k);
+    std::vector<std::string> seen;
+    testing::WhenShown(w.window.get(), "TCorpsHQDlg", [&](QWidget* form) {
+        const struct {
+            const char* name;
+            const char* caption;
+            QRect r;
+        } buttons[] = {{"SendOrdersToCorpsBtn1", "Send/Replace", QRect(0, 368, 130, 25)},
+                       {"SendOrdersToCorpsBtn2", "Send/Additional", QRect(131, 368, 130, 25)},
+                       {"SendOrdersToCorpsBtn4", "Abort Orders", QRect(262, 368, 107, 25)}};
+        for (const auto& b : buttons) {
+            auto* button = form->findChild<controls::TZK_GradientButton*>(QString::fromLatin1(b.name));
+            if (!button) {
+                ADD_FAILURE() << b.name;
+                continue;
+            }
+            seen.push_back(button->Caption().toStdString());
+            EXPECT_EQ(button->geometry(), b.r) << b.name;
+        }
+        testing::Press(form->findChild<QWidget*>(QStringLiteral("SendOrdersToCorpsBtn4")));
+    });
+    w.Click("CHQSendOrdersBtn");
+    w.Settle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Send/Replace", "Send/Additional", "Abort Orders"}));
+    EXPECT_EQ(w.window->ModalDepth(), 0);
+}
+
 // No two components of a pane share a pixel (a caption over a value box
 // was the fault), each lies inside its pane, and each value label of the
 // design is a bevelled label at the left and top of its place.
@@ -290,41 +370,52 @@ TEST(PanesView, NoTwoComponentsOfAPaneOverlap) {
     }
 }
 
-// A value takes the largest size from 13 px down that fits its box; a text
-// that fits at none keeps the smallest.
+// A value takes the largest size from 13 px down that fits its box, inside
+// the room its shadow copies leave; a text that fits at none keeps the
+// smallest.  The text's size here is scripted: 2 px wide per character at
+// each pixel of size, as tall as the size and 4 more.
 TEST(PanesView, AValueLabelTakesTheLargestFontThatFits) {
     TestApp();
     QWidget host;
     controls::TLabel3D l(&host);
     l.SetAutoSize(false);
+    std::vector<int> widthsAsked;
+    const TextMeasure measure = [&](int px, int width, int, const QString& text) {
+        widthsAsked.push_back(width);
+        return QSize(static_cast<int>(text.size()) * px / 2, px + 4);
+    };
     const struct {
-        QString text;
-        int width;
-        bool wrap;
-    } cases[] = {{QStringLiteral("4"), 26, false},
-                 {QStringLiteral("12345"), 26, false},
-                 {QStringLiteral("Confident"), 90, false},
-                 {QStringLiteral("Russian 4th Division(Lannes)"), 153, true},
-                 {QStringLiteral("Russian 4th Division(Lannes)"), 153, false},
-                 {QStringLiteral("Magdeburg an der Elbe und so weiter"), 30, false}};
+        const char* text;
+        int width, height, shadow, want;
+    } cases[] = {
+        {"abcd", 26, 20, 1, 12},    // 24 px of room: 12 px fills it exactly
+        {"abcd", 26, 20, 2, 11},    // 22 px of room
+        {"abcd", 27, 20, 1, 12},    // 25 px: 13 would need 26
+        {"ab", 40, 17, 1, 13},      // as tall as the box: fits
+        {"ab", 40, 16, 1, 12},      // a pixel short for 13
+        {"abcdefghij", 30, 20, 1, 8},   // fits at none: the smallest
+        {"a", 2, 20, 1, 8},         // no room at all
+    };
     for (const auto& c : cases) {
-        l.SetWordWrap(c.wrap);
-        l.setGeometry(0, 0, c.width, c.wrap ? 34 : 20);
-        l.SetCaption(c.text);
-        FitLabelFont(l);
-        const int px = l.font().pixelSize();
-        EXPECT_GE(px, 8) << c.text.toStdString();
-        EXPECT_LE(px, 13) << c.text.toStdString();
-        const int flags = Qt::AlignLeft | Qt::AlignTop | (c.wrap ? Qt::TextWordWrap : 0);
-        const auto fits = [&](int size) {
-            QFont f = l.font();
-            f.setPixelSize(size);
-            const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, c.width - 2, 1000), flags, c.text);
-            return r.width() <= c.width - 2 && r.height() <= l.height();
-        };
-        if (px > 8) EXPECT_TRUE(fits(px)) << c.text.toStdString();
-        if (px < 13) EXPECT_FALSE(fits(px + 1)) << c.text.toStdString();
+        l.setGeometry(0, 0, c.width, c.height);
+        l.SetShadowSize(c.shadow);
+        l.SetCaption(QString::fromLatin1(c.text));
+        widthsAsked.clear();
+        FitLabelFont(l, 13, 8, measure);
+        EXPECT_EQ(l.font().pixelSize(), c.want) << c.text << " in " << c.width;
+        for (int w : widthsAsked) EXPECT_EQ(w, c.width - 2 * c.shadow) << c.text;
     }
+    // With the font's own metrics: a digit fits a value box at 13 px, a
+    // long name in a narrow box does not fit even at 8.
+    l.SetShadowSize(1);
+    l.setGeometry(0, 0, 26, 20);
+    l.SetCaption(QStringLiteral("4"));
+    FitLabelFont(l);
+    EXPECT_EQ(l.font().pixelSize(), 13);
+    l.setGeometry(0, 0, 30, 20);
+    l.SetCaption(QStringLiteral("Magdeburg an der Elbe und so weiter"));
+    FitLabelFont(l);
+    EXPECT_EQ(l.font().pixelSize(), 8);
 }
 
 // Filled from a game, every value shown fits its box.
@@ -814,12 +905,18 @@ TEST(PanesView, SolitaireFirstDayEveryCorpsOrderedThroughThePanes) {
     testing::AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
     testing::AutoClick(w.window.get(), "TQuestion", "NoBtn", 2);
     const int day = g.header().DayCount;
+    const int period = g.header().Period;
     w.Click("EndOrdersBtn");
     ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders; }, 60000));
     ASSERT_TRUE(RunUntil([&] { return (g.vars.Phase == kPhaseOrders && !g.dispatcher.InHandler()) ||
                                       g.header().GameOver; },
                          180000));
-    EXPECT_GE(g.header().DayCount, day);
+    // The next Orders Phase comes after the Afternoon's ticks of the same
+    // day: the clock stands at its Night.
+    EXPECT_EQ(g.header().DayCount, day);
+    EXPECT_EQ(period, kMorning);
+    EXPECT_EQ(g.header().Period, kNight);
+    EXPECT_FALSE(g.header().GameOver);
     int took = 0, closer = 0;
     for (const Ordered& o : ordered) {
         const TCorpsRec& c = corps(g, o.corps);

@@ -66,4 +66,22 @@ inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, i
     return t;
 }
 
+// Runs what on the named panel once it is shown, from inside whatever modal
+// loop shows it: a timer looks for it every few milliseconds and stops after
+// the first time.  A panel that opens late is still found; one that never
+// opens leaves what unrun (the caller checks that it ran).
+inline void WhenShown(QWidget* root, const char* panel, std::function<void(QWidget*)> what) {
+    auto* t = new QTimer(root);
+    QObject::connect(t, &QTimer::timeout, root, [root, t, panel, what = std::move(what)] {
+        for (QWidget* p : root->findChildren<QWidget*>(QString::fromLatin1(panel))) {
+            if (!p->isVisible()) continue;
+            t->stop();
+            t->deleteLater();
+            what(p);
+            return;
+        }
+    });
+    t->start(2);
+}
+
 }  // namespace korvanne::testing

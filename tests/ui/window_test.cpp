@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "controls/label3d.h"
+#include "controls/tick_source.h"
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -33,6 +34,7 @@ using testing::AutoClick;
 using testing::Press;
 using testing::RunUntil;
 using testing::TestApp;
+using testing::WhenShown;
 
 const char* const kData = KORVANNE_DATA_DIR;
 
@@ -178,8 +180,11 @@ TEST(Window, EveryComponentAtItsPlace) {
     }
     // A solitaire game has no chat.
     EXPECT_FALSE(w.Find<QWidget>("OpenChatBtn")->isEnabled());
-    for (const char* t : {"CampaignTicker", "BattleTicker", "NetSyncTicker"})
-        EXPECT_NE(w.scheduler->findChild<QTimer*>(QString::fromLatin1(t)), nullptr) << t;
+    // The tickers' intervals until the game sets them.
+    QtScheduler fresh(w.game->dispatcher);
+    EXPECT_EQ(fresh.Interval(Ticker::Campaign), 5);
+    EXPECT_EQ(fresh.Interval(Ticker::Battle), 1000);
+    EXPECT_EQ(fresh.Interval(Ticker::NetSync), 200);
 }
 
 TEST(Window, TheFirstShowingOpensTheOrdersPhaseOnce) {
@@ -263,9 +268,7 @@ TEST(Window, KeysScrollTheMapButNotFromInsideADialog) {
     EXPECT_EQ(v.ViewCol, 21);
     // A key pressed while the message box is open stays the box's.
     bool sent = false;
-    QTimer::singleShot(20, w.window.get(), [&] {
-        QWidget* box = w.Find<QWidget>("TMsgDialog");
-        ASSERT_NE(box, nullptr);
+    WhenShown(w.window.get(), "TMsgDialog", [&](QWidget* box) {
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Escape);
         sent = true;
@@ -372,9 +375,7 @@ TEST(Window, ARepaintInsideAnEventIsComposedOnceAtItsEndOrBeforeItWaits) {
     // A dialog opened inside the event stands over the map as it is now.
     n = w.window->Repaints();
     long underTheBox = -1;
-    QTimer::singleShot(20, w.window.get(), [&] {
-        QWidget* box = w.Find<QWidget>("TMsgDialog");
-        ASSERT_NE(box, nullptr);
+    WhenShown(w.window.get(), "TMsgDialog", [&](QWidget* box) {
         underTheBox = w.window->Repaints();
         Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
@@ -391,9 +392,7 @@ TEST(Window, AFailedGameEventIsShownAndTheGameGoesOn) {
     w.window->show();
     ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders; }));
     QString shown;
-    QTimer::singleShot(20, w.window.get(), [&] {
-        QWidget* box = w.Find<QWidget>("TMsgDialog");
-        ASSERT_NE(box, nullptr);
+    WhenShown(w.window.get(), "TMsgDialog", [&](QWidget* box) {
         shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
         Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
@@ -438,9 +437,7 @@ TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
     WindowGame w;
     w.window->show();
     QString shown;
-    QTimer::singleShot(10, w.window.get(), [&] {
-        QWidget* box = w.Find<QWidget>("TMsgDialog");
-        ASSERT_NE(box, nullptr);
+    WhenShown(w.window.get(), "TMsgDialog", [&](QWidget* box) {
         EXPECT_EQ(box->pos(), QPoint(2, 59));
         EXPECT_EQ(box->size(), QSize(313, 170));
         shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
@@ -451,19 +448,26 @@ TEST(Window, TheMessageBoxWaitsForOkAndTheAnnouncementClosesItself) {
     EXPECT_EQ(shown, QString::fromUtf8("Würzburg is taken"));
     EXPECT_TRUE(w.window->HotspotsOn());
 
-    // The announcement: two ticks of its own timer.
+    // The announcement: two ticks of its own timer, on a virtual clock that
+    // moves 1 ms at each turn of the box's loop; the box closes at 60 ms.
+    controls::VirtualClock clock;
+    w.window->tickSources = [&clock] { return clock.MakeSource(); };
     w.window->announcementTickMs = 30;
-    QElapsedTimer t;
-    t.start();
-    int ticksSeen = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (auto* box = w.Find<QWidget>("TMessLost"); box && box->isVisible()) ++ticksSeen;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<FramePanel*>(w.Find<QWidget>("TMessLost"));
+        if (!box || !box->isVisible()) return;
+        if (clock.Now() >= 1000) {
+            ADD_FAILURE() << "the announcement never closed";
+            box->Finish(0);
+            return;
+        }
+        clock.Advance(1);
     });
-    probe.start(5);
+    step.start(0);
     w.window->ShowAnnouncement("Weather is Fine");
-    EXPECT_GE(t.elapsed(), 55);
-    EXPECT_GT(ticksSeen, 0);
+    step.stop();
+    EXPECT_EQ(clock.Now(), 60);
     EXPECT_EQ(w.window->ModalDepth(), 0);
 }
 
@@ -474,6 +478,11 @@ TEST(Window, TheAnnouncementClosesOnItsSecondTick) {
     EXPECT_TRUE(AnnouncementTick(counter));
     u16 odd = 9;
     EXPECT_FALSE(AnnouncementTick(odd));   // out of range: back to 1, then 2
+    EXPECT_EQ(odd, 2);
+    u16 zero = 0, three = 3;
+    EXPECT_TRUE(AnnouncementTick(three));   // 3 is in range: 4 closes
+    EXPECT_EQ(three, 4);
+    EXPECT_FALSE(AnnouncementTick(zero));
 }
 
 TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
@@ -495,6 +504,83 @@ TEST(Window, TheBackdropBlacksOutEveryOtherPixel) {
     EXPECT_EQ(under.pixel(0, 0), map.pixel(5, 3));
     EXPECT_EQ(under.pixel(1, 0), qRgb(0, 0, 0));
     EXPECT_EQ(under.pixel(1, 1), map.pixel(6, 4));
+}
+
+// The four screen-edge hotspots stand on the window's frame: 8 pixels deep
+// within it, reaching past each outer edge; the top strip 969 long, the side
+// strips 652, the bottom 1021, each measured edge to edge; they follow the
+// window when it moves.
+TEST(Window, TheEdgeHotspotsStandOnTheWindowsFrame) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders && w.window->HotspotsOn(); }));
+    for (const QPoint at : {QPoint(120, 45), QPoint(0, 0)}) {
+        w.window->move(at);
+        QCoreApplication::processEvents();
+        const QRect f = w.window->frameGeometry();
+        const int x = f.x(), y = f.y(), r = f.x() + f.width(), b = f.y() + f.height();
+        const controls::EdgeRect want[4] = {
+            {x - 2, y - 2, x + 967, y + 8},        // top
+            {x - 2, y - 2, x + 8, y + 650},        // left
+            {x - 2, b - 8, x + 1019, b + 1},       // bottom
+            {r - 8, y - 2, r + 1, y + 650},        // right
+        };
+        for (int e = 0; e < 4; ++e) {
+            const controls::EdgeRect got = w.window->HotspotRect(e);
+            EXPECT_EQ(got, want[e]) << "edge " << e << " at " << at.x() << "," << at.y() << ": " << got.left
+                                    << " " << got.top << " " << got.right << " " << got.bottom;
+            EXPECT_EQ(got.right - got.left, e == 0 ? 969 : e == 2 ? 1021 : e == 1 ? 10 : 9) << e;
+            EXPECT_EQ(got.bottom - got.top, e == 1 || e == 3 ? 652 : e == 0 ? 10 : 9) << e;
+        }
+    }
+}
+
+// The dimmed copy under a framed dialog is the map under the dialog: the
+// dialog stands at (x, y) of the window, the map view at (0, 38).
+TEST(Window, TheBackdropIsTheMapUnderTheDialog) {
+    WindowGame w;
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.game->vars.Phase == kPhaseOrders && !w.game->dispatcher.InHandler(); }));
+    w.window->Repaint();
+    const QImage map = w.window->BackBuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(map.isNull());
+    for (const DialogForm id : {DialogForm::TFindFormation, DialogForm::TSupplyStatus}) {
+        const DialogFrame* frame = &FrameOf(id);
+        const char* form = frame->name;
+        int x, y;
+        DialogPosition(*frame, x, y);
+        QImage back;
+        auto* panel = new FramePanel;
+        panel->setObjectName(QString::fromLatin1(form));
+        panel->resize(frame->backWidth, frame->backHeight);
+        auto* label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("Back"));
+        QTimer::singleShot(0, panel, [panel, label, &back] {
+            back = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            panel->Finish(1);
+        });
+        ASSERT_EQ(w.window->RunFramedDialog(id, panel), 1) << form;
+        ASSERT_EQ(back.size(), QSize(frame->backWidth, frame->backHeight)) << form;
+        // Counted against the map at the dialog's place and one row or
+        // column off it, the map's own pixels only where the copy is lit.
+        const auto differing = [&](int dx, int dy) {
+            long n = 0;
+            for (int j = 0; j < back.height(); ++j)
+                for (int i = (j % 2 == 0) ? 0 : 1; i < back.width(); i += 2) {
+                    const int mx = x + dx + i, my = y - 38 + dy + j;
+                    if (mx < 0 || my < 0 || mx >= map.width() || my >= map.height()) continue;
+                    n += back.pixel(i, j) != map.pixel(mx, my);
+                }
+            return n;
+        };
+        EXPECT_EQ(differing(0, 0), 0) << form;
+        EXPECT_GT(differing(0, 1), 0) << form;
+        EXPECT_GT(differing(0, -1), 0) << form;
+        EXPECT_GT(differing(1, 0) + differing(-1, 0), 0) << form;
+        // Every other pixel is black, the first of the copy lit.
+        EXPECT_EQ(back.pixel(1, 0), qRgb(0, 0, 0)) << form;
+        EXPECT_EQ(back.pixel(0, 1), qRgb(0, 0, 0)) << form;
+    }
 }
 
 TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
@@ -538,57 +624,114 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
     EXPECT_THROW(w.window->RunDialog(WindowDialog::ListDepots), std::logic_error);
 }
 
-TEST(QtTickers, ALongHandlerGetsOneTickAndAThrowIsReported) {
-    TestApp();
+// The tickers on a virtual clock: time passes only when the test says so.
+struct VirtualTickers {
+    VirtualTickers() : s(d, nullptr, [this] { return clock.MakeSource(); }) { TestApp(); }
+    controls::VirtualClock clock;
     Dispatcher d;
-    QtScheduler s(d);
-    int ticks = 0;
+    QtScheduler s;
+};
+
+TEST(QtTickers, ALongHandlerGetsOneTickAndAThrowIsReported) {
+    VirtualTickers v;
+    QtScheduler& s = v.s;
+    std::vector<std::int64_t> at;
     std::vector<std::string> errors;
     s.onError = [&](const std::string& e) { errors.push_back(e); };
     s.SetInterval(Ticker::Campaign, 2);
     s.SetHandler(Ticker::Campaign, [&] {
-        ++ticks;
-        if (ticks == 2) throw std::runtime_error("a broken tick");
-        if (ticks >= 4) s.SetTicker(Ticker::Campaign, false);
+        at.push_back(v.clock.Now());
+        v.clock.Spend(10);   // the tick's work takes 10 ms
+        if (at.size() == 2) throw std::runtime_error("a broken tick");
+        if (at.size() >= 4) s.SetTicker(Ticker::Campaign, false);
     });
-    // A long handler of something else: the ticker's timeouts meanwhile
-    // post one tick, which runs after it.
-    d.Post([&] {
+    // A long handler of something else: the ticker's timeout meanwhile
+    // posts one tick, which runs after it.
+    v.d.Post([&] {
         s.SetTicker(Ticker::Campaign, true);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_EQ(ticks, 0);
+        v.clock.Advance(60);
+        EXPECT_TRUE(at.empty());
         EXPECT_EQ(s.Posted(Ticker::Campaign), 1);
+        EXPECT_FALSE(s.Waiting(Ticker::Campaign));
     });
-    EXPECT_EQ(ticks, 1);
-    ASSERT_TRUE(RunUntil([&] { return ticks >= 4; }, 3000));
+    // It ran at 60, as the long handler ended; each later tick comes an
+    // interval after the handler before it returned (10 ms of work + 2).
+    EXPECT_EQ(at, (std::vector<std::int64_t>{60}));
+    v.clock.Advance(1000);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{60, 72, 84, 96}));
     EXPECT_EQ(errors, std::vector<std::string>{"a broken tick"});
-    QTest::qWait(30);
-    EXPECT_EQ(ticks, 4);   // switched off inside its handler: no more ticks
+    // Switched off inside its handler: no more ticks, nothing waits.
+    EXPECT_EQ(s.Posted(Ticker::Campaign), 4);
+    EXPECT_FALSE(s.Waiting(Ticker::Campaign));
+    EXPECT_FALSE(s.TickerOn(Ticker::Campaign));
 }
 
 TEST(QtTickers, AHandlerSwitchingItselfOffAndOnIsReArmedAfterItReturns) {
-    TestApp();
-    Dispatcher d;
-    QtScheduler s(d);
-    int ticks = 0, nested = 0;
+    VirtualTickers v;
+    QtScheduler& s = v.s;
+    std::vector<std::int64_t> at;
+    int nested = 0;
     bool inside = false;
     s.SetInterval(Ticker::Battle, 1);
     s.SetHandler(Ticker::Battle, [&] {
         if (inside) ++nested;
         inside = true;
-        ++ticks;
+        at.push_back(v.clock.Now());
         s.SetTicker(Ticker::Battle, false);
         s.SetTicker(Ticker::Battle, true);
-        EXPECT_FALSE(s.Timer(Ticker::Battle)->isActive());
-        QTest::qWait(5);   // a pause inside the handler
+        EXPECT_FALSE(s.Waiting(Ticker::Battle));
+        v.clock.Advance(5);   // a pause inside the handler: time runs, no tick comes
         inside = false;
-        if (ticks == 5) s.SetTicker(Ticker::Battle, false);
+        if (at.size() == 5) s.SetTicker(Ticker::Battle, false);
     });
     s.SetTicker(Ticker::Battle, true);
-    ASSERT_TRUE(RunUntil([&] { return ticks >= 5; }, 3000));
+    EXPECT_TRUE(s.Waiting(Ticker::Battle));
+    v.clock.Advance(100);
     EXPECT_EQ(nested, 0);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{1, 7, 13, 19, 25}));
+    EXPECT_FALSE(s.Waiting(Ticker::Battle));
+}
+
+// A ticker switched on while its wait is under way keeps that wait; one
+// switched on while its tick waits in the queue posts no second tick; a
+// new interval counts from the next wait.
+TEST(QtTickers, OneWaitAndOneQueuedTickAtATime) {
+    VirtualTickers v;
+    QtScheduler& s = v.s;
+    std::vector<std::int64_t> at;
+    s.SetInterval(Ticker::NetSync, 10);
+    s.SetHandler(Ticker::NetSync, [&] { at.push_back(v.clock.Now()); });
+    s.SetTicker(Ticker::NetSync, true);
+    v.clock.Advance(6);
+    s.SetTicker(Ticker::NetSync, true);
+    s.SetInterval(Ticker::NetSync, 3);
+    v.clock.Advance(4);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{10}));
+    v.clock.Advance(3);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{10, 13}));
+    v.d.Post([&] {
+        v.clock.Advance(50);
+        s.SetTicker(Ticker::NetSync, true);
+        v.clock.Advance(50);
+        EXPECT_EQ(s.Posted(Ticker::NetSync), 3);
+    });
+    EXPECT_EQ(at, (std::vector<std::int64_t>{10, 13, 113}));
+    s.SetTicker(Ticker::NetSync, false);
+    v.clock.Advance(50);
+    EXPECT_EQ(s.Posted(Ticker::NetSync), 3);
+    // A tick queued and then switched off does not run.
+    s.SetTicker(Ticker::NetSync, true);
+    v.d.Post([&] {
+        v.clock.Advance(3);
+        s.SetTicker(Ticker::NetSync, false);
+    });
+    EXPECT_EQ(s.Posted(Ticker::NetSync), 4);
+    EXPECT_EQ(at.size(), 3u);
+    s.StopAll();
+    s.SetTicker(Ticker::NetSync, true);
+    v.clock.Advance(50);
+    EXPECT_FALSE(s.TickerOn(Ticker::NetSync));
+    EXPECT_EQ(s.Posted(Ticker::NetSync), 4);
 }
 
 TEST(StartUpWindow, TheViewMirrorsTheModel) {
@@ -726,15 +869,15 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
 
     // The victory screen from the toolbar, over the dimmed map.
     QString verdict;
-    QTimer::singleShot(20, w.window.get(), [&] {
-        QWidget* v = w.Find<QWidget>("TVictoryScreenForm");
-        ASSERT_NE(v, nullptr);
+    WhenShown(w.window.get(), "TVictoryScreenForm", [&](QWidget* v) {
         EXPECT_EQ(v->size(), QSize(591, 428));
         verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text();
         auto* ends = v->findChild<controls::TLabel3D*>(QStringLiteral("VictoryText1"));
-        ASSERT_NE(ends, nullptr);
-        EXPECT_TRUE(ends->Caption().startsWith(QStringLiteral("Scenario ends : ")));
-        EXPECT_EQ(ends->pos(), QPoint(10, 2));
+        EXPECT_NE(ends, nullptr);
+        if (ends) {
+            EXPECT_TRUE(ends->Caption().startsWith(QStringLiteral("Scenario ends : ")));
+            EXPECT_EQ(ends->pos(), QPoint(10, 2));
+        }
         EXPECT_EQ(v->findChild<QProgressBar*>(QStringLiteral("VictoryGauge"))->minimum(), -250);
         Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
