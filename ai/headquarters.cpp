@@ -112,7 +112,7 @@ void MoveHumanHeadquarters(Game& g, int i) {
     if (!accept) return;
     a.X = static_cast<u16>(nx);
     a.Y = static_cast<u16>(ny);
-    if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kMovedArmy, i);
+    if (IsNetworkGame(g)) g.peer->SendUnitMoved(kMovedArmy, i);
 }
 
 void MoveComputerHeadquarters(Game& g, int i) {

@@ -72,7 +72,7 @@ struct Pair {
         g->dispatcher.Post([g] {
             g->vars.SideReady[1] = g->vars.SideReady[2] = 0;
             g->scheduler->SetTicker(Ticker::NetSync, true);
-            g->peer->SendComputeChecksums(*g);
+            g->peer->SendComputeChecksums();
         });
         Settle();
     }

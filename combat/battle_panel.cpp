@@ -136,7 +136,7 @@ bool CallBtlOrderUnitDisplay(Game& g) {
     ChooseBattleCommanders(g);
     if (askOther) {
         g.vars.AwaitingOtherStrategy = 1;
-        g.peer->SendBattleStart(g);
+        g.peer->SendBattleStart();
         return true;
     }
     FightAwaitedBattle(g);
@@ -149,7 +149,7 @@ void FightAwaitedBattle(Game& g) {
     AutomaticRound(g);
     // The other machine opened its battle panel on the battle's location:
     // it closes again now, as after "Continue".
-    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded();
     SetBottomPanel(g, BottomPanelMode::None);
     RepaintAndProcess(g);
     BattleTickerOn(g, true);
@@ -162,7 +162,7 @@ BattlePanel::BattlePanel(Game& g) : g_(g) {
     } else if (CommandLevel(g, g.vars.BattleSideB) != kFogFull) {
         // The other player commands its side: its machine hears of the
         // battle (82), and "Select Intensity" waits for its strategy (83).
-        g.peer->SendBattleStart(g);
+        g.peer->SendBattleStart();
     } else {
         // The other side's commander is not there: the computer has chosen
         // its strategy already, and the panel waits for nobody.
@@ -289,7 +289,7 @@ void BattlePanel::ChooseStrategy(int strategy) {
         UpdateBattleStrategy();
     } else if (!strategySent) {
         strategySent = true;
-        g_.peer->SendBattleStrategy(g_, strategy);
+        g_.peer->SendBattleStrategy(strategy);
     }
 }
 
@@ -345,7 +345,7 @@ void BattlePanel::FireTheUnit(int d) {
     AddFatigue(g, d, CurrentBattleRec(g).FireMode);
     memo.push_back(line);
     Changed();
-    if (IsNetworkGame(g)) g.peer->SendBattleLogLine(g, line);
+    if (IsNetworkGame(g)) g.peer->SendBattleLogLine(line);
 }
 
 void BattlePanel::ResolveBattleRoundBtnClick() {
@@ -428,7 +428,7 @@ void BattlePanel::ResolveBattleRoundBtnClick() {
             }
         }
     }
-    if (IsNetworkGame(g)) g.peer->SendBattleEntry(g);
+    if (IsNetworkGame(g)) g.peer->SendBattleEntry();
     endOfBattleShown = true;
     if (g.frontend) g.frontend->ProcessPendingEvents();
 }
@@ -441,7 +441,7 @@ void BattlePanel::EndOfBattleBtnClick() {
     if (!endOfBattleShown || closed) return;
     Game& g = g_;
     endOfBattleShown = false;
-    if (IsNetworkGame(g)) g.peer->SendBattleEnded(g);
+    if (IsNetworkGame(g)) g.peer->SendBattleEnded();
     ApplyLosses(g);
     PostBattleRetreats(g);
     SetMessageText(g, "Battle completed");

@@ -140,7 +140,7 @@ bool CavalryBattle(Game& g, int kind, int screeningSide) {
         v = {cs[i].strength, cs[i].hitsTaken, cs[i].quality, cs[i].morale, cs[i].fatigue};
     }
     values.winner = winner;
-    if (IsNetworkGame(g) && PeerFogLevel(g) != kFogFull) g.peer->SendCavalryBattle(g, values);
+    if (IsNetworkGame(g) && PeerFogLevel(g) != kFogFull) g.peer->SendCavalryBattle(values);
     const int loser = EnemyOf(winner);
     CavalryLosses(g, kFrance, cs[0].hitsTaken, loser);
     CavalryLosses(g, kPrussia, cs[1].hitsTaken, loser);

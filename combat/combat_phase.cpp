@@ -73,7 +73,7 @@ bool ImmediateWithdrawal(Game& g, int s) {
             // as "... is withdrawing." (the same for the messages below).
             ShowMessage(g, Cut(r.Name.Str(), 15) + " is withdrawing.");
         if (r.Active && IsNetworkGame(g) && PeerFogLevel(g) < kFogFull)
-            g.peer->SendDivisionWithdrawing(g, d);
+            g.peer->SendDivisionWithdrawing(d);
     }
     return any;
 }
@@ -121,7 +121,7 @@ bool Skirmish(Game& g, int pursued) {
             ShowMessage(g, text);
         }
         // A division the retreat has just removed is not withdrawing anywhere.
-        if (r.Active && IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(g, d);
+        if (r.Active && IsNetworkGame(g)) g.peer->SendDivisionWithdrawing(d);
     }
     return true;
 }
@@ -148,7 +148,7 @@ CombatStep CombatPhaseStep(Game& g) {
         g.vars.BattleSideB = static_cast<u16>(EnemyOf(g.vars.BattleSideA));
         switch (b.Class) {
             case kClassPitched:
-                if (IsNetworkGame(g)) g.peer->SendBattleLocation(g, x, y);
+                if (IsNetworkGame(g)) g.peer->SendBattleLocation(x, y);
                 ScrollTo(g, x, y);
                 RepaintAndProcess(g);
                 SetBottomPanel(g, BottomPanelMode::Division);

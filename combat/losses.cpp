@@ -195,7 +195,7 @@ void RetreatDivision(Game& g, int d) {
         if (r.Strength == 0) {
             // The name is cut, never the sentence.
             ShowMessage(g, Cut(r.Name.Str(), 15) + " has surrendered!");
-            if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(g, d);
+            if (IsNetworkGame(g)) g.peer->SendDivisionSurrendered(d);
             RemoveDivision(g, d);
         }
         return;
@@ -258,7 +258,7 @@ void CheckCorpsShattering(Game& g) {
             if (r.Morale > 2) r.Morale = static_cast<u8>(r.Morale - 2);
             r.RetreatOwed = AddRetreatOwed(r.RetreatOwed, 4);
         }
-        if (IsNetworkGame(g)) g.peer->SendCorpsShattered(g, k);
+        if (IsNetworkGame(g)) g.peer->SendCorpsShattered(k);
     }
 }
 

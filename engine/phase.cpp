@@ -51,7 +51,7 @@ void Captures(Game& g, int d) {
 
 void MoveOneDivision(Game& g, int a) {
     if (g.hooks.MoveDivision) g.hooks.MoveDivision(g, a);
-    if (IsNetworkGame(g)) g.peer->SendDivisionPosition(g, a);
+    if (IsNetworkGame(g)) g.peer->SendDivisionPosition(a);
 }
 
 void ClearSideReady(Game& g) {
@@ -63,7 +63,7 @@ void ClearSideReady(Game& g) {
 // records are computed and the compute-checksums message sent by the network.
 void StartChecksumExchange(Game& g) {
     g.scheduler->SetTicker(Ticker::NetSync, true);
-    g.peer->SendComputeChecksums(g);
+    g.peer->SendComputeChecksums();
 }
 
 // Under Full fog the army headquarters counts the reports that have reached
@@ -179,7 +179,7 @@ void EndOrdersBtnClick(Game& g) {
         // In a network game the deployment ends as the Orders Phase does,
         // but writes no autosave.
         v.DeploymentPhase = 0;
-        if (v.IsHost) g.peer->SendTickStatus(g);
+        if (v.IsHost) g.peer->SendTickStatus();
         autosave = false;
     }
     v.ArmySelected = 0;
@@ -262,7 +262,7 @@ void BeginMovementPhase(Game& g) {
         // Both players' status bars show the new day at once.
         if (IsNetworkGame(g) && v.IsHost) {
             RefreshTimeAndDate(g);
-            g.peer->SendTickStatus(g);
+            g.peer->SendTickStatus();
         }
         UpdateAggregates(g);
         RefreshMap(g);
@@ -396,7 +396,7 @@ void AfterMovementPhase(Game& g) {
         v.Phase = kPhaseCombat;
         SetLabel(g, Label::PhaseText, "Combat Phase");
         v.CurrentBattle = 0;
-        if (IsNetworkGame(g) && v.IsHost) g.peer->SendTickStatus(g);
+        if (IsNetworkGame(g) && v.IsHost) g.peer->SendTickStatus();
         g.scheduler->SetTicker(Ticker::Battle, true);
         return;
     }
@@ -412,10 +412,10 @@ void PeriodContinuation(Game& g) {
             EndOrdersPhase(g);
         return;
     }
-    g.peer->SendTickStatus(g);
+    g.peer->SendTickStatus();
     if (v.OrdersRequested) {
         g.header().OrdersSide = 1;
-        g.peer->SendOrdersSide(g);
+        g.peer->SendOrdersSide();
         if (g.header().OrdersSide == v.LocalSide) {
             g.frontend->ShowGameMessage("Orders Phase");
             BeginOrdersPhase(g);
@@ -439,7 +439,7 @@ void ShowCampaignOver(Game& g) {
 
 void RequestOrdersBtnClick(Game& g) {
     g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
-    if (IsNetworkGame(g)) g.peer->SendOrdersRequested(g);
+    if (IsNetworkGame(g)) g.peer->SendOrdersRequested();
     RequestOrders(g);
 }
 

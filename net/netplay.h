@@ -83,24 +83,24 @@ public:
     void SendChat(std::string_view text);
 
     // The senders the rules call (the host's movement and battles, the
-    // hand-over); the game is always this NetPlay's own.
-    void SendTickStatus(Game& g) override;
-    void SendDivisionPosition(Game& g, int division) override;
-    void SendUnitMoved(Game& g, MovedUnitKind kind, int index) override;
-    void SendOrdersSide(Game& g) override;
-    void SendOrdersRequested(Game& g) override;
+    // hand-over), about this NetPlay's own game.
+    void SendTickStatus() override;
+    void SendDivisionPosition(int division) override;
+    void SendUnitMoved(MovedUnitKind kind, int index) override;
+    void SendOrdersSide() override;
+    void SendOrdersRequested() override;
     // Computes this machine's checksums, then 94.
-    void SendComputeChecksums(Game& g) override;
-    void SendCorpsShattered(Game& g, int corps) override;
-    void SendBattleEntry(Game& g) override;
-    void SendBattleStart(Game& g) override;
-    void SendBattleStrategy(Game& g, int strategy) override;
-    void SendBattleLocation(Game& g, int x, int y) override;
-    void SendCavalryBattle(Game& g, const CavalryBattleValues& values) override;
-    void SendDivisionWithdrawing(Game& g, int division) override;
-    void SendBattleLogLine(Game& g, std::string_view line) override;
-    void SendBattleEnded(Game& g) override;
-    void SendDivisionSurrendered(Game& g, int division) override;
+    void SendComputeChecksums() override;
+    void SendCorpsShattered(int corps) override;
+    void SendBattleEntry() override;
+    void SendBattleStart() override;
+    void SendBattleStrategy(int strategy) override;
+    void SendBattleLocation(int x, int y) override;
+    void SendCavalryBattle(const CavalryBattleValues& values) override;
+    void SendDivisionWithdrawing(int division) override;
+    void SendBattleLogLine(std::string_view line) override;
+    void SendBattleEnded() override;
+    void SendDivisionSurrendered(int division) override;
 
     // Recomputes every checksum and reports readiness: the orders side sets
     // its own ready flag, the other machine sends 90.

@@ -81,7 +81,7 @@ void NetPlay::On(const BattleStartMsg& m) {
         // the host's battle never waits for an answer that cannot come.
         ChooseComputerStrategy(g_, v.BattleSideA);
         view_.selectStrategyShown = false;
-        SendBattleStrategy(g_, g_.BattleTable[slot].Strategy[SideIdx(v.BattleSideA)]);
+        SendBattleStrategy(g_.BattleTable[slot].Strategy[SideIdx(v.BattleSideA)]);
     }
 }
 

@@ -188,7 +188,7 @@ void NetPlay::OnSyncComplete() {
     // Prussia's exchange ends with the host's 91; France's with Prussia's
     // Orders Phase.
     step_ = h.OrdersSide == 0 ? ExchangeStep::AwaitingStartMovement : ExchangeStep::None;
-    SendOrdersSide(g_);
+    SendOrdersSide();
     // The other player gives orders now: this machine waits, and says so.
     if (h.OrdersSide != 0 && h.OrdersSide != g_.vars.LocalSide) ShowWaiting("Enemy Orders Phase");
 }
@@ -216,7 +216,7 @@ void NetPlay::On(const OrdersSideMsg& m) {
 
 void NetPlay::NetStartMovement() {
     g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
-    SendTickStatus(g_);
+    SendTickStatus();
     if (!g_.vars.IsHost) return;
     BeginMovementPhase(g_);
     // As in a solitaire game, a lone computer-run side plans once more

@@ -3,18 +3,18 @@
 
 namespace korvanne::net {
 
-void NetPlay::SendTickStatus(Game&) {
+void NetPlay::SendTickStatus() {
     const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
     Send(EncodeTickStatus(g_.header(), progress));
 }
 
-void NetPlay::SendDivisionPosition(Game&, int d) {
+void NetPlay::SendDivisionPosition(int d) {
     if (d < 1 || d > kDivisions) return;
     const TDivisionRec& r = division(g_, d);
     Send(EncodeUnitMoved(kMovedDivision, d, r.X, r.Y));
 }
 
-void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
+void NetPlay::SendUnitMoved(MovedUnitKind kind, int index) {
     int x = 0, y = 0;
     if (kind == kMovedDivision && index >= 1 && index <= kDivisions) {
         x = division(g_, index).X;
@@ -31,38 +31,38 @@ void NetPlay::SendUnitMoved(Game&, MovedUnitKind kind, int index) {
     Send(EncodeUnitMoved(kind, index, x, y));
 }
 
-void NetPlay::SendOrdersSide(Game&) {
+void NetPlay::SendOrdersSide() {
     exchangeOpen_ = false;
     Send(EncodeOrdersSide(g_.header().OrdersSide));
 }
-void NetPlay::SendOrdersRequested(Game&) { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
+void NetPlay::SendOrdersRequested() { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }
 
-void NetPlay::SendComputeChecksums(Game&) {
+void NetPlay::SendComputeChecksums() {
     // At the end of the game the night step's new date goes first: no
     // Movement Phase follows to carry it.
-    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus(g_);
+    if (g_.header().GameOver && g_.vars.IsHost) SendTickStatus();
     ComputeRecordChecksums();
     Send(EncodeIdOnly(kMsgComputeChecksums));
 }
 
-void NetPlay::SendCorpsShattered(Game&, int k) { Send(EncodeCorpsShattered(k)); }
+void NetPlay::SendCorpsShattered(int k) { Send(EncodeCorpsShattered(k)); }
 
-void NetPlay::SendBattleEntry(Game&) {
+void NetPlay::SendBattleEntry() {
     const int b = g_.vars.CurrentBattle;
     if (b < 1 || b > kBattles) return;
     Send(EncodeBattleSlot(b, g_.BattleTable[b]));
 }
 
-void NetPlay::SendBattleStart(Game&) {
+void NetPlay::SendBattleStart() {
     const int b = g_.vars.CurrentBattle;
     if (b < 1 || b > kBattles) return;
     Send(EncodeBattleStart(b, g_.vars.BattleSideA, g_.vars.BattleSideB, g_.BattleTable[b]));
 }
 
-void NetPlay::SendBattleStrategy(Game&, int s) { Send(EncodeBattleStrategy(s)); }
-void NetPlay::SendBattleLocation(Game&, int x, int y) { Send(EncodeBattleLocation(x, y)); }
+void NetPlay::SendBattleStrategy(int s) { Send(EncodeBattleStrategy(s)); }
+void NetPlay::SendBattleLocation(int x, int y) { Send(EncodeBattleLocation(x, y)); }
 
-void NetPlay::SendCavalryBattle(Game&, const CavalryBattleValues& v) {
+void NetPlay::SendCavalryBattle(const CavalryBattleValues& v) {
     const int side1[5] = {v.france.strength, v.france.hitsTaken, v.france.quality, v.france.morale, v.france.fatigue};
     const int side2[5] = {v.prussia.strength, v.prussia.hitsTaken, v.prussia.quality, v.prussia.morale,
                           v.prussia.fatigue};
@@ -76,14 +76,14 @@ void NetPlay::SendCavalryBattle(Game&, const CavalryBattleValues& v) {
     Send(EncodeCavalryBattle(g_.vars.BattleSideA, g_.vars.BattleSideB, x, y, side1, side2, winner));
 }
 
-void NetPlay::SendDivisionWithdrawing(Game&, int d) {
+void NetPlay::SendDivisionWithdrawing(int d) {
     if (d < 1 || d > kDivisions) return;
     const TDivisionRec& r = division(g_, d);
     Send(EncodeDivisionWithdrawing(d, r.X, r.Y));
 }
 
-void NetPlay::SendBattleLogLine(Game&, std::string_view line) { Send(EncodeBattleLogLine(line)); }
-void NetPlay::SendBattleEnded(Game&) { Send(EncodeIdOnly(kMsgBattleEnded)); }
-void NetPlay::SendDivisionSurrendered(Game&, int d) { Send(EncodeDivisionSurrendered(d)); }
+void NetPlay::SendBattleLogLine(std::string_view line) { Send(EncodeBattleLogLine(line)); }
+void NetPlay::SendBattleEnded() { Send(EncodeIdOnly(kMsgBattleEnded)); }
+void NetPlay::SendDivisionSurrendered(int d) { Send(EncodeDivisionSurrendered(d)); }
 
 }  // namespace korvanne::net

@@ -20,7 +20,7 @@ void NetPlay::PlayerArrived(const std::string& player) {
     Send(EncodeGameParameters(g_.header()));
     TGameHeader& h = g_.header();
     if (h.OrdersSide == 0) h.OrdersSide = 1;
-    SendOrdersSide(g_);
+    SendOrdersSide();
     if (h.OrdersSide == g_.vars.LocalSide) {
         g_.frontend->ShowGameMessage("Orders Phase");
         BeginOrdersPhase(g_);

@@ -348,7 +348,7 @@ void MoveCorpsHeadquarters(Game& g) {
         c.Y = static_cast<u16>(step.at.y);
         for (int i = 0; i < 19; ++i) c.Path[i] = c.Path[i + 1];
         c.Path[19] = 0;
-        if (IsNetworkGame(g)) g.peer->SendUnitMoved(g, kMovedCorps, k);
+        if (IsNetworkGame(g)) g.peer->SendUnitMoved(kMovedCorps, k);
     }
 }
 

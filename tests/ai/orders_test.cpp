@@ -296,7 +296,7 @@ TEST(ArmyHeadquarters, ArmyWithoutSideIsMadeInactive) {
 TEST(ArmyHeadquarters, AStepOfANetworkGameIsSentAsAnArmyMove) {
     struct Sent : NullPeer {
         std::vector<std::pair<int, int>> moves;
-        void SendUnitMoved(Game&, MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
+        void SendUnitMoved(MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
     } peer;
     auto g = MakeFixtureGame();
     g->peer = &peer;

@@ -88,7 +88,7 @@ public:
 class CavalryPeer : public NullPeer {
 public:
     std::vector<CavalryBattleValues> sent;
-    void SendCavalryBattle(Game&, const CavalryBattleValues& v) override { sent.push_back(v); }
+    void SendCavalryBattle(const CavalryBattleValues& v) override { sent.push_back(v); }
 };
 
 TEST(CavalryBattle, TheValuesGoOutWithTheirSidesNamed) {

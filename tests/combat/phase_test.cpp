@@ -369,11 +369,11 @@ namespace {
 class RecordingPeer : public NullPeer {
 public:
     std::vector<std::string> sent;
-    void SendCorpsShattered(Game&, int k) override { sent.push_back("80 corps " + std::to_string(k)); }
-    void SendBattleLocation(Game&, int x, int y) override {
+    void SendCorpsShattered(int k) override { sent.push_back("80 corps " + std::to_string(k)); }
+    void SendBattleLocation(int x, int y) override {
         sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
     }
-    void SendDivisionWithdrawing(Game&, int d) override { sent.push_back("86 division " + std::to_string(d)); }
+    void SendDivisionWithdrawing(int d) override { sent.push_back("86 division " + std::to_string(d)); }
 };
 
 TEST(NetworkMessages, TheHostTellsThePeer) {
@@ -415,11 +415,11 @@ namespace {
 class BattleEndPeer : public NullPeer {
 public:
     std::vector<std::string> sent;
-    void SendBattleLocation(Game&, int x, int y) override {
+    void SendBattleLocation(int x, int y) override {
         sent.push_back("84 " + std::to_string(x) + "," + std::to_string(y));
     }
-    void SendBattleStart(Game&) override { sent.push_back("82"); }
-    void SendBattleEnded(Game&) override { sent.push_back("103"); }
+    void SendBattleStart() override { sent.push_back("82"); }
+    void SendBattleEnded() override { sent.push_back("103"); }
 };
 
 std::unique_ptr<Game> HostWithoutItsCommander(BattleEndPeer& peer, int prussianFog) {

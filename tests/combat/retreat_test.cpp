@@ -236,8 +236,8 @@ namespace {
 class WithdrawalPeer : public NullPeer {
 public:
     std::vector<int> withdrawing, surrendered;
-    void SendDivisionWithdrawing(Game&, int d) override { withdrawing.push_back(d); }
-    void SendDivisionSurrendered(Game&, int d) override { surrendered.push_back(d); }
+    void SendDivisionWithdrawing(int d) override { withdrawing.push_back(d); }
+    void SendDivisionSurrendered(int d) override { surrendered.push_back(d); }
 };
 
 TEST(Skirmish, ADivisionDestroyedInThePursuitIsNotWithdrawing) {

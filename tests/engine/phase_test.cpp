@@ -71,13 +71,14 @@ Recorder& Rec(Game& g) { return *static_cast<RecordingFrontend&>(*g.frontend).re
 // A peer that records what the driver sends.
 class RecordingPeer : public NullPeer {
 public:
-    void SendTickStatus(Game& g) override { Rec(g).calls.push_back("SendTickStatus"); }
-    void SendDivisionPosition(Game& g, int d) override {
-        Rec(g).calls.push_back("SendDivisionPosition " + std::to_string(d));
+    Recorder* rec = nullptr;
+    void SendTickStatus() override { rec->calls.push_back("SendTickStatus"); }
+    void SendDivisionPosition(int d) override {
+        rec->calls.push_back("SendDivisionPosition " + std::to_string(d));
     }
-    void SendOrdersSide(Game& g) override { Rec(g).calls.push_back("SendOrdersSide"); }
-    void SendOrdersRequested(Game& g) override { Rec(g).calls.push_back("SendOrdersRequested"); }
-    void SendComputeChecksums(Game& g) override { Rec(g).calls.push_back("SendComputeChecksums"); }
+    void SendOrdersSide() override { rec->calls.push_back("SendOrdersSide"); }
+    void SendOrdersRequested() override { rec->calls.push_back("SendOrdersRequested"); }
+    void SendComputeChecksums() override { rec->calls.push_back("SendComputeChecksums"); }
 };
 
 std::string Hex(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
@@ -212,6 +213,7 @@ class PhaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fe.rec = &recorder;
+        peer.rec = &recorder;
         g = MakeFixtureGame();
         fe.game = g.get();
         g->frontend = &fe;

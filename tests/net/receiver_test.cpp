@@ -201,7 +201,7 @@ TEST(Exchange, TheEndOfTheGameReachesTheGuest) {
     Game* g = p.host.get();
     g->dispatcher.Post([g] {
         g->scheduler->SetTicker(Ticker::NetSync, true);
-        g->peer->SendComputeChecksums(*g);
+        g->peer->SendComputeChecksums();
     });
     p.Settle();
     EXPECT_TRUE(p.hostNet->Finished());
@@ -253,7 +253,7 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     Game* g = p.host.get();
     g->dispatcher.Post([g] {
         g->scheduler->SetTicker(Ticker::NetSync, true);
-        g->peer->SendComputeChecksums(*g);
+        g->peer->SendComputeChecksums();
     });
     p.link.B().Close();   // the guest leaves before it answers
     p.Settle();
@@ -268,7 +268,7 @@ TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     EXPECT_FALSE(IsNetworkGame(*p.host));
     EXPECT_EQ(p.host->ownedFrontend->Lines("message: The Prussian").size(), 1u);
     const auto before = p.hostSent.size();
-    p.hostNet->SendTickStatus(*p.host);   // sends do nothing now
+    p.hostNet->SendTickStatus();   // sends do nothing now
     EXPECT_EQ(p.hostSent.size(), before);
 }
 
@@ -728,7 +728,7 @@ TEST(Battles, TheGuestWithoutAPanelAnswersWithTheComputersStrategy) {
     p.host->BattleTable[3] = BattleAt(12, 10);
     bool arrived = false;
     p.hostNet->onOtherStrategy = [&arrived] { arrived = true; };
-    p.hostNet->SendBattleStart(*p.host);
+    p.hostNet->SendBattleStart();
     p.Settle();
     // The guest's own side stands first on its panel.
     const int guestA = p.guest->vars.BattleSideA, guestB = p.guest->vars.BattleSideB;
@@ -770,7 +770,7 @@ TEST(Battles, TheCavalryBattleShowsThisMachinesSideFirst) {
     v.france = {6, 2, 3, 4, 5};
     v.prussia = {4, 3, 2, 1, 7};
     v.winner = kFrance;
-    p.hostNet->SendCavalryBattle(*p.host, v);
+    p.hostNet->SendCavalryBattle(v);
     p.Settle();
     const RemoteBattleView& view = p.guestNet->BattleView();
     EXPECT_EQ(view.cavSideText[0], "Prussia");
@@ -792,7 +792,7 @@ TEST(Battles, TheGuestNamesTheBattleTypeOfAnArrivingEntry) {
         p.host->vars.CurrentBattle = 1;
         p.host->BattleTable[1] = BattleAt(20, 20);
         p.host->BattleTable[1].BattleType = c.type;
-        p.hostNet->SendBattleEntry(*p.host);
+        p.hostNet->SendBattleEntry();
         p.Settle();
         EXPECT_EQ(p.guestNet->BattleView().btlTypeLbl, c.shown) << +c.type;
     }
@@ -800,14 +800,14 @@ TEST(Battles, TheGuestNamesTheBattleTypeOfAnArrivingEntry) {
 
 TEST(Battles, LocationLogAndEndOfABattle) {
     Pair p;
-    p.hostNet->SendBattleLocation(*p.host, 14, 12);
-    p.hostNet->SendBattleLogLine(*p.host, "Division 1 fires");
+    p.hostNet->SendBattleLocation(14, 12);
+    p.hostNet->SendBattleLogLine("Division 1 fires");
     p.Settle();
     int x = p.guest->vars.BattleHexX, y = p.guest->vars.BattleHexY;
     EXPECT_EQ(x, 14);
     EXPECT_EQ(y, 12);
     EXPECT_EQ(p.guestNet->BattleView().memo, (std::vector<std::string>{" Modifiers", "Division 1 fires"}));
-    p.hostNet->SendBattleEnded(*p.host);
+    p.hostNet->SendBattleEnded();
     p.Settle();
     x = p.guest->vars.BattleHexX;
     EXPECT_EQ(x, 0);
@@ -860,7 +860,7 @@ TEST(Battles, TheAwaitedStrategyLetsTheHostFightAtOnce) {
         if (leaves) {
             p.link.B().Close();
         } else {
-            p.guestNet->SendBattleStrategy(*p.guest, kPinning);
+            p.guestNet->SendBattleStrategy(kPinning);
         }
         p.Settle();
         EXPECT_EQ(+h.vars.AwaitingOtherStrategy, 0) << leaves;

@@ -358,7 +358,7 @@ TEST_F(HeadquartersTest, MovesOneHexTowardTheDivisionNearestTheObjective) {
 TEST_F(HeadquartersTest, AStepOfANetworkGameIsSentAsACorpsMove) {
     struct Sent : NullPeer {
         std::vector<std::pair<int, int>> moves;
-        void SendUnitMoved(Game&, MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
+        void SendUnitMoved(MovedUnitKind kind, int index) override { moves.emplace_back(kind, index); }
     } peer;
     g->peer = &peer;
     g->header().Networked = 1;
