@@ -19,7 +19,7 @@
 namespace korvanne {
 namespace {
 
-std::unique_ptr<Game> Start1806() {
+std::unique_ptr<HeadlessGame> Start1806() {
     auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
     StartUpDialog d(*g);
     d.ScenBtn2Click();
@@ -82,7 +82,7 @@ void BM_WholeCampaign1806(benchmark::State& state) {
         for (const auto& e : fs::directory_iterator(data))
             if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
         auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
-        Game& g = *game;
+        HeadlessGame& g = *game;
         g.ownedFrontend->recordDisplay = false;
         InstallAllRules(g);
         state.ResumeTiming();

@@ -71,7 +71,7 @@ Kept Keep(const Game& g) {
     return k;
 }
 
-void Restore(Game& g, const Kept& k) {
+void Restore(HeadlessGame& g, const Kept& k) {
     g.state = *k.state;
     g.map = *k.map;
     g.vars = k.vars;
@@ -121,7 +121,7 @@ reference::CampaignSetUp Campaign1806(int fog, const std::string& work) {
 
 bool HaveScenario() { return fs::exists(fs::path(KORVANNE_DATA_DIR) / "1806.KSD"); }
 
-bool SameOutcome(const Game& a, const Game& b) {
+bool SameOutcome(const HeadlessGame& a, const HeadlessGame& b) {
     return std::memcmp(&a.state, &b.state, sizeof a.state) == 0 &&
            std::memcmp(&a.map, &b.map, sizeof a.map) == 0 && a.rng.Seed() == b.rng.Seed() &&
            a.ownedFrontend->transcript == b.ownedFrontend->transcript;
@@ -137,10 +137,10 @@ struct Setup {
     Agreement contact, towns;
     // The games the kept states are played in, with every rule installed
     // (the fall of a town asks the supply rules for its stocks).
-    std::unique_ptr<Game> work, other;
+    std::unique_ptr<HeadlessGame> work, other;
 };
 
-std::unique_ptr<Game> WorkGame() {
+std::unique_ptr<HeadlessGame> WorkGame() {
     auto g = MakeHeadlessGame();
     g->ownedFrontend->recordDisplay = false;
     InstallAllRules(*g);
@@ -165,8 +165,8 @@ Setup& TheSetup() {
         recording = nullptr;
         s.work = WorkGame();
         s.other = WorkGame();
-        Game& a = *s.work;
-        Game& b = *s.other;
+        HeadlessGame& a = *s.work;
+        HeadlessGame& b = *s.other;
         for (const Kept& k : s.kept.contact) {
             Restore(a, k);
             Restore(b, k);
@@ -200,7 +200,7 @@ void TimeCalls(benchmark::State& state, const std::vector<Kept>& kept, Call call
         state.SkipWithError("no \"1806\" scenario in the data folder");
         return;
     }
-    Game& g = *s.work;
+    HeadlessGame& g = *s.work;
     std::size_t i = 0;
     for (auto _ : state) {
         const Kept& k = kept[i++ % kept.size()];

@@ -17,10 +17,10 @@ namespace {
 
 struct Pair {
     LoopbackLink link;
-    std::unique_ptr<Game> host = MakeHeadlessGame(), guest = MakeHeadlessGame();
+    std::unique_ptr<HeadlessGame> host = MakeHeadlessGame(), guest = MakeHeadlessGame();
     std::unique_ptr<NetPlay> hostNet, guestNet;
     Pair() {
-        for (Game* g : {host.get(), guest.get()}) {
+        for (HeadlessGame* g : {host.get(), guest.get()}) {
             TGameHeader& h = g->header();
             h.ScenarioName.Set("Bench");
             h.PlayMinX = h.PlayMinY = 1;
@@ -68,7 +68,7 @@ struct Pair {
     // France's exchange, the host the orders side.
     void Exchange() {
         host->header().OrdersSide = guest->header().OrdersSide = kFrance;
-        Game* g = host.get();
+        HeadlessGame* g = host.get();
         g->dispatcher.Post([g] {
             g->vars.SideReady[1] = g->vars.SideReady[2] = 0;
             g->scheduler->SetTicker(Ticker::NetSync, true);

@@ -34,7 +34,7 @@ struct Query {
 };
 
 struct Setup {
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::string mapName;
     std::vector<Query> all, found, failed;
 };
@@ -53,7 +53,7 @@ Setup& TheSetup() {
             reference::BuildBenchmarkMap(*s.game);
             s.mapName = "fixture map";
         }
-        Game& g = *s.game;
+        HeadlessGame& g = *s.game;
         // Places on the map: towns and divisions.
         std::vector<std::pair<int, int>> places;
         for (int t = 1; t <= kTowns; ++t) {

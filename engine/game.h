@@ -13,8 +13,6 @@
 
 #include "engine/filestore.h"
 #include "engine/frontend.h"
-#include "engine/headless_frontend.h"
-#include "engine/headless_scheduler.h"
 #include "engine/history_buffer.h"
 #include "engine/hooks.h"
 #include "engine/peer.h"
@@ -72,6 +70,11 @@ struct GameVars {
 };
 
 struct Game {
+    Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    virtual ~Game() = default;
+
     TGameState state{};
     TMapGrid map{};
     TConnectionTable connections{};
@@ -89,9 +92,9 @@ struct Game {
 
     RuleHooks hooks;
 
-    // The window, the tickers, the files and the other machine.  A Game made
-    // by MakeHeadlessGame owns headless ones; a program with a window points
-    // these at its own (AttachServices).  The peer is a NullPeer until a
+    // The window, the tickers, the files and the other machine, pointed at
+    // their owners' services (AttachServices): a program's window, or the
+    // headless ones of a HeadlessGame.  The peer is a NullPeer until a
     // network session is open.
     Frontend* frontend = nullptr;
     Scheduler* scheduler = nullptr;
@@ -99,11 +102,6 @@ struct Game {
     Peer* peer = &nullPeer;
     Dispatcher dispatcher;
     NullPeer nullPeer;
-
-    // Owned services of a headless game (empty otherwise).
-    std::unique_ptr<HeadlessFrontend> ownedFrontend;
-    std::unique_ptr<HeadlessScheduler> ownedScheduler;
-    std::unique_ptr<FileStore> ownedFiles;
 
     TGameHeader& header() { return state.Header; }
     const TGameHeader& header() const { return state.Header; }
@@ -177,4 +175,5 @@ inline TConnectionRec& connection(Game& g, int i) { return At1(g.connections.Ent
 
 }  // namespace korvanne
 
+// Every program and test that holds a Game may make a headless one.
 #include "engine/headless_game.h"

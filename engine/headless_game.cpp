@@ -12,8 +12,8 @@ void AttachServices(Game& g, const GameServices& services) {
     g.dispatcher.SetFailureReport([game](const std::string& what) { game->frontend->ReportFailure(what); });
 }
 
-std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files) {
-    auto g = std::make_unique<Game>();
+std::unique_ptr<HeadlessGame> MakeHeadlessGame(std::unique_ptr<FileStore> files) {
+    auto g = std::make_unique<HeadlessGame>();
     g->ownedFrontend = std::make_unique<HeadlessFrontend>();
     g->ownedScheduler = std::make_unique<HeadlessScheduler>(g->dispatcher);
     g->ownedFiles = files ? std::move(files) : std::make_unique<MemoryFileStore>();

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/game.h"
+#include "engine/headless_frontend.h"
+#include "engine/headless_scheduler.h"
 
 namespace korvanne {
 
@@ -21,9 +23,17 @@ struct GameServices {
 // through the front end.
 void AttachServices(Game& g, const GameServices& services);
 
-// A campaign with a headless front end and scheduler and the given files
-// (an in-memory store when none is given).  Allocated on the heap: the
-// blocks are large.
-std::unique_ptr<Game> MakeHeadlessGame(std::unique_ptr<FileStore> files = nullptr);
+// A campaign of a program without a window, with the headless services it
+// owns: the front end that records what the rules show, the scheduler of
+// the tickers and the files.
+struct HeadlessGame : Game {
+    std::unique_ptr<HeadlessFrontend> ownedFrontend;
+    std::unique_ptr<HeadlessScheduler> ownedScheduler;
+    std::unique_ptr<FileStore> ownedFiles;
+};
+
+// A headless campaign with the given files (an in-memory store when none
+// is given).  Allocated on the heap: the blocks are large.
+std::unique_ptr<HeadlessGame> MakeHeadlessGame(std::unique_ptr<FileStore> files = nullptr);
 
 }  // namespace korvanne

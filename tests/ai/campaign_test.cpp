@@ -29,7 +29,7 @@ std::unique_ptr<THistoryBuffer> ShippedRows(const char* name) {
     return h;
 }
 
-std::unique_ptr<Game> SmallCampaign(MemoryFileStore*& store) {
+std::unique_ptr<HeadlessGame> SmallCampaign(MemoryFileStore*& store) {
     auto files = std::make_unique<MemoryFileStore>();
     store = files.get();
     auto g = MakeFixtureGame();

@@ -10,7 +10,7 @@ namespace {
 using testing::MakeFixtureGame;
 using testing::ScriptedDice;
 
-std::unique_ptr<Game> GameWithStore(MemoryFileStore*& store) {
+std::unique_ptr<HeadlessGame> GameWithStore(MemoryFileStore*& store) {
     auto files = std::make_unique<MemoryFileStore>();
     store = files.get();
     auto g = MakeFixtureGame();
@@ -423,7 +423,7 @@ protected:
         historySlot(*g->history, s).TurnsRecorded = 10;
         for (int i = 1; i <= kTowns; ++i) historyEntry(*g->history, s, t, i).Owner = i <= n ? 1 : 2;
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 TEST_F(HistoryMatch, EmptyAndCurrentSlotsAreNeverMatched) {

@@ -25,7 +25,7 @@ protected:
         g->rng.SetScript(nullptr);
         EXPECT_TRUE(dice.Done()) << dice.script.size() << " draws left";
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
     THistoryBuffer* h = nullptr;
 };
 

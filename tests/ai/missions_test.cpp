@@ -17,7 +17,7 @@ protected:
         ClearAIFacts(*g);
         UpdateBaseFacts(*g, s);
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 TEST_F(Missions, AttackNeedCountsACorpsAgainInEveryLargerRange) {

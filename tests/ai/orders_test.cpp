@@ -31,7 +31,7 @@ protected:
             if (messenger(*g, m).Active) return m;
         return 0;
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 TEST_F(Orders, EachMissionWritesItsOrder) {

@@ -54,7 +54,7 @@ protected:
         MarkThreatenedTowns(*g);
         MarkEndangeredTowns(*g);
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 TEST_F(TownRules, StageZeroSetsOnlyDefendValues) {

@@ -17,7 +17,7 @@ std::vector<u8> ReadData(const std::string& name) {
     return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::unique_ptr<Game> ShippedScenario(const std::string& name, int choice, MemoryFileStore*& files) {
+std::unique_ptr<HeadlessGame> ShippedScenario(const std::string& name, int choice, MemoryFileStore*& files) {
     auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
     StartUpDialog d(*g);
     if (choice == 1) d.ScenBtn1Click();

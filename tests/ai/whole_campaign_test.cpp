@@ -59,7 +59,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed =
                        bool frenchComputer = true) {
     RunResult r;
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     g.rng.SetSeed(seed);
     InstallAllRules(g);

@@ -76,7 +76,7 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work);
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(dir, work.string()));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     InstallAllRules(g);
     g.hooks.DetectBattles = &WatchedDetectBattles;

@@ -74,6 +74,6 @@ inline TBattleRec& MakeBattle(Game& g, int b, int x, int y, int attacker = kFran
     return r;
 }
 
-inline HeadlessFrontend& Screen(Game& g) { return *g.ownedFrontend; }
+inline HeadlessFrontend& Screen(HeadlessGame& g) { return *g.ownedFrontend; }
 
 }  // namespace korvanne::testing

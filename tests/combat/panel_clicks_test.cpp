@@ -26,7 +26,7 @@ public:
 };
 
 // France played at fog level 1 attacks Prussia on hex 10,10.
-std::unique_ptr<Game> PanelGame() {
+std::unique_ptr<HeadlessGame> PanelGame() {
     auto g = testing::MakeFixtureGame();
     InstallCombatRules(g->hooks);
     g->hooks.PeriodContinuation = [](Game& game) { game.vars.Phase = kPhaseOrders; };

@@ -19,7 +19,7 @@ using testing::ScriptedDice;
 
 // A campaign in its Combat Phase with the combat rules installed; the
 // period continuation is counted.
-std::unique_ptr<Game> CombatGame() {
+std::unique_ptr<HeadlessGame> CombatGame() {
     auto g = testing::MakeFixtureGame();
     InstallCombatRules(g->hooks);
     g->hooks.PeriodContinuation = [](Game& game) { game.vars.Phase = kPhaseOrders; };
@@ -172,7 +172,7 @@ public:
 
 // A solitaire game with France played at fog level 1 and a window that can
 // show the battle panel.
-std::unique_ptr<Game> PanelGame(int frenchCavalry = 0, int terrain = kClear, int attacker = kFrance) {
+std::unique_ptr<HeadlessGame> PanelGame(int frenchCavalry = 0, int terrain = kClear, int attacker = kFrance) {
     auto g = CombatGame();
     g->vars.LocalSide = kFrance;
     side(*g, kFrance).Human = 1;
@@ -422,7 +422,7 @@ public:
     void SendBattleEnded() override { sent.push_back("103"); }
 };
 
-std::unique_ptr<Game> HostWithoutItsCommander(BattleEndPeer& peer, int prussianFog) {
+std::unique_ptr<HeadlessGame> HostWithoutItsCommander(BattleEndPeer& peer, int prussianFog) {
     auto g = PanelGame();
     g->peer = &peer;
     g->header().Networked = 1;

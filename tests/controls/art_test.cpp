@@ -20,7 +20,7 @@
 namespace korvanne::art {
 namespace {
 
-std::unique_ptr<Game> Scenario1806() {
+std::unique_ptr<HeadlessGame> Scenario1806() {
     auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
     const FileResult r = LoadScenarioFiles(*g, "1806");
     EXPECT_TRUE(r.ok) << r.message;

@@ -51,7 +51,7 @@ protected:
         leader(*g, 3).Name.Set("Davout");
         leader(*g, 3).InCommand = 1;
     }
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 TEST_F(AggregatesTest, CorpsArmyAndSideTotals) {

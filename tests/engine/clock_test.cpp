@@ -127,7 +127,7 @@ TEST(ClockTexts, TickIntervalsBySpeed) {
 
 // The upkeep rule writes a line into the front end's transcript, which counts its calls.
 void CountUpkeep(Game& g) { g.frontend->ShowGameMessage("upkeep"); }
-std::size_t UpkeepCalls(Game& g) { return g.ownedFrontend->Lines("message: upkeep").size(); }
+std::size_t UpkeepCalls(HeadlessGame& g) { return g.ownedFrontend->Lines("message: upkeep").size(); }
 
 TEST(UpdateDateTexts, MorningSetsTheIntervalAndRunsTheUpkeep) {
     auto g = MakeFixtureGame();

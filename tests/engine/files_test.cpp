@@ -215,7 +215,7 @@ TEST(Autosave, PreparesFlagAndSavedHost) {
 }
 
 // A good set of files in a store, from a fixture with a few records filled.
-std::unique_ptr<Game> SavedFixture() {
+std::unique_ptr<HeadlessGame> SavedFixture() {
     auto g = testing::MakeFixtureGame();
     division(*g, 1).Active = 1;
     division(*g, 1).Side = 1;

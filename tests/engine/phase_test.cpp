@@ -244,7 +244,7 @@ protected:
     Recorder recorder;
     RecordingFrontend fe;
     RecordingPeer peer;
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 // Run-length form of the markers: "tick 1 x9".

@@ -26,7 +26,7 @@ struct ScenarioSpec {
 void WriteScenario(MemoryFileStore& store, const char* stem, const u8 rules[6],
                    void (*edit)(Game&) = nullptr) {
     auto src = MakeFixtureGame();
-    Game& s = *src;
+    HeadlessGame& s = *src;
     for (int r = 0; r < 6; ++r) s.tail().RuleAvailable[r] = rules[r];
     s.header().ScenarioName.Set(std::string("file") + stem);
     s.header().AITurn = 7;
@@ -128,7 +128,7 @@ protected:
     }
 
     MemoryFileStore* files = nullptr;
-    std::unique_ptr<Game> g;
+    std::unique_ptr<HeadlessGame> g;
 };
 
 std::vector<bool> Enabled(const StartUpDialog& d) {

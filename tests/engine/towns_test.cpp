@@ -9,7 +9,7 @@
 namespace korvanne {
 namespace {
 
-std::vector<std::string> Messages(Game& g) { return g.ownedFrontend->Lines("message: "); }
+std::vector<std::string> Messages(HeadlessGame& g) { return g.ownedFrontend->Lines("message: "); }
 
 TDivisionRec& PlaceDivision(Game& g, int d, int s, int x, int y, int corpsNo = 0) {
     TDivisionRec& r = division(g, d);
@@ -156,7 +156,7 @@ TEST(TownControl, CapturedCentreOfOperationsBreaksOnlyTheLosersLine) {
 // Saalfeld held by Prussia with 30 supplies and 12 in reserve; a French
 // division of Lannes' corps 2 marches in.
 struct CaptureFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     CaptureFixture() {
         g->hooks.CaptureTownStocks = &TakeAllStocks;
         g->vars.LocalSide = kFrance;
@@ -296,7 +296,7 @@ TEST(TownControl, CorpsReportOfElevenDivisionsClearsTheTwelfthEntry) {
 // Weimar held by France under full fog, its stocks not yet known at
 // headquarters; two French armies.
 struct StockFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     StockFixture() {
         side(*g, kFrance).FogLevel = kFogFull;
         TTownRec& w = MakeTown(*g, 9, "Weimar", kFrance, 20, 20);

@@ -12,7 +12,7 @@ namespace {
 
 using testing::ScriptedDice;
 
-std::vector<std::string> Messages(Game& g) { return g.ownedFrontend->Lines("message: "); }
+std::vector<std::string> Messages(HeadlessGame& g) { return g.ownedFrontend->Lines("message: "); }
 
 TDivisionRec& PlaceDivision(Game& g, int d, int s, int x, int y) {
     TDivisionRec& r = division(g, d);
@@ -154,7 +154,7 @@ TEST(DailyUpkeep, HospitalGrowsToItsTownSize) {
 // A French division of corps 1 with wounded; its army's hospital at Erfurt
 // and the corps' retreat point at Gera.
 struct WoundedFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     ScriptedDice dice;
     WoundedFixture(int hospitalDistance, int retreatDistance) {
         g->vars.LocalSide = kFrance;
@@ -319,7 +319,7 @@ TEST(DailyUpkeep, FirstShowingInTheMorningAddsNoSecondUpkeep) {
 // A French reinforcement corps 4 under Bernadotte, with divisions 7 and 8,
 // due at (20, 10); the French army's base point is (2, 3).
 struct ReinforcementFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     explicit ReinforcementFixture(int countdown) {
         g->vars.LocalSide = kFrance;
         MakeArmy(*g, 1, kFrance, 2, 3);

@@ -31,7 +31,7 @@ void Own(Game& g, int t, int owner, int value, bool beyondElbe = false) {
 // 500; France holds Berlin (town 12, value 40) and town 31 (7), Prussia
 // holds towns 22 (20) and 30 (13); France has won 3 battles and lost one
 // division, Prussia won 2 and lost 4.
-std::unique_ptr<Game> WorkedCampaign() {
+std::unique_ptr<HeadlessGame> WorkedCampaign() {
     auto g = testing::MakeFixtureGame();
     side(*g, kFrance).Human = 1;   // a solitaire game against a computer-run Prussia
     g->header().ScenarioKind = 2;
@@ -391,7 +391,7 @@ TEST(Campaign, Scenario1806RunsToItsEndWithAVerdict) {
     for (const char* f : {"1806.KSD", "1806.KSM", "cnxn.KSC"}) fs::copy_file(data / f, dir / f);
 
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     InstallPhaseDriver(g);
     InstallEngineRules(g.hooks);

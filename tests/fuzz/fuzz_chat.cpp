@@ -37,7 +37,7 @@ bool IsUtf8(const std::string& s) {
 }
 
 struct ChatMachine {
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<net::NetPlay> net;
     std::unique_ptr<net::ChatWindow> chat;
 };

@@ -51,7 +51,7 @@ void ClickScenario(StartUpDialog& d, const std::string& scenario) {
 
 // Sets up a scenario as the start-up dialog does; sides: bit 0 France by a
 // person, bit 1 Prussia by a person.
-std::unique_ptr<Game> StartScenario(std::unique_ptr<MemoryFileStore> store,
+std::unique_ptr<HeadlessGame> StartScenario(std::unique_ptr<MemoryFileStore> store,
                                     const std::string& scenario, int sides, bool* ready) {
     auto g = NewGame(std::move(store));
     bool endProgram = false;
@@ -107,7 +107,7 @@ const std::vector<Base>& Bases() {
     return bases;
 }
 
-void Refused(Game& g, const char* door) {
+void Refused(HeadlessGame& g, const char* door) {
     // "The game was not loaded: ..." or "The scenario was not loaded: ...".
     bool named = false;
     for (const auto& line : g.ownedFrontend->Lines("message: "))

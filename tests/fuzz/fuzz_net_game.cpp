@@ -150,11 +150,11 @@ private:
 };
 
 struct Machine {
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<FaultySession> session;
     std::unique_ptr<net::NetPlay> net;
     bool ready = false;
-    Game& g() { return *game; }
+    HeadlessGame& g() { return *game; }
 };
 
 // The files a machine starts from: the scenario's, and a resumed game's
@@ -174,7 +174,7 @@ void SetUp(Machine& m, net::LoopbackSession& inner, Script* script, bool host,
     if (saved)
         for (const auto& name : saved->Names()) store->Put(name, *saved->Get(name));
     m.game = NewGame(std::move(store));
-    Game& g = *m.game;
+    HeadlessGame& g = *m.game;
     g.ownedFrontend->recordDisplay = false;
     if (saved) g.ownedFrontend->answers.push_back("net.KSD");
     m.session = std::make_unique<FaultySession>(inner, script);

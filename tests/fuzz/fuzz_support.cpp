@@ -99,13 +99,13 @@ void Fault(const std::string& what) {
     std::abort();
 }
 
-std::unique_ptr<Game> NewGame(std::unique_ptr<MemoryFileStore> files) {
+std::unique_ptr<HeadlessGame> NewGame(std::unique_ptr<MemoryFileStore> files) {
     auto g = MakeHeadlessGame(std::move(files));
     InstallAllRules(*g);
     return g;
 }
 
-void PlayDays(Game& g, int days, const char* what) {
+void PlayDays(HeadlessGame& g, int days, const char* what) {
     HeadlessPlay play;
     play.days = days;
     // A day is three Movement Phases of nine ticks and the battles of three
@@ -197,13 +197,13 @@ bool NamesItsPlace(const std::string& e) {
     return n > 0 && lineNo >= 1 && col >= 1 && i < e.size() && e[i] == ':';
 }
 
-void ExpectNoFailure(const Game& g, const char* what) {
+void ExpectNoFailure(const HeadlessGame& g, const char* what) {
     if (!g.ownedFrontend) return;
     const auto failures = g.ownedFrontend->Lines("failure: ");
     if (!failures.empty()) Fault(std::string(what) + ": a handler failed: " + failures.front());
 }
 
-void SaveAndLoadAgain(Game& g, const char* what) {
+void SaveAndLoadAgain(HeadlessGame& g, const char* what) {
     ExpectNoFailure(g, what);
     auto* files = static_cast<MemoryFileStore*>(g.files);
     PrepareStateForWrite(g);

@@ -50,12 +50,12 @@ const Bytes& DataFile(const std::string& name);
 
 // A headless game over the given files, with the phase driver and every
 // subsystem's rules installed, as the campaign runner builds one.
-std::unique_ptr<Game> NewGame(std::unique_ptr<MemoryFileStore> files);
+std::unique_ptr<HeadlessGame> NewGame(std::unique_ptr<MemoryFileStore> files);
 
 // Plays until `days` new Mornings have come (the night step included), the
 // game ends or the tick guard runs out; a game that stops with no way on or
 // runs out of the guard is a fault.
-void PlayDays(Game& g, int days, const char* what);
+void PlayDays(HeadlessGame& g, int days, const char* what);
 
 // The bytes a game's blocks hold, to compare before and after a refused load.
 struct Snapshot {
@@ -69,7 +69,7 @@ bool Same(const Snapshot& a, const Snapshot& b, std::string* what);
 
 // Saves the game to memory (as the Save Game button writes it) and loads the
 // files into a fresh game; a save the game then refuses is a fault.
-void SaveAndLoadAgain(Game& g, const char* what);
+void SaveAndLoadAgain(HeadlessGame& g, const char* what);
 
 // An edit script: the inputs of the binary targets are lists of edits of a
 // base file, so that the fuzzer's inputs stay small while the files are
@@ -100,7 +100,7 @@ bool NamesItsPlace(const std::string& error);
 
 // A handler that threw, caught and reported by the dispatcher ("failure: "
 // on the front end), is a fault.
-void ExpectNoFailure(const Game& g, const char* what);
+void ExpectNoFailure(const HeadlessGame& g, const char* what);
 
 // The seeded mutator of the replay: deterministic, so that CI runs the same
 // inputs every time.

@@ -10,9 +10,9 @@
 
 namespace korvanne::fuzz {
 
-std::unique_ptr<Game> SmallNetworkGame(u16 localSide) {
+std::unique_ptr<HeadlessGame> SmallNetworkGame(u16 localSide) {
     auto game = MakeHeadlessGame();
-    Game& g = *game;
+    HeadlessGame& g = *game;
     TGameHeader& h = g.header();
     h.ScenarioName.Set("Fuzz");
     h.PlayMinX = h.PlayMinY = 1;
@@ -36,7 +36,7 @@ std::unique_ptr<Game> SmallNetworkGame(u16 localSide) {
 
 ReceiverResult FuzzReceiver(const std::uint8_t* data, std::size_t size) {
     auto game = SmallNetworkGame(kPrussia);
-    Game& g = *game;
+    HeadlessGame& g = *game;
     net::LoopbackLink link;
     net::NetPlay net(g, link.B());
     net.Install();
@@ -63,12 +63,12 @@ ReceiverResult FuzzReceiver(const std::uint8_t* data, std::size_t size) {
     return {static_cast<int>(net.Refused() - before), FailureReports(g)};
 }
 
-int FailureReports(const Game& g) {
+int FailureReports(const HeadlessGame& g) {
     if (!g.ownedFrontend) return 0;
     return static_cast<int>(g.ownedFrontend->Lines("failure: ").size());
 }
 
-std::string FirstFailure(const Game& g) {
+std::string FirstFailure(const HeadlessGame& g) {
     if (!g.ownedFrontend) return "";
     const auto lines = g.ownedFrontend->Lines("failure: ");
     return lines.empty() ? "" : lines.front();

@@ -24,12 +24,12 @@ ReceiverResult FuzzReceiver(const std::uint8_t* data, std::size_t size);
 
 // A small network game of one machine (no scenario files): the whole map in
 // play, the 8th of October 1806, the given side played here.
-std::unique_ptr<Game> SmallNetworkGame(u16 localSide);
+std::unique_ptr<HeadlessGame> SmallNetworkGame(u16 localSide);
 
 // The "failure: " lines of a headless game's front end: a handler that
 // threw, caught by the dispatcher.
-int FailureReports(const Game& g);
+int FailureReports(const HeadlessGame& g);
 // The first of them (empty when none).
-std::string FirstFailure(const Game& g);
+std::string FirstFailure(const HeadlessGame& g);
 
 }  // namespace korvanne::fuzz

@@ -35,7 +35,7 @@ bool Logged(const NetPlay& n, const std::string& part) {
 // end; false when it could not be set up as a solitaire game.
 bool PlaySavedGameAlone(const std::string& dir, std::string& why) {
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(testing::DataDir(), dir));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     InstallAllRules(g);
     g.ownedFrontend->answers.push_back("net.KSD");

@@ -65,7 +65,7 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
     }
     if (!savedDir.empty()) m.game->ownedFrontend->answers.push_back("net.KSD");
     m.session = &session;
-    Game& g = *m.game;
+    HeadlessGame& g = *m.game;
     g.ownedFrontend->recordDisplay = false;
     InstallAllRules(g);
     m.net = std::make_unique<NetPlay>(g, session);

@@ -12,7 +12,7 @@
 namespace korvanne::net::testing {
 
 struct Machine {
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<NetPlay> net;
     Session* session = nullptr;
     bool ready = false;

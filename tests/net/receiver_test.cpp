@@ -25,14 +25,14 @@ namespace {
 
 struct Pair {
     LoopbackLink link;
-    std::unique_ptr<Game> host = korvanne::testing::MakeFixtureGame();
-    std::unique_ptr<Game> guest = korvanne::testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> host = korvanne::testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> guest = korvanne::testing::MakeFixtureGame();
     std::unique_ptr<NetPlay> hostNet, guestNet;
     std::vector<int> hostSent, guestSent;
 
     // beforeJoin runs on the host's game before the guest joins.
     explicit Pair(const std::function<void(Game&)>& beforeJoin = {}) {
-        for (Game* g : {host.get(), guest.get()}) {
+        for (HeadlessGame* g : {host.get(), guest.get()}) {
             InstallPhaseDriver(*g);
             g->header().Networked = 1;
             side(*g, kFrance).HostSide = 1;
@@ -79,7 +79,7 @@ struct Pair {
             if (stop()) return true;
             if (link.Pump()) continue;
             bool ticked = false;
-            for (Game* g : {host.get(), guest.get()}) {
+            for (HeadlessGame* g : {host.get(), guest.get()}) {
                 auto& s = *g->ownedScheduler;
                 if (s.TickerOn(Ticker::NetSync) && g->vars.SideReady[1] && g->vars.SideReady[2]) {
                     s.RunNextTick();
@@ -108,7 +108,7 @@ struct Pair {
         host->header().OrdersSide = guest->header().OrdersSide = kFrance;
         side(*guest, kFrance).OrdersDone = 1;
         host->vars.Phase = kPhaseOrders;
-        Game* g = host.get();
+        HeadlessGame* g = host.get();
         g->dispatcher.Post([g] { EndOrdersBtnClick(*g); });
         bool reached = true;
         switch (stage) {
@@ -138,7 +138,7 @@ struct Pair {
         // End Orders marks France's orders given; the guest's copy already says so.
         side(*guest, kFrance).OrdersDone = 1;
         host->vars.Phase = kPhaseOrders;
-        Game* g = host.get();
+        HeadlessGame* g = host.get();
         g->dispatcher.Post([g] { EndOrdersBtnClick(*g); });
         Settle();
     }
@@ -849,7 +849,7 @@ namespace {
 TEST(Battles, TheAwaitedStrategyLetsTheHostFightAtOnce) {
     for (bool leaves : {false, true}) {
         Pair p;
-        Game& h = *p.host;
+        HeadlessGame& h = *p.host;
         h.vars.Phase = kPhaseCombat;
         h.vars.CurrentBattle = 3;
         h.vars.BattleSideA = kFrance;

@@ -22,7 +22,7 @@ struct NightWatch {
 
 TEST(OrdersEndToEnd, OrderRidesToTheCorpsAndTheDivisionsMarch) {
     auto game = testing::MakeFixtureGame();
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.header().DayCount = 2;
     g.vars.LocalSide = kFrance;
     side(g, kFrance).Human = 1;

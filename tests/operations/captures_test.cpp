@@ -10,7 +10,7 @@ namespace {
 using testing::Dice;
 
 struct CaptureTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         g->vars.LocalSide = kFrance;
         testing::PlaceCorps(*g, 1, kFrance, 3, 3);
@@ -56,7 +56,7 @@ public:
     }
 };
 
-void UsePaneFrontend(Game& g) {
+void UsePaneFrontend(HeadlessGame& g) {
     g.ownedFrontend = std::make_unique<PaneFrontend>();
     g.frontend = g.ownedFrontend.get();
 }
@@ -134,7 +134,7 @@ TEST_F(CaptureTest, CapturesAtAHexTakeTheDivisionThatMoved) {
 }
 
 struct OverrunTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         g->vars.LocalSide = kPrussia;
         TCorpsRec& c = testing::PlaceCorps(*g, 1, kFrance, 3, 3, 3);

@@ -12,7 +12,7 @@ namespace {
 using testing::Dice;
 
 struct CommandTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         testing::PlaceArmy(*g, 1, kFrance, 2, 2);
         testing::PlaceCorps(*g, 1, kFrance, 10, 10);
@@ -335,7 +335,7 @@ TEST_F(CommandTest, RestTownIsChosenAmongEveryTownTheSideHolds) {
 }
 
 struct HeadquartersTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         TCorpsRec& c = testing::PlaceCorps(*g, 1, kFrance, 10, 10);
         c.DestX[0] = 10;

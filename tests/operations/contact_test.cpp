@@ -65,7 +65,7 @@ TEST(Contact, SpottedBeforeKeepsThePreviousCall) {
 }
 
 struct FullFogContact : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         testing::PlaceArmy(*g, 1, kFrance, 2, 2);
         testing::PlaceArmy(*g, 2, kPrussia, 40, 30);

@@ -11,7 +11,7 @@ namespace korvanne {
 namespace {
 
 struct CourierTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override { testing::PlaceArmy(*g, 1, kFrance, 10, 10); }
 };
 

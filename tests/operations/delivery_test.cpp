@@ -15,7 +15,7 @@ namespace {
 using testing::Dice;
 
 struct DeliveryTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     int m = 0;
     void SetUp() override {
         testing::PlaceCorps(*g, 1, kFrance, 10, 10, 5);
@@ -197,7 +197,7 @@ TEST_F(DeliveryTest, ComputerSideDrawsNoCommandHits) {
 }
 
 struct DivisionDeliveryTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     int m = 0;
     void SetUp() override {
         testing::PlaceDiv(*g, 9, kFrance, 4, 4, 1).Name.Set("Friant's Division abc");

@@ -10,7 +10,7 @@ namespace {
 using testing::Dice;
 
 struct DivisionTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     TDivisionRec* v = nullptr;
     void SetUp() override {
         v = &testing::PlaceDiv(*g, 1, kFrance, 10, 10);

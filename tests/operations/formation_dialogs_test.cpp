@@ -12,8 +12,8 @@ using namespace korvanne::testing;
 // France's corps 1 (Davout) and 2 (Lannes), Prussia's corps 3; division 1
 // of corps 1 with a quarter of its corps' men (10 of 40).
 struct TransferFixture {
-    std::unique_ptr<Game> game = MakeFixtureGame();
-    Game& g = *game;
+    std::unique_ptr<HeadlessGame> game = MakeFixtureGame();
+    HeadlessGame& g = *game;
     TransferFixture() {
         g.vars.LocalSide = kFrance;
         PlaceArmy(g, 1, kFrance, 10, 10).Leader = 9;

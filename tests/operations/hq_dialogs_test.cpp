@@ -10,8 +10,8 @@ namespace {
 using namespace korvanne::testing;
 
 struct HqFixture {
-    std::unique_ptr<Game> game = MakeFixtureGame();
-    Game& g = *game;
+    std::unique_ptr<HeadlessGame> game = MakeFixtureGame();
+    HeadlessGame& g = *game;
     HqFixture() {
         g.vars.LocalSide = kFrance;
         side(g, kFrance).FogLevel = kFogMinimal;

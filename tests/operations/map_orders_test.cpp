@@ -20,9 +20,9 @@ using namespace korvanne::testing;
 // with its division 1 at (10, 10), a Prussian corps 2 with division 2 at
 // (12, 10), a Prussian division 3 alone at (14, 10), a French supply train 1
 // at (16, 10), town 5 (French, with a depot) at (18, 10).
-std::unique_ptr<Game> MakeMapGame(int fog = kFogMinimal) {
+std::unique_ptr<HeadlessGame> MakeMapGame(int fog = kFogMinimal) {
     auto g = MakeFixtureGame();
-    Game& game = *g;
+    HeadlessGame& game = *g;
     game.vars.LocalSide = kFrance;
     side(game, kFrance).FogLevel = static_cast<u16>(fog);
     PlaceArmy(game, 1, kFrance, 5, 5);

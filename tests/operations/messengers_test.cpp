@@ -189,7 +189,7 @@ TEST(MessengerDelivery, CorpsFirstThenDivisionThenTown) {
 }
 
 struct TownOrderTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     void SetUp() override {
         g->vars.LocalSide = kFrance;
         testing::PlaceArmy(*g, 1, kFrance, 3, 3);

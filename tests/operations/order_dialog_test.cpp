@@ -14,7 +14,7 @@ using testing::Dice;
 using testing::RecordingPaneWindow;
 
 struct OrderDialogTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     RecordingPaneWindow w;
 
     void SetUp() override {

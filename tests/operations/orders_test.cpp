@@ -19,7 +19,7 @@ using testing::PlaceTown;
 
 // Army 1 (France) at 5,6 and army 2 (Prussia) at 30,20; corps 3 of France
 // with divisions 1 to 3 (2 detached), division 4 of corps 5.
-std::unique_ptr<Game> OrdersGame() {
+std::unique_ptr<HeadlessGame> OrdersGame() {
     auto g = testing::MakeFixtureGame();
     PlaceArmy(*g, 1, kFrance, 5, 6);
     PlaceArmy(*g, 2, kPrussia, 30, 20);

@@ -16,7 +16,7 @@ namespace {
 using testing::RecordingPaneWindow;
 
 struct PanesTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     RecordingPaneWindow w;
     std::unique_ptr<Panes> p;
 

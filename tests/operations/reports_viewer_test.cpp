@@ -24,7 +24,7 @@ i32 Stamp(int year, int month, int day) {
 }
 
 struct ReportsTest : ::testing::Test {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
 
     void SetUp() override {
         g->vars.LocalSide = kFrance;

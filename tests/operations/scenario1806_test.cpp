@@ -54,7 +54,7 @@ TEST(Campaign1806, RunsToItsEndWithOrdersByScript) {
     if (!std::filesystem::exists(dir + "/1806.KSD")) GTEST_SKIP() << "no compiled 1806 scenario in " << dir;
 
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     InstallPhaseDriver(g);
     InstallOperationsRules(g.hooks);

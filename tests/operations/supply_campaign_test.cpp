@@ -116,7 +116,7 @@ TEST(SupplyCampaign, Whole1806CampaignKeepsItsStocksSound) {
     const std::filesystem::path data = KORVANNE_DATA_DIR;
     ASSERT_TRUE(std::filesystem::exists(data / "1806.KSD")) << "no compiled 1806 scenario";
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(data.string()));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     CampaignWatch watch;
     watch.recordDisplay = false;
     g.frontend = &watch;

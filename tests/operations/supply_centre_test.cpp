@@ -27,7 +27,7 @@ std::vector<int> CentreMessengers(const Game& g) {
 // corps 1 beside its headquarters.  Town 1 at (20,14) scores 8 (4 from the
 // base, 4 from the corps), towns 2 at (22,14) and 3 at (18,14) score 10.
 struct CentreFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     CentreFixture() {
         side(*g, kFrance).Human = 0;
         PutArmy(*g, 1, kFrance, 20, 10, 20, 18, 0);
@@ -41,7 +41,7 @@ struct CentreFixture {
 
 TEST(CentreChoice, NewCentreGoesByMessengerFromTheHeadquarters) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     messenger(g, 1).Active = 1;   // slot 1 in use
     messenger(g, 1).Side = kFrance;
     f.a().Supplied = 1;
@@ -63,7 +63,7 @@ TEST(CentreChoice, NewCentreGoesByMessengerFromTheHeadquarters) {
 
 TEST(CentreChoice, MessengerWithTheOrderAlreadyUnderWayIsNotDuplicated) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     ChooseCentreOfOperations(g, kFrance);
     ChooseCentreOfOperations(g, kFrance);
     EXPECT_EQ(CentreMessengers(g), std::vector<int>{1});
@@ -75,7 +75,7 @@ TEST(CentreChoice, MessengerWithTheOrderAlreadyUnderWayIsNotDuplicated) {
 
 TEST(CentreChoice, WithoutAFreeMessengerNothingIsSent) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     for (int m = 1; m <= kMessengers; ++m) messenger(g, m).Side = kPrussia;
     ChooseCentreOfOperations(g, kFrance);
     EXPECT_EQ(+g.vars.NewMessenger, 0);
@@ -115,7 +115,7 @@ TEST(CentreChoice, CandidateRules) {
     };
     for (const Case& c : cases) {
         CentreFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         c.exclude(g);
         ChooseCentreOfOperations(g, kFrance);
         EXPECT_EQ(CentreMessengers(g), std::vector<int>{c.chosen}) << c.what;
@@ -124,7 +124,7 @@ TEST(CentreChoice, CandidateRules) {
 
 TEST(CentreChoice, EnemyTwoHexesAwayStillLeavesTheTownACandidate) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PutDivision(g, 9, kPrussia, 20, 16, 10);
     ChooseCentreOfOperations(g, kFrance);
     EXPECT_EQ(CentreMessengers(g), std::vector<int>{1});
@@ -132,7 +132,7 @@ TEST(CentreChoice, EnemyTwoHexesAwayStillLeavesTheTownACandidate) {
 
 TEST(CentreChoice, NoCandidateLeavesTheArmyWithoutCentre) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     for (int t = 1; t <= 3; ++t) town(g, t).SizeClass = 1;
     f.a().Supplied = 1;
     ChooseCentreOfOperations(g, kFrance);
@@ -159,7 +159,7 @@ TEST(CentreDrop, TooFarOrThreatenedCentreIsReplacedAtOnceAndServesUntilThen) {
     };
     for (const Case& c : cases) {
         CentreFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         side(g, kFrance).Human = c.human ? 1 : 0;
         PutTown(g, 4, kFrance, 20, 24, 0);
         f.a().Centre = 4;
@@ -176,7 +176,7 @@ TEST(CentreDrop, TooFarOrThreatenedCentreIsReplacedAtOnceAndServesUntilThen) {
 
 TEST(CentreDrop, OldCentreChosenAgainIsKeptAndSupplied) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.a().Centre = 1;
     PutDivision(g, 9, kPrussia, 20, 16, 10);   // 2 hexes from town 1
     ChooseCentreOfOperations(g, kFrance);
@@ -187,7 +187,7 @@ TEST(CentreDrop, OldCentreChosenAgainIsKeptAndSupplied) {
 
 TEST(CentreDrop, LostCentreIsDroppedAndReplacedOnlyByTheNextCall) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.a().Centre = 1;
     f.a().Supplied = 1;
     town(g, 1).Owner = kPrussia;
@@ -210,7 +210,7 @@ TEST(CentreDrop, HeadquartersOnARoadTestsTheWayToTheCentre) {
                    {"off the road, cut off", false, false, 1, 0},
                    {"off the road, reachable", false, true, 1, 0}}) {
         CentreFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         f.a().Centre = 1;
         f.a().Supplied = 0;
         if (c.onRoad) cell(g, 20, 10).RoadClass = 1;
@@ -250,7 +250,7 @@ struct PlanFixture : CentreFixture {
 
 TEST(ComputerSupply, CorpsCoveredByItsStockAndLoadsUnderWayGetsNoTrain) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 10;
     PutTrain(g, 50, kFrance, 25, 25, 6, kToCorps, 1);
     PlanComputerSupply(g, kFrance);
@@ -259,7 +259,7 @@ TEST(ComputerSupply, CorpsCoveredByItsStockAndLoadsUnderWayGetsNoTrain) {
 
 TEST(ComputerSupply, ShortCorpsIsSuppliedFromTheNearestTownWithStockToSpare) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 4;   // lacks 12
     PutTrain(g, 50, kFrance, 25, 25, 2, kToCorps, 1);
     PutTown(g, 4, kFrance, 22, 10, 11);   // nearer, too little
@@ -284,7 +284,7 @@ TEST(ComputerSupply, ShortCorpsIsSuppliedFromTheNearestTownWithStockToSpare) {
 
 TEST(ComputerSupply, WithoutATownToSpareTheCentreSendsWhatItHas) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     town(g, 1).Supplies = 9;
     PlanComputerSupply(g, kFrance);
     const int t = FindTrain(g, kToCorps, 1);
@@ -297,7 +297,7 @@ TEST(ComputerSupply, WithoutATownToSpareTheCentreSendsWhatItHas) {
 
 TEST(ComputerSupply, TownsWhereCorpsGatherGetTwiceThreePerDivision) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 16;               // needs no train
     PutTown(g, 4, kFrance, 20, 6, 5);        // 4 hexes from the corps: demand 12
     PutTown(g, 5, kFrance, 30, 20, 0);       // the corps' mission town: 12
@@ -322,7 +322,7 @@ TEST(ComputerSupply, TownsWhereCorpsGatherGetTwiceThreePerDivision) {
 
 TEST(ComputerSupply, TownNearTheEnemyGetsNothingAndShipsItsStockBack) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 16;
     PutTown(g, 4, kFrance, 20, 6, 5);
     PutDivision(g, 9, kPrussia, 20, 2, 10);   // 4 hexes from town 4
@@ -339,7 +339,7 @@ TEST(ComputerSupply, TownNearTheEnemyGetsNothingAndShipsItsStockBack) {
 
 TEST(ComputerSupply, CentreWithoutDemandShipsItsOwnStockBackToItself) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 16;
     corps(g, 1).X = 20;
     corps(g, 1).Y = 2;   // 12 hexes from the centre: no demand there
@@ -353,7 +353,7 @@ TEST(ComputerSupply, CentreWithoutDemandShipsItsOwnStockBackToItself) {
 
 TEST(ComputerSupply, WithoutAFreeTrainSlotTheShipmentsAreSkipped) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PutTown(g, 4, kFrance, 20, 6, 5);
     for (int i = 1; i <= kSupplyTrains; ++i) supplyTrain(g, i).Side = kPrussia;
     PlanComputerSupply(g, kFrance);
@@ -364,7 +364,7 @@ TEST(ComputerSupply, WithoutAFreeTrainSlotTheShipmentsAreSkipped) {
 
 TEST(ComputerSupply, OnlyTheGivenSidePlans) {
     PlanFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PlanComputerSupply(g, kPrussia);
     EXPECT_EQ(+town(g, 1).Supplies, 200);
     EXPECT_EQ(FindTrain(g, kToCorps, 1), 0);
@@ -372,7 +372,7 @@ TEST(ComputerSupply, OnlyTheGivenSidePlans) {
 
 TEST(ComputerHospitals, HospitalMovesToTheCentre) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.a().Centre = 1;
     f.a().Hospital = 3;
     town(g, 3).Hospital = 2;
@@ -390,7 +390,7 @@ TEST(ComputerHospitals, HospitalMovesToTheCentre) {
 
 TEST(ComputerHospitals, ArmyWithoutCentreGetsNoHospital) {
     CentreFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.a().Hospital = 3;
     town(g, 3).Hospital = 2;
     PlaceComputerHospitals(g, kFrance);

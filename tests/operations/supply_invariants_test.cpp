@@ -42,7 +42,7 @@ void CheckRecords(const Game& g, const char* after, int day) {
 }
 
 // France west, Prussia east, within a dozen columns of each other.
-std::unique_ptr<Game> MakeCampaign() {
+std::unique_ptr<HeadlessGame> MakeCampaign() {
     auto g = testing::MakeFixtureGame();
     for (int s = 1; s <= kSides; ++s) side(*g, s).Human = 0;
     g->vars.LocalSide = kFrance;
@@ -94,7 +94,7 @@ void Wander(Game& g) {
 
 TEST(SupplyInvariants, StocksNeverWrapAndAppearOnlyFromDailyTrains) {
     auto gp = MakeCampaign();
-    Game& g = *gp;
+    HeadlessGame& g = *gp;
     for (int day = 1; day <= 40; ++day) {
         // The daily trains from the base points.
         long before = TotalStock(g);

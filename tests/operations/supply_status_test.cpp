@@ -16,8 +16,8 @@ using namespace korvanne::testing;
 // 40); a depot at Gotha (town 2, 8 supplies, reported 20); a destination
 // town Weimar (3); an enemy town Jena (4); one corps of each side.
 struct SupplyFixture {
-    std::unique_ptr<Game> game = MakeFixtureGame();
-    Game& g = *game;
+    std::unique_ptr<HeadlessGame> game = MakeFixtureGame();
+    HeadlessGame& g = *game;
     explicit SupplyFixture(int fog = kFogMinimal) {
         g.vars.LocalSide = kFrance;
         side(g, kFrance).FogLevel = static_cast<u16>(fog);

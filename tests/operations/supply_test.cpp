@@ -99,7 +99,7 @@ TEST(TownRequisitions, ReserveIsTheSumOfTheSupplyDice) {
 
 // A division of need 2 at (10,10) with its corps on the same hex.
 struct ConsumptionFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     ConsumptionFixture() {
         g->header().Period = kNight;
         PutCorps(*g, 1, kFrance, 10, 10).Supplies = 10;
@@ -141,7 +141,7 @@ TEST(DivisionConsumption, NothingOutsideNight) {
 
 TEST(DivisionConsumption, CorpsFirstThenTownThenTrain) {
     ConsumptionFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PutTown(g, 4, kFrance, 10, 11, 10);
     PutTrain(g, 3, kFrance, 11, 10, 10, 0, 4);
     ConsumeDivisionSupply(g);
@@ -164,7 +164,7 @@ TEST(DivisionConsumption, CorpsFirstThenTownThenTrain) {
 
 TEST(DivisionConsumption, TownsTakenInOrderAndOnlyWhenTheyHoldTheWholeNeed) {
     ConsumptionFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 0;
     PutTown(g, 1, kPrussia, 10, 11, 50);   // enemy
     PutTown(g, 2, kFrance, 10, 12, 50);    // two hexes away
@@ -182,7 +182,7 @@ TEST(DivisionConsumption, TownsTakenInOrderAndOnlyWhenTheyHoldTheWholeNeed) {
 
 TEST(DivisionConsumption, TrainsOfTheSideWithinAHexWithTheWholeNeed) {
     ConsumptionFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 0;
     PutTrain(g, 1, kPrussia, 10, 10, 50, 0, 1);
     PutTrain(g, 2, kFrance, 10, 12, 50, 0, 1);
@@ -197,7 +197,7 @@ TEST(DivisionConsumption, TrainsOfTheSideWithinAHexWithTheWholeNeed) {
 
 TEST(DivisionConsumption, UnsuppliedDivisionCountsNightsAndLosesStragglers) {
     ConsumptionFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     corps(g, 1).Supplies = 0;
     f.div().OutOfSupply = 2;
     f.div().Stragglers = 1;   // size 10 + 0 keeps need 2
@@ -223,7 +223,7 @@ TEST(DivisionConsumption, CorpsTrainOutOfReach) {
     };
     for (const Case& c : cases) {
         ConsumptionFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         corps(g, 1).X = static_cast<u16>(c.corpsX);
         corps(g, 1).Y = static_cast<u16>(c.corpsY);
         cell(g, c.corpsX, c.corpsY).Terrain = c.corpsTerrain;
@@ -237,7 +237,7 @@ TEST(DivisionConsumption, CorpsTrainOutOfReach) {
 
 TEST(DivisionConsumption, NeedZeroIsSuppliedOnlyByAFullCorpsTrainInReach) {
     ConsumptionFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.div().Strength = 30;   // 26 or more: need 0
     PutTown(g, 2, kFrance, 10, 11, 50);
     ConsumeDivisionSupply(g);
@@ -253,7 +253,7 @@ TEST(DivisionConsumption, NeedZeroIsSuppliedOnlyByAFullCorpsTrainInReach) {
 // A corps at (10,10) under leader 1 with two divisions of replenishment
 // need 2 each: target 16 for France, 8 for Prussia.
 struct ReplenishFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     explicit ReplenishFixture(int sideNo = kFrance) {
         g->vars.LocalSide = kFrance;
         PutCorps(*g, 1, sideNo, 10, 10, 1);
@@ -266,7 +266,7 @@ struct ReplenishFixture {
 TEST(CorpsReplenishment, RefillsToFourDaysForFranceAndTwoForPrussia) {
     for (int s : {kFrance, kPrussia}) {
         ReplenishFixture f(s);
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         PutTown(g, 3, s, 12, 11, 100);
         f.k().Supplies = 3;
         ReplenishCorpsSupplies(g);
@@ -279,7 +279,7 @@ TEST(CorpsReplenishment, RefillsToFourDaysForFranceAndTwoForPrussia) {
 
 TEST(CorpsReplenishment, CorpsAtItsTargetTakesNothing) {
     ReplenishFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PutTown(g, 3, kFrance, 11, 10, 100);
     f.k().Supplies = 20;
     f.k().SupplyTown = 7;
@@ -291,7 +291,7 @@ TEST(CorpsReplenishment, CorpsAtItsTargetTakesNothing) {
 
 TEST(CorpsReplenishment, TownsInOrderThenTrainsBesideTheHeadquarters) {
     ReplenishFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.k().Supplies = 2;                     // wants 14
     PutTown(g, 1, kPrussia, 10, 11, 100);   // enemy town
     PutTown(g, 2, kFrance, 10, 14, 100);    // 4 hexes away
@@ -328,7 +328,7 @@ TEST(CorpsReplenishment, BeingSuppliedAnnouncedOnlyForAnEmptyLocalCorpsWithoutFu
                    {0, kFogFull, kFrance, false}, {0, kFogMinimal, kPrussia, false},
                    {1, kFogMinimal, kFrance, false}}) {
         ReplenishFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         g.vars.LocalSide = static_cast<u16>(c.localSide);
         side(g, kFrance).FogLevel = c.fog;
         PutTown(g, 3, kFrance, 11, 10, 100);
@@ -345,7 +345,7 @@ TEST(CorpsReplenishment, BeingSuppliedAnnouncedOnlyForAnEmptyLocalCorpsWithoutFu
 TEST(CorpsReplenishment, OutOfSupplyAnnouncedAtNightOnly) {
     for (u8 period : {kMorning, kMidDay, kAfternoon, kNight}) {
         ReplenishFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         g.header().Period = period;
         ReplenishCorpsSupplies(g);
         const auto lines = Screen(g).Lines("supply: ");
@@ -359,7 +359,7 @@ TEST(CorpsReplenishment, OutOfSupplyAnnouncedAtNightOnly) {
 
 TEST(CorpsReplenishment, OutOfSupplyNotAnnouncedForTheOtherSideOrACorpsWithStock) {
     ReplenishFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     g.header().Period = kNight;
     g.vars.LocalSide = kPrussia;
     ReplenishCorpsSupplies(g);
@@ -371,7 +371,7 @@ TEST(CorpsReplenishment, OutOfSupplyNotAnnouncedForTheOtherSideOrACorpsWithStock
 
 TEST(CorpsReplenishment, UnderFullFogTheNightOutOfSupplyGoesAsAReport) {
     ReplenishFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     g.header().Period = kNight;
     side(g, kFrance).FogLevel = kFogFull;
     side(g, kPrussia).FogLevel = kFogFull;
@@ -400,7 +400,7 @@ TEST(CorpsReplenishment, UnderFullFogTheNightOutOfSupplyGoesAsAReport) {
 
 TEST(CorpsReplenishment, UnderFullFogWithoutAFreeSlotNothingIsSent) {
     ReplenishFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     g.header().Period = kNight;
     side(g, kFrance).FogLevel = kFogFull;
     for (int i = 1; i <= kCorpsReports; ++i) corpsReport(g, i).Corps = 18;
@@ -411,7 +411,7 @@ TEST(CorpsReplenishment, UnderFullFogWithoutAFreeSlotNothingIsSent) {
 
 // Three French divisions of corps 1 on a town of 40 supplies and 10 reserve.
 struct CaptureFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     CaptureFixture() {
         PutTown(*g, 7, kFrance, 15, 15, 40).Requisition = 10;
         PutCorps(*g, 1, kFrance, 15, 15).DivisionCount = 3;
@@ -421,7 +421,7 @@ struct CaptureFixture {
 
 TEST(TownCapture, FrenchCorpsKeepsFourPerDivisionAndLeavesTheRest) {
     CaptureFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     ScriptedDice dice{{6, 1}, {6, 1}, {6, 2}, {6, 2}, {6, 0}, {6, 0}};
     g.rng.SetScript(&dice);
     int k = -1, s = -1, r = -1;
@@ -437,7 +437,7 @@ TEST(TownCapture, FrenchCorpsKeepsFourPerDivisionAndLeavesTheRest) {
 
 TEST(TownCapture, HighestRollWinsAndTheEarlierDivisionKeepsATie) {
     CaptureFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     PutCorps(g, 2, kFrance, 15, 15).DivisionCount = 20;
     division(g, 2).Corps = 2;
     division(g, 3).Corps = 1;
@@ -475,7 +475,7 @@ TEST(TownCapture, NothingTaken) {
     };
     for (const Case& c : cases) {
         CaptureFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         c.setUp(g);
         const int supplies = town(g, 7).Supplies, reserve = town(g, 7).Requisition;
         ScriptedDice dice;   // no draw at all
@@ -493,7 +493,7 @@ TEST(TownCapture, NothingTaken) {
 
 TEST(TownCapture, WinnerWithoutACorpsTakesNothing) {
     CaptureFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     division(g, 2).Corps = 0;
     // Division 2 wins with 12.
     ScriptedDice dice{{6, 0}, {6, 0}, {6, 5}, {6, 5}, {6, 0}, {6, 0}};
@@ -507,7 +507,7 @@ TEST(TownCapture, WinnerWithoutACorpsTakesNothing) {
 
 TEST(TownCapture, LargeStocksNeverWrap) {
     CaptureFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     town(g, 7).Supplies = 65000;
     town(g, 7).Requisition = 60000;
     ScriptedDice dice{{6, 0}, {6, 0}, {6, 0}, {6, 0}, {6, 0}, {6, 0}};

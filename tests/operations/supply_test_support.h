@@ -83,6 +83,6 @@ inline TArmyRec& PutArmy(Game& g, int a, int sideNo, int x, int y, int baseX, in
     return r;
 }
 
-inline HeadlessFrontend& Screen(Game& g) { return *g.ownedFrontend; }
+inline HeadlessFrontend& Screen(HeadlessGame& g) { return *g.ownedFrontend; }
 
 }  // namespace korvanne::testing

@@ -22,7 +22,7 @@ int DistanceToDest(const TSupplyTrainRec& t) { return HexDistance(t.X, t.Y, t.De
 // French army 1 with its base at (10,20) and its centre town 6 at (14,10);
 // train 1 at (10,10) bound for town 5 at (10,14).
 struct TrainFixture {
-    std::unique_ptr<Game> g = testing::MakeFixtureGame();
+    std::unique_ptr<HeadlessGame> g = testing::MakeFixtureGame();
     ScriptedDice dice;
     TrainFixture(int load = 70, int kind = kWagonConvoy) {
         PutArmy(*g, 1, kFrance, 20, 10, 10, 20, 6);
@@ -148,7 +148,7 @@ TEST(SupplyTrainTarget, TrainWithoutADestinationIsRemoved) {
 TEST(SupplyTrainTarget, LostTownOrEnemyCorpsTurnsTowardTheCentreInTheSameCall) {
     for (int destKind : {kToTown, kToCorps}) {
         TrainFixture f;
-        Game& g = *f.g;
+        HeadlessGame& g = *f.g;
         if (destKind == kToTown) {
             town(g, 5).Owner = kPrussia;
         } else {
@@ -172,7 +172,7 @@ TEST(SupplyTrainTarget, LostTownOrEnemyCorpsTurnsTowardTheCentreInTheSameCall) {
 
 TEST(SupplyTrainTarget, LostTownOfAnArmyWithoutCentreRemovesTheTrain) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).Centre = 0;
     town(g, 5).Owner = kPrussia;
     MoveSupplyTrains(g);
@@ -183,7 +183,7 @@ TEST(SupplyTrainTarget, LostTownOfAnArmyWithoutCentreRemovesTheTrain) {
 
 TEST(SupplyTrainTarget, ArmyWithoutCentreSendsItsTrainToTheBasePointToWait) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).Centre = 0;
     army(g, 1).BaseX = 10;
     army(g, 1).BaseY = 12;
@@ -218,7 +218,7 @@ TEST(SupplyTrainTarget, ArmyWithoutCentreSendsItsTrainToTheBasePointToWait) {
 
 TEST(SupplyTrainTarget, BasePointOnTheTownItWasSentToDeliversThere) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).Centre = 0;
     army(g, 1).BaseX = 10;
     army(g, 1).BaseY = 10;
@@ -233,7 +233,7 @@ TEST(SupplyTrainTarget, BasePointOnTheTownItWasSentToDeliversThere) {
 
 TEST(SupplyTrainTarget, TrainWithoutArmyDeliversOnlyStandingOnItsTown) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     f.t().Army = 0;
     f.t().DestKind = kToCentre;
     f.t().DestIndex = 6;
@@ -250,7 +250,7 @@ TEST(SupplyTrainTarget, TrainWithoutArmyDeliversOnlyStandingOnItsTown) {
 
 TEST(SupplyTrainUnload, DeliveryIntoTheCentreRestoresTheLineOfCommunication) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).LOCBroken = 1;
     town(g, 6).Supplies = 30;
     f.t().X = 14;
@@ -265,7 +265,7 @@ TEST(SupplyTrainUnload, DeliveryIntoTheCentreRestoresTheLineOfCommunication) {
 
 TEST(SupplyTrainUnload, DeliveryIntoAnotherTownLeavesTheLineBroken) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).LOCBroken = 1;
     f.t().Y = 14;
     MoveSupplyTrains(g);
@@ -276,7 +276,7 @@ TEST(SupplyTrainUnload, DeliveryIntoAnotherTownLeavesTheLineBroken) {
 
 TEST(SupplyTrainUnload, CentreTakenByTheEnemyGetsNoLoad) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     army(g, 1).LOCBroken = 1;
     town(g, 6).Owner = kPrussia;
     town(g, 6).Supplies = 5;
@@ -292,7 +292,7 @@ TEST(SupplyTrainUnload, CentreTakenByTheEnemyGetsNoLoad) {
 
 TEST(SupplyTrainUnload, TownStocksStopAt65000) {
     TrainFixture f;
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     town(g, 5).Supplies = 64990;
     f.t().Y = 14;
     MoveSupplyTrains(g);
@@ -314,7 +314,7 @@ struct CorpsTrainFixture : TrainFixture {
 
 TEST(SupplyTrainUnload, CorpsGetsWhatItLacksThenItsPlainNeedEachCall) {
     CorpsTrainFixture f(30, 6);
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     MoveSupplyTrains(g);
     EXPECT_EQ(+corps(g, 2).Supplies, 16);
     EXPECT_EQ(+f.t().Supplies, 20);
@@ -347,7 +347,7 @@ TEST(SupplyTrainUnload, CorpsStockStopsAt65000) {
 
 TEST(SupplyTrainUnload, TrainWithLoadLeftFollowsTheCorps) {
     CorpsTrainFixture f(70, 16);
-    Game& g = *f.g;
+    HeadlessGame& g = *f.g;
     MoveSupplyTrains(g);
     EXPECT_EQ(+f.t().Supplies, 66);
     corps(g, 2).Y = 12;

@@ -18,7 +18,7 @@ u32 ScriptedDice::Draw(u32 n) {
     return d.value;
 }
 
-std::unique_ptr<Game> MakeFixtureGame() {
+std::unique_ptr<HeadlessGame> MakeFixtureGame() {
     auto g = MakeHeadlessGame();
     TGameHeader& h = g->header();
     h.ScenarioName.Set("Fixture");

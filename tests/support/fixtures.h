@@ -34,7 +34,7 @@ public:
 
 // A headless campaign on an empty all-Clear map: play rectangle 1..43 by
 // 1..32, every hex in play, 8 October 1806, Morning; no units.
-std::unique_ptr<Game> MakeFixtureGame();
+std::unique_ptr<HeadlessGame> MakeFixtureGame();
 
 // Fills a state block with a recognisable byte pattern that still passes
 // the record checks (used by round-trip tests).

@@ -154,7 +154,7 @@ void InstallReferenceControl(Game& g) {
 CampaignRun PlayCampaign(const CampaignSetUp& c, bool plain) {
     CampaignRun r;
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(c.dataDir, c.workDir));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;
     if (c.seeded) g.rng.SetSeed(c.seed);
     InstallAllRules(g);

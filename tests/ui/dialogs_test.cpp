@@ -46,7 +46,7 @@ struct DialogWindow {
     DialogWindow() : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
         TestApp();
         game = testing::MakeFixtureGame();
-        Game& g = *game;
+        HeadlessGame& g = *game;
         scheduler = std::make_unique<QtScheduler>(g.dispatcher);
         AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
@@ -87,7 +87,7 @@ struct DialogWindow {
     }
 
     QtFrontend frontend;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<QtScheduler> scheduler;
     std::unique_ptr<KorvanneWindow> window;
     std::unique_ptr<GameDialogs> dialogs;
@@ -111,7 +111,7 @@ void PitchedBattle(Game& g) {
 
 TEST(BattlePanelWindow, StrategyRoundLogAndContinueEachOnce) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     PitchedBattle(g);
     CombatStep step{};
     g.dispatcher.Post([&] { step = CombatPhaseStep(g); });
@@ -169,7 +169,7 @@ TEST(BattlePanelWindow, StrategyRoundLogAndContinueEachOnce) {
 // Brings the fixture's pitched battle to "Resolve Round": France chooses a
 // Pitched Battle, Prussia holds.
 void UpToResolveRound(DialogWindow& w, const char* prussianLeader = "Tauentzien") {
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     PitchedBattle(g);
     testing::NameLeader(g, 2, prussianLeader);
     CombatStep step{};
@@ -196,7 +196,7 @@ TEST(BattlePanelWindow, RoundLetsTheWindowLiveBetweenItsPauses) {
     }
 
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     // The panes share the bottom panel with the battle panel.
     new PanesView(*w.window);
     UpToResolveRound(w, "Louis Ferdinand");
@@ -262,7 +262,7 @@ TEST(BattlePanelWindow, RoundLetsTheWindowLiveBetweenItsPauses) {
 
 TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     CavalryBattleValues v;
     v.france = {12, 3, 2, 3, 1};
     v.prussia = {9, 5, 1, 2, 4};
@@ -319,7 +319,7 @@ void ClickRow(QListWidget* list, int row) {
 
 TEST(DialogsWindow, TheHospitalDialogSendsOneMessengerPerOpening) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
     g.vars.SelectedArmy = 1;
     testing::PlaceTown(g, 1, kFrance, 5, 5, "Erfurt").SizeClass = 3;
@@ -341,7 +341,7 @@ TEST(DialogsWindow, TheHospitalDialogSendsOneMessengerPerOpening) {
 
 TEST(DialogsWindow, TheAttachDialogsEscKeepsTheAttachment) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10).AttachedCorps = 2;
     testing::PlaceCorps(g, 1, kFrance, 10, 11);
     testing::PlaceCorps(g, 2, kFrance, 10, 12);
@@ -362,7 +362,7 @@ TEST(DialogsWindow, TheAttachDialogsEscKeepsTheAttachment) {
 
 TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     g.header().Speed = 3;
     g.vars.AutoSave = 1;
     w.window->display().EdgeScrolling = true;
@@ -382,7 +382,7 @@ TEST(DialogsWindow, TheSettingsAreAppliedOnClosingByExitOrEsc) {
 
 TEST(DialogsWindow, TheSpeedChangesByItsArrowsOnlyNotByTyping) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     g.header().Speed = 4;
     WhenOpen(w, "TGameParaForm", [](QWidget* d) {
         auto* speed = d->findChild<QSpinBox*>(QStringLiteral("SetSpeed"));
@@ -402,7 +402,7 @@ TEST(DialogsWindow, TheSpeedChangesByItsArrowsOnlyNotByTyping) {
 
 TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10).Centre = 1;
     g.vars.SelectedArmy = 1;
     TTownRec& c = testing::PlaceTown(g, 1, kFrance, 5, 5, "Erfurt");
@@ -426,7 +426,7 @@ TEST(DialogsWindow, TheSupplyStatusFormsATrainFromTheChoice) {
 
 TEST(DialogsWindow, EveryDialogIdOpensItsFormWithItsTitle) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
     g.vars.SelectedArmy = 1;
     g.vars.SelectedDivision = 1;
@@ -479,7 +479,7 @@ TEST(DialogsWindow, EveryDialogIdOpensItsFormWithItsTitle) {
 
 TEST(DialogsWindow, TheBattlePanelsAreThereWhileTheDialogsAreAndNothingElseStandsIn) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     EXPECT_TRUE(w.frontend.HasBattlePanel());
     EXPECT_TRUE(w.frontend.HasCavalryBattlePanel());
     w.dialogs.reset();
@@ -531,7 +531,7 @@ void ExpectReadable(const QImage& shot, QWidget* dialog, const EffectLabel* l, c
 
 TEST(DialogsWindow, TheFramedDialogsTextsReadOverABusyMap) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
     testing::PlaceCorps(g, 1, kFrance, 10, 10);
     testing::PlaceDiv(g, 1, kFrance, 10, 10, 1, kInfantry, 10);
@@ -602,7 +602,7 @@ TEST(DialogsWindow, TheFramedDialogsTextsReadOverABusyMap) {
 
 TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
     DialogWindow w;
-    Game& g = *w.game;
+    HeadlessGame& g = *w.game;
     testing::PlaceArmy(g, 1, kFrance, 10, 10);
     testing::PlaceCorps(g, 1, kFrance, 12, 12).CommandHits = 10;
     testing::PlaceCorps(g, 2, kFrance, 14, 12);

@@ -425,7 +425,7 @@ struct WindowedStartUp {
             &endProgram);
     }
     net::LoopbackLink link;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     QtFrontend frontend;
     net::NetPlay net;
     NetworkPlay network;
@@ -540,7 +540,7 @@ struct NetworkBattle {
     explicit NetworkBattle(int prussianFog) : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
         TestApp();
         game = testing::MakeFixtureGame();
-        Game& g = *game;
+        HeadlessGame& g = *game;
         scheduler = std::make_unique<QtScheduler>(g.dispatcher);
         AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
@@ -594,7 +594,7 @@ struct NetworkBattle {
 
     net::LoopbackLink link;
     QtFrontend frontend;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<QtScheduler> scheduler;
     std::unique_ptr<net::NetPlay> net;
     std::unique_ptr<NetworkPlay> network;
@@ -631,7 +631,7 @@ TEST(NetworkPlayBattle, TheHostsPanelWaitsOnlyForAPlayerWhoCommands) {
 struct GuestBattleWindow {
     explicit GuestBattleWindow(net::LoopbackLink& link) : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
         game = testing::MakeFixtureGame();
-        Game& g = *game;
+        HeadlessGame& g = *game;
         scheduler = std::make_unique<QtScheduler>(g.dispatcher);
         AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
@@ -671,7 +671,7 @@ struct GuestBattleWindow {
     }
 
     QtFrontend frontend;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<HeadlessGame> game;
     std::unique_ptr<QtScheduler> scheduler;
     std::unique_ptr<net::NetPlay> net;
     std::unique_ptr<NetworkPlay> network;
@@ -721,7 +721,7 @@ TEST(NetworkPlayBattle, ThePrussianPlayerChoosesHisStrategyOnHisOwnPanel) {
     EXPECT_EQ(host.net->ReceivedCount(83), 1);
     EXPECT_FALSE(guest.Shown("AtkStrategyPanel"));
     EXPECT_FALSE(guest.Shown("SelectStrategyBtn"));
-    Game& hg = *host.game;
+    HeadlessGame& hg = *host.game;
     const int slot = hg.vars.CurrentBattle;
     EXPECT_EQ(hg.BattleTable[slot].Strategy[SideIdx(kPrussia)], chosen);
 

@@ -37,9 +37,9 @@ struct FakePort : MapWindowPort {
 // France plays here at the given fog; a French corps 1 with division 1 at
 // (10, 10), a Prussian corps 2 with division 2 at (12, 10), a Prussian
 // division 3 alone at (14, 10); the view at column 5, row 5.
-inline std::unique_ptr<Game> MakeUiGame(int fog = kFogMinimal) {
+inline std::unique_ptr<HeadlessGame> MakeUiGame(int fog = kFogMinimal) {
     auto g = MakeFixtureGame();
-    Game& game = *g;
+    HeadlessGame& game = *g;
     game.vars.LocalSide = kFrance;
     game.vars.ViewCol = 5;
     game.vars.ViewRow = 5;

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work, made);
     if (!std::filesystem::is_directory(work)) Fail("no directory " + work);
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     HeadlessFrontend& fe = *g.ownedFrontend;
     fe.recordDisplay = !o.transcript.empty();
     if (o.seedGiven) g.rng.SetSeed(static_cast<u32>(o.seed));

@@ -36,16 +36,16 @@ bool ParseNetworkRole(bool host, const std::string& value, NetworkRole& role) {
 
 struct NetworkRun::Impl {
     QCoreApplication app;
-    Game& g;
+    HeadlessGame& g;
     NetworkRole role;
     net::TcpSession session;
     net::NetPlay net;
-    Impl(int& argc, char** argv, Game& game, const NetworkRole& r)
+    Impl(int& argc, char** argv, HeadlessGame& game, const NetworkRole& r)
         : app(argc, argv), g(game), role(r), net(game, session) {}
     bool Connect();
 };
 
-NetworkRun::NetworkRun(int& argc, char** argv, Game& g, const NetworkRole& role)
+NetworkRun::NetworkRun(int& argc, char** argv, HeadlessGame& g, const NetworkRole& role)
     : impl_(std::make_unique<Impl>(argc, argv, g, role)) {}
 
 NetworkRun::~NetworkRun() = default;
@@ -102,7 +102,7 @@ void NetworkRun::WindowShown() { impl_->session.HoldDelivery(false); }
 
 bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
     Impl& p = *impl_;
-    Game& g = p.g;
+    HeadlessGame& g = p.g;
     int lastDay = g.header().DayCount;
     QElapsedTimer quiet;
     quiet.start();

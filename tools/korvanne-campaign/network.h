@@ -25,7 +25,7 @@ bool ParseNetworkRole(bool host, const std::string& value, NetworkRole& role);
 
 class NetworkRun {
 public:
-    NetworkRun(int& argc, char** argv, Game& g, const NetworkRole& role);
+    NetworkRun(int& argc, char** argv, HeadlessGame& g, const NetworkRole& role);
     ~NetworkRun();
     // The connection, for the start-up: hosting opens the session, joining
     // lists the host's sessions and joins the first.

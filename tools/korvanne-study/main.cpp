@@ -179,7 +179,7 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     GameResult r;
     r.seed = seed;
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
-    Game& g = *game;
+    HeadlessGame& g = *game;
     g.rng.SetSeed(static_cast<u32>(seed));
     InstallAllRules(g);
     bool endProgram = false;
