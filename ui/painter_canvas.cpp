@@ -6,6 +6,7 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "controls/fonts.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -37,8 +38,7 @@ QColor ToQColor(Colour c) {
 const QFont& CounterTextCache::Font(int pixelSize, const QPaintDevice* device) {
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(pixelSize);
+    const QFont f = controls::PlainFont(controls::Face::Sans, pixelSize);
     // As the painter holds it: the font for the device drawn on.
     return fonts_.emplace(pixelSize, device ? QFont(f, device) : f).first->second;
 }
@@ -145,9 +145,7 @@ void MapPainterCanvas::Text(int x, int y, std::string_view latin1, int size, Col
     if (latin1.find('\x9c') != std::string_view::npos) {
         // The painter reads this character as a break between variants of
         // the text; such a text is drawn by the painter itself.
-        QFont f(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(px);
-        p_.setFont(f);
+        p_.setFont(controls::PlainFont(controls::Face::Sans, px));
         p_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, controls::FromLatin1(latin1));
         return;
     }
