@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 
 #include "controls/fonts.h"
+#include "ui/text_effects.h"
 #include "controls/label3d.h"
 
 namespace korvanne {
@@ -141,12 +142,7 @@ QPushButton* ConnectionWindow::Button(QWidget* parent, const char* name, const c
 }
 
 QLabel* ConnectionWindow::Caption(QWidget* parent, const char* name, const char* text, int x, int y) {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
+    return MakeCaption(parent, name, text, QPoint(x, y));
 }
 
 void ConnectionWindow::Act(std::function<void()> step, bool hourglass) {

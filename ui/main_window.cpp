@@ -36,15 +36,7 @@ namespace korvanne {
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const char* text, int px = 13) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(controls::PlainFont(controls::Face::Sans, px));
-    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    l->setText(QString::fromLatin1(text));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
+    return MakeCaption(parent, name, text, QPoint(x, y), controls::PlainFont(controls::Face::Sans, px), Qt::white);
 }
 
 // A widget that blits a picture the window composed; its paint never

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "controls/fonts.h"
+#include "ui/text_effects.h"
 #include "controls/buttons.h"
 
 namespace korvanne {
@@ -19,14 +20,8 @@ namespace korvanne {
 namespace {
 
 QLabel* Caption(QWidget* parent, const char* text, int x, int y, int px) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(QString::fromLatin1(text));
-    l->setFont(controls::PlainFont(controls::Face::Serif, px, true));
-    l->setStyleSheet(QStringLiteral("color: #e0d8b0; background: transparent;"));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
+    return MakeCaption(parent, nullptr, text, QPoint(x, y), controls::PlainFont(controls::Face::Serif, px, true),
+                       QColor(0xe0, 0xd8, 0xb0));
 }
 
 QFrame* Group(QWidget* parent, const char* name, int x, int y, int w, int h) {

@@ -108,4 +108,18 @@ controls::TZK_GradientButton* MakeDialogButton(QWidget* parent, const char* name
     return b;
 }
 
+QLabel* MakeCaption(QWidget* parent, const char* name, const char* latin1, QPoint at,
+                    const std::optional<QFont>& font, QColor colour) {
+    auto* l = new QLabel(parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    if (font) l->setFont(*font);
+    if (colour.isValid())
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexRgb)));
+    l->setText(QString::fromLatin1(latin1));
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
 }  // namespace korvanne

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <optional>
 #include <string_view>
 
 namespace korvanne {
@@ -49,6 +50,12 @@ private:
 // An effect label at its place, plain text only.
 EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::string_view text, QColor face,
                              const QFont& font, bool wrap = true);
+
+// A plain-text caption at its place, as large as its text, in the given
+// font and colour (a null colour keeps the style's own, on a transparent
+// ground otherwise); unnamed when name is null.
+QLabel* MakeCaption(QWidget* parent, const char* name, const char* latin1, QPoint at,
+                    const std::optional<QFont>& font = std::nullopt, QColor colour = QColor());
 
 // The framed dialogs' vertical gradient button at its place: silver to
 // navy, a white caption in the given font.
