@@ -61,10 +61,16 @@ bool PlaySavedGameAlone(const std::string& dir, std::string& why) {
     return stop == HeadlessStop::GameOver && g.header().GameOver;
 }
 
-TEST(NetworkFaults, AGuestLostMidDayLeavesASolitaireGameThatSavesAndPlaysToTheEnd) {
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-lost";
+// A folder of the build's own, emptied, for one test's files.
+fs::path FreshFolder(const char* name) {
+    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
+    return dir;
+}
+
+TEST(NetworkFaults, AGuestLostMidDayLeavesASolitaireGameThatSavesAndPlaysToTheEnd) {
+    const fs::path dir = FreshFolder("net-faults-lost");
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
@@ -184,9 +190,7 @@ TEST(NetworkFaults, AGuestSilentInTheHandOverIsGivenUp) {
 // Both players load one copy of the host's save; each plays the role it
 // chose, and the two machines play in step to one end.
 TEST(NetworkFaults, BothResumeOneCopyOfTheHostsSave) {
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-one-copy";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshFolder("net-faults-one-copy");
     {
         LoopbackLink link;
         Machine host, guest;
@@ -291,9 +295,7 @@ namespace {
 // as a solitaire game with France run by the computer from its own copy of
 // the last hand-over, and its save loads and plays to the end.
 TEST(NetworkFaults, AGuestThatLostItsHostGoesOnAsASolitaireGame) {
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-faults-guest-alone";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = FreshFolder("net-faults-guest-alone");
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
