@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/campaign_runner.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -17,59 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRunner = KORVANNE_BINARY_DIR "/tools/korvanne-campaign/korvanne-campaign";
+using korvanne::testing::ReadText;
+using korvanne::testing::RunCampaign;
+using korvanne::testing::RunResult;
+using korvanne::testing::SplitLines;
+
 const std::string kData = KORVANNE_DATA_DIR;
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> errLines;
-};
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A folder of the test build for one test's files.
-fs::path WorkDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "test-tmp" / "runner" /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-RunResult RunCampaign(const std::string& args, const fs::path& dir) {
-    RunResult r;
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    // Each test's run writes its history files into its own folder.
-    const std::string work =
-        args.find("--work") == std::string::npos ? "--work '" + (dir / "runs").string() + "' " : "";
-    const std::string cmd = "'" + kRunner + "' " + work + args + " > '" + out.string() + "' 2> '" +
-                            err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadText(out);
-    r.err = ReadText(err);
-    r.errLines = SplitLines(r.err);
-    return r;
-}
+fs::path WorkDir() { return korvanne::testing::TestWorkDir("runner"); }
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
-    int n = 0;
-    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
+    return korvanne::testing::CountPrefixed(lines, prefix);
 }
 
 bool HaveScenarios() { return fs::exists(fs::path(kData) / "Jena.KSD"); }
