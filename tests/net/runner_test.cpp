@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -470,6 +471,112 @@ TEST(NetworkRunner, AWaitingHostUsesNoCpu) {
     EXPECT_LE(used, perSecond * waitMs / 1000 / 100 + 2) << used << " ticks of " << perSecond << " a second";
     host.kill();
     host.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A computer-against-computer pair of one scenario over TCP, in two
+// processes, each writing its transcript; the options go to both.
+struct PairRun {
+    RunOutput host, guest;
+    std::string hostTranscript, guestTranscript;
+};
+
+PairRun PlayComputerPair(const std::string& name, const QString& scenario, const QStringList& options) {
+    PairRun run;
+    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-" + name);
+    fs::remove_all(work);
+    fs::create_directories(work / "host");
+    fs::create_directories(work / "guest");
+    const QString port = QString::number(FreePort());
+    const QString data = KORVANNE_DATA_DIR;
+    auto args = [&](const char* role, const QString& where, const QString& transcript) {
+        QStringList a = {"--data", data, "--work", QString::fromStdString((work / role).string()), "--scenario",
+                         scenario, where, "127.0.0.1:" + port, "--transcript",
+                         QString::fromStdString((work / transcript.toStdString()).string())};
+        for (const QString& o : options) a << "--option" << o;
+        return a;
+    };
+    QProcess host;
+    host.setReadChannel(QProcess::StandardError);
+    host.start(Runner(), args("host", "--host", "host.txt") << "--france" << "computer" << "--prussia" << "computer");
+    if (!host.waitForStarted(10000)) return run;
+    QByteArray listening;
+    if (!WaitUntilListening(host, port, listening)) {
+        run.host = Finish(host, 5000);
+        run.host.err = listening.toStdString() + run.host.err;
+        return run;
+    }
+    run.guest = JoinListeningHost(args("guest", "--join", "guest.txt"));
+    run.host = Finish(host, 60000);
+    run.host.err = listening.toStdString() + run.host.err;
+    run.hostTranscript = ReadText(work / "host.txt");
+    run.guestTranscript = ReadText(work / "guest.txt");
+    return run;
+}
+
+// What a machine's status bar went through: each change of the phase text
+// or the period, in order.  The Orders Phases are named by the side giving
+// orders (each machine calls its own "Orders Phase" and the other's "Enemy
+// Orders Phase"); the host's wait for its guest comes before the guest is
+// there to see anything.
+std::vector<std::string> StatusBarStates(const std::string& transcript, bool host) {
+    std::vector<std::string> states;
+    std::string phase, period;
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("PhaseText: ", 0) == 0) {
+            phase = line.substr(11);
+            if (phase == "Awaiting Prussia") phase.clear();
+            if (phase == "Orders Phase") phase = host ? "France's orders" : "Prussia's orders";
+            if (phase == "Enemy Orders Phase") phase = host ? "Prussia's orders" : "France's orders";
+        } else if (line.rfind("TimeCap: ", 0) == 0) {
+            period = line.substr(9);
+        } else {
+            continue;
+        }
+        if (phase.empty()) continue;
+        std::string state = phase + " / " + period;
+        if (states.empty() || states.back() != state) states.push_back(std::move(state));
+    }
+    return states;
+}
+
+long Count(const std::vector<std::string>& states, const std::string& prefix) {
+    return std::count_if(states.begin(), states.end(),
+                         [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+}
+
+// The guest's status bar goes through the host's phases and periods, in the
+// host's order and no other: no Combat Phase the host does not have, the
+// Supply Phase of the evening with the Night beside it.
+TEST(NetworkRunner, TheGuestsStatusBarReadsTheHostsPhases) {
+    testing::EnsureQtApplication();
+    for (const char* scenario : {"1806", "Jena"}) {
+        SCOPED_TRACE(scenario);
+        const PairRun run = PlayComputerPair(std::string("phases-") + scenario, scenario, {});
+        ASSERT_EQ(run.host.status, 0) << run.host.err;
+        ASSERT_EQ(run.guest.status, 0) << run.guest.err;
+        EXPECT_EQ(run.host.out, run.guest.out);
+        const auto host = StatusBarStates(run.hostTranscript, true);
+        const auto guest = StatusBarStates(run.guestTranscript, false);
+        EXPECT_EQ(guest, host);
+        // The game had each kind of phase the comparison is about.
+        for (const char* phase : {"Movement Phase", "Housekeeping/AI Phase", "Supply Phase / Night",
+                                  "Combat Phase", "Battle Phase", "France's orders", "Prussia's orders"})
+            EXPECT_GT(Count(host, phase), 0) << phase;
+    }
 }
 
 }  // namespace
