@@ -30,6 +30,10 @@ std::string HistoryFileName(const Game& g, int side);
 // file gives an empty memory and a short one reads as zeros past its end.
 // With neither side computer-run no memory is held.
 void LoadHistory(Game& g);
+// The longest file taken as a history file: a longer one is read only up
+// to its block, and a file of more than this is none of the game's and
+// leaves the memory empty, unread.
+inline constexpr std::size_t kMaxHistoryFileBytes = std::size_t{1} << 20;
 // The block as a file's bytes give it: at most 273124 bytes, zeros past the
 // end, every value brought into its range.
 std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes);
@@ -62,6 +66,10 @@ bool EverySlotHoldsAGame(const THistoryBuffer& h);
 // the current (the last game's) one, 16 wrapping to 1.
 int UsableHistorySlot(const THistoryBuffer& h);
 
+// Starts the current slot for a new game: cleared, given the sides' plans,
+// recorded in the state's HistorySlot; the computer-run sides' rows of the
+// game's plan start at stage 0, so its first pass sets the stage without
+// learning.
 void StartHistoryGame(Game& g);
 void ClearHistoryTurn(THistoryBuffer& h, int s, int t);
 void ClearHistoryMatchCount(THistoryBuffer& h, int s, int t);

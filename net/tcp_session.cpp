@@ -111,6 +111,9 @@ void TcpSession::SetTimeouts(int answerMs, int heartbeatMs, int silenceMs) {
 int TcpSession::ListeningPort() const { return server_ ? server_->serverPort() : 0; }
 
 void TcpSession::Watch(QTcpSocket* s) {
+    // The exchange's frames are small and each waits for the peer's
+    // answer: they go out at once, never held back for an acknowledgement.
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     conns_[s].socket = s;
     conns_[s].serial = ++serial_;
     connect(s, &QTcpSocket::readyRead, this, [this, s] { OnReadyRead(s); });

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/campaign_runner.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -17,59 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRunner = KORVANNE_BINARY_DIR "/tools/korvanne-campaign/korvanne-campaign";
+using korvanne::testing::ReadText;
+using korvanne::testing::RunCampaign;
+using korvanne::testing::RunResult;
+using korvanne::testing::SplitLines;
+
 const std::string kData = KORVANNE_DATA_DIR;
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> errLines;
-};
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A folder of the test build for one test's files.
-fs::path WorkDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "test-tmp" / "runner" /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-RunResult RunCampaign(const std::string& args, const fs::path& dir) {
-    RunResult r;
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    // Each test's run writes its history files into its own folder.
-    const std::string work =
-        args.find("--work") == std::string::npos ? "--work '" + (dir / "runs").string() + "' " : "";
-    const std::string cmd = "'" + kRunner + "' " + work + args + " > '" + out.string() + "' 2> '" +
-                            err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadText(out);
-    r.err = ReadText(err);
-    r.errLines = SplitLines(r.err);
-    return r;
-}
+fs::path WorkDir() { return korvanne::testing::TestWorkDir("runner"); }
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
-    int n = 0;
-    for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
+    return korvanne::testing::CountPrefixed(lines, prefix);
 }
 
 bool HaveScenarios() { return fs::exists(fs::path(kData) / "Jena.KSD"); }
@@ -241,6 +202,35 @@ TEST(CampaignRunner, SaveIntoAMissingFolderMakesIt) {
     EXPECT_EQ(fs::file_size(folder / "Game2.KSD"), 158702u);
     EXPECT_EQ(fs::file_size(folder / "Game2.KSM"), 68800u);
     EXPECT_TRUE(fs::exists(folder / "cnxn.KSC"));
+}
+
+// The save goes into the folder named, however long its path, under the
+// name given, and the game goes on from there; a name that is only a
+// folder is refused in words and writes nothing.
+TEST(CampaignRunner, SaveIntoALongFolderPathAndGoOnFromIt) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path folder =
+        dir / "long_folder_of_saved_games_for_the_campaign" / "and_another_level_of_folders";
+    ASSERT_GT(folder.string().size(), 79u);
+    RunResult r = RunCampaign(
+        "--scenario Jena --days 1 --save '" + (folder / "MyLongGame").string() + "' --data '" + kData + "'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::file_size(folder / "MyLongGame.KSD"), 158702u);
+    EXPECT_EQ(fs::file_size(folder / "MyLongGame.KSM"), 68800u);
+    r = RunCampaign("--scenario '" + (folder / "MyLongGame.KSD").string() + "' --days 1 --data '" +
+                        folder.string() + "'",
+                    dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena ", 0), 0u) << r.out;
+
+    fs::create_directories(dir / "x");
+    r = RunCampaign("--scenario Jena --days 1 --save '" + (dir / "x").string() + "/' --data '" + kData + "'", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("korvanne-campaign: the game was not saved: a saved game needs a name."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "x"));
 }
 
 TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {

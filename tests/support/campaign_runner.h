@@ -1,0 +1,34 @@
+// Runs the headless campaign runner (korvanne-campaign) as a program and
+// keeps what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvanne::testing {
+
+// The runner of the build the tests belong to.
+std::string RunnerProgram();
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> errLines;
+};
+
+std::string ReadText(const std::filesystem::path& p);
+std::vector<std::string> SplitLines(const std::string& text);
+
+// A folder of the test build for the running test's files, emptied first.
+std::filesystem::path TestWorkDir(const std::string& area);
+
+// Runs the runner with args (a shell word list) and keeps its output in dir;
+// without a --work of its own the run writes its history files into
+// dir/runs.
+RunResult RunCampaign(const std::string& args, const std::filesystem::path& dir);
+
+// How many lines begin with prefix.
+int CountPrefixed(const std::vector<std::string>& lines, const std::string& prefix);
+
+}  // namespace korvanne::testing
