@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <stdexcept>
 
 #include "controls/buttons.h"
 #include "controls/fonts.h"
@@ -125,6 +126,7 @@ public:
         back->setObjectName(QStringLiteral("Back"));
         back->setGeometry(0, 0, w, h);
         back->lower();
+        SetBackdrop(back);
     }
     std::function<void()> onEscape;
     // Return (or Enter) where the dialog takes it; a dialog without it lets
@@ -150,17 +152,35 @@ const QColor kOlive(0xc8, 0xc8, 0x40);
 
 QColor SideColour(int s) { return s == kFrance ? QColor(0, 0, 0x80) : QColor(0x40, 0x40, 0x40); }
 
-void SetVisible(QWidget* root, const char* name, bool shown) {
-    if (auto* c = root->findChild<QWidget*>(QString::fromLatin1(name))) c->setVisible(shown);
-}
-void SetCaption(QWidget* root, const char* name, std::string_view text) {
-    if (auto* l = root->findChild<controls::TLabel3D*>(QString::fromLatin1(name))) {
-        l->SetCaption(Latin1(text));
-        FitCaption(*l);
-    } else if (auto* q = root->findChild<QLabel*>(QString::fromLatin1(name))) q->setText(Latin1(text));
+void SetCaption(controls::TLabel3D* l, std::string_view text) {
+    l->SetCaption(Latin1(text));
+    FitCaption(*l);
 }
 
+// The panels' labels by side (0 the local side) and arm (infantry, cavalry,
+// artillery).
+constexpr BattlePart kSideLbl[2] = {BattlePart::SideLbl1, BattlePart::SideLbl2};
+constexpr BattlePart kLeaderLbl[2] = {BattlePart::LdrSide1Lbl, BattlePart::LdrSide2Lbl};
+constexpr BattlePart kArmHead[2][3] = {{BattlePart::HeadInf1, BattlePart::HeadCav1, BattlePart::HeadArty1},
+                                       {BattlePart::HeadInf2, BattlePart::HeadCav2, BattlePart::HeadArty2}};
+constexpr BattlePart kRowHead[2][2] = {{BattlePart::StrengthHead1, BattlePart::LossesHead1},
+                                       {BattlePart::StrengthHead2, BattlePart::LossesHead2}};
+constexpr BattlePart kStrengthLbl[2][3] = {
+    {BattlePart::BtlInfStrLbl1, BattlePart::BtlCavStrLbl1, BattlePart::BtlArtyStrLbl1},
+    {BattlePart::BtlInfStrLbl2, BattlePart::BtlCavStrLbl2, BattlePart::BtlArtyStrLbl2}};
+constexpr BattlePart kLossLbl[2][3] = {
+    {BattlePart::BtlInfLostLbl1, BattlePart::BtlCavLostLbl1, BattlePart::BtlArtyLostLbl1},
+    {BattlePart::BtlInfLostLbl2, BattlePart::BtlCavLostLbl2, BattlePart::BtlArtyLostLbl2}};
+// The cavalry panel's ten values by side: strength, losses, and the
+// quality, morale and fatigue modifiers.
+constexpr CavalryPart kCavalryValue[2][5] = {
+    {CavalryPart::CavBtlSd1Str, CavalryPart::CavBtlSd1Lost, CavalryPart::CavBtlQualLbl1,
+     CavalryPart::CavBtlMrlLbl1, CavalryPart::CavBtlFtgLbl1},
+    {CavalryPart::CavBtlSd2Str, CavalryPart::CavBtlSd2Lost, CavalryPart::CavBtlQualLbl2,
+     CavalryPart::CavBtlMrlLbl2, CavalryPart::CavBtlFtgLbl2}};
+
 }  // namespace
+
 
 GameDialogs::GameDialogs(KorvanneWindow& w, QtFrontend& fe) : w_(w), fe_(fe) {
     BuildBattlePanel();
@@ -185,44 +205,43 @@ GameDialogs::~GameDialogs() {
 // ---- The battle panel -----------------------------------------------------
 
 void GameDialogs::BuildBattlePanel() {
-    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("BattlePanel"));
-    QWidget* s = w_.findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
-    if (!p || !s) return;
+    QWidget* p = w_.Part(MainPart::BattlePanel);
+    QWidget* s = w_.Part(MainPart::AtkStrategyPanel);
+    if (!p || !s) throw std::logic_error("The battle panel is built before the window's panes");
+    BattleParts& b = battleParts_;
+    const auto name = [&](BattlePart id) { return b.Name(id); };
+    const auto value = [&](BattlePart id, int x, int y, int w = 34, int h = 16, std::string_view text = {}) {
+        return b.Bind(id, Value(p, name(id), x, y, w, h, text));
+    };
     p->setStyleSheet(QStringLiteral("QFrame#BattlePanel { background: #303030; }"));
-    Value(p, "SideLbl1", 7, 4, 63, 16);
-    Value(p, "LdrSide1Lbl", 112, 2, 63, 16);
-    Value(p, "SideLbl2", 198, 4, 70, 16);
-    Value(p, "LdrSide2Lbl", 291, 4, 63, 16);
+    value(BattlePart::SideLbl1, 7, 4, 63, 16);
+    value(BattlePart::LdrSide1Lbl, 112, 2, 63, 16);
+    value(BattlePart::SideLbl2, 198, 4, 70, 16);
+    value(BattlePart::LdrSide2Lbl, 291, 4, 63, 16);
     for (int side = 0; side < 2; ++side) {
         const int xs[2][3] = {{82, 117, 150}, {262, 294, 325}};
         const char* heads[3] = {"Inf", "Cav", "Arty"};
-        for (int i = 0; i < 3; ++i) {
-            const std::string n = std::string("Head") + heads[i] + std::to_string(side + 1);
-            Value(p, n.c_str(), xs[side][i], 22, 34, 16, heads[i]);
-        }
-        const std::string rs = "StrengthHead" + std::to_string(side + 1);
-        const std::string rl = "LossesHead" + std::to_string(side + 1);
-        Value(p, rs.c_str(), side == 0 ? 20 : 200, 40, 60, 16, "Strength");
-        Value(p, rl.c_str(), side == 0 ? 20 : 200, 60, 60, 16, "Losses");
+        for (int i = 0; i < 3; ++i) value(kArmHead[side][i], xs[side][i], 22, 34, 16, heads[i]);
+        value(kRowHead[side][0], side == 0 ? 20 : 200, 40, 60, 16, "Strength");
+        value(kRowHead[side][1], side == 0 ? 20 : 200, 60, 60, 16, "Losses");
     }
-    const char* str1[3] = {"BtlInfStrLbl1", "BtlCavStrLbl1", "BtlArtyStrLbl1"};
-    const char* lost1[3] = {"BtlInfLostLbl1", "BtlCavLostLbl1", "BtlArtyLostLbl1"};
-    const char* str2[3] = {"BtlInfStrLbl2", "BtlCavStrLbl2", "BtlArtyStrLbl2"};
-    const char* lost2[3] = {"BtlInfLostLbl2", "BtlCavLostLbl2", "BtlArtyLostLbl2"};
     const int x1[3] = {82, 117, 150}, x2s[3] = {262, 294, 325}, x2l[3] = {264, 294, 325};
     for (int i = 0; i < 3; ++i) {
-        Value(p, str1[i], x1[i], 40);
-        Value(p, lost1[i], x1[i], 60);
-        Value(p, str2[i], x2s[i], 40);
-        Value(p, lost2[i], x2l[i], 60);
+        value(kStrengthLbl[0][i], x1[i], 40);
+        value(kLossLbl[0][i], x1[i], 60);
+        value(kStrengthLbl[1][i], x2s[i], 40);
+        value(kLossLbl[1][i], x2l[i], 60);
     }
     w_.BindPart(MainPart::BtlTypeLbl, Value(p, MainPartName(MainPart::BtlTypeLbl), 376, 4, 114, 12));
-    auto* select = Button(p, "SelectStrategyBtn", "Select Intensity", 374, 25, 114, 17);
-    auto* resolve = Button(p, "ResolveBattleRoundBtn", "Resolve Round", 374, 47, 114, 18);
-    auto* cont = Button(p, "EndOfBattleBtn", "Continue", 374, 71, 114, 18);
-    for (QWidget* b : {static_cast<QWidget*>(select), static_cast<QWidget*>(resolve), static_cast<QWidget*>(cont)})
-        b->hide();
-    auto* memo = List(p, "BtlMemo", QRect(508, 6, 379, 83), Qt::white, 11, 13);
+    auto* select = b.Bind(BattlePart::SelectStrategyBtn,
+                          Button(p, name(BattlePart::SelectStrategyBtn), "Select Intensity", 374, 25, 114, 17));
+    auto* resolve = b.Bind(BattlePart::ResolveBattleRoundBtn,
+                           Button(p, name(BattlePart::ResolveBattleRoundBtn), "Resolve Round", 374, 47, 114, 18));
+    auto* cont = b.Bind(BattlePart::EndOfBattleBtn,
+                        Button(p, name(BattlePart::EndOfBattleBtn), "Continue", 374, 71, 114, 18));
+    for (QWidget* btn : {static_cast<QWidget*>(select), static_cast<QWidget*>(resolve), static_cast<QWidget*>(cont)})
+        btn->hide();
+    auto* memo = b.Bind(BattlePart::BtlMemo, List(p, name(BattlePart::BtlMemo), QRect(508, 6, 379, 83), Qt::white, 11, 13));
     memo->setSelectionMode(QAbstractItemView::NoSelection);
     select->OnClick = [this] { BattleClick(&BattlePanel::SelectStrategyBtnClick); };
     resolve->OnClick = [this] { BattleClick(&BattlePanel::ResolveBattleRoundBtnClick); };
@@ -230,22 +249,22 @@ void GameDialogs::BuildBattlePanel() {
 
     s->setStyleSheet(QStringLiteral("QFrame#AtkStrategyPanel { background: navy; }"));
     struct StrategyButton {
-        const char* name;
+        BattlePart id;
         const char* caption;
         int top;
         void (BattlePanel::*click)();
     };
     const StrategyButton buttons[] = {
-        {"StrategyWithdrawBtn", "Withdraw", 1, &BattlePanel::StrategyWithdrawBtnClick},
-        {"StrategyPinningBtn", "Pinning Attack/Hold", 22, &BattlePanel::StrategyPrepareBtnClick},
-        {"StrategyPitchedBtn", "Pitched/Attack", 43, &BattlePanel::StrategyPitchedBtnClick},
-        {"StrategyChargeBtn", "Cavalry Charge", 64, &BattlePanel::StrategyChargeBtnClick},
+        {BattlePart::StrategyWithdrawBtn, "Withdraw", 1, &BattlePanel::StrategyWithdrawBtnClick},
+        {BattlePart::StrategyPinningBtn, "Pinning Attack/Hold", 22, &BattlePanel::StrategyPrepareBtnClick},
+        {BattlePart::StrategyPitchedBtn, "Pitched/Attack", 43, &BattlePanel::StrategyPitchedBtnClick},
+        {BattlePart::StrategyChargeBtn, "Cavalry Charge", 64, &BattlePanel::StrategyChargeBtnClick},
     };
-    for (const StrategyButton& b : buttons) {
-        auto* btn = Button(s, b.name, b.caption, 2, b.top, 133, 21);
-        btn->OnClick = [this, click = b.click] { BattleClick(click); };
+    for (const StrategyButton& sb : buttons) {
+        auto* btn = b.Bind(sb.id, Button(s, name(sb.id), sb.caption, 2, sb.top, 133, 21));
+        btn->OnClick = [this, click = sb.click] { BattleClick(click); };
     }
-    built_ = true;
+    b.CheckComplete();
 }
 
 void GameDialogs::BattleClick(void (BattlePanel::*click)()) {
@@ -276,37 +295,35 @@ void GameDialogs::OpenStrategyChoice(Game& g) {
 }
 
 void GameDialogs::RefreshBattlePanel() {
-    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("BattlePanel"));
-    QWidget* s = w_.findChild<QWidget*>(QStringLiteral("AtkStrategyPanel"));
-    if (!p || !s || !battle_) return;
+    if (!battle_) return;
     const BattlePanel& b = *battle_;
-    SetCaption(p, "SideLbl1", b.sideLbl[0]);
-    SetCaption(p, "SideLbl2", b.sideLbl[1]);
-    SetCaption(p, "LdrSide1Lbl", b.leaderLbl[0]);
-    SetCaption(p, "LdrSide2Lbl", b.leaderLbl[1]);
-    const char* str[2][3] = {{"BtlInfStrLbl1", "BtlCavStrLbl1", "BtlArtyStrLbl1"},
-                             {"BtlInfStrLbl2", "BtlCavStrLbl2", "BtlArtyStrLbl2"}};
-    const char* lost[2][3] = {{"BtlInfLostLbl1", "BtlCavLostLbl1", "BtlArtyLostLbl1"},
-                              {"BtlInfLostLbl2", "BtlCavLostLbl2", "BtlArtyLostLbl2"}};
+    const BattleParts& parts = battleParts_;
+    using controls::TLabel3D;
+    using controls::TZK_GradientButton;
+    for (int j = 0; j < 2; ++j) {
+        SetCaption(parts.Get<TLabel3D>(kSideLbl[j]), b.sideLbl[j]);
+        SetCaption(parts.Get<TLabel3D>(kLeaderLbl[j]), b.leaderLbl[j]);
+    }
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i) {
-            SetCaption(p, str[j][i], IntText(b.strength[j][i]));
-            SetCaption(p, lost[j][i], IntText(b.losses[j][i]));
+            SetCaption(parts.Get<TLabel3D>(kStrengthLbl[j][i]), IntText(b.strength[j][i]));
+            SetCaption(parts.Get<TLabel3D>(kLossLbl[j][i]), IntText(b.losses[j][i]));
         }
-    SetCaption(p, "BtlTypeLbl", b.btlTypeLbl);
-    SetVisible(p, "SelectStrategyBtn", b.selectStrategyShown && !b.closed);
-    SetVisible(p, "ResolveBattleRoundBtn", b.resolveRoundShown && !b.closed);
-    SetVisible(p, "EndOfBattleBtn", b.endOfBattleShown && !b.closed);
-    if (auto* memo = p->findChild<QListWidget*>(QStringLiteral("BtlMemo"))) {
-        Fill(memo, b.memo);
-        memo->scrollToBottom();
-    }
-    if (auto* pin = s->findChild<controls::TZK_GradientButton*>(QStringLiteral("StrategyPinningBtn")))
-        pin->SetCaption(Latin1(b.pinningCaption));
-    SetVisible(s, "StrategyWithdrawBtn", b.withdrawShown);
-    SetVisible(s, "StrategyPinningBtn", b.pinningShown);
-    SetVisible(s, "StrategyPitchedBtn", b.pitchedShown);
-    SetVisible(s, "StrategyChargeBtn", b.chargeShown);
+    auto* type = dynamic_cast<TLabel3D*>(w_.Part(MainPart::BtlTypeLbl));
+    if (!type) throw std::logic_error("The battle panel's type label is not bound to the window");
+    SetCaption(type, b.btlTypeLbl);
+    parts.Get(BattlePart::SelectStrategyBtn)->setVisible(b.selectStrategyShown && !b.closed);
+    parts.Get(BattlePart::ResolveBattleRoundBtn)->setVisible(b.resolveRoundShown && !b.closed);
+    parts.Get(BattlePart::EndOfBattleBtn)->setVisible(b.endOfBattleShown && !b.closed);
+    auto* memo = parts.Get<QListWidget>(BattlePart::BtlMemo);
+    Fill(memo, b.memo);
+    memo->scrollToBottom();
+    parts.Get<TZK_GradientButton>(BattlePart::StrategyPinningBtn)->SetCaption(Latin1(b.pinningCaption));
+    parts.Get(BattlePart::StrategyWithdrawBtn)->setVisible(b.withdrawShown);
+    parts.Get(BattlePart::StrategyPinningBtn)->setVisible(b.pinningShown);
+    parts.Get(BattlePart::StrategyPitchedBtn)->setVisible(b.pitchedShown);
+    parts.Get(BattlePart::StrategyChargeBtn)->setVisible(b.chargeShown);
+    QWidget* s = w_.Part(MainPart::AtkStrategyPanel);
     s->setVisible(b.strategyPanelShown && !b.closed);
     if (s->isVisible()) s->raise();
 }
@@ -314,38 +331,44 @@ void GameDialogs::RefreshBattlePanel() {
 // ---- The cavalry battle panel ---------------------------------------------
 
 void GameDialogs::BuildCavalryPanel() {
-    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("CavBtlPanel"));
-    if (!p) return;
+    QWidget* p = w_.Part(MainPart::CavBtlPanel);
+    if (!p) throw std::logic_error("The cavalry panel is built before the window's panes");
+    CavalryParts& c = cavalryParts_;
+    const auto name = [&](CavalryPart id) { return c.Name(id); };
+    const auto value = [&](CavalryPart id, int x, int y, int w = 34, int h = 16, std::string_view text = {}) {
+        return c.Bind(id, Value(p, name(id), x, y, w, h, text));
+    };
     p->setStyleSheet(QStringLiteral("QFrame#CavBtlPanel { background: #303030; }"));
-    Value(p, "CavBtlTxt1", 64, 3, 70, 16);
-    Value(p, "CavBtlTxt2", 420, 5, 70, 16);
-    Value(p, "CavBtlSd1StrHead", 8, 27, 98, 16, "Total Strength");
-    Value(p, "CavBtlSd1LostHead", 8, 51, 98, 16, "Losses");
-    Value(p, "CavBtlSd2StrHead", 367, 29, 98, 16, "Est. Strength");
-    Value(p, "CavBtlSd2LostHead", 367, 55, 98, 16, "Losses");
-    Value(p, "CavBtlSd1Str", 108, 27);
-    Value(p, "CavBtlSd1Lost", 108, 51);
-    Value(p, "CavBtlSd2Str", 467, 29);
-    Value(p, "CavBtlSd2Lost", 467, 55);
+    value(CavalryPart::CavBtlTxt1, 64, 3, 70, 16);
+    value(CavalryPart::CavBtlTxt2, 420, 5, 70, 16);
+    value(CavalryPart::CavBtlSd1StrHead, 8, 27, 98, 16, "Total Strength");
+    value(CavalryPart::CavBtlSd1LostHead, 8, 51, 98, 16, "Losses");
+    value(CavalryPart::CavBtlSd2StrHead, 367, 29, 98, 16, "Est. Strength");
+    value(CavalryPart::CavBtlSd2LostHead, 367, 55, 98, 16, "Losses");
+    value(CavalryPart::CavBtlSd1Str, 108, 27);
+    value(CavalryPart::CavBtlSd1Lost, 108, 51);
+    value(CavalryPart::CavBtlSd2Str, 467, 29);
+    value(CavalryPart::CavBtlSd2Lost, 467, 55);
     struct Mod {
-        const char* head;
-        const char* name;
+        CavalryPart head;
+        CavalryPart id;
         int x, y;
         const char* caption;
     };
     const Mod mods[] = {
-        {"CavBtlQualHead1", "CavBtlQualLbl1", 223, 7, "Quality Mod"},
-        {"CavBtlMrlHead1", "CavBtlMrlLbl1", 223, 35, "Morale Mod"},
-        {"CavBtlFtgHead1", "CavBtlFtgLbl1", 221, 58, "Fatigue Mod"},
-        {"CavBtlQualHead2", "CavBtlQualLbl2", 603, 9, "Quality Mod"},
-        {"CavBtlMrlHead2", "CavBtlMrlLbl2", 601, 33, "Morale Mod"},
-        {"CavBtlFtgHead2", "CavBtlFtgLbl2", 601, 58, "Fatigue Mod"},
+        {CavalryPart::CavBtlQualHead1, CavalryPart::CavBtlQualLbl1, 223, 7, "Quality Mod"},
+        {CavalryPart::CavBtlMrlHead1, CavalryPart::CavBtlMrlLbl1, 223, 35, "Morale Mod"},
+        {CavalryPart::CavBtlFtgHead1, CavalryPart::CavBtlFtgLbl1, 221, 58, "Fatigue Mod"},
+        {CavalryPart::CavBtlQualHead2, CavalryPart::CavBtlQualLbl2, 603, 9, "Quality Mod"},
+        {CavalryPart::CavBtlMrlHead2, CavalryPart::CavBtlMrlLbl2, 601, 33, "Morale Mod"},
+        {CavalryPart::CavBtlFtgHead2, CavalryPart::CavBtlFtgLbl2, 601, 58, "Fatigue Mod"},
     };
     for (const Mod& m : mods) {
-        Value(p, m.head, m.x - 90, m.y, 88, 16, m.caption);
-        Value(p, m.name, m.x, m.y);
+        value(m.head, m.x - 90, m.y, 88, 16, m.caption);
+        value(m.id, m.x, m.y);
     }
-    auto* exit = Button(p, "CavBtlExitBtn", "Exit", 741, 65, 141, 22);
+    auto* exit =
+        c.Bind(CavalryPart::CavBtlExitBtn, Button(p, name(CavalryPart::CavBtlExitBtn), "Exit", 741, 65, 141, 22));
     exit->hide();
     exit->OnClick = [this] {
         w_.Post([this] {
@@ -354,6 +377,7 @@ void GameDialogs::BuildCavalryPanel() {
             RefreshCavalryPanel();
         });
     };
+    c.CheckComplete();
 }
 
 void GameDialogs::ShowCavalryBattle(Game& g, const CavalryBattleValues& v) {
@@ -362,19 +386,18 @@ void GameDialogs::ShowCavalryBattle(Game& g, const CavalryBattleValues& v) {
 }
 
 void GameDialogs::RefreshCavalryPanel() {
-    QWidget* p = w_.findChild<QWidget*>(QStringLiteral("CavBtlPanel"));
-    if (!p || !cavalry_) return;
+    if (!cavalry_) return;
     const CavalryBattlePanel& c = *cavalry_;
-    SetCaption(p, "CavBtlTxt1", c.sideName[0]);
-    SetCaption(p, "CavBtlTxt2", c.sideName[1]);
-    const char* names[2][5] = {{"CavBtlSd1Str", "CavBtlSd1Lost", "CavBtlQualLbl1", "CavBtlMrlLbl1", "CavBtlFtgLbl1"},
-                               {"CavBtlSd2Str", "CavBtlSd2Lost", "CavBtlQualLbl2", "CavBtlMrlLbl2", "CavBtlFtgLbl2"}};
+    const CavalryParts& parts = cavalryParts_;
+    using controls::TLabel3D;
+    SetCaption(parts.Get<TLabel3D>(CavalryPart::CavBtlTxt1), c.sideName[0]);
+    SetCaption(parts.Get<TLabel3D>(CavalryPart::CavBtlTxt2), c.sideName[1]);
     for (int j = 0; j < 2; ++j) {
         const CavalrySideValues& s = c.shown[j];
         const int values[5] = {s.strength, s.hitsTaken, s.quality, s.morale, s.fatigue};
-        for (int i = 0; i < 5; ++i) SetCaption(p, names[j][i], IntText(values[i]));
+        for (int i = 0; i < 5; ++i) SetCaption(parts.Get<TLabel3D>(kCavalryValue[j][i]), IntText(values[i]));
     }
-    SetVisible(p, "CavBtlExitBtn", c.exitShown);
+    parts.Get(CavalryPart::CavBtlExitBtn)->setVisible(c.exitShown);
 }
 
 // ---- The army's town dialogs and the attach dialog --------------------------
@@ -383,11 +406,16 @@ int GameDialogs::RunTownDialog(TownDialogMode mode) {
     Game& g = w_.game();
     TownDialog model(g, mode);
     auto* panel = new DialogPanel("THospDepForm", 331, 312);
-    Text(panel, "LabelEffect2", QRect(18, 12, 305, 21), model.title, kOlive, 21, false);
-    auto* list = List(panel, "DepotListBox", QRect(16, 38, 287, 151), QColor(0, 0xff, 0xff), 13, 15, true);
+    FormParts<TownDialogPart, kTownDialogPartCount> parts("THospDepForm", kTownDialogPartNames);
+    using P = TownDialogPart;
+    parts.Bind(P::LabelEffect2,
+               Text(panel, parts.Name(P::LabelEffect2), QRect(18, 12, 305, 21), model.title, kOlive, 21, false));
+    auto* list = parts.Bind(P::DepotListBox, List(panel, parts.Name(P::DepotListBox), QRect(16, 38, 287, 151),
+                                                  QColor(0, 0xff, 0xff), 13, 15, true));
     Fill(list, Texts(model.entries));
     list->setEnabled(model.listEnabled);
-    auto* feedback = Text(panel, "LabelEffect1", QRect(12, 194, 305, 61), "", kOlive, 16);
+    auto* feedback =
+        parts.Bind(P::LabelEffect1, Text(panel, parts.Name(P::LabelEffect1), QRect(12, 194, 305, 61), "", kOlive, 16));
     feedback->setVisible(model.feedbackShown);
     // A click with the mouse chooses; moving through the list with the
     // arrow keys sends nothing.
@@ -395,9 +423,10 @@ int GameDialogs::RunTownDialog(TownDialogMode mode) {
         model.Click(list->row(item));
         feedback->setText(Latin1(model.feedback));
     });
-    auto* ok = Button(panel, "OKBtn", "OK", 200, 274, 123, 25);
+    auto* ok = parts.Bind(P::OKBtn, Button(panel, parts.Name(P::OKBtn), "OK", 200, 274, 123, 25));
     ok->OnClick = [panel] { panel->Finish(1); };
     panel->onEscape = [panel] { panel->Finish(2); };
+    parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::THospDepForm, panel);
     return model.messengerSlot();
 }
@@ -407,18 +436,22 @@ int GameDialogs::RunAttachDialog() {
     const int a = g.vars.SelectedArmy;
     AttachDialog model(g, a);
     auto* panel = new DialogPanel("THQAttachForm", 255, 265);
-    auto* list = List(panel, "ListView", QRect(0, 0, 255, 239), Qt::yellow, 13, 15);
+    FormParts<AttachPart, kAttachPartCount> parts("THQAttachForm", kAttachPartNames);
+    using P = AttachPart;
+    auto* list = parts.Bind(P::ListView, List(panel, parts.Name(P::ListView), QRect(0, 0, 255, 239), Qt::yellow, 13, 15));
     Fill(list, model.entries);
     list->setCurrentRow(model.selected);
     QObject::connect(list, &QListWidget::currentRowChanged, panel, [&model](int row) { model.Select(row); });
     int result = model.Escape();
-    auto* ok = Button(panel, "SendOrdersToCorpsBtn1", "OK", -2, 240, 255, 25);
+    auto* ok = parts.Bind(P::SendOrdersToCorpsBtn1,
+                          Button(panel, parts.Name(P::SendOrdersToCorpsBtn1), "OK", -2, 240, 255, 25));
     ok->OnClick = [panel, &model, &result] {
         result = model.Ok();
         panel->Finish(1);
     };
     // Esc keeps the attachment as it was.
     panel->onEscape = [panel] { panel->Finish(2); };
+    parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::THQAttachForm, panel);
     SetArmyAttachment(g, a, result);
     return result;
@@ -431,26 +464,31 @@ int GameDialogs::RunSupplyStatus() {
     const int side = g.vars.LocalSide;
     SupplyStatus model(g, side);
     auto* panel = new DialogPanel("TSupplyStatus", 668, 418, side == kFrance ? QColor(0, 0, 0x80) : Qt::darkGray);
+    FormParts<SupplyStatusPart, kSupplyStatusPartCount> parts("TSupplyStatus", kSupplyStatusPartNames);
+    using P = SupplyStatusPart;
     const QColor white = Qt::white;
-    auto* centre = Text(panel, "LabelEffect7", QRect(10, 8, 289, 33), "", white, 19);
-    auto* townsHead = Text(panel, "LabelEffect2", QRect(16, 56, 291, 43), "", white, 19);
-    auto* towns = List(panel, "CitySupplyListBox", QRect(20, 100, 271, 117), white, 16, 19);
-    Text(panel, "LabelEffect5", QRect(14, 220, 283, 45),
-         "Select corps to send supplies to from the centre of operations.", white, 19);
-    auto* corpsBox = List(panel, "CorpsSupplyListBox", QRect(18, 266, 271, 117), white, 16, 19);
-    auto* exit = Button(panel, "OKBtn", "Exit", 66, 386, 199, 25);
-    auto* depotsHead = Text(panel, "LabelEffect3", QRect(366, 4, 287, 59), "", white, 19);
-    auto* depots = List(panel, "DepotListBox", QRect(370, 48, 284, 107), white, 16, 19);
-    auto* choice = Text(panel, "LabelEffect4", QRect(334, 158, 325, 25), "", white, 19);
-    auto* amount = new QSpinBox(panel);
-    amount->setObjectName(QStringLiteral("Edit1"));
+    const auto text = [&](P id, QRect r, std::string_view t) {
+        return parts.Bind(id, Text(panel, parts.Name(id), r, t, white, 19));
+    };
+    const auto list = [&](P id, QRect r) { return parts.Bind(id, List(panel, parts.Name(id), r, white, 16, 19)); };
+    auto* centre = text(P::LabelEffect7, QRect(10, 8, 289, 33), "");
+    auto* townsHead = text(P::LabelEffect2, QRect(16, 56, 291, 43), "");
+    auto* towns = list(P::CitySupplyListBox, QRect(20, 100, 271, 117));
+    text(P::LabelEffect5, QRect(14, 220, 283, 45), "Select corps to send supplies to from the centre of operations.");
+    auto* corpsBox = list(P::CorpsSupplyListBox, QRect(18, 266, 271, 117));
+    auto* exit = parts.Bind(P::OKBtn, Button(panel, parts.Name(P::OKBtn), "Exit", 66, 386, 199, 25));
+    auto* depotsHead = text(P::LabelEffect3, QRect(366, 4, 287, 59), "");
+    auto* depots = list(P::DepotListBox, QRect(370, 48, 284, 107));
+    auto* choice = text(P::LabelEffect4, QRect(334, 158, 325, 25), "");
+    auto* amount = parts.Bind(P::Edit1, new QSpinBox(panel));
     amount->setGeometry(442, 183, 70, 31);
     amount->setRange(0, SupplyStatus::kMaxAmount);
     amount->setFont(GameFont(Face::Serif, 21));
-    auto* send = Button(panel, "SendSupplyBtn", "Form Supply Train", 382, 220, 199, 25);
-    Text(panel, "LabelEffect1", QRect(328, 248, 285, 55),
-         "Supply units in movement now.       ID      Location   To:ID   Supplies", white, 19);
-    auto* moving = List(panel, "FindSupply", QRect(304, 296, 353, 105), white, 16, 19);
+    auto* send =
+        parts.Bind(P::SendSupplyBtn, Button(panel, parts.Name(P::SendSupplyBtn), "Form Supply Train", 382, 220, 199, 25));
+    text(P::LabelEffect1, QRect(328, 248, 285, 55),
+         "Supply units in movement now.       ID      Location   To:ID   Supplies");
+    auto* moving = list(P::FindSupply, QRect(304, 296, 353, 105));
     moving->setSelectionMode(QAbstractItemView::NoSelection);
 
     auto refresh = [&, centre, townsHead, towns, corpsBox, depotsHead, depots, choice, amount, send, moving] {
@@ -505,6 +543,7 @@ int GameDialogs::RunSupplyStatus() {
     };
     exit->OnClick = [panel] { panel->Finish(1); };
     panel->onEscape = [panel] { panel->Finish(1); };
+    parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::TSupplyStatus, panel);
     return 1;
 }
@@ -515,12 +554,15 @@ int GameDialogs::RunTransfer() {
     Game& g = w_.game();
     DivisionTransfer model(g, g.vars.SelectedDivision);
     auto* panel = new DialogPanel("TDvnTransferForm", 390, 282);
-    Text(panel, "LabelEffect1", QRect(14, 4, 363, 61), model.title, kOlive, 21);
-    auto* list = List(panel, "ListView", QRect(8, 68, 373, 149), QColor(0, 0xff, 0xff), 16, 19, true);
+    FormParts<TransferPart, kTransferPartCount> parts("TDvnTransferForm", kTransferPartNames);
+    using P = TransferPart;
+    parts.Bind(P::LabelEffect1, Text(panel, parts.Name(P::LabelEffect1), QRect(14, 4, 363, 61), model.title, kOlive, 21));
+    auto* list = parts.Bind(P::ListView, List(panel, parts.Name(P::ListView), QRect(8, 68, 373, 149),
+                                              QColor(0, 0xff, 0xff), 16, 19, true));
     std::vector<std::string> texts;
     for (const auto& e : model.entries) texts.push_back(e.text);
     Fill(list, texts);
-    auto* transfer = Button(panel, "FindBrigade1", "Transfer", 15, 246, 110, 25);
+    auto* transfer = parts.Bind(P::FindBrigade1, Button(panel, parts.Name(P::FindBrigade1), "Transfer", 15, 246, 110, 25));
     transfer->SetButtonEnabled(model.transferEnabled());
     if (model.selected >= 0) list->setCurrentRow(model.selected);
     QObject::connect(list, &QListWidget::currentRowChanged, panel, [&model, transfer](int row) {
@@ -534,9 +576,11 @@ int GameDialogs::RunTransfer() {
             panel->Finish(1);
         }
     };
-    auto* cancel = Button(panel, "ZK_GradientButton1", "Cancel", 239, 246, 110, 25);
+    auto* cancel = parts.Bind(P::ZK_GradientButton1,
+                              Button(panel, parts.Name(P::ZK_GradientButton1), "Cancel", 239, 246, 110, 25));
     cancel->OnClick = [panel] { panel->Finish(2); };
     panel->onEscape = [panel] { panel->Finish(2); };
+    parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::TDvnTransferForm, panel);
     return result;
 }
@@ -546,11 +590,14 @@ std::optional<Hex> GameDialogs::RunFindFormation(FindFormationKind kind) {
     const int side = g.vars.LocalSide;
     FindFormationList model(g, side, kind);
     auto* panel = new DialogPanel("TFindFormation", 397, 284, SideColour(side));
-    auto* title = Text(panel, "LabelEffect1", QRect(8, 6, 299, 29), model.title, kOlive, 21);
-    auto* list = List(panel, "FindLB", QRect(54, 36, 271, 165), Qt::white, 19, 21);
+    FormParts<FindPart, kFindPartCount> parts("TFindFormation", kFindPartNames);
+    using P = FindPart;
+    auto* title =
+        parts.Bind(P::LabelEffect1, Text(panel, parts.Name(P::LabelEffect1), QRect(8, 6, 299, 29), model.title, kOlive, 21));
+    auto* list = parts.Bind(P::FindLB, List(panel, parts.Name(P::FindLB), QRect(54, 36, 271, 165), Qt::white, 19, 21));
     Fill(list, model.entries);
     if (!model.notice.empty()) title->setText(Latin1(model.notice));
-    auto* ok = Button(panel, "OKbtn", "OK", 37, 246, 110, 25);
+    auto* ok = parts.Bind(P::OKbtn, Button(panel, parts.Name(P::OKbtn), "OK", 37, 246, 110, 25));
     ok->SetButtonEnabled(false);
     // The row the list highlights is the choice, whether the mouse or the
     // arrow keys put it there; Return takes it as "OK" does, a double click
@@ -573,9 +620,10 @@ std::optional<Hex> GameDialogs::RunFindFormation(FindFormationKind kind) {
     });
     panel->onReturn = take;
     ok->OnClick = [panel] { panel->Finish(1); };
-    auto* cancel = Button(panel, "CancelBtn", "Cancel", 239, 246, 110, 25);
+    auto* cancel = parts.Bind(P::CancelBtn, Button(panel, parts.Name(P::CancelBtn), "Cancel", 239, 246, 110, 25));
     cancel->OnClick = [panel] { panel->Finish(2); };
     panel->onEscape = [panel] { panel->Finish(2); };
+    parts.CheckComplete();
     if (w_.RunFramedDialog(DialogForm::TFindFormation, panel) != 1) return std::nullopt;
     const FormationPick pick = model.Ok();
     if (!pick.found) {
@@ -592,24 +640,30 @@ int GameDialogs::RunSettings() {
     Game& g = w_.game();
     GameSettings model(g, w_.display().EdgeScrolling);
     auto* panel = new DialogPanel("TGameParaForm", 801, 593, QColor(0x20, 0x20, 0x28));
+    FormParts<SettingsPart, kSettingsPartCount> parts("TGameParaForm", kSettingsPartNames);
+    using P = SettingsPart;
     // The decorated panels' background picture fills the form; the grouped
     // parts show it through their frames.
     if (!w_.art().settingsBack.isNull())
-        if (auto* back = panel->findChild<QLabel*>(QStringLiteral("Back")))
-            back->setPixmap(QPixmap::fromImage(w_.art().settingsBack.copy(0, 0, 801, 593)));
+        panel->Backdrop()->setPixmap(QPixmap::fromImage(w_.art().settingsBack.copy(0, 0, 801, 593)));
     const QColor silver(0xc0, 0xc0, 0xc0);
-    Text(panel, "LabelEffect6", QRect(22, 8, 403, 41), "Game Settings", silver, 27);
-    auto* dates = new QFrame(panel);
-    dates->setObjectName(QStringLiteral("MegaPanel2"));
-    dates->setGeometry(16, 50, 447, 73);
-    Text(dates, "LabelEffect1", QRect(12, 12, 116, 24), "Start Date :", silver, 19);
-    Text(dates, "LabelEffect3", QRect(10, 40, 116, 24), "Concludes:", silver, 19);
-    Text(dates, "LabelEffect5", QRect(130, 16, 273, 27), model.startDate, silver, 19);
-    Text(dates, "LabelEffect15", QRect(128, 38, 307, 27), model.endDate, silver, 19);
+    const auto text = [&](QWidget* parent, P id, QRect r, std::string_view t, int px) {
+        return parts.Bind(id, Text(parent, parts.Name(id), r, t, silver, px));
+    };
+    const auto frame = [&](QWidget* parent, P id, QRect r) {
+        auto* f = parts.Bind(id, new QFrame(parent));
+        f->setGeometry(r);
+        return f;
+    };
+    text(panel, P::LabelEffect6, QRect(22, 8, 403, 41), "Game Settings", 27);
+    auto* dates = frame(panel, P::MegaPanel2, QRect(16, 50, 447, 73));
+    text(dates, P::LabelEffect1, QRect(12, 12, 116, 24), "Start Date :", 19);
+    text(dates, P::LabelEffect3, QRect(10, 40, 116, 24), "Concludes:", 19);
+    text(dates, P::LabelEffect5, QRect(130, 16, 273, 27), model.startDate, 19);
+    text(dates, P::LabelEffect15, QRect(128, 38, 307, 27), model.endDate, 19);
 
-    auto check = [&](QWidget* parent, const char* name, const char* text, int x, int y, bool on, bool enabled) {
-        auto* c = new QCheckBox(Latin1(text), parent);
-        c->setObjectName(QString::fromLatin1(name));
+    auto check = [&](QWidget* parent, P id, const char* caption, int x, int y, bool on, bool enabled) {
+        auto* c = parts.Bind(id, new QCheckBox(Latin1(caption), parent));
         c->move(x, y);
         c->setFont(GameFont(Face::Serif, 19));
         c->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
@@ -618,9 +672,8 @@ int GameDialogs::RunSettings() {
         c->adjustSize();
         return c;
     };
-    auto radio = [&](QWidget* parent, const char* name, const char* text, int x, int y, bool on) {
-        auto* r = new QRadioButton(Latin1(text), parent);
-        r->setObjectName(QString::fromLatin1(name));
+    auto radio = [&](QWidget* parent, P id, const char* caption, int x, int y, bool on) {
+        auto* r = parts.Bind(id, new QRadioButton(Latin1(caption), parent));
         r->move(x, y);
         r->setFont(GameFont(Face::Serif, 17));
         r->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
@@ -630,19 +683,16 @@ int GameDialogs::RunSettings() {
         r->adjustSize();
         return r;
     };
-    auto* rules = new QFrame(panel);
-    rules->setObjectName(QStringLiteral("MegaPanel7"));
-    rules->setGeometry(18, 140, 277, 201);
-    check(rules, "FreeDeployBox", "Free Deployment", 6, 12, model.freeDeployment, false);
-    check(rules, "RussianInterventionBox", "Russian Intervention", 6, 48, model.russianIntervention, false);
-    check(rules, "PrussianMobilizationBox", "L'Estocq Arrives", 6, 82, model.lestocqArrives, false);
-    check(rules, "PrussianCommandDelaysBox", "Pru. Command Delays", 6, 114, model.prussianCommandDelays, false);
-    check(rules, "PrussianLeadershipImprovedBox", "Better Pru. Command", 6, 148, model.betterPrussianCommand,
+    auto* rules = frame(panel, P::MegaPanel7, QRect(18, 140, 277, 201));
+    check(rules, P::FreeDeployBox, "Free Deployment", 6, 12, model.freeDeployment, false);
+    check(rules, P::RussianInterventionBox, "Russian Intervention", 6, 48, model.russianIntervention, false);
+    check(rules, P::PrussianMobilizationBox, "L'Estocq Arrives", 6, 82, model.lestocqArrives, false);
+    check(rules, P::PrussianCommandDelaysBox, "Pru. Command Delays", 6, 114, model.prussianCommandDelays, false);
+    check(rules, P::PrussianLeadershipImprovedBox, "Better Pru. Command", 6, 148, model.betterPrussianCommand,
           false);
 
-    Text(panel, "LabelEffect16", QRect(308, 146, 97, 27), "Set Speed", silver, 19);
-    auto* speed = new QSpinBox(panel);
-    speed->setObjectName(QStringLiteral("SetSpeed"));
+    text(panel, P::LabelEffect16, QRect(308, 146, 97, 27), "Set Speed", 19);
+    auto* speed = parts.Bind(P::SetSpeed, new QSpinBox(panel));
     speed->setGeometry(410, 141, 52, 39);
     speed->setRange(1, 10);
     speed->setWrapping(false);
@@ -660,56 +710,47 @@ int GameDialogs::RunSettings() {
     speedColours.setColor(QPalette::WindowText, Qt::black);
     speed->setPalette(speedColours);
     QObject::connect(speed, &QSpinBox::valueChanged, panel, [&model](int v) { model.SetSpeed(v); });
-    Text(panel, "LabelEffect27", QRect(314, 194, 100, 24), "Autosave", silver, 19);
-    auto* autoBox = check(panel, "AutoCheckBox", "", 418, 200, model.autoSave, true);
+    text(panel, P::LabelEffect27, QRect(314, 194, 100, 24), "Autosave", 19);
+    auto* autoBox = check(panel, P::AutoCheckBox, "", 418, 200, model.autoSave, true);
     QObject::connect(autoBox, &QCheckBox::toggled, panel, [&model](bool on) { model.autoSave = on; });
-    Text(panel, "LabelEffect28", QRect(314, 236, 100, 24), "Scrolling", silver, 19);
-    auto* scrollBox = check(panel, "ScrollCheckBox", "", 418, 242, model.scrolling, true);
+    text(panel, P::LabelEffect28, QRect(314, 236, 100, 24), "Scrolling", 19);
+    auto* scrollBox = check(panel, P::ScrollCheckBox, "", 418, 242, model.scrolling, true);
     QObject::connect(scrollBox, &QCheckBox::toggled, panel, [&model](bool on) { model.scrolling = on; });
 
-    Text(panel, "LabelEffect26", QRect(530, 16, 209, 35), "Fog of War", silver, 24);
-    Text(panel, "LabelEffect7", QRect(514, 64, 120, 24), "French", silver, 19);
-    Text(panel, "LabelEffect21", QRect(652, 64, 120, 24), "Prussian", silver, 19);
+    text(panel, P::LabelEffect26, QRect(530, 16, 209, 35), "Fog of War", 24);
+    text(panel, P::LabelEffect7, QRect(514, 64, 120, 24), "French", 19);
+    text(panel, P::LabelEffect21, QRect(652, 64, 120, 24), "Prussian", 19);
     const char* labels[3] = {"Full", "Enemy", "Minimal"};
-    const char* french[3] = {"FrenchFogFull", "FrenchFogEnemy", "FrenchFogMinimal"};
-    const char* prussian[3] = {"PrussianFogFull", "PrussianFogEnemy", "PrussianFogMinimal"};
-    auto* fogF = new QFrame(panel);
-    fogF->setObjectName(QStringLiteral("MegaPanel5"));
-    fogF->setGeometry(508, 96, 125, 89);
-    auto* fogP = new QFrame(panel);
-    fogP->setObjectName(QStringLiteral("MegaPanel6"));
-    fogP->setGeometry(654, 96, 125, 89);
+    const P french[3] = {P::FrenchFogFull, P::FrenchFogEnemy, P::FrenchFogMinimal};
+    const P prussian[3] = {P::PrussianFogFull, P::PrussianFogEnemy, P::PrussianFogMinimal};
+    auto* fogF = frame(panel, P::MegaPanel5, QRect(508, 96, 125, 89));
+    auto* fogP = frame(panel, P::MegaPanel6, QRect(654, 96, 125, 89));
     const int topsF[3] = {14, 40, 64}, topsP[3] = {14, 36, 58};
     for (int i = 0; i < 3; ++i) {
         radio(fogF, french[i], labels[i], 6, topsF[i], model.fogButton[kFrance] == i);
         radio(fogP, prussian[i], labels[i], 6, topsP[i], model.fogButton[kPrussia] == i);
     }
-    Text(panel, "LabelEffect2", QRect(560, 194, 177, 27), "Players", silver, 24);
-    auto* solo = new QFrame(panel);
-    solo->setObjectName(QStringLiteral("MegaPanel4"));
-    solo->setGeometry(494, 232, 287, 117);
-    check(solo, "SolitaireBox", "Solitaire Game", 40, 16, model.solitaireBox, false);
-    radio(solo, "PlayerRB1", "You are Prussia", 60, 46, model.playerRB1);
-    radio(solo, "PlayerRB2", "You are France", 60, 80, model.playerRB2);
-    auto* net = new QFrame(panel);
-    net->setObjectName(QStringLiteral("MegaPanel3"));
-    net->setGeometry(492, 358, 287, 121);
-    check(net, "NetworkBox", "Networked Game", 42, 18, model.networkBox, false);
-    radio(net, "PlayerRB3", "You are Prussia", 62, 50, model.playerRB3);
-    radio(net, "PlayerRB4", "You are France", 62, 84, model.playerRB4);
-    auto* bevel = new QFrame(panel);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setGeometry(20, 352, 463, 211);
+    text(panel, P::LabelEffect2, QRect(560, 194, 177, 27), "Players", 24);
+    auto* solo = frame(panel, P::MegaPanel4, QRect(494, 232, 287, 117));
+    check(solo, P::SolitaireBox, "Solitaire Game", 40, 16, model.solitaireBox, false);
+    radio(solo, P::PlayerRB1, "You are Prussia", 60, 46, model.playerRB1);
+    radio(solo, P::PlayerRB2, "You are France", 60, 80, model.playerRB2);
+    auto* net = frame(panel, P::MegaPanel3, QRect(492, 358, 287, 121));
+    check(net, P::NetworkBox, "Networked Game", 42, 18, model.networkBox, false);
+    radio(net, P::PlayerRB3, "You are Prussia", 62, 50, model.playerRB3);
+    radio(net, P::PlayerRB4, "You are France", 62, 84, model.playerRB4);
+    auto* bevel = frame(panel, P::Bevel1, QRect(20, 352, 463, 211));
     bevel->setFrameStyle(QFrame::Box | QFrame::Raised);
-    Text(bevel, "Credits", QRect(12, 12, 439, 187),
+    text(bevel, P::Credits, QRect(12, 12, 439, 187),
          "Korvanne : 1806\n\nThe campaign of Jena and Auerstedt, France against Prussia, "
          "October and November 1806.",
-         silver, 17);
-    auto* exit = Button(panel, "NextScenBtn", "Exit", 532, 534, 223, 27);
+         17);
+    auto* exit = parts.Bind(P::NextScenBtn, Button(panel, parts.Name(P::NextScenBtn), "Exit", 532, 534, 223, 27));
     exit->setFont(GameFont(Face::Blackletter, 19));
     exit->OnClick = [panel] { panel->Finish(1); };
     // Esc closes the dialog as "Exit" does: the settings are applied.
     panel->onEscape = [panel] { panel->Finish(1); };
+    parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::TGameParaForm, panel);
     const bool scrolling = model.Close(g);
     w_.display().EdgeScrolling = scrolling;

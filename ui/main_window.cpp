@@ -102,7 +102,7 @@ const char* MainPartName(MainPart part) {
     static constexpr const char* names[] = {
         "PhaseText",    "TimeCap",       "DateCap",         "TerraTxt",        "Location",
         "MessageText",  "AHQPanel",      "CHQPanel",        "BrigadePanel",    "DisplayPanel",
-        "BattlePanel",  "CavBtlPanel",   "BtlTypeLbl",      "EndOrdersBtn",    "FindArmyBtn",     "FindCorpsBtn",
+        "BattlePanel",  "CavBtlPanel",   "AtkStrategyPanel", "BtlTypeLbl",      "EndOrdersBtn",    "FindArmyBtn",     "FindCorpsBtn",
         "FindDvnBtn",   "FindCityBtn",   "ListDepotsBtn",   "SetSpeedBtn",     "LoadGameBtn",
         "SaveGameBtn",  "VictoryReportBtn", "ShowMapNamesBtn", "OpenChatBtn",  "ShowForcesBtn",
         "ShowHexGridBtn", "RequestOrdersBtn"};
@@ -214,8 +214,8 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
     };
     jumpMap_ = jump;
 
-    auto* strategy = new QFrame(this);
-    strategy->setObjectName(QStringLiteral("AtkStrategyPanel"));
+    auto* strategy = Bind(MainPart::AtkStrategyPanel, new QFrame(this));
+    strategy->setObjectName(QString::fromLatin1(MainPartName(MainPart::AtkStrategyPanel)));
     strategy->setGeometry(400, 548, 137, 89);
     strategy->hide();
 
@@ -466,9 +466,30 @@ void KorvanneWindow::BindFormationFinder(std::function<std::optional<Hex>(FindFo
 
 int KorvanneWindow::RunDialog(WindowDialog id) {
     const auto& run = dialogs_[static_cast<std::size_t>(id)];
-    if (!run)
-        throw std::logic_error("Dialog " + std::to_string(static_cast<int>(id)) + " is not bound to the window");
+    if (!run) throw std::logic_error(std::string("The dialog ") + WindowDialogName(id) + " is not bound to the window");
     return run();
+}
+
+const char* WindowDialogName(WindowDialog id) {
+    static constexpr const char* names[] = {
+        "SupplySource", "HospitalTown", "DepotToBurn", "ListDepots", "AttachToCorps",
+        "SupplyStatus", "DivisionTransfer", "GameSettings", "ReportsViewer", "Chat",
+    };
+    static_assert(std::size(names) == kWindowDialogCount);
+    return names[static_cast<std::size_t>(id)];
+}
+
+QWidget* KorvanneWindow::PaneFrame(PaneId id) const {
+    switch (id) {
+        case PaneId::AHQPanel: return Part(MainPart::AHQPanel);
+        case PaneId::CHQPanel: return Part(MainPart::CHQPanel);
+        case PaneId::BrigadePanel: return Part(MainPart::BrigadePanel);
+        case PaneId::DisplayPanel: return Part(MainPart::DisplayPanel);
+        case PaneId::BattlePanel: return Part(MainPart::BattlePanel);
+        case PaneId::CavBtlPanel: return Part(MainPart::CavBtlPanel);
+        case PaneId::BtlTypeLbl: return Part(MainPart::BtlTypeLbl);
+        default: return nullptr;
+    }
 }
 
 void KorvanneWindow::PostKey(GameKey key) {

@@ -25,6 +25,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/map_display.h"
 #include "ui/map_input.h"
+#include "ui/pane_host.h"
 
 namespace korvanne {
 
@@ -40,22 +41,14 @@ inline constexpr int kClientWidth = 1015;
 inline constexpr int kClientHeight = 735;
 inline constexpr const char* kWindowCaption = "Korvanne : 1806  v1.01  (esc to exit)";
 
-// A dialog's panel inside the main window: it ends with Finish(result).
-class FramePanel : public QWidget {
-public:
-    explicit FramePanel(QWidget* parent = nullptr) : QWidget(parent) {}
-    void Finish(int result);
-    std::function<void(int)> done;
-};
-
 // The parts of the main window that the game writes, shows and hides, each
 // bound to its widget when the window builds it.  The toolbar's buttons come
 // in their order from the top.
 enum class MainPart {
     // The status bar.
     PhaseText, TimeCap, DateCap, TerraTxt, Location, MessageText,
-    // The bottom panel's panes.
-    AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel,
+    // The bottom panel's panes, and the battle panel's strategy choice.
+    AHQPanel, CHQPanel, BrigadePanel, DisplayPanel, BattlePanel, CavBtlPanel, AtkStrategyPanel,
     // The battle panel's type label (bound by the panel's builder).
     BtlTypeLbl,
     // The toolbar.
@@ -63,9 +56,12 @@ enum class MainPart {
     LoadGameBtn, SaveGameBtn, VictoryReportBtn, ShowMapNamesBtn, OpenChatBtn, ShowForcesBtn,
     ShowHexGridBtn, RequestOrdersBtn,
 };
-inline constexpr int kMainPartCount = 28;
+inline constexpr int kMainPartCount = 29;
+static_assert(static_cast<int>(MainPart::RequestOrdersBtn) + 1 == kMainPartCount);
 inline constexpr MainPart kFirstToolbarButton = MainPart::EndOrdersBtn;
 inline constexpr int kToolbarButtonCount = 15;
+static_assert(static_cast<int>(MainPart::RequestOrdersBtn) - static_cast<int>(kFirstToolbarButton) + 1 ==
+              kToolbarButtonCount);
 // The toolbar's buttons from the top, each with its hint.
 struct ToolbarButtonEntry {
     MainPart part;
@@ -97,31 +93,17 @@ const char* MainPartName(MainPart part);
 MainPart MainPartOf(Label label);
 MainPart MainPartOf(Control control);
 
-// The dialogs the window runs, each bound once by the part of the program
-// that builds it.
-enum class WindowDialog {
-    SupplySource, HospitalTown, DepotToBurn, ListDepots, AttachToCorps, SupplyStatus, DivisionTransfer,
-    GameSettings, ReportsViewer, Chat,
-};
-inline constexpr int kWindowDialogCount = 10;
-
-// The bottom panel's panes, as their view binds them to the window.
-class PaneListener {
-public:
-    virtual ~PaneListener() = default;
-    // The pane of the mode is shown: it fills itself.
-    virtual void PaneShown(BottomPanelMode mode) = 0;
-    // The extra pane's texts cleared.
-    virtual void ClearDisplayTexts() = 0;
-};
-
-class KorvanneWindow : public QWidget, public MapWindowPort {
+class KorvanneWindow : public QWidget, public MapWindowPort, public PaneHost {
 public:
     KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& scheduler, const QString& dataDir);
     ~KorvanneWindow() override;
 
-    Game& game() { return g_; }
-    MapDisplay& display() { return d_; }
+    Game& game() override { return g_; }
+    MapDisplay& display() override { return d_; }
+    // PaneHost.
+    MapWindowPort& MapPort() override { return *this; }
+    QWidget* HostWidget() override { return this; }
+    QWidget* PaneFrame(PaneId id) const override;
     // The back buffer and the overview as the map now stands (a repaint
     // still waiting is composed first).
     const QImage& BackBuffer() {
@@ -145,7 +127,7 @@ public:
     void FlushRepaint();
     // Posts an event of the player to the game's dispatcher (nothing once the
     // window is closing).
-    void Post(std::function<void()> event);
+    void Post(std::function<void()> event) override;
 
     // MapWindowPort.
     void Pause(int ms) override;
@@ -174,10 +156,10 @@ public:
     // Runs a dialog's panel modally over the dimmed map, placed by its
     // form's frame; returns its result.  The panel is deleted
     // when it closes.
-    int RunFramedDialog(DialogForm form, FramePanel* panel);
+    int RunFramedDialog(DialogForm form, FramePanel* panel) override;
     // The dialogs bind here; running one that nothing has bound is a fault
     // of the program and throws std::logic_error (the dispatcher reports it).
-    void BindDialog(WindowDialog id, std::function<int()> run);
+    void BindDialog(WindowDialog id, std::function<int()> run) override;
     int RunDialog(WindowDialog id);
     // The Find buttons' chooser: the hex of the formation chosen and
     // selected, nothing when none was.
@@ -188,8 +170,8 @@ public:
     long Repaints() const { return repaints_; }
 
     // The four screen-edge hotspots.
-    void EnableScrollHotspots();
-    void DisableScrollHotspots();
+    void EnableScrollHotspots() override;
+    void DisableScrollHotspots() override;
     bool HotspotsOn() const { return hotspotsOn_; }
     // The rectangle of a screen-edge hotspot (an Edge), in screen coordinates.
     controls::EdgeRect HotspotRect(int edge) const;
@@ -214,7 +196,7 @@ public:
 
     // The panes' view, bound once it is built: its panes fill themselves
     // when the mode changes.  A window without it shows the bare frames.
-    void BindPanes(PaneListener* panes) { panes_ = panes; }
+    void BindPanes(PaneListener* panes) override { panes_ = panes; }
     PaneListener* BoundPanes() const { return panes_; }
 
     // The toolbar of the Deployment Phase, and of the Orders Phase after it.

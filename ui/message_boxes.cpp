@@ -20,11 +20,12 @@ namespace korvanne {
 
 namespace {
 
-QLabel* MakeBack(QWidget* parent, const QPixmap& backdrop) {
+QLabel* MakeBack(FramePanel* parent, const QPixmap& backdrop) {
     auto* back = new QLabel(parent);
     back->setObjectName(QStringLiteral("Back"));
     back->setGeometry(0, 0, backdrop.width(), backdrop.height());
     back->setPixmap(backdrop);
+    parent->SetBackdrop(back);
     return back;
 }
 

@@ -2,8 +2,11 @@
 // map, inside the window, with a nested event loop; what the player does
 // meanwhile waits in the dispatcher's queue.
 #include <QEventLoop>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <stdexcept>
+#include <string>
 
 #include "ui/main_window.h"
 
@@ -58,6 +61,10 @@ int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
     // The dialog stands over the map as it is now.
     FlushRepaint();
     const DialogFrame* frame = &FrameOf(form);
+    if (frame->backdrop && !panel->Backdrop()) {
+        delete panel;
+        throw std::logic_error(std::string("The dialog ") + frame->name + " has no backdrop for the map");
+    }
     int x = 2, y = 59;
     DialogPosition(*frame, x, y);
     const bool switchOff = frame->scrolling != EdgeScrollRule::Unchanged;
@@ -70,8 +77,7 @@ int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
     panel->move(x, y);
     if (frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
-        QLabel* back = panel->findChild<QLabel*>(QStringLiteral("Back"));
-        if (back) back->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
+        panel->Backdrop()->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
     }
     overlay->show();
     panel->show();

@@ -15,7 +15,6 @@
 #include "controls/buttons.h"
 #include "controls/fonts.h"
 #include "controls/label3d.h"
-#include "ui/main_window.h"
 #include "ui/map_input.h"
 #include "ui/text_effects.h"
 #include "controls/text.h"
@@ -228,7 +227,7 @@ void FitLabelFont(controls::TLabel3D& label, int largest, int smallest, const Te
     label.setFont(f);
 }
 
-PanesView::PanesView(KorvanneWindow& window) : QObject(&window), w_(window) {
+PanesView::PanesView(PaneHost& window) : QObject(window.HostWidget()), w_(window) {
     panes_ = std::make_unique<Panes>(w_.game(), *this);
     Build();
     w_.BindPanes(this);
@@ -479,16 +478,8 @@ W* PanesView::Bind(PaneId id, W* widget) {
 }
 
 QWidget* PanesView::WidgetOf(PaneId id) const {
-    switch (id) {
-        case PaneId::AHQPanel: return w_.Part(MainPart::AHQPanel);
-        case PaneId::CHQPanel: return w_.Part(MainPart::CHQPanel);
-        case PaneId::BrigadePanel: return w_.Part(MainPart::BrigadePanel);
-        case PaneId::DisplayPanel: return w_.Part(MainPart::DisplayPanel);
-        case PaneId::BattlePanel: return w_.Part(MainPart::BattlePanel);
-        case PaneId::CavBtlPanel: return w_.Part(MainPart::CavBtlPanel);
-        case PaneId::BtlTypeLbl: return w_.Part(MainPart::BtlTypeLbl);
-        default: return widgets_[static_cast<std::size_t>(id)];
-    }
+    if (QWidget* own = w_.PaneFrame(id)) return own;
+    return widgets_[static_cast<std::size_t>(id)];
 }
 
 void PanesView::Refresh() {
@@ -523,8 +514,8 @@ void PanesView::Refresh() {
 }
 
 void PanesView::SetMapTarget(MapTarget mode, MapPointer pointer) {
-    SetMapTargetMode(w_.game(), w_.display(), w_, mode);
-    if (mode != MapTarget::None) w_.SetMapCursor(pointer);
+    SetMapTargetMode(w_.game(), w_.display(), w_.MapPort(), mode);
+    if (mode != MapTarget::None) w_.MapPort().SetMapCursor(pointer);
 }
 
 void PanesView::ShowMarchRouteOnce() { w_.display().ShowMarchRouteOnce = true; }
@@ -546,6 +537,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
     auto* back = new QLabel(form);
     back->setObjectName(QStringLiteral("Back"));
     back->setGeometry(0, 0, 372, 363);
+    form->SetBackdrop(back);
     const struct {
         const char* name;
         int top;
@@ -589,7 +581,7 @@ void PanesView::RunOrderDialog(OrderDialog& d) {
         form->Finish(kDialogAborted);
     };
     {
-        CloseWatch watch(&w_, d, form);
+        CloseWatch watch(w_.HostWidget(), d, form);
         w_.RunFramedDialog(d.listShown ? DialogForm::TCorpsHQDlg : DialogForm::TCorpsHQDlgDivision, form);
     }
     // However the dialog ended, an order not sent is taken back.

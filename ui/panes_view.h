@@ -14,7 +14,7 @@
 #include "operations/order_dialog.h"
 #include "operations/panes.h"
 #include "operations/reports_viewer.h"
-#include "ui/main_window.h"
+#include "ui/pane_host.h"
 
 #include <QSize>
 #include <QString>
@@ -36,8 +36,6 @@ using TextMeasure = std::function<QSize(int pixelSize, int width, int flags, con
 // copies leave (the smallest when none does).
 void FitLabelFont(controls::TLabel3D& label, int largest = 13, int smallest = 8, const TextMeasure& measure = {});
 
-class KorvanneWindow;
-
 // The object name of the component's widget (tests find the widgets by it).
 const char* PaneName(PaneId id);
 
@@ -45,7 +43,7 @@ class PanesView : public QObject, public PaneWindow, public PaneListener {
 public:
     // Builds the panes' components inside the window's pane frames and
     // plugs the panes, the order dialog and the reports viewer into it.
-    explicit PanesView(KorvanneWindow& window);
+    explicit PanesView(PaneHost& window);
     ~PanesView() override;
 
     Panes& model() { return *panes_; }
@@ -79,7 +77,7 @@ private:
     // Posts a handler of the model to the dispatcher; the widgets follow.
     void Post(void (Panes::*handler)());
 
-    KorvanneWindow& w_;
+    PaneHost& w_;
     std::unique_ptr<Panes> panes_;
     std::array<QWidget*, kPaneIdCount> widgets_ = {};
 };

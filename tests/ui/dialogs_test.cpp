@@ -625,22 +625,6 @@ TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
     EXPECT_EQ(+corps(g, 2).CommandHits, 2);
 }
 
-// Answers the next dialog of the given name once it is open, among the
-// dialogs of that name opened before and not yet deleted.
-void WhenOpenAgain(DialogWindow& w, const char* name, std::function<void(QWidget*)> answer) {
-    auto* t = new QTimer(w.window.get());
-    QObject::connect(t, &QTimer::timeout, w.window.get(), [&w, name, answer, t] {
-        for (QWidget* d : w.window->findChildren<QWidget*>(QString::fromLatin1(name))) {
-            if (!d->isVisibleTo(w.window.get())) continue;
-            t->stop();
-            t->deleteLater();
-            answer(d);
-            return;
-        }
-    });
-    t->start(2);
-}
-
 // Each Find list, chosen in every way the player has: the row the list
 // highlights is the one centred, whether the mouse or the arrow keys put it
 // there, and whether "OK", Return or a double click takes it.
@@ -678,7 +662,7 @@ TEST(DialogsWindow, EveryFindListCentresTheRowItHighlights) {
         const int last = static_cast<int>(l.rows.size()) - 1;
         for (const Way way : {ClickArrowOk, ArrowsReturn, ClickOk, ClickReturn, DoubleClick}) {
             int want = 0;
-            WhenOpenAgain(w, "TFindFormation", [&](QWidget* d) {
+            testing::WhenOpenIn(w.window.get(), "TFindFormation", [&](QWidget* d) {
                 auto* list = d->findChild<QListWidget*>(QStringLiteral("FindLB"));
                 switch (way) {
                     case ClickArrowOk:
@@ -733,7 +717,7 @@ TEST(DialogsWindow, EveryFindListCentresTheRowItHighlights) {
     }
     // Return with nothing chosen picks nothing and leaves the dialog open:
     // the row clicked afterwards is the one centred.
-    WhenOpenAgain(w, "TFindFormation", [&](QWidget* d) {
+    testing::WhenOpenIn(w.window.get(), "TFindFormation", [&](QWidget* d) {
         auto* list = d->findChild<QListWidget*>(QStringLiteral("FindLB"));
         QTest::keyClick(list, Qt::Key_Return);
         click(list, 2);

@@ -7,42 +7,24 @@
 #include <QMouseEvent>
 
 #include "controls/tick_source.h"
-#include "engine/headless_game.h"
-#include "rules/install_all.h"
-#include "tests/support/fixtures.h"
-#include "tests/ui/qt_support.h"
-#include "ui/main_window.h"
-#include "ui/qt_frontend.h"
-#include "ui/qt_scheduler.h"
+#include "tests/ui/fixture_window.h"
 
 namespace korvanne {
 namespace {
 
-using testing::TestApp;
-
 // A fixture campaign on the window, the view in the middle of the map so
 // that it can move every way, the window at (100, 100) of the screen.
-struct EdgeWindow {
-    EdgeWindow() : frontend(QString::fromLatin1(KORVANNE_DATA_DIR)) {
-        TestApp();
-        game = testing::MakeFixtureGame();
-        HeadlessGame& g = *game;
-        scheduler = std::make_unique<QtScheduler>(g.dispatcher);
-        AttachServices(g, GameServices{frontend, *scheduler, *g.files, nullptr});
-        frontend.pause = [](int) {};
-        InstallAllRules(g);
-        g.vars.LocalSide = kFrance;
-        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(KORVANNE_DATA_DIR));
-        frontend.SetWindow(window.get());
+// The hotspots' clock outlives the window that waits on it.
+struct EdgeClock {
+    controls::VirtualClock clock;
+};
+
+struct EdgeWindow : EdgeClock, testing::FixtureWindow {
+    EdgeWindow() {
         window->move(100, 100);
         window->SetEdgePointer([this]() -> std::optional<QPoint> { return pointer; }, [this] { return buttons; },
                                [this] { return clock.MakeSource(); });
         window->EnableScrollHotspots();
-    }
-    ~EdgeWindow() {
-        window->DisableScrollHotspots();
-        frontend.SetWindow(nullptr);
-        window.reset();
     }
     void CentreView() {
         game->vars.ViewCol = 15;
@@ -68,11 +50,6 @@ struct EdgeWindow {
         return {game->vars.ViewCol - 15, game->vars.ViewRow - 13};
     }
 
-    QtFrontend frontend;
-    std::unique_ptr<HeadlessGame> game;
-    std::unique_ptr<QtScheduler> scheduler;
-    std::unique_ptr<KorvanneWindow> window;
-    controls::VirtualClock clock;
     std::optional<QPoint> pointer;
     Qt::MouseButtons buttons = Qt::NoButton;
 };

@@ -84,4 +84,21 @@ inline void WhenShown(QWidget* root, const char* panel, std::function<void(QWidg
     t->start(2);
 }
 
+// As WhenShown, for a root that is not shown itself: the panel counts as
+// open once it would show with the root (a panel of the name closed before
+// and not yet deleted does not).
+inline void WhenOpenIn(QWidget* root, const char* panel, std::function<void(QWidget*)> what) {
+    auto* t = new QTimer(root);
+    QObject::connect(t, &QTimer::timeout, root, [root, t, panel, what = std::move(what)] {
+        for (QWidget* p : root->findChildren<QWidget*>(QString::fromLatin1(panel))) {
+            if (!p->isVisibleTo(root)) continue;
+            t->stop();
+            t->deleteLater();
+            what(p);
+            return;
+        }
+    });
+    t->start(2);
+}
+
 }  // namespace korvanne::testing

@@ -588,6 +588,7 @@ TEST(Window, TheBackdropIsTheMapUnderTheDialog) {
         panel->resize(frame->backWidth, frame->backHeight);
         auto* label = new QLabel(panel);
         label->setObjectName(QStringLiteral("Back"));
+        panel->SetBackdrop(label);
         QTimer::singleShot(0, panel, [panel, label, &back] {
             back = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
             panel->Finish(1);
@@ -645,6 +646,7 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
         panel->resize(397, 284);
         auto* back = new QLabel(panel);
         back->setObjectName(QStringLiteral("Back"));
+        panel->SetBackdrop(back);
         QTimer::singleShot(10, panel, [panel, back] {
             EXPECT_EQ(panel->pos(), QPoint(2, 59));
             EXPECT_EQ(back->pixmap().size(), QSize(397, 284));
