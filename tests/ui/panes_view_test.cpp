@@ -317,8 +317,8 @@ TEST(PanesView, TheOrderControlsCaptionsAndRanges) {
 }
 
 // No two components of a pane share a pixel (a caption over a value box
-// was the fault), each lies inside its pane, and each value label of the
-// design is a bevelled label at the left and top of its place.
+// was the fault), each lies inside its pane, and each value label listed
+// below is a bevelled label at the left and top of its place.
 TEST(PanesView, NoTwoComponentsOfAPaneOverlap) {
     PanesGame w;
     ASSERT_TRUE(w.ready);
