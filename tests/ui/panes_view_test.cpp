@@ -434,9 +434,10 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
             EXPECT_LE(r.width(), l->width()) << l->objectName().toStdString() << " " << l->Caption().toStdString();
             EXPECT_LE(r.height(), l->height()) << l->objectName().toStdString();
             // A value on its own face reads at least as well as 4.5 : 1.
-            if (!l->Transparent())
+            if (!l->Transparent()) {
                 EXPECT_GE(ContrastRatio(l->FontColor(), l->Color()), 4.5)
                     << l->objectName().toStdString() << " " << l->Caption().toStdString();
+            }
         }
     };
     for (int k = 1; k <= kCorps; ++k) {
