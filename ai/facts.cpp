@@ -36,12 +36,41 @@ bool Connected(const Game& g, int a, int b, int kind) {
     return false;
 }
 
-// True when a route of the line of communication from (sx, sy) to (gx, gy)
-// is missing or longer than twice the distance between them.
+// Divisions take open country within two hexes of them; an enemy division
+// that near a hex the enemy controls upholds it.
+constexpr int kUpholdRadius = 2;
+
+// The road route of a line of communication through the country as the
+// enemy bars it now.  A hex the enemy controls bars the road only while an
+// enemy division upholds it: a hex the enemy passed through and left keeps
+// its colour until a division of ours comes by, but nobody stands there to
+// stop a courier or a train.  The length is 101 when no route is found.
+u16 LineRoute(Game& g, int sx, int sy, int gx, int gy, int s) {
+    RouteVars& r = g.route;
+    BeginRouteSearch(g);
+    r.RouteLength = 0;
+    if (sx == gx && sy == gy) {
+        r.RouteFound = 1;
+    } else {
+        MarkRoadNetwork(g);
+        BlockUpheldEnemyHexes(g, s, kUpholdRadius);
+        FloodRoute(g, sx, sy, gx, gy);
+        if (r.RouteFound == 1) ExtractRoute(g, sx, sy, gx, gy);
+    }
+    if (r.RouteFound == 0) r.RouteLength = 101;
+    EndRouteSearch(g);
+    return r.RouteLength;
+}
+
+// True when the line of communication from (sx, sy) to (gx, gy) is cut: the
+// enemy bars every road, or the road left open is longer than twice the
+// distance and longer than the road itself runs, so that it is the enemy
+// who made it long.  A road that winds round a hill on its own cuts nothing.
 bool CutOff(Game& g, int sx, int sy, int gx, int gy, int s) {
-    const int len = CommunicationRoute(g, sx, sy, gx, gy, s);
+    const int len = LineRoute(g, sx, sy, gx, gy, s);
     if (!g.route.RouteFound) return true;
-    return len > 2 * HexDistance(sx, sy, gx, gy);
+    if (len <= 2 * HexDistance(sx, sy, gx, gy)) return false;
+    return len > RoadRoute(g, sx, sy, gx, gy, s);
 }
 
 }  // namespace

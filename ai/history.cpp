@@ -363,6 +363,12 @@ void StartHistoryGame(Game& g) {
         historySlot(h, s).Plan = static_cast<u16>(kind == 1 ? 1 : static_cast<int>(Random(g, 2)) + 2);
     if (ComputerRun(g, kPrussia))
         historySlot(h, s).Plan = static_cast<u16>(kind == 1 ? 1 : (kind == 3 ? 3 : 2));
+    // The stage the last game on this plan ended in was judged at its end;
+    // the new game's first pass sets its own stage without judging that one
+    // again by an opening score that has nothing to do with it.
+    const int plan = historySlot(h, s).Plan;
+    for (int side = kFrance; side <= kPrussia; ++side)
+        if (ComputerRun(g, side) && plan >= 1) SetPlanStage(h, side, plan, 0);
     g.header().HistorySlot = static_cast<u16>(s);
 }
 

@@ -62,6 +62,10 @@ bool EverySlotHoldsAGame(const THistoryBuffer& h);
 // the current (the last game's) one, 16 wrapping to 1.
 int UsableHistorySlot(const THistoryBuffer& h);
 
+// Starts the current slot for a new game: cleared, given the sides' plans,
+// recorded in the state's HistorySlot; the computer-run sides' rows of the
+// game's plan start at stage 0, so its first pass sets the stage without
+// learning.
 void StartHistoryGame(Game& g);
 void ClearHistoryTurn(THistoryBuffer& h, int s, int t);
 void ClearHistoryMatchCount(THistoryBuffer& h, int s, int t);

@@ -27,6 +27,10 @@ void ClearAIFacts(Game& g);
 void UpdateBaseFacts(Game& g, int side);
 void MarkThreatenedTowns(Game& g);
 void MarkEndangeredTowns(Game& g);
+// Whether each army of the side, its base and each of its corps are cut off
+// from the army's centre of operations: no road gets past the hexes the
+// enemy upholds with divisions near them, or the one left is a long way
+// round that the road itself does not take.
 void CheckLinesOfCommunication(Game& g, int side);
 void ClearBrokenFormationFacts(Game& g);
 void MarkArmiesInTrouble(Game& g);

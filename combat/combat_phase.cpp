@@ -3,6 +3,7 @@
 #include "combat/battle_panel.h"
 #include "combat/cavalry.h"
 #include "combat/losses.h"
+#include "engine/phase.h"
 #include "engine/reports.h"
 #include "engine/stacks.h"
 #include "engine/valid.h"
@@ -132,7 +133,7 @@ CombatStep CombatPhaseStep(Game& g) {
     if (g.vars.CurrentBattle <= kBattles) ++g.vars.CurrentBattle;
     if (g.vars.Phase != kPhaseCombat) return CombatStep::NotInCombat;
     SetMessageText(g, "");
-    SetPhaseText(g, "Battle Phase");
+    ShowRunningPhase(g, kRunningBattle);
     bool handled = false, needsPlayer = false, goesOn = false;
     while (g.vars.CurrentBattle <= kBattles && !handled) {
         const TBattleRec& b = CurrentBattleRec(g);
@@ -194,7 +195,7 @@ CombatStep CombatPhaseStep(Game& g) {
         if (!handled) ++g.vars.CurrentBattle;
     }
     if (!handled) {
-        SetPhaseText(g, "Combat Phase Over");
+        ShowRunningPhase(g, kRunningCombatOver);
         UpdateHexStrengths(g);
         return CombatStep::PhaseOver;
     }

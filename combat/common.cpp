@@ -30,10 +30,6 @@ void SetMessageText(Game& g, std::string_view text) {
     if (g.frontend) g.frontend->SetLabel(Label::MessageText, text);
 }
 
-void SetPhaseText(Game& g, std::string_view text) {
-    if (g.frontend) g.frontend->SetLabel(Label::PhaseText, text);
-}
-
 void RepaintAndProcess(Game& g) {
     RebuildHexStacks(g);
     if (g.frontend) {

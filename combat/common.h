@@ -69,7 +69,6 @@ int BattleCorps(const TBattleRec& b, int s, int i);
 // The window: messages, labels, repaint, pending events and the battle ticker.
 void ShowMessage(Game& g, std::string_view text);
 void SetMessageText(Game& g, std::string_view text);
-void SetPhaseText(Game& g, std::string_view text);
 void RepaintAndProcess(Game& g);   // rebuild the hex stacks, repaint, let events run
 void BattleTickerOn(Game& g, bool on);
 void SetBottomPanel(Game& g, BottomPanelMode mode);

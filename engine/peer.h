@@ -21,6 +21,9 @@ public:
 
     // The movement tick's status, from the host.
     virtual void SendTickStatus() = 0;
+    // The host has entered a running phase: the tick status tells the guest,
+    // once for each phase entered.
+    virtual void SendRunningPhase(RunningPhase phase) = 0;
     // A division's new hex.
     virtual void SendDivisionPosition(int division) = 0;
     // A headquarters' new hex (92): the unit's kind (kMovedCorps or
@@ -51,6 +54,7 @@ public:
 class NullPeer : public Peer {
 public:
     void SendTickStatus() override {}
+    void SendRunningPhase(RunningPhase) override {}
     void SendDivisionPosition(int) override {}
     void SendUnitMoved(MovedUnitKind, int) override {}
     void SendOrdersSide() override {}

@@ -1,6 +1,7 @@
 #include "engine/phase.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/aggregates.h"
 #include "engine/clock.h"
@@ -115,6 +116,23 @@ void OnBattleTick(Game& g) {
 }
 
 }  // namespace
+
+const char* RunningPhaseText(int phase) {
+    static constexpr const char* kTexts[] = {"",
+                                             "Movement Phase",
+                                             "Housekeeping/AI Phase",
+                                             "Supply Phase",
+                                             "Combat Phase",
+                                             "Battle Phase",
+                                             "Combat Phase Over"};
+    static_assert(std::size(kTexts) == kRunningPhaseCount);
+    return phase >= 0 && phase < kRunningPhaseCount ? kTexts[phase] : "";
+}
+
+void ShowRunningPhase(Game& g, RunningPhase phase) {
+    if (g.frontend) SetLabel(g, Label::PhaseText, RunningPhaseText(phase));
+    if (IsNetworkGame(g) && g.vars.IsHost) g.peer->SendRunningPhase(phase);
+}
 
 void InstallPhaseDriver(Game& g) {
     Game* game = &g;
@@ -241,7 +259,7 @@ void BeginMovementPhase(Game& g) {
     GameVars& v = g.vars;
     TGameHeader& h = g.header();
     if (!IsNetworkGame(g)) Run(g, g.hooks.SaveHistory);
-    SetLabel(g, Label::PhaseText, "Movement Phase");
+    ShowRunningPhase(g, kRunningMovement);
     v.MovementTick = 0;
     Run(g, g.hooks.MarchToTheGuns);
     if (!IsNetworkGame(g)) Run(g, g.hooks.RunCorpsCommand);
@@ -251,7 +269,7 @@ void BeginMovementPhase(Game& g) {
         // The night step.
         Run(g, g.hooks.ArriveReinforcements);
         RefreshTimeAndDate(g);
-        SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+        ShowRunningPhase(g, kRunningHousekeeping);
         v.HousekeepingActive = 1;
         Run(g, g.hooks.RunComputerOpponent);
         v.HousekeepingActive = 0;
@@ -280,7 +298,7 @@ void BeginMovementPhase(Game& g) {
             return;
         }
         Run(g, g.hooks.ScoutAndContact);
-        SetLabel(g, Label::PhaseText, "Supply Phase");
+        ShowRunningPhase(g, kRunningSupply);
         Run(g, g.hooks.ConsumeDivisionSupply);
         Run(g, g.hooks.ReplenishCorpsSupplies);
         Run(g, g.hooks.MarchToTheGuns);
@@ -361,7 +379,7 @@ void CampaignTickerTimer(Game& g) {
         RefreshMap(g);
         g.scheduler->SetTicker(Ticker::Campaign, true);
     } else {
-        SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+        ShowRunningPhase(g, kRunningHousekeeping);
         g.frontend->ProcessPendingEvents();
         AfterMovementPhase(g);
     }
@@ -370,21 +388,23 @@ void CampaignTickerTimer(Game& g) {
 
 void AfterMovementPhase(Game& g) {
     GameVars& v = g.vars;
-    SetLabel(g, Label::PhaseText, "Housekeeping/AI Phase");
+    ShowRunningPhase(g, kRunningHousekeeping);
     g.frontend->ProcessPendingEvents();
     AdvanceClock(g);
     UpdateDateTexts(g);
     if (g.header().Period == kMorning) RollAndAnnounceWeather(g);
-    // In a network game the other machine shows the new period as soon as
-    // the tick status brings it (at the Combat Phase or the continuation):
-    // the host's own status bar shows it from now on too.
-    if (IsNetworkGame(g) && v.IsHost) RefreshTimeAndDate(g);
+    // In a network game both status bars show the new period at once: the
+    // host's own, and the other machine's by the tick status.
+    if (IsNetworkGame(g) && v.IsHost) {
+        RefreshTimeAndDate(g);
+        g.peer->SendTickStatus();
+    }
     Run(g, g.hooks.CheckCorpsShattering);
     UpdateAggregates(g);
     TownControlEverywhere(g);
     Run(g, g.hooks.ComputeVictoryPoints);
     Run(g, g.hooks.ScoutAndContact);
-    SetLabel(g, Label::PhaseText, "Supply Phase");
+    ShowRunningPhase(g, kRunningSupply);
     Run(g, g.hooks.ConsumeDivisionSupply);
     Run(g, g.hooks.ReplenishCorpsSupplies);
     v.CanGiveOrders = 0;
@@ -394,9 +414,9 @@ void AfterMovementPhase(Game& g) {
     RefreshMap(g);
     if (battles) {
         v.Phase = kPhaseCombat;
-        SetLabel(g, Label::PhaseText, "Combat Phase");
         v.CurrentBattle = 0;
-        if (IsNetworkGame(g) && v.IsHost) g.peer->SendTickStatus();
+        // On the host of a network game the tick status goes out with it.
+        ShowRunningPhase(g, kRunningCombat);
         g.scheduler->SetTicker(Ticker::Battle, true);
         return;
     }

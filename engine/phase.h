@@ -28,6 +28,13 @@ int FindLocalArmy(const Game& g);
 // here (LocalSide 0) the window shows everything, as at fog level 1.
 int LocalFogLevel(const Game& g);
 
+// The status bar's name of a running phase ("Supply Phase"); empty for
+// kRunningNone and for a code beyond the table.
+const char* RunningPhaseText(int phase);
+// Shows the running phase in the status bar; the host of a network game
+// tells its guest.
+void ShowRunningPhase(Game& g, RunningPhase phase);
+
 void BeginOrdersPhase(Game& g);
 void EndOrdersBtnClick(Game& g);
 void EndOrdersPhase(Game& g);

@@ -1101,6 +1101,13 @@ enum GamePhase : u16 { kPhaseNone = 0, kPhaseMovement = 1, kPhaseOrders = 2, kPh
 // The unit whose new hex a unit-moved message (92) carries.  Not a stack
 // kind: the army is 1 in a hex stack but 3 here.
 enum MovedUnitKind : u8 { kMovedDivision = 1, kMovedCorps = 2, kMovedArmy = 3 };
+// The phase a machine is running, as its status bar names it; the host of
+// a network game tells its guest each one it enters in the tick status (98).
+// None is no running phase: an Orders Phase, or nothing new to tell.
+enum RunningPhase : u8 {
+    kRunningNone = 0, kRunningMovement = 1, kRunningHousekeeping = 2, kRunningSupply = 3,
+    kRunningCombat = 4, kRunningBattle = 5, kRunningCombatOver = 6, kRunningPhaseCount = 7
+};
 // What a division does in a tick (TDivisionRec.Action).
 enum DivisionAction : u16 { kNoAction = 0, kMarch = 1, kAttack = 2, kRest = 3 };
 // A corps' stance (TCorpsRec.Stance), also the Posture of a corps order.

@@ -17,6 +17,9 @@ void MarkLandHexes(Game& g);
 void MarkRoadNetwork(Game& g);
 void BlockEnemyControlledHexes(Game& g, int side);
 void BlockEnemyOccupiedHexes(Game& g, int side);
+// Blocks the hexes another side controls while one of its active divisions
+// stands within `radius` hexes of them.
+void BlockUpheldEnemyHexes(Game& g, int side, int radius);
 bool TryStep(Game& g, int& x, int& y, int d);
 u16 StepCost(const Game& g, int fromX, int fromY, int toX, int toY, int d);
 void RelaxNeighbours(Game& g, int x, int y);

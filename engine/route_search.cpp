@@ -443,6 +443,25 @@ void BlockEnemyOccupiedHexes(Game& g, int side) {
     });
 }
 
+void BlockUpheldEnemyHexes(Game& g, int side, int radius) {
+    // The hexes within `radius` of an active division of another side,
+    // found once for the whole pass.
+    std::array<u8, kRouteGridPlaces> near{};
+    for (int i = 0; i < kDivisions; ++i) {
+        const TDivisionRec& d = g.state.Divisions[i];
+        if (!d.Active || d.Side == 0 || d.Side == side) continue;
+        const int dx = d.X, dy = d.Y;
+        if (!InGrid(dx, dy)) continue;
+        for (int x = std::max(1, dx - radius); x <= std::min<int>(kMapCols, dx + radius); ++x)
+            for (int y = std::max(1, dy - radius); y <= std::min<int>(kMapRows, dy + radius); ++y)
+                if (HexDistance(dx, dy, x, y) <= radius) near[Place(x, y)] = 1;
+    }
+    ApplyPass(g, [side, &near](const TMapCell& m, RouteWorkPlace& c, int x, int y) {
+        const int control = m.Control;
+        if (control != 0 && control != side && near[Place(x, y)]) c.Passable = 0;
+    });
+}
+
 bool TryStep(Game& g, int& x, int& y, int d) {
     const TGameHeader& h = g.header();
     const int maxX = std::min<int>(kMapCols, h.PlayMaxX);

@@ -313,14 +313,30 @@ struct OrdersRequestedMsg {
     template <class V> void Fields(V& v) { localSide = v.I16("side", localSide); }
 };
 
-// 98: the host's clock and the progress of its Movement Phase.
+// The progress word of the tick status: the progress of the Movement Phase
+// in its low ten bits (at most 9 x 96 + 96), the running phase the host has
+// entered above them (0 when it tells none).
+inline constexpr int kProgressBits = 10;
+inline constexpr int kProgressMask = (1 << kProgressBits) - 1;
+inline constexpr int kPhaseMask = 0x3F;
+
+// 98: the host's clock, the progress of its Movement Phase and the running
+// phase it has entered.
 struct TickStatusMsg {
     static constexpr int kId = kMsgTickStatus;
     int progress = 0;   // MovementTick x 96 + SelectedDivision
+    int phase = kRunningNone;
     TGameHeader h{};
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
-        progress = v.I16("progress", progress);
+        const int word = v.I16("progress", (progress & kProgressMask) | (phase << kProgressBits));
+        progress = word & kProgressMask;
+        phase = (word >> kProgressBits) & kPhaseMask;
+        v.Require([&] {
+            return phase < kRunningPhaseCount ? std::string()
+                                              : "the running phase " + IntText(phase) + " is not 0.." +
+                                                    IntText(kRunningPhaseCount - 1);
+        });
         h.DayCount = v.I16("DayCount", h.DayCount);
         h.AITurn = v.I16("AITurn", h.AITurn);
         h.OrdersPhaseFlag = v.I16("OrdersPhaseFlag", h.OrdersPhaseFlag);

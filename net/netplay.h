@@ -85,6 +85,7 @@ public:
     // The senders the rules call (the host's movement and battles, the
     // hand-over), about this NetPlay's own game.
     void SendTickStatus() override;
+    void SendRunningPhase(RunningPhase phase) override;
     void SendDivisionPosition(int division) override;
     void SendUnitMoved(MovedUnitKind kind, int index) override;
     void SendOrdersSide() override;
@@ -258,6 +259,9 @@ private:
     long long lastHeardMs_ = 0;
     long long stallMs_ = 30000;
     std::string hostPhase_;   // what FollowHostPhase last showed
+    // The running phase the host last told (kRunningNone from each orders
+    // side on): every tick status carries it.
+    RunningPhase runningPhase_ = kRunningNone;
 };
 
 // Milliseconds of the steady clock the stall watch uses.

@@ -199,6 +199,7 @@ void NetPlay::On(const OrdersSideMsg& m) {
     started_ = true;
     exchangeOpen_ = false;
     hostPhase_.clear();
+    runningPhase_ = kRunningNone;
     GameVars& vars = g_.vars;
     vars.CurrentBattle = 0;
     g_.header().OrdersSide = static_cast<u16>(v);

@@ -115,9 +115,8 @@ void NetPlay::On(const GameParametersMsg& m) { TakeHeader(m.h, kMsgGameParameter
 void NetPlay::On(const TickStatusMsg& m) {
     const TGameHeader& h = m.h;
     if (!TakeHeader(h, kMsgTickStatus)) return;
-    // Sent with the ninth tick behind it, the status says the host's
-    // Movement Phase is over: what holds the host then is its Combat Phase.
-    if (m.progress >= kTicksPerPhase * kDivisions) FollowHostPhase("Combat Phase");
+    // The status bar reads the running phase the host has entered.
+    if (m.phase != kRunningNone) FollowHostPhase(RunningPhaseText(m.phase));
     g_.frontend->SetProgress(std::clamp<int>(m.progress, 0, kProgressMax));
     g_.frontend->SetLabel(Label::MessageText, "..In progress..");
     g_.vars.TimeText = PeriodText(h.Period);
@@ -132,7 +131,6 @@ void NetPlay::On(const UnitMovedMsg& m) {
     if (kind == kMovedDivision) {
         division(g_, index).X = static_cast<u16>(x);
         division(g_, index).Y = static_cast<u16>(y);
-        FollowHostPhase("Movement Phase");   // divisions step only in the host's movement ticks
         RepaintMap();
     } else if (kind == kMovedCorps) {
         corps(g_, index).X = static_cast<u16>(x);

@@ -5,7 +5,13 @@ namespace korvanne::net {
 
 void NetPlay::SendTickStatus() {
     const int progress = g_.vars.MovementTick * kDivisions + g_.vars.SelectedDivision;
-    Send(EncodeTickStatus(g_.header(), progress));
+    Send(EncodeTickStatus(g_.header(), progress, runningPhase_));
+}
+
+void NetPlay::SendRunningPhase(RunningPhase phase) {
+    if (phase == runningPhase_) return;
+    runningPhase_ = phase;
+    SendTickStatus();
 }
 
 void NetPlay::SendDivisionPosition(int d) {
@@ -33,6 +39,9 @@ void NetPlay::SendUnitMoved(MovedUnitKind kind, int index) {
 
 void NetPlay::SendOrdersSide() {
     exchangeOpen_ = false;
+    // An Orders Phase or the movement after the hand-over comes next: the
+    // running phase is told afresh from there.
+    runningPhase_ = kRunningNone;
     Send(EncodeOrdersSide(g_.header().OrdersSide));
 }
 void NetPlay::SendOrdersRequested() { Send(EncodeOrdersRequested(g_.vars.LocalSide)); }

@@ -250,9 +250,10 @@ Bytes EncodeOrdersRequested(int localSide) {
     return Encode(m);
 }
 
-Bytes EncodeTickStatus(const TGameHeader& h, int progress) {
+Bytes EncodeTickStatus(const TGameHeader& h, int progress, int phase) {
     TickStatusMsg m;
     m.progress = progress;
+    m.phase = phase;
     m.h = h;
     return Encode(m);
 }

@@ -136,7 +136,7 @@ Bytes EncodeOrdersSide(int side);                                    // 87
 Bytes EncodeUnitMoved(int kind, int index, int x, int y);            // 92
 Bytes EncodeGameParameters(const TGameHeader& h);                    // 93
 Bytes EncodeOrdersRequested(int localSide);                          // 97
-Bytes EncodeTickStatus(const TGameHeader& h, int progress);          // 98
+Bytes EncodeTickStatus(const TGameHeader& h, int progress, int phase = kRunningNone);   // 98
 Bytes EncodeChatLine(std::string_view latin1);                       // 100, cut to 40
 Bytes EncodeBattleLogLine(std::string_view latin1);                  // 101, cut to 64
 Bytes EncodeDivisionSurrendered(int division);                       // 104

@@ -176,6 +176,91 @@ TEST(ComputerCampaign, FranceAdvancesAndTheMemoryFillsItsSlot) {
     EXPECT_EQ(+g2->header().AITurn, 46);
 }
 
+// Every learned field of one stage of a side's row of a plan.
+std::vector<long long> StageFields(const THistoryBuffer& h, int s, int plan, int stage) {
+    std::vector<long long> v;
+    for (int k = 0; k < RuleCount(s); ++k) {
+        v.push_back(RuleFlag(h, s, plan, stage, k));
+        v.push_back(RuleCounter(h, s, plan, stage, k));
+    }
+    for (Weight w : {Weight::Attack, Weight::Reinforce, Weight::Hold, Weight::Strike})
+        v.push_back(PlanWeight(h, s, plan, stage, w));
+    v.push_back(ShatterLimit(h, s, plan, stage));
+    v.push_back(StageScore(h, s, plan, stage));
+    return v;
+}
+
+// Two games in one folder, the computer on both sides.  The first ends in
+// stage 3 and is judged at its end; the second starts its rows at stage 0,
+// so its first pass, at the opening score, sets its stage and judges
+// nothing.  A game resumed in the middle keeps the stage it was saved in
+// and learns when it leaves it.
+TEST(ComputerCampaign, ANewGameStartsItsStagesAfreshAndAResumedOneKeepsItsOwn) {
+    MemoryFileStore* store;
+    auto g = SmallCampaign(store);
+    auto rows = ShippedRows("1806");
+    store->Put("1806C.his", std::vector<u8>(reinterpret_cast<u8*>(rows.get()),
+                                            reinterpret_cast<u8*>(rows.get()) + kHistoryBytes));
+    store->Put("1806F.his", *store->Get("1806C.his"));
+    LoadHistoryForGame(*g);
+    ASSERT_TRUE(g->history);
+    const int plan = CurrentPlan(*g);
+    for (int day = 1; day <= 8; ++day) {
+        RunComputerOpponent(*g);
+        MarchOneDay(*g);
+    }
+    for (int s = kFrance; s <= kPrussia; ++s) ASSERT_EQ(PlanStage(*g->history, s, plan), 3) << s;
+    g->tail().VictoryPoints = 40;
+    LearnFromGame(*g);
+
+    const auto copyFiles = [&](MemoryFileStore& from, MemoryFileStore& to) {
+        to.Put("1806F.his", *from.Get("1806F.his"));
+        to.Put("1806C.his", *from.Get("1806C.his"));
+    };
+    MemoryFileStore* store2;
+    auto g2 = SmallCampaign(store2);
+    copyFiles(*store, *store2);
+    LoadHistoryForGame(*g2);
+    ASSERT_TRUE(g2->history);
+    ASSERT_EQ(CurrentPlan(*g2), plan);
+    const THistoryBuffer& h2 = *g2->history;
+    std::vector<long long> before[3];
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        EXPECT_EQ(PlanStage(h2, s, plan), 0) << s;
+        before[s] = StageFields(h2, s, plan, 3);
+    }
+    g2->tail().VictoryPoints = -198;   // the opening score of "1806"
+    RunComputerOpponent(*g2);
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        EXPECT_EQ(StageFields(h2, s, plan, 3), before[s]) << "side " << s << ": stage 3 judged again";
+        EXPECT_EQ(PlanStage(h2, s, plan), 1) << s;
+    }
+    SaveHistory(*g2);
+
+    // The second game resumed from its save after a week.
+    MemoryFileStore* store3;
+    auto g3 = SmallCampaign(store3);
+    copyFiles(*store2, *store3);
+    g3->header().Day = 15;
+    g3->header().AITurn = 14;
+    g3->header().HistorySlot = g2->header().HistorySlot;
+    LoadHistoryForGame(*g3);
+    ASSERT_TRUE(g3->history);
+    EXPECT_EQ(+g3->history->CurrentSlot, g2->history->CurrentSlot);
+    const THistoryBuffer& h3 = *g3->history;
+    i32 score[3] = {};
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        EXPECT_EQ(PlanStage(h3, s, plan), 1) << s << ": the stored stage is kept";
+        score[s] = StageScore(h3, s, plan, 1);
+    }
+    g3->tail().VictoryPoints = 300;
+    RunComputerOpponent(*g3);
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        EXPECT_EQ(PlanStage(h3, s, plan), 3) << s;
+        EXPECT_EQ(StageScore(h3, s, plan, 1), (score[s] + 300) / 2) << s << ": stage 1 is judged";
+    }
+}
+
 TEST(ComputerCampaign, SlotsNeverFillForGood) {
     MemoryFileStore* store;
     auto g = SmallCampaign(store);

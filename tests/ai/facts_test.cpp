@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "ai/planning.h"
+#include "engine/hex.h"
+#include "engine/route.h"
 #include "tests/ai/ai_fixtures.h"
 
 namespace korvanne {
@@ -117,6 +119,110 @@ TEST(Facts, ClearingKeepsTheFutureAndTheMissions) {
     EXPECT_EQ(+corps(*g, 2).RequiredStrength, 0);
     EXPECT_EQ(+army(*g, 1).AIDefenceTown, 4);
     EXPECT_EQ(+army(*g, 1).AIObjective, 0);
+}
+
+// Lays a road from (x, y) to (tx, ty), each step to the neighbour nearest
+// the goal (the first of equally near ones), open both ways.
+void LayRoad(Game& g, int x, int y, int tx, int ty) {
+    while (x != tx || y != ty) {
+        int best = 0, bx = x, by = y, bestDist = HexDistance(x, y, tx, ty);
+        for (int d = 1; d <= 6; ++d) {
+            int nx, ny;
+            Neighbour(x, y, d, nx, ny);
+            if (!InGrid(nx, ny) || HexDistance(nx, ny, tx, ty) >= bestDist) continue;
+            best = d;
+            bx = nx;
+            by = ny;
+            bestDist = HexDistance(nx, ny, tx, ty);
+        }
+        ASSERT_NE(best, 0);
+        cell(g, x, y).Road[best - 1] = 1;
+        cell(g, bx, by).Road[OppositeDirection(best) - 1] = 1;
+        x = bx;
+        y = by;
+    }
+}
+
+// A line of communication from (10, 5) to (10, 15), ten hexes apart, on
+// the fixture's open country, tested for the army headquarters to its
+// centre of operations, the headquarters to its base, and a corps to the
+// centre.  Roads: straight down column 10; a detour east by column 18 (far
+// more than twenty steps); a short way round hex (10, 10) by (12, 10).
+TEST(Facts, LinesOfCommunicationAreCutOnlyByTheEnemyNearThem) {
+    struct Case {
+        const char* what;
+        bool straight, detour, bypass;
+        bool enemyControls;   // hex (10, 10), on the straight road
+        int enemyX, enemyY;   // an enemy division (0: none)
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a hex the enemy left, its nearest division three hexes away", true, false, false, true, 13, 10, false},
+        {"the same hex, an enemy division two hexes away", true, false, false, true, 12, 10, true},
+        {"the same hex, an enemy division on it", true, false, false, true, 10, 10, true},
+        {"a road that winds round on its own, no enemy", false, true, false, false, 0, 0, false},
+        {"the same road, an enemy division beside it but no hex of it held", false, true, false, false, 10, 10, false},
+        {"the long way round forced by the hex the enemy holds", true, true, false, true, 10, 10, true},
+        {"a short way round the hex the enemy holds", true, false, true, true, 10, 10, false},
+        {"no road at all", false, false, false, false, 0, 0, true},
+    };
+    enum Target { kArmy, kBase, kCorps };
+    for (const Case& c : cases)
+        for (const Target target : {kArmy, kBase, kCorps}) {
+            auto g = MakeFixtureGame();
+            if (c.straight) LayRoad(*g, 10, 5, 10, 15);
+            if (c.detour) {
+                LayRoad(*g, 10, 5, 18, 5);
+                LayRoad(*g, 18, 5, 18, 15);
+                LayRoad(*g, 18, 15, 10, 15);
+            }
+            if (c.bypass) {
+                LayRoad(*g, 10, 9, 12, 10);
+                LayRoad(*g, 12, 10, 10, 11);
+            }
+            if (c.enemyControls) cell(*g, 10, 10).Control = kPrussia;
+            if (c.enemyX) {
+                PlaceCorps(*g, 9, kPrussia, c.enemyX, c.enemyY);
+                PlaceDivision(*g, 20, 9, 10);
+            }
+            // The tested line runs from (10, 5) to (10, 15); the others have
+            // both ends on one hex.
+            const bool fromCorps = target == kCorps;
+            TArmyRec& a = PlaceArmy(*g, kFrance, 10, fromCorps ? 15 : 5);
+            PlaceTown(*g, 1, 10, target == kBase ? 5 : 15, kFrance);
+            a.Centre = 1;
+            a.BaseX = 10;
+            a.BaseY = static_cast<u16>(target == kBase ? 15 : a.Y);
+            PlaceCorps(*g, 1, kFrance, 10, fromCorps ? 5 : town(*g, 1).Y);
+            // Stale values: every test writes its own.
+            const u8 stale = c.cut ? 0 : 1;
+            a.AICutOff = a.AIBaseOutOfReach = corps(*g, 1).AICutOff = stale;
+            CheckLinesOfCommunication(*g, kFrance);
+            const char* names[] = {"army", "base", "corps"};
+            const auto expect = [&](Target t) { return t == target && c.cut ? 1 : 0; };
+            EXPECT_EQ(+a.AICutOff, expect(kArmy)) << c.what << ", " << names[target];
+            EXPECT_EQ(+a.AIBaseOutOfReach, expect(kBase)) << c.what << ", " << names[target];
+            EXPECT_EQ(+corps(*g, 1).AICutOff, expect(kCorps)) << c.what << ", " << names[target];
+            if (c.detour && !c.straight) {
+                EXPECT_GT(RoadRoute(*g, 10, 5, 10, 15, kFrance), 20) << "the detour is long";
+            }
+        }
+}
+
+// The enemy's control on the map and the other users of the route stay as
+// they were: a hex the enemy left still bars the reinforcement route.
+TEST(Facts, TheRouteKindStillBarsEveryHexTheEnemyControls) {
+    auto g = MakeFixtureGame();
+    LayRoad(*g, 10, 5, 10, 15);
+    cell(*g, 10, 10).Control = kPrussia;
+    PlaceArmy(*g, kFrance, 10, 5);
+    PlaceTown(*g, 1, 10, 15, kFrance);
+    army(*g, 1).Centre = 1;
+    CheckLinesOfCommunication(*g, kFrance);
+    EXPECT_EQ(+army(*g, 1).AICutOff, 0);
+    EXPECT_EQ(+cell(*g, 10, 10).Control, kPrussia);
+    EXPECT_EQ(CommunicationRoute(*g, 10, 5, 10, 15, kFrance), 101);
+    EXPECT_EQ(+g->route.RouteFound, 0);
 }
 
 TEST(PlanningPass, BothSidesHumanDoNothing) {

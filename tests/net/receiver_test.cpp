@@ -346,6 +346,7 @@ TEST(Receiver, RefusedMessagesChangeNothing) {
         {"withdrawing division 97", false, [] { return EncodeDivisionWithdrawing(97, 1, 1); }, "division is 97"},
         {"withdrawing at hex 0,0", false, [] { return EncodeDivisionWithdrawing(4, 0, 0); }, "the hex 0,0 is off the map"},
         {"tick status in period 7", false, [] { TGameHeader h{}; h.Year = 1806; h.Month = 10; h.Day = 9; h.Period = 7; h.Weather = 1; return EncodeTickStatus(h, 0); }, "Period"},
+        {"tick status in running phase 7", false, [] { TGameHeader h{}; h.Year = 1806; h.Month = 10; h.Day = 9; h.Period = 1; h.Weather = 1; return EncodeTickStatus(h, 0, 7); }, "running phase 7"},
         {"id 56", false, [] { return EncodeIdOnly(56); }, "no such message"},
         {"id 200", false, [] { return EncodeIdOnly(200); }, "no such message"},
         {"three bytes", false, [] { return Bytes{1, 2, 3}; }, "shorter than its id"},
@@ -631,10 +632,20 @@ TEST(Receiver, UnitMovedAndTickStatusApply) {
     TGameHeader h = p.host->header();
     h.Day = 14;
     h.Period = kAfternoon;
+    const std::string phaseBefore = p.guest->ownedFrontend->Text(Label::PhaseText);
     const Bytes tick = EncodeTickStatus(h, 100);
     p.guestNet->Receive("France", tick.data(), tick.size());
     const int day = p.guest->header().Day;
     EXPECT_EQ(day, 14);
+    EXPECT_EQ(p.guest->ownedFrontend->progress, 100);
+    // A division's step and a tick status that tells no phase leave the
+    // phase shown as it was; a phase told is shown, the progress beside it.
+    EXPECT_EQ(p.guest->ownedFrontend->Text(Label::PhaseText), phaseBefore);
+    const Bytes supply = EncodeTickStatus(h, 9 * 96, kRunningSupply);
+    p.guestNet->Receive("France", supply.data(), supply.size());
+    EXPECT_EQ(p.guest->ownedFrontend->Text(Label::PhaseText), "Supply Phase");
+    EXPECT_EQ(p.guest->ownedFrontend->progress, kProgressMax);
+    EXPECT_EQ(p.guestNet->Refused(), 0) << p.guestNet->LastRefusal();
     // The same time text the clock keeps.
     EXPECT_EQ(p.guest->ownedFrontend->Text(Label::TimeCap), PeriodText(kAfternoon));
     EXPECT_EQ(p.guest->ownedFrontend->Text(Label::DateCap), "October 14, 1806");

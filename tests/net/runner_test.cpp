@@ -5,17 +5,30 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/fingerprint.h"
+#include "engine/headless_play.h"
 #include "engine/phase.h"
+#include "net/checksums.h"
 #include "net/loopback_session.h"
 #include "net/net_runner.h"
 #include "tests/net/net_fixture.h"
@@ -167,11 +180,209 @@ TEST(NetworkRunner, BothResumeOneCopyOfTheHostsSave) {
     EXPECT_EQ(h.out, g.out);
 }
 
-// The guest killed in the middle of the game: the host plays on alone to
-// the end, and its save is a solitaire game's, which loads and plays.
+// A relay on 127.0.0.1 between a guest and its host: it passes every byte
+// both ways until the host's compute-checksums message of the given number,
+// which it keeps back; from then on it passes nothing, and it closes the
+// host's side of a connection once the guest's side has closed.  It runs on
+// a thread of its own, so the processes talk through it while the test
+// waits.
+class CuttingRelay {
+public:
+    CuttingRelay(int hostPort, long cutAt) : hostPort_(hostPort), cutAt_(cutAt) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t n = sizeof a;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n) != 0 ||
+            ::pipe(wake_) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~CuttingRelay() {
+        if (thread_.joinable()) {
+            const char c = 0;
+            (void)!::write(wake_[1], &c, 1);
+            thread_.join();
+        }
+        for (const Link& l : links_) {
+            ::close(l.guest);
+            ::close(l.host);
+        }
+        if (listen_ >= 0) ::close(listen_);
+        for (int fd : wake_)
+            if (fd >= 0) ::close(fd);
+    }
+    int Port() const { return port_; }
+    // Waits until the message was kept back; false when the time ran out first.
+    bool WaitForCut(int ms) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return cutDone_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return cut_; });
+    }
+
+private:
+    struct Link {
+        int guest = -1, host = -1;
+        std::string fromHost;   // the host's bytes not yet passed: a frame not yet whole
+    };
+    static bool WriteAll(int fd, const char* p, std::size_t n) {
+        while (n > 0) {
+            const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+            if (w <= 0) return false;
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+    void Cut() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cut_ = true;
+        cutDone_.notify_all();
+    }
+    bool IsCut() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cut_;
+    }
+    // Passes the host's whole frames on, counting its compute-checksums
+    // messages; false when the link is to close.
+    bool FromHost(Link& l, const char* p, std::size_t n) {
+        if (IsCut()) return true;
+        l.fromHost.append(p, n);
+        std::size_t at = 0;
+        while (l.fromHost.size() - at >= 4) {
+            std::uint32_t len = 0;
+            for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<unsigned char>(l.fromHost[at + i]);
+            if (l.fromHost.size() - at < 4 + std::size_t{len}) break;
+            const char* frame = l.fromHost.data() + at + 4;
+            // A game frame (type 4) carries the message, its id first.
+            if (len >= 5 && frame[0] == 4) {
+                std::uint32_t id = 0;
+                for (int i = 4; i >= 1; --i) id = (id << 8) | static_cast<unsigned char>(frame[i]);
+                if (id == static_cast<std::uint32_t>(kMsgComputeChecksums) && ++computeChecksums_ == cutAt_) {
+                    if (!WriteAll(l.guest, l.fromHost.data(), at)) return false;
+                    l.fromHost.clear();
+                    Cut();
+                    return true;
+                }
+            }
+            at += 4 + len;
+        }
+        const bool ok = WriteAll(l.guest, l.fromHost.data(), at);
+        l.fromHost.erase(0, at);
+        return ok;
+    }
+    void Run() {
+        for (;;) {
+            std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
+            for (const Link& l : links_) {
+                fds.push_back({l.guest, POLLIN, 0});
+                fds.push_back({l.host, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+            if (fds[0].revents) return;
+            std::vector<Link> kept;
+            for (std::size_t i = 0; i < links_.size(); ++i) {
+                Link& l = links_[i];
+                bool open = true;
+                char buf[65536];
+                if (fds[2 + 2 * i].revents) {
+                    const ssize_t r = ::recv(l.guest, buf, sizeof buf, 0);
+                    open = r > 0 && (IsCut() || WriteAll(l.host, buf, static_cast<std::size_t>(r)));
+                }
+                if (open && fds[3 + 2 * i].revents) {
+                    const ssize_t r = ::recv(l.host, buf, sizeof buf, 0);
+                    open = r > 0 && FromHost(l, buf, static_cast<std::size_t>(r));
+                }
+                if (open) {
+                    kept.push_back(std::move(l));
+                } else {
+                    ::close(l.guest);
+                    ::close(l.host);
+                }
+            }
+            links_ = std::move(kept);
+            // A newcomer is watched from the next round on.
+            if (fds[1].revents & POLLIN) {
+                const int guest = ::accept(listen_, nullptr, nullptr);
+                const int host = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(static_cast<std::uint16_t>(hostPort_));
+                if (guest >= 0 && host >= 0 && ::connect(host, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                    links_.push_back({guest, host, {}});
+                } else {
+                    if (guest >= 0) ::close(guest);
+                    if (host >= 0) ::close(host);
+                }
+            }
+        }
+    }
+
+    int hostPort_ = 0, port_ = 0;
+    long cutAt_ = 0, computeChecksums_ = 0;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    std::vector<Link> links_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cutDone_;
+    bool cut_ = false;
+};
+
+// What the host's result line says of its game.
+std::string ResultOf(const Game& g) {
+    const TGameHeader& h = g.header();
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return "date=" + std::to_string(h.Year) + "-" + two(h.Month) + "-" + two(h.Day) +
+           " period=" + std::to_string(int(h.Period)) + " vp=" + std::to_string(g.tail().VictoryPoints);
+}
+
+// The host's France exchange at which the guest goes (on the third day):
+// the host has sent its compute-checksums message and waits for the
+// guest's ready.
+constexpr long kGuestGoesAtHandOver = 5;
+
+// The game a host plays when its guest goes at that hand-over: two machines
+// of one process, the guest gone once the host's message has left, the
+// host alone to the end.  Its result line and fingerprint; the day of the
+// loss in lostOnDay.
+std::pair<std::string, std::string> GameOfAGuestGoneAt(long handOver, int& lostOnDay) {
+    LoopbackLink link;
+    testing::Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    if (!host.ready || !guest.ready) return {};
+    PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                     {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000,
+                     [&] { return host.net->SentCount(kMsgComputeChecksums) < handOver; });
+    if (host.net->SentCount(kMsgComputeChecksums) != handOver) return {};
+    lostOnDay = host.g().header().DayCount;
+    link.Break("the guest was killed");
+    while (link.Pump()) {}
+    if (IsNetworkGame(host.g())) return {};
+    PlayHeadless(host.g(), host.sched(), {});
+    return {ResultOf(host.g()), FingerprintText(SyncedFingerprint(host.g().state))};
+}
+
+// The guest killed in the middle of the game, at a hand-over the test
+// chooses: the host plays on alone to the end, the very game that loss at
+// that point gives, and its save is a solitaire game's, which loads and
+// plays.
 TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     testing::EnsureQtApplication();
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / "net-runner-killed";
+    int lostOnDay = 0;
+    const auto [expected, expectedHash] = GameOfAGuestGoneAt(kGuestGoesAtHandOver, lostOnDay);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_GE(lostOnDay, 2);   // in the middle of the game
+    RecordProperty("lost_on_day", lostOnDay);
+    RecordProperty("result", expected);
+
+    // A folder of this process's own: runs of the test may go side by side.
+    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-killed-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work / "host");
     fs::create_directories(work / "guest");
@@ -185,45 +396,34 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     ASSERT_TRUE(host.waitForStarted(10000));
     QByteArray listening;
     ASSERT_TRUE(WaitUntilListening(host, port, listening)) << listening.toStdString();
+    CuttingRelay relay(port.toInt(), kGuestGoesAtHandOver);
+    ASSERT_GT(relay.Port(), 0);
     QProcess guest;
+    guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
+                           "--join", "127.0.0.1:" + QString::number(relay.Port())});
+    ASSERT_TRUE(guest.waitForStarted(10000));
+    // The host's message kept back, the guest is killed: it never had it.
+    const bool cut = relay.WaitForCut(240000);
+    guest.kill();
+    guest.waitForFinished(10000);
     std::string hostErr = listening.toStdString();
-    bool killed = false;
-    for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-        guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()),
-                               "--join", "127.0.0.1:" + port});
-        ASSERT_TRUE(guest.waitForStarted(10000));
-        // The third day reached: the guest is killed mid-day.  (A guest
-        // that found no host yet has ended: it is seen to end only by a
-        // wait on it.)
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 180000 && !guest.waitForFinished(50) && host.state() == QProcess::Running) {
-            host.waitForReadyRead(50);
-            hostErr += host.readAllStandardError().toStdString();
-            if (hostErr.find("day 3:") != std::string::npos) {
-                guest.kill();
-                killed = true;
-                break;
-            }
-        }
-        guest.waitForFinished(10000);
-        if (host.state() != QProcess::Running) break;
-        if (!killed) QThread::msleep(250);
-    }
-    ASSERT_TRUE(killed) << hostErr;
-    RunOutput h = Finish(host, 120000);
+    ASSERT_TRUE(cut) << hostErr << host.readAllStandardError().toStdString();
+    RunOutput h = Finish(host, 240000);
     h.err = hostErr + h.err;
     EXPECT_EQ(h.status, 1) << h.err;
     EXPECT_NE(h.err.find("the Prussian player left before the end; France played on alone to the game over"),
               std::string::npos) << h.err;
-    EXPECT_NE(h.out.find("result: scenario=1806 date=1806-10-30"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("result: scenario=1806 " + expected + " verdict="), std::string::npos)
+        << h.out << "lost on day " << lostOnDay << ", expected " << expected;
+    EXPECT_NE(h.out.find(" hash=" + expectedHash + "\n"), std::string::npos) << h.out << expectedHash;
     ASSERT_TRUE(fs::exists(work / "host" / "alone.KSD"));
     // Loaded as a saved game, it is a solitaire game: no connection is asked.
     QProcess again;
     again.start(Runner(), {"--data", data, "--work", hostDir, "--scenario", "alone.KSD"});
     const RunOutput a = Finish(again, 60000);
     EXPECT_EQ(a.status, 0) << a.err;
-    EXPECT_NE(a.out.find("result: scenario=1806 date=1806-10-30"), std::string::npos) << a.out << a.err;
+    EXPECT_NE(a.out.find("result: scenario=1806 " + expected + " verdict="), std::string::npos) << a.out << a.err;
+    if (!HasFailure()) fs::remove_all(work);
 }
 
 // A host waiting for its guest sleeps: the CPU time it uses over a few
@@ -271,6 +471,112 @@ TEST(NetworkRunner, AWaitingHostUsesNoCpu) {
     EXPECT_LE(used, perSecond * waitMs / 1000 / 100 + 2) << used << " ticks of " << perSecond << " a second";
     host.kill();
     host.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A computer-against-computer pair of one scenario over TCP, in two
+// processes, each writing its transcript; the options go to both.
+struct PairRun {
+    RunOutput host, guest;
+    std::string hostTranscript, guestTranscript;
+};
+
+PairRun PlayComputerPair(const std::string& name, const QString& scenario, const QStringList& options) {
+    PairRun run;
+    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-" + name);
+    fs::remove_all(work);
+    fs::create_directories(work / "host");
+    fs::create_directories(work / "guest");
+    const QString port = QString::number(FreePort());
+    const QString data = KORVANNE_DATA_DIR;
+    auto args = [&](const char* role, const QString& where, const QString& transcript) {
+        QStringList a = {"--data", data, "--work", QString::fromStdString((work / role).string()), "--scenario",
+                         scenario, where, "127.0.0.1:" + port, "--transcript",
+                         QString::fromStdString((work / transcript.toStdString()).string())};
+        for (const QString& o : options) a << "--option" << o;
+        return a;
+    };
+    QProcess host;
+    host.setReadChannel(QProcess::StandardError);
+    host.start(Runner(), args("host", "--host", "host.txt") << "--france" << "computer" << "--prussia" << "computer");
+    if (!host.waitForStarted(10000)) return run;
+    QByteArray listening;
+    if (!WaitUntilListening(host, port, listening)) {
+        run.host = Finish(host, 5000);
+        run.host.err = listening.toStdString() + run.host.err;
+        return run;
+    }
+    run.guest = JoinListeningHost(args("guest", "--join", "guest.txt"));
+    run.host = Finish(host, 60000);
+    run.host.err = listening.toStdString() + run.host.err;
+    run.hostTranscript = ReadText(work / "host.txt");
+    run.guestTranscript = ReadText(work / "guest.txt");
+    return run;
+}
+
+// What a machine's status bar went through: each change of the phase text
+// or the period, in order.  The Orders Phases are named by the side giving
+// orders (each machine calls its own "Orders Phase" and the other's "Enemy
+// Orders Phase"); the host's wait for its guest comes before the guest is
+// there to see anything.
+std::vector<std::string> StatusBarStates(const std::string& transcript, bool host) {
+    std::vector<std::string> states;
+    std::string phase, period;
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("PhaseText: ", 0) == 0) {
+            phase = line.substr(11);
+            if (phase == "Awaiting Prussia") phase.clear();
+            if (phase == "Orders Phase") phase = host ? "France's orders" : "Prussia's orders";
+            if (phase == "Enemy Orders Phase") phase = host ? "Prussia's orders" : "France's orders";
+        } else if (line.rfind("TimeCap: ", 0) == 0) {
+            period = line.substr(9);
+        } else {
+            continue;
+        }
+        if (phase.empty()) continue;
+        std::string state = phase + " / " + period;
+        if (states.empty() || states.back() != state) states.push_back(std::move(state));
+    }
+    return states;
+}
+
+long Count(const std::vector<std::string>& states, const std::string& prefix) {
+    return std::count_if(states.begin(), states.end(),
+                         [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+}
+
+// The guest's status bar goes through the host's phases and periods, in the
+// host's order and no other: no Combat Phase the host does not have, the
+// Supply Phase of the evening with the Night beside it.
+TEST(NetworkRunner, TheGuestsStatusBarReadsTheHostsPhases) {
+    testing::EnsureQtApplication();
+    for (const char* scenario : {"1806", "Jena"}) {
+        SCOPED_TRACE(scenario);
+        const PairRun run = PlayComputerPair(std::string("phases-") + scenario, scenario, {});
+        ASSERT_EQ(run.host.status, 0) << run.host.err;
+        ASSERT_EQ(run.guest.status, 0) << run.guest.err;
+        EXPECT_EQ(run.host.out, run.guest.out);
+        const auto host = StatusBarStates(run.hostTranscript, true);
+        const auto guest = StatusBarStates(run.guestTranscript, false);
+        EXPECT_EQ(guest, host);
+        // The game had each kind of phase the comparison is about.
+        for (const char* phase : {"Movement Phase", "Housekeeping/AI Phase", "Supply Phase / Night",
+                                  "Combat Phase", "Battle Phase", "France's orders", "Prussia's orders"})
+            EXPECT_GT(Count(host, phase), 0) << phase;
+    }
 }
 
 }  // namespace

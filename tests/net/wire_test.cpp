@@ -126,6 +126,9 @@ TEST(Wire, EveryMessageHasItsGoldenBytes) {
         {"97 orders requested", EncodeOrdersRequested(1), "610000000100"},
         {"98 tick status", EncodeTickStatus(h, 3 * 96 + 5),
          "62000000" "2501" "0701" "0500" "0100" "02" "fd" "0e07" "0a" "0e" "03"},
+        // The running phase above the progress's ten bits: Supply (3) at 864.
+        {"98 tick status of the Supply Phase", EncodeTickStatus(h, 9 * 96, kRunningSupply),
+         "62000000" "600f" "0701" "0500" "0100" "02" "fd" "0e07" "0a" "0e" "03"},
         {"100 chat line", EncodeChatLine("hello"), "64000000" "05" "68656c6c6f" + std::string(2 * 35, '0')},
         {"101 battle log line", EncodeBattleLogLine("Fire"), "65000000" "04" "46697265" + std::string(2 * 60, '0')},
         {"103 battle ended", EncodeIdOnly(kMsgBattleEnded), "67000000"},
