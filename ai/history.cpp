@@ -239,7 +239,7 @@ void LoadHistory(Game& g) {
         if (!ComputerRun(g, s)) continue;
         std::vector<u8> bytes;
         std::string error;
-        if (g.files == nullptr || !g.files->Read(HistoryFileName(g, s), bytes, error)) bytes.clear();
+        if (g.files == nullptr || !g.files->Read(HistoryFileName(g, s), kMaxHistoryFileBytes, bytes, error)) bytes.clear();
         block = HistoryFromBytes(bytes);
     }
     if (!block) {

@@ -30,6 +30,10 @@ std::string HistoryFileName(const Game& g, int side);
 // file gives an empty memory and a short one reads as zeros past its end.
 // With neither side computer-run no memory is held.
 void LoadHistory(Game& g);
+// The longest file taken as a history file: a longer one is read only up
+// to its block, and a file of more than this is none of the game's and
+// leaves the memory empty, unread.
+inline constexpr std::size_t kMaxHistoryFileBytes = std::size_t{1} << 20;
 // The block as a file's bytes give it: at most 273124 bytes, zeros past the
 // end, every value brought into its range.
 std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes);

@@ -13,21 +13,14 @@ namespace korvanne {
 
 namespace {
 
-constexpr std::size_t kMaxFileName = 79;
-
-bool HasExtension(std::string_view name) {
-    std::size_t slash = name.find_last_of("/\\");
-    std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    return base.find('.') != std::string_view::npos;
-}
-
 // Reads a file into the start of a zero-filled block.  A file shorter than
-// what the game writes is refused; a longer one is read only up to the block.
+// what the game writes is refused, and so is one longer than the block: no
+// file of the game is longer, and a longer one is never read at all.
 FileResult ReadBlock(FileStore& files, const FileName& name, void* block, std::size_t blockSize,
                      std::size_t minimum) {
     std::vector<u8> bytes;
     std::string error;
-    if (!files.Read(name, bytes, error)) return {false, name.Text() + " " + error + "."};
+    if (!files.Read(name, blockSize, bytes, error)) return {false, name.Text() + " " + error + "."};
     if (bytes.size() < minimum)
         return {false, name.Text() + " is too short: " + std::to_string(bytes.size()) +
                            " bytes where " + std::to_string(minimum) + " are needed."};
@@ -38,12 +31,6 @@ FileResult ReadBlock(FileStore& files, const FileName& name, void* block, std::s
 
 FileResult Refused(const FileName& file, const ValidationError& e) {
     return {false, file.Text() + " is damaged: " + e.Text() + "."};
-}
-
-FileResult WriteFile(FileStore& files, const FileName& name, const void* data, std::size_t n) {
-    std::string error;
-    if (!files.Write(name, data, n, error)) return {false, name.Text() + " " + error + "."};
-    return {};
 }
 
 FileName WithSuffix(const FileName& stem, const char* suffix) {
@@ -59,25 +46,49 @@ void PrepareStateForWrite(Game& g) {
         side(g, g.vars.LocalSide).SavedHost = g.vars.IsHost;
 }
 
-std::string SaveStem(std::string_view chosenName) {
-    std::string name(chosenName.substr(0, kMaxFileName));
-    if (HasExtension(name)) name.resize(name.size() >= 4 ? name.size() - 4 : 0);
-    return name;
+FileName SaveStem(const FileName& chosen) {
+    std::string name = chosen.name;
+    if (name.find('.') != std::string::npos) name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+    return FileName(chosen.folder, std::move(name));
+}
+
+std::string StemRefusal(const FileName& stem) {
+    if (stem.name.empty()) return "a saved game needs a name.";
+    const std::string stateFile = stem.name + ".KSD";
+    if (stateFile.size() > kMaxGameFileName)
+        return "\"" + stateFile + "\" is longer than " + std::to_string(kMaxGameFileName) +
+               " characters.";
+    return {};
 }
 
 std::string MapFileFor(std::string_view stateFileName) {
-    std::string name(stateFileName.substr(0, kMaxFileName));
+    std::string name(stateFileName);
     name.resize(name.size() >= 3 ? name.size() - 3 : 0);
     return name + "KSM";
 }
 
 FileResult WriteGameFiles(Game& g, const FileName& stem) {
-    if (auto r = WriteFile(*g.files, WithSuffix(stem, ".KSD"), &g.state, kStateBytes); !r) return r;
-    if (auto r = WriteFile(*g.files, WithSuffix(stem, ".KSM"), &g.map, kMapBytes); !r) return r;
     // The whole table: a file of the first 11999 bytes only would lose the
     // high byte of the last connection's Kind at every save.  The shipped
     // scenarios' shorter files are still read.
-    return WriteFile(*g.files, kConnectionFile, &g.connections, kConnectionBytes);
+    const FileWrite files[] = {
+        {WithSuffix(stem, ".KSD"), &g.state, kStateBytes},
+        {WithSuffix(stem, ".KSM"), &g.map, kMapBytes},
+        {kConnectionFile, &g.connections, kConnectionBytes},
+    };
+    WriteFailure failure;
+    std::string error;
+    if (g.files->WriteAll(files, failure, error)) return {};
+    std::string message = files[failure.failed].name.Text() + " " + error + ".";
+    if (failure.changed.empty()) {
+        message += " No file was written.";
+    } else {
+        message += " Written all the same:";
+        for (std::size_t k = 0; k < failure.changed.size(); ++k)
+            message += (k ? ", " : " ") + failure.changed[k];
+        message += ".";
+    }
+    return {false, message};
 }
 
 FileResult WriteAutosave(Game& g) {
@@ -116,10 +127,12 @@ FileResult LoadScenarioFiles(Game& g, std::string_view stem) {
     return ReadGameFiles(g, WithSuffix(base, ".KSD"), WithSuffix(base, ".KSM"), kConnectionFile);
 }
 
-FileResult ReadChosenGameFiles(Game& g, std::string_view chosenName, std::optional<u8> networked) {
-    const std::string name(chosenName.substr(0, kMaxFileName));
-    return ReadGameFiles(g, ChosenFile(name), ChosenFile(MapFileFor(name)), kConnectionFile,
-                         networked);
+FileResult ReadChosenGameFiles(Game& g, const FileName& chosen, std::optional<u8> networked) {
+    if (chosen.name.size() > kMaxGameFileName)
+        return {false, chosen.Text() + " is refused: its name is longer than " +
+                           std::to_string(kMaxGameFileName) + " characters."};
+    return ReadGameFiles(g, chosen, FileName(chosen.folder, MapFileFor(chosen.name)),
+                         kConnectionFile, networked);
 }
 
 bool IsScenarioStem(std::string_view stem) {
@@ -136,25 +149,27 @@ void SaveGameBtnClick(Game& g) {
         g.frontend->Repaint();
         return;
     }
-    const std::string stem = SaveStem(*chosen);
-    // The scenarios' own files are never written over: a new campaign
-    // would start from the player's save instead.
-    if (IsScenarioStem(stem)) {
-        const std::size_t slash = stem.find_last_of("/\\");
-        const std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
-        g.frontend->ShowGameMessage("Not saved: \"" + name + "\" is one of the game's scenarios. Choose another name.");
+    const FileName stem = SaveStem(*chosen);
+    // A name the game cannot keep whole is refused before anything is
+    // written, and so are the scenarios' own files: a new campaign would
+    // start from the player's save instead.
+    std::string refusal = StemRefusal(stem);
+    if (refusal.empty() && IsScenarioStem(stem.name))
+        refusal = "\"" + stem.name + "\" is one of the game's scenarios.";
+    if (!refusal.empty()) {
+        g.frontend->ShowGameMessage("Not saved: " + refusal + " Choose another name.");
         g.frontend->Repaint();
         return;
     }
     // Another saved game of that name goes only when the player says so.
-    if (g.files->Exists(ChosenFile(stem + ".KSD")) || g.files->Exists(ChosenFile(stem + ".KSM"))) {
-        if (!g.frontend->AskYesNo("A saved game \"" + stem + "\" is there already. Save over it?")) {
+    if (g.files->Exists(WithSuffix(stem, ".KSD")) || g.files->Exists(WithSuffix(stem, ".KSM"))) {
+        if (!g.frontend->AskYesNo("A saved game \"" + stem.Text() + "\" is there already. Save over it?")) {
             g.frontend->Repaint();
             return;
         }
     }
     PrepareStateForWrite(g);
-    if (auto r = WriteGameFiles(g, ChosenFile(stem)); !r) {
+    if (auto r = WriteGameFiles(g, stem); !r) {
         g.frontend->ShowGameMessage("The game was not saved: " + r.message);
         g.frontend->Repaint();
         return;

@@ -23,16 +23,26 @@ struct FileResult {
 // records, then the local side's SavedHost := IsHost.
 void PrepareStateForWrite(Game& g);
 
-// The stem a chosen save name gives: cut to 79 characters, and with an
-// extension the name less its last four characters.
-std::string SaveStem(std::string_view chosenName);
+// The longest name of a game file: the state and map files the game writes
+// and reads are named in at most 79 characters, their folder aside.
+inline constexpr std::size_t kMaxGameFileName = 79;
+
+// The stem a chosen save name gives, in the chosen folder: with an
+// extension the name less its last four characters, else the whole name.
+FileName SaveStem(const FileName& chosen);
+// Why a game cannot be saved under a stem, in words (empty when it can):
+// a stem with no name, or one whose state file's name would be longer than
+// kMaxGameFileName.  Nothing is cut: a save goes into the folder chosen,
+// under the name typed, or not at all.
+std::string StemRefusal(const FileName& stem);
 // The map file of a chosen state file: its name less the last three
 // characters, followed by "KSM".
 std::string MapFileFor(std::string_view stateFileName);
 
-// Writes stem.KSD, stem.KSM and the shared connection file.  Each file is
-// written to a temporary name and renamed over the old one; a failure is
-// reported and leaves the old file whole.
+// Writes stem.KSD, stem.KSM and the shared connection file, all three or
+// none: each is written to a temporary file, and only when all three are
+// whole are they renamed over the old ones.  A failure is reported and
+// leaves the old files whole; a first save that fails leaves no file.
 // The stem is a plain name in the store's folder or in a folder the player
 // chose; the connection file is always the store's own.
 FileResult WriteGameFiles(Game& g, const FileName& stem);
@@ -48,10 +58,10 @@ FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& map
                          std::optional<u8> networked = std::nullopt);
 // A scenario's files: stem.KSD, stem.KSM, cnxn.KSC of the store's folder.
 FileResult LoadScenarioFiles(Game& g, std::string_view stem);
-// The state file the player chose in an open dialog (a path, cut to 79
-// characters), the map file beside it (MapFileFor) and the store's
-// connection file.
-FileResult ReadChosenGameFiles(Game& g, std::string_view chosenName,
+// The state file the player chose in an open dialog, the map file beside
+// it in the same folder (MapFileFor) and the store's connection file.  A
+// name longer than kMaxGameFileName is refused, never cut.
+FileResult ReadChosenGameFiles(Game& g, const FileName& chosen,
                                std::optional<u8> networked = std::nullopt);
 
 // The stems of the scenarios the game ships with ("Introduction", "1806

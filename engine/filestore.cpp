@@ -1,10 +1,14 @@
 #include "engine/filestore.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -62,70 +66,193 @@ bool DirectoryFileStore::Exists(const FileName& name) {
     return path && fs::is_regular_file(*path, ec);
 }
 
-bool DirectoryFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
-    const auto resolved = Resolve(name);
-    if (!resolved) {
-        error = kNotPlainName;
-        return false;
+bool FileStore::Write(const FileName& name, const void* data, std::size_t size, std::string& error) {
+    const FileWrite one{name, data, size};
+    WriteFailure failure;
+    return WriteAll(std::span<const FileWrite>(&one, 1), failure, error);
+}
+
+namespace {
+
+std::string TooLong(std::uintmax_t size, std::size_t maxBytes) {
+    return "is too long: " + std::to_string(size) + " bytes where at most " +
+           std::to_string(maxBytes) + " are read";
+}
+
+// What stands at a path instead of a regular file, in words.
+std::string NotARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    return "is not a regular file";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    const std::string& path = *resolved;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        error = "not found";
-        return false;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when the close reports a lost write.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff len = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (len < 0) {
-        error = "cannot be read";
-        return false;
-    }
-    out.assign(static_cast<std::size_t>(len), 0);
-    if (len > 0 && !in.read(reinterpret_cast<char*>(out.data()), len)) {
-        error = "cannot be read";
-        return false;
+
+private:
+    int fd_;
+};
+
+bool WriteWhole(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool DirectoryFileStore::Write(const FileName& name, const void* data, std::size_t size,
-                               std::string& error) {
+// A temporary file beside the target, under a name made for this write:
+// created exclusively, so that nothing planted under a temporary name (a
+// link, a file) is followed or written over.
+std::optional<std::string> CreateTemporary(const fs::path& target, int& fd) {
+    constexpr std::size_t kKept = kMaxPlainFileName - 7;   // ".XXXXXX.part" fits in 255
+    std::string base = target.filename().string();
+    if (base.size() > kKept) base.resize(kKept);
+    std::string templ = (target.parent_path() / (base + ".XXXXXX.part")).string();
+    fd = ::mkostemps(templ.data(), 5, O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    ::fchmod(fd, 0644);
+    return templ;
+}
+
+}  // namespace
+
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
+                     std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT || errno == ENOTDIR ? "not found" : "cannot be read";
+        return false;
+    }
+    // Only a regular file is opened: a pipe or a device could block the
+    // open or the read, a folder has no bytes of its own.
+    if (!S_ISREG(st.st_mode)) {
+        error = NotARegularFile(st.st_mode);
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        error = TooLong(static_cast<std::uintmax_t>(st.st_size), maxBytes);
+        return false;
+    }
+    // What was looked at may have been swapped since: the open does not
+    // wait, and the opened file is looked at again.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = "cannot be opened";
+        return false;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = ::fstat(fd.get(), &st) == 0 ? NotARegularFile(st.st_mode) : "cannot be read";
+        return false;
+    }
+    // A file that grows while it is read is still read only up to the bound.
+    std::vector<u8> bytes(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), maxBytes) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > maxBytes) {
+                error = TooLong(got, maxBytes);
+                return false;
+            }
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot be read";
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    out = std::move(bytes);
+    return true;
+}
+
+bool DirectoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+                              std::string& error) {
     const auto resolved = Resolve(name);
     if (!resolved) {
         error = kNotPlainName;
         return false;
     }
-    const fs::path target(*resolved);
-    fs::path temp = target;
-    temp += ".part";
-    {
-        std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-        if (!f) {
+    return ReadBoundedFile(*resolved, maxBytes, out, error);
+}
+
+bool DirectoryFileStore::WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                                  std::string& error) {
+    struct Pending {
+        fs::path target;
+        std::string temp;
+    };
+    std::vector<Pending> pending;
+    // Nothing is left behind by a write that fails.
+    auto removeTemporaries = [&](std::size_t from) {
+        for (std::size_t k = from; k < pending.size(); ++k) ::unlink(pending[k].temp.c_str());
+    };
+    failure = {};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileWrite& f = files[i];
+        failure.failed = i;
+        const auto resolved = Resolve(f.name);
+        if (!resolved) {
+            removeTemporaries(0);
+            error = kNotPlainName;
+            return false;
+        }
+        int raw = -1;
+        auto temp = CreateTemporary(fs::path(*resolved), raw);
+        if (!temp) {
+            removeTemporaries(0);
             error = "cannot be created";
             return false;
         }
-        bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-        ok = (std::fflush(f) == 0) && ok;
-        ok = (std::fclose(f) == 0) && ok;
+        pending.push_back({fs::path(*resolved), *temp});
+        Descriptor fd(raw);
+        bool ok = WriteWhole(fd.get(), f.data, f.size);
+        ok = fd.Close() && ok;
         if (!ok) {
-            std::error_code ec;
-            fs::remove(temp, ec);
+            removeTemporaries(0);
             error = "could not be written completely";
             return false;
         }
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        error = "could not replace the old file";
-        return false;
+    // Every file is whole: only now are the old ones replaced.  A rename
+    // that fails takes back the files that were not there before.
+    std::vector<std::size_t> created;
+    std::vector<std::string> replaced;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        struct stat st {};
+        const bool existed = ::lstat(pending[i].target.c_str(), &st) == 0;
+        if (::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) {
+            removeTemporaries(i);
+            for (std::size_t k : created) ::unlink(pending[k].target.c_str());
+            failure.failed = i;
+            failure.changed = std::move(replaced);
+            error = "could not replace the old file";
+            return false;
+        }
+        if (existed)
+            replaced.push_back(files[i].name.Text());
+        else
+            created.push_back(i);
     }
     return true;
 }
@@ -133,14 +260,15 @@ bool DirectoryFileStore::Write(const FileName& name, const void* data, std::size
 LayeredFileStore::LayeredFileStore(std::string shippedDir, std::string ownDir)
     : shipped_(std::move(shippedDir)), own_(std::move(ownDir)) {}
 
-bool LayeredFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
-    if (own_.Exists(name)) return own_.Read(name, out, error);
-    return shipped_.Read(name, out, error);
+bool LayeredFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+                            std::string& error) {
+    if (own_.Exists(name)) return own_.Read(name, maxBytes, out, error);
+    return shipped_.Read(name, maxBytes, out, error);
 }
 
-bool LayeredFileStore::Write(const FileName& name, const void* data, std::size_t size,
-                             std::string& error) {
-    return own_.Write(name, data, size, error);
+bool LayeredFileStore::WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                                std::string& error) {
+    return own_.WriteAll(files, failure, error);
 }
 
 bool LayeredFileStore::Exists(const FileName& name) {
@@ -150,13 +278,16 @@ bool LayeredFileStore::Exists(const FileName& name) {
 namespace {
 
 // The key of a memory file: "folder/name" for a file of a chosen folder.
-std::string MemoryKey(const FileName& name) {
-    return LowerCase(name.folder.empty() ? name.name : name.folder + "/" + name.name);
+std::string MemoryName(const FileName& name) {
+    return name.folder.empty() ? name.name : name.folder + "/" + name.name;
 }
+
+std::string MemoryKey(const FileName& name) { return LowerCase(MemoryName(name)); }
 
 }  // namespace
 
-bool MemoryFileStore::Read(const FileName& name, std::vector<u8>& out, std::string& error) {
+bool MemoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+                           std::string& error) {
     if (!IsPlainFileName(name.name)) {
         error = kNotPlainName;
         return false;
@@ -166,29 +297,38 @@ bool MemoryFileStore::Read(const FileName& name, std::vector<u8>& out, std::stri
         error = "not found";
         return false;
     }
+    if (it->second.bytes.size() > maxBytes) {
+        error = TooLong(it->second.bytes.size(), maxBytes);
+        return false;
+    }
     out = it->second.bytes;
     return true;
 }
 
-bool MemoryFileStore::Write(const FileName& name, const void* data, std::size_t size,
-                            std::string& error) {
-    ++writes;
-    if (!IsPlainFileName(name.name)) {
-        error = kNotPlainName;
-        return false;
+bool MemoryFileStore::WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                               std::string& error) {
+    failure = {};
+    writes += static_cast<int>(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileName& name = files[i].name;
+        failure.failed = i;
+        if (!IsPlainFileName(name.name)) {
+            error = kNotPlainName;
+            return false;
+        }
+        if (!failWritesOf.empty() && MemoryName(name).find(failWritesOf) != std::string::npos) {
+            error = "could not be written completely";
+            return false;
+        }
     }
-    const std::string shown = name.folder.empty() ? name.name : name.folder + "/" + name.name;
-    if (!failWritesOf.empty() && shown.find(failWritesOf) != std::string::npos) {
-        error = "could not be written completely";
-        return false;
+    for (const FileWrite& f : files) {
+        const u8* p = static_cast<const u8*>(f.data);
+        auto it = files_.find(MemoryKey(f.name));
+        if (it == files_.end())
+            files_[MemoryKey(f.name)] = Entry{MemoryName(f.name), std::vector<u8>(p, p + f.size)};
+        else
+            it->second.bytes.assign(p, p + f.size);
     }
-    const u8* p = static_cast<const u8*>(data);
-    std::string key = LowerCase(shown);
-    auto it = files_.find(key);
-    if (it == files_.end())
-        files_[key] = Entry{shown, std::vector<u8>(p, p + size)};
-    else
-        it->second.bytes.assign(p, p + size);
     return true;
 }
 

@@ -1,11 +1,14 @@
 // File access for the game's files.  Names are matched without regard to
-// case ("cnxn.KSC" and "cnxn.ksc" are one file), and every write goes to a
-// temporary file first and is renamed over the old one, so a failed or
-// interrupted write destroys nothing.
+// case ("cnxn.KSC" and "cnxn.ksc" are one file).  A read takes only a
+// regular file, and only up to the size its kind of file can have.  Every
+// write goes to a fresh temporary file of the same folder first (created
+// anew, never through a link or over another file) and is renamed over the
+// old one, so a failed or interrupted write destroys nothing.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +18,7 @@
 namespace korvanne {
 
 // The longest name a folder of the game's files holds: a folder takes 255
-// bytes, and a write goes first to the name followed by ".part".
+// bytes, and a write goes first to a temporary name a little longer.
 inline constexpr std::size_t kMaxPlainFileName = 250;
 
 // A plain file name: one name inside its folder, never a way out of it: not
@@ -50,26 +53,55 @@ FileName ChosenFile(std::string_view path);
 // The error text of a name the stores refuse.
 inline constexpr const char* kNotPlainName = "is refused: a file is named only within its folder";
 
+// One file of a write.
+struct FileWrite {
+    FileName name;
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+
+// What a write that failed did: which file failed, and the files it had
+// already put in place (a write that fails before its renames changes no
+// file at all).
+struct WriteFailure {
+    std::size_t failed = 0;              // index of the file that failed
+    std::vector<std::string> changed;    // the files replaced all the same, as named
+};
+
 class FileStore {
 public:
     virtual ~FileStore() = default;
-    // Reads the whole file.  On failure returns false and says why in error
-    // ("not found", "cannot be read").
-    virtual bool Read(const FileName& name, std::vector<u8>& out, std::string& error) = 0;
-    // Writes the whole file atomically; on failure returns false and says why.
-    virtual bool Write(const FileName& name, const void* data, std::size_t size,
-                       std::string& error) = 0;
+    // Reads the whole file, a regular file of at most maxBytes bytes.  On
+    // failure returns false and says why in error ("not found", "is a
+    // folder, not a file", "is too long: ...", "cannot be read").
+    virtual bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+                      std::string& error) = 0;
+    // Writes all the files or none: every file is written to its temporary
+    // file first, and only when all of them are whole are they renamed over
+    // the old ones.  On failure returns false and says why in error.
+    virtual bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                          std::string& error) = 0;
     virtual bool Exists(const FileName& name) = 0;
+
+    // Writes one file atomically; on failure returns false and says why.
+    bool Write(const FileName& name, const void* data, std::size_t size, std::string& error);
 };
+
+// Reads a regular file of a path, of at most maxBytes bytes, without
+// blocking on a pipe or a device and without taking more memory than the
+// bound whatever size the file claims.  The errors are the store's.
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
+                     std::string& error);
 
 // Files of a real directory; relative names are taken from the base
 // directory (the game's current directory).
 class DirectoryFileStore : public FileStore {
 public:
     explicit DirectoryFileStore(std::string baseDir = ".");
-    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
-    bool Write(const FileName& name, const void* data, std::size_t size,
-               std::string& error) override;
+    bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+              std::string& error) override;
+    bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                  std::string& error) override;
     bool Exists(const FileName& name) override;
 
     // The path of the existing file of the name's folder (the base directory,
@@ -90,9 +122,10 @@ private:
 class LayeredFileStore : public FileStore {
 public:
     LayeredFileStore(std::string shippedDir, std::string ownDir);
-    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
-    bool Write(const FileName& name, const void* data, std::size_t size,
-               std::string& error) override;
+    bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+              std::string& error) override;
+    bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                  std::string& error) override;
     bool Exists(const FileName& name) override;
 
 private:
@@ -101,13 +134,14 @@ private:
 };
 
 // Files held in memory, for tests; a write can be made to fail.  It refuses
-// the names a directory refuses.  Put, Remove, Get and Names take and give a
-// file of a chosen folder as "folder/name".
+// the names and the sizes a directory refuses.  Put, Remove, Get and Names
+// take and give a file of a chosen folder as "folder/name".
 class MemoryFileStore : public FileStore {
 public:
-    bool Read(const FileName& name, std::vector<u8>& out, std::string& error) override;
-    bool Write(const FileName& name, const void* data, std::size_t size,
-               std::string& error) override;
+    bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
+              std::string& error) override;
+    bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
+                  std::string& error) override;
     bool Exists(const FileName& name) override;
 
     void Put(std::string_view name, std::vector<u8> bytes);
@@ -117,9 +151,10 @@ public:
     // Names as first written, one per file.
     std::vector<std::string> Names() const;
 
-    // Writes of a name containing this text fail (empty: none fail).
+    // Writes of a name containing this text fail (empty: none fail); a
+    // write of several files that holds such a name writes none of them.
     std::string failWritesOf;
-    int writes = 0;
+    int writes = 0;   // files asked to be written
 
 private:
     struct Entry {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/cavalry_values.h"
+#include "engine/filestore.h"
 
 namespace korvanne {
 
@@ -68,9 +69,10 @@ public:
 
     // The modal question box with Yes and No.
     virtual bool AskYesNo(std::string_view question) = 0;
-    // The save and open dialogs (filter "ksd|*.ksd"); nothing when cancelled.
-    virtual std::optional<std::string> AskSaveFileName() = 0;
-    virtual std::optional<std::string> AskOpenFileName() = 0;
+    // The save and open dialogs (filter "ksd|*.ksd"): the folder chosen and
+    // the name typed or picked there, apart; nothing when cancelled.
+    virtual std::optional<FileName> AskSaveFileName() = 0;
+    virtual std::optional<FileName> AskOpenFileName() = 0;
     // One of the rules' modal dialogs; the answer is the dialog's own code
     // (0 = closed without a choice).
     virtual int RunDialog(GameDialog dialog) = 0;

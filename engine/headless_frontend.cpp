@@ -55,16 +55,16 @@ bool HeadlessFrontend::AskYesNo(std::string_view question) {
     return yes;
 }
 
-std::optional<std::string> HeadlessFrontend::AskSaveFileName() {
+std::optional<FileName> HeadlessFrontend::AskSaveFileName() {
     auto a = NextAnswer();
     if (!a || a->empty()) return std::nullopt;
-    return a;
+    return ChosenFile(*a);
 }
 
-std::optional<std::string> HeadlessFrontend::AskOpenFileName() {
+std::optional<FileName> HeadlessFrontend::AskOpenFileName() {
     auto a = NextAnswer();
     if (!a || a->empty()) return std::nullopt;
-    return a;
+    return ChosenFile(*a);
 }
 
 int HeadlessFrontend::RunDialog(GameDialog dialog) {

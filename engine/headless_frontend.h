@@ -26,8 +26,8 @@ public:
     void Repaint() override;
     void ProcessPendingEvents() override;
     bool AskYesNo(std::string_view question) override;
-    std::optional<std::string> AskSaveFileName() override;
-    std::optional<std::string> AskOpenFileName() override;
+    std::optional<FileName> AskSaveFileName() override;
+    std::optional<FileName> AskOpenFileName() override;
     int RunDialog(GameDialog dialog) override;
     void CloseMainWindow(Game& g) override;
     void ShowVictoryScreen(Game& g) override;

@@ -41,7 +41,7 @@ HeadlessStop PlayHeadless(Game& g, HeadlessScheduler& scheduler, const HeadlessP
         if (play.days >= 0 && daysPlayed >= play.days) return HeadlessStop::DaysPlayed;
         if (!g.hooks.CheckScenarioEnd && DateReached(h)) return HeadlessStop::EndDate;
         if (steps++ >= play.tickLimit) return HeadlessStop::Stalled;
-        const bool ordersOpen = g.vars.Phase == kPhaseOrders || g.vars.DeploymentPhase != 0;
+        const bool ordersOpen = g.vars.Phase == kPhaseOrders || DeploymentOpen(g);
         if (ordersOpen && !AnyTickerOn(scheduler)) {
             // The side played here has no more orders to give.
             Game* game = &g;

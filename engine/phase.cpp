@@ -171,6 +171,12 @@ void BeginOrdersPhase(Game& g) {
     ShowOrdersToolbar(g, true);
     g.frontend->SetShown(Control::EndOrdersBtn, true);
     g.frontend->SetShown(Control::RequestOrdersBtn, false);
+    // In a network game each side deploys in its first Orders Phase, which
+    // has End Orders only until the deployment is over.
+    if (IsNetworkGame(g) && v.DeploymentPhase) {
+        ShowOrdersToolbar(g, false);
+        SetLabel(g, Label::PhaseText, "Deployment Phase");
+    }
     // Under Full fog the reports that reached the army wait in the viewer,
     // which opens on the local army.
     if (LocalReportsWaiting(g)) {
@@ -179,26 +185,31 @@ void BeginOrdersPhase(Game& g) {
     }
 }
 
+bool DeploymentOpen(const Game& g) {
+    if (!g.vars.DeploymentPhase) return false;
+    return !IsNetworkGame(g) || g.vars.Phase == kPhaseOrders;
+}
+
 void EndOrdersBtnClick(Game& g) {
     GameVars& v = g.vars;
-    // A second click queued behind the first finds the Orders Phase over.
-    if (v.Phase != kPhaseOrders && !v.DeploymentPhase) return;
+    // A second click queued behind the first finds the Orders Phase over;
+    // in a network game End Orders ends only this machine's own turn.
+    if (v.Phase != kPhaseOrders && !DeploymentOpen(g)) return;
     v.CanGiveOrders = 0;
-    bool autosave = v.AutoSave != 0;
-    if (v.DeploymentPhase) {
-        if (!IsNetworkGame(g)) {
-            v.DeploymentPhase = 0;
-            SetLabel(g, Label::MessageText, "Deployment Phase Over");
-            g.frontend->ShowGameMessage("Deployment Phase Over");
-            SetLabel(g, Label::PhaseText, "Orders Phase");
-            v.Phase = kPhaseOrders;
-            return;
-        }
-        // In a network game the deployment ends as the Orders Phase does,
-        // but writes no autosave.
+    const bool autosave = v.AutoSave != 0;
+    if (DeploymentOpen(g)) {
+        // The deployment is over and the Orders Phase follows (in a network
+        // game the side's own, in its turn of the hand-over).
         v.DeploymentPhase = 0;
-        if (v.IsHost) g.peer->SendTickStatus();
-        autosave = false;
+        SetLabel(g, Label::MessageText, "Deployment Phase Over");
+        g.frontend->ShowGameMessage("Deployment Phase Over");
+        SetLabel(g, Label::PhaseText, "Orders Phase");
+        v.Phase = kPhaseOrders;
+        if (IsNetworkGame(g)) {
+            ShowOrdersToolbar(g, true);
+            if (v.IsHost) g.peer->SendTickStatus();
+        }
+        return;
     }
     v.ArmySelected = 0;
     v.CorpsSelected = 0;

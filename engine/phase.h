@@ -36,6 +36,10 @@ const char* RunningPhaseText(int phase);
 void ShowRunningPhase(Game& g, RunningPhase phase);
 
 void BeginOrdersPhase(Game& g);
+// The Deployment Phase is this machine's to play now: in a solitaire game
+// from the window's first showing, in a network game in the side's own
+// first Orders Phase (France's, then Prussia's), never in the other's.
+bool DeploymentOpen(const Game& g);
 void EndOrdersBtnClick(Game& g);
 void EndOrdersPhase(Game& g);
 void BeginMovementPhase(Game& g);

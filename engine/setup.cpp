@@ -330,12 +330,13 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
     return d.ScenarioChoice != kNoChoice;
 }
 
+bool IsNewGame(const TGameHeader& h) { return h.StartPeriod == h.Period && h.StartDay == h.Day; }
+
 void MainWindowCreated(Game& g) {
     GameVars& v = g.vars;
     const TGameHeader& h = g.header();
     v.DeploymentPhase = 0;
-    const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
-    if (newGame && h.FreeDeployment) v.DeploymentPhase = 1;
+    if (IsNewGame(h) && h.FreeDeployment) v.DeploymentPhase = 1;
     // The computer opponent plans for every computer-run side, in a network
     // game on the host, so it needs its memory of earlier games there too.
     if (!IsNetworkGame(g) || g.vars.IsHost) {
@@ -376,6 +377,9 @@ void MainWindowFirstShown(Game& g) {
         v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
         g.frontend->SetLabel(Label::TimeCap, v.TimeText);
         g.frontend->SetLabel(Label::DateCap, v.DateText);
+        // End Orders waits for this side's first turn (its deployment, or
+        // its Orders Phase).
+        g.frontend->SetShown(Control::EndOrdersBtn, false);
         RebuildHexStacks(g);
         g.frontend->Repaint();
         return;
@@ -410,6 +414,7 @@ void MainWindowFirstShown(Game& g) {
     if (IsNetworkGame(g) && v.IsHost) {
         g.frontend->SetLabel(Label::PhaseText, "Awaiting Prussia");
         g.frontend->SetLabel(Label::MessageText, "Waiting...");
+        g.frontend->SetShown(Control::EndOrdersBtn, false);
     }
 }
 

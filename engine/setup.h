@@ -96,6 +96,10 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show,
 // year) when it passes the month's end; a month outside 1..12 keeps its day.
 void ExtendEndDate(TGameHeader& h);
 
+// A game is new when its current day and period are its start day and
+// period (a scenario, or a game saved before its first period passed).
+bool IsNewGame(const TGameHeader& h);
+
 // The game's part of the main window's creation, once the start-up has set
 // up or loaded a game: the Deployment Phase of a new game with Free
 // Deployment, the history files of a solitaire game, the local side, and the

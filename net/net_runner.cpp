@@ -8,7 +8,7 @@ NetStep StepNetworked(Game& g, HeadlessScheduler& scheduler, NetPlay& net) {
     if (net.Finished()) return NetStep::Finished;
     const bool moving = scheduler.TickerOn(Ticker::Campaign) || scheduler.TickerOn(Ticker::Battle);
     const bool polling = scheduler.TickerOn(Ticker::NetSync);
-    const bool ordersOpen = g.vars.Phase == kPhaseOrders || g.vars.DeploymentPhase != 0;
+    const bool ordersOpen = g.vars.Phase == kPhaseOrders || DeploymentOpen(g);
     if (ordersOpen && !moving && !polling && !g.header().GameOver) {
         // The side played here has no more orders to give.
         Game* game = &g;

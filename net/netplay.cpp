@@ -10,6 +10,8 @@
 #include "net/netplay.h"
 
 
+#include "engine/setup.h"
+
 
 namespace korvanne::net {
 
@@ -68,8 +70,7 @@ void NetPlay::Send(const Bytes& m) {
 void NetPlay::Connected() {
     TakeBaseline();
     const TGameHeader& h = g_.header();
-    const bool newGame = h.StartPeriod == h.Period && h.StartDay == h.Day;
-    sendAllOnce_ = !newGame && g_.vars.IsHost;
+    sendAllOnce_ = !IsNewGame(h) && g_.vars.IsHost;
 }
 
 // The machine that does not move the units shows the phase the host is in,

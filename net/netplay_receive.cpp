@@ -9,6 +9,7 @@
 #include "engine/aggregates.h"
 #include "engine/clock.h"
 #include "engine/phase.h"
+#include "engine/setup.h"
 #include "engine/stacks.h"
 #include "engine/validate.h"
 #include "net/checksums.h"
@@ -110,7 +111,13 @@ void NetPlay::RepaintMap() {
     g_.frontend->ProcessPendingEvents();
 }
 
-void NetPlay::On(const GameParametersMsg& m) { TakeHeader(m.h, kMsgGameParameters); }
+void NetPlay::On(const GameParametersMsg& m) {
+    if (!TakeHeader(m.h, kMsgGameParameters)) return;
+    // The host's options rule the game: a new game deploys when the host
+    // chose "Free Deployment", whatever was ticked here.
+    const TGameHeader& h = g_.header();
+    if (IsNewGame(h)) g_.vars.DeploymentPhase = h.FreeDeployment ? 1 : 0;
+}
 
 void NetPlay::On(const TickStatusMsg& m) {
     const TGameHeader& h = m.h;

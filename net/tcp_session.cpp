@@ -387,18 +387,33 @@ void TcpSession::DropWaiting(QTcpSocket* s) {
 }
 
 void TcpSession::OnReadyRead(QTcpSocket* s) {
+    while (ReadFrames(s)) {
+    }
+}
+
+bool TcpSession::ReadFrames(QTcpSocket* s) {
     auto it = conns_.find(s);
-    if (it == conns_.end()) return;
-    const QByteArray got = s->readAll();
-    it->second.buffer.append(got.constData(), static_cast<std::size_t>(got.size()));
-    if (s == peer_) lastHeard_ = Now();
-    for (;;) {
-        it = conns_.find(s);
-        if (it == conns_.end()) return;   // dropped while handling a frame
-        std::string& b = it->second.buffer;
-        if (b.size() < 4) return;
+    if (it == conns_.end()) return false;
+    std::string& b = it->second.buffer;
+    // A connection that has not joined is read one frame at a time: its
+    // first frame decides what becomes of it (it joins, or it is answered
+    // or refused and closed), so however much it sends, no more is read.
+    const bool joined = s == peer_;
+    const qint64 want = joined ? s->bytesAvailable()
+                               : static_cast<qint64>(4 + kMaxFrame) - static_cast<qint64>(b.size());
+    if (want <= 0) return false;
+    const std::size_t had = b.size();
+    b.resize(had + static_cast<std::size_t>(want));
+    const qint64 got = s->read(b.data() + had, want);
+    b.resize(had + static_cast<std::size_t>(std::max<qint64>(got, 0)));
+    if (got <= 0) return false;
+    if (joined) lastHeard_ = Now();
+    // The frames are taken from an offset into the buffer, which loses
+    // what they held once, at the end.
+    std::size_t at = 0;
+    while (b.size() - at >= 4) {
         std::uint32_t n = 0;
-        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
         if (n < 1 || n > kMaxFrame) {
             if (s == peer_) {
                 DropPeer();
@@ -406,29 +421,33 @@ void TcpSession::OnReadyRead(QTcpSocket* s) {
                     if (events_.sessionLost) events_.sessionLost("a frame of " + std::to_string(n) + " bytes, must be 1..1024");
                 });
             } else {
-                conns_.erase(s);
-                s->disconnect(this);
-                s->abort();
-                s->deleteLater();
+                DropWaiting(s);
             }
-            return;
+            return false;
         }
-        if (b.size() < 4 + n) return;
-        const std::string frame = b.substr(4, n);
-        b.erase(0, 4 + n);
+        if (b.size() - at < 4 + n) break;
+        const std::string frame = b.substr(at + 4, n);
+        at += 4 + n;
         Frame(s, static_cast<std::uint8_t>(frame[0]), reinterpret_cast<const std::uint8_t*>(frame.data()) + 1, n - 1);
+        if (conns_.find(s) == conns_.end()) return false;   // dropped while handling the frame
     }
+    b.erase(0, at);
+    return s->bytesAvailable() > 0;
 }
 
-void TcpSession::RefuseAndDrop(QTcpSocket* s, const std::string& why) {
-    std::string payload;
-    PutShort(payload, why, 255);
-    WriteFrame(s, kRefuse, payload);
+void TcpSession::AnswerAndDrop(QTcpSocket* s, std::uint8_t type, const std::string& payload) {
+    WriteFrame(s, type, payload);
     s->flush();
     conns_.erase(s);
     s->disconnect(this);
     s->disconnectFromHost();
     s->deleteLater();
+}
+
+void TcpSession::RefuseAndDrop(QTcpSocket* s, const std::string& why) {
+    std::string payload;
+    PutShort(payload, why, 255);
+    AnswerAndDrop(s, kRefuse, payload);
 }
 
 void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
@@ -489,10 +508,10 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         if (type == kHello) {
             HelloFrom(s, payload);
         } else if (type == kQuery) {
+            // One answer, and the connection goes: a question is asked once.
             std::string answer;
             PutShort(answer, open_ ? session_ : "", 64);
-            WriteFrame(s, kSessions, answer);
-            s->flush();
+            AnswerAndDrop(s, kSessions, answer);
         } else {
             RefuseAndDrop(s, "The game expected a hello.");
         }

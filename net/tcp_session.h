@@ -50,9 +50,13 @@ std::string LocalHostIP();
 // network address (localIP); empty when it has none to tell.
 std::string TellHostedAddress(const std::string& listeningOn, const std::string& localIP, int port);
 
-// A connection that has not said hello within this time is closed, and no
-// more than this many wait at once (the oldest goes first to make room, so
-// a guest that says hello at once always gets in).
+// A connection that has not said hello within this time is closed whatever
+// it sends, and no more than this many wait at once (the oldest goes first
+// to make room, so a guest that says hello at once always gets in).  Until
+// it has joined, a connection is read one frame at a time and its first
+// frame settles it: a hello joins or is refused, a question for the
+// session's name gets its one answer, and anything else is refused; all
+// but a welcomed hello close the connection.
 inline constexpr int kHelloMs = 3000;
 inline constexpr int kMaxWaitingConnections = 16;
 
@@ -107,11 +111,16 @@ private:
 
     void OnNewConnection();
     void OnReadyRead(QTcpSocket* s);
+    // Reads what has come (one frame's worth from a connection that has not
+    // joined) and hands over its whole frames; true when more waits.
+    bool ReadFrames(QTcpSocket* s);
     void OnDisconnected(QTcpSocket* s);
     void OnHeartbeat();
     void Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* payload, std::size_t n);
     void WriteFrame(QTcpSocket* s, std::uint8_t type, const std::string& payload);
     void HelloFrom(QTcpSocket* s, const std::string& payload);
+    // Sends one frame and closes the connection once it has gone out.
+    void AnswerAndDrop(QTcpSocket* s, std::uint8_t type, const std::string& payload);
     void RefuseAndDrop(QTcpSocket* s, const std::string& why);
     void DropPeer();
     void CloseWith(const std::string& goodbye);

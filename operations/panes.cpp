@@ -127,7 +127,7 @@ void Panes::SetPanelMode(BottomPanelMode mode) {
             HideDisplayTexts();
             SetText(PaneId::CHQRestBtn, "Rest next day");
             for (PaneId n : {PaneId::ArmyBtnPanel, PaneId::BrgdBtnPanel, PaneId::DvnOrdersPanel}) ShowRow(n, false);
-            const bool deploying = g_.vars.DeploymentPhase != 0;
+            const bool deploying = DeploymentOpen(g_);
             ShowRow(PaneId::FreeDeployBtn, deploying);
             ShowRow(PaneId::CorpsBtnPanel, !deploying);
             break;
@@ -248,7 +248,7 @@ void Panes::FillCorpsPane() {
     k.DraftRest = 0;
     // In the Deployment Phase the Deployment button stands where the row
     // would be, and the row stays hidden.
-    ShowRow(PaneId::CorpsBtnPanel, OrdersPhase(g_) && v.DeploymentPhase == 0);
+    ShowRow(PaneId::CorpsBtnPanel, OrdersPhase(g_) && !DeploymentOpen(g_));
     EndTarget();
 }
 

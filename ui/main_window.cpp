@@ -507,7 +507,7 @@ void KorvanneWindow::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] {
         Post([this] {
             MainWindowFirstShown(g_);
-            if (g_.vars.DeploymentPhase) ShowDeploymentToolbar();
+            if (DeploymentOpen(g_)) ShowDeploymentToolbar();
             Repaint();
         });
     });

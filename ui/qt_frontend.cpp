@@ -88,9 +88,13 @@ bool QtFrontend::AskYesNo(std::string_view question) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<std::string> QtFrontend::AskFile(bool save) {
+std::optional<FileName> QtFrontend::AskFile(bool save) {
     if (window_) window_->FlushRepaint();
-    if (askFileName) return askFileName(save);
+    if (askFileName) {
+        const auto path = askFileName(save);
+        if (!path) return std::nullopt;
+        return ChosenFile(*path);
+    }
     QWidget* parent = window_ ? static_cast<QWidget*>(window_.data()) : startUpParent_.data();
     const QString filter = QStringLiteral("ksd (*.ksd)");
     QString chosen =
@@ -104,11 +108,11 @@ std::optional<std::string> QtFrontend::AskFile(bool save) {
     // A file of the data folder is named as the folder's own.
     const QString relative = QDir(dataDir_).relativeFilePath(chosen);
     if (!relative.startsWith(QStringLiteral(".."))) chosen = relative;
-    return controls::ToLatin1(chosen);
+    return ChosenFile(controls::ToLatin1(chosen));
 }
 
-std::optional<std::string> QtFrontend::AskSaveFileName() { return AskFile(true); }
-std::optional<std::string> QtFrontend::AskOpenFileName() { return AskFile(false); }
+std::optional<FileName> QtFrontend::AskSaveFileName() { return AskFile(true); }
+std::optional<FileName> QtFrontend::AskOpenFileName() { return AskFile(false); }
 
 namespace {
 

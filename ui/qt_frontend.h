@@ -49,8 +49,8 @@ public:
     void Repaint() override;
     void ProcessPendingEvents() override;
     bool AskYesNo(std::string_view question) override;
-    std::optional<std::string> AskSaveFileName() override;
-    std::optional<std::string> AskOpenFileName() override;
+    std::optional<FileName> AskSaveFileName() override;
+    std::optional<FileName> AskOpenFileName() override;
     int RunDialog(GameDialog dialog) override;
 
     void CloseMainWindow(Game& g) override;
@@ -87,7 +87,7 @@ public:
     std::function<std::optional<std::string>(bool save)> askFileName;
 
 private:
-    std::optional<std::string> AskFile(bool save);
+    std::optional<FileName> AskFile(bool save);
     QString dataDir_;
     QPointer<KorvanneWindow> window_;
     QPointer<QWidget> startUpParent_;

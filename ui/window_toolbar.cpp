@@ -117,7 +117,7 @@ void KorvanneWindow::ToolbarClick(MainPart button) {
     Post([this, button] {
         switch (button) {
             case MainPart::EndOrdersBtn: {
-                const bool deploying = g_.vars.DeploymentPhase != 0;
+                const bool deploying = DeploymentOpen(g_);
                 EndOrdersBtnClick(g_);
                 if (deploying && !g_.vars.DeploymentPhase) ShowOrdersToolbar();
                 break;

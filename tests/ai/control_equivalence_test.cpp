@@ -9,6 +9,7 @@
 
 #include "engine/fingerprint.h"
 #include "engine/filestore.h"
+#include "engine/history_buffer.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_control.h"
 
@@ -28,7 +29,7 @@ struct Case {
 std::vector<u8> FileBytes(const fs::path& dir, const std::string& name) {
     std::vector<u8> bytes;
     std::string error;
-    DirectoryFileStore(dir.string()).Read(name, bytes, error);
+    DirectoryFileStore(dir.string()).Read(name, kHistoryBytes, bytes, error);
     return bytes;
 }
 

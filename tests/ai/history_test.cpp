@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -189,6 +190,14 @@ TEST(HistoryFiles, MissingShortAndOutOfRangeFiles) {
     EXPECT_EQ(RuleCounter(h, 2, 2, 2, 4), kRuleCounterMin);
     EXPECT_EQ(RuleCounter(h, 1, 1, 1, 0), kRuleCounterMax);
     EXPECT_EQ(StageScore(h, 1, 1, 1), kStageScoreMin);
+
+    // A file larger than any history file is none: an empty memory.
+    bytes.assign(kMaxHistoryFileBytes + 1, 0x5A);
+    store->Put("FixtureC.his", bytes);
+    LoadHistory(*g);
+    ASSERT_TRUE(g->history);
+    const auto* empty = reinterpret_cast<const u8*>(g->history.get());
+    EXPECT_EQ(std::count(empty, empty + kHistoryBytes, 0x5A), 0);
 }
 
 TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {

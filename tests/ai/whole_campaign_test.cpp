@@ -162,7 +162,7 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     const std::vector<u8> shippedFrench = [&] {
         std::vector<u8> v;
         std::string err;
-        DirectoryFileStore(data.string()).Read(std::string(name) + "F.his", v, err);
+        DirectoryFileStore(data.string()).Read(std::string(name) + "F.his", kHistoryBytes, v, err);
         return v;
     }();
 
@@ -185,11 +185,11 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     // The run wrote its history into its own directory.
     std::vector<u8> written;
     std::string err;
-    ASSERT_TRUE(DirectoryFileStore(dir.string()).Read(std::string(name) + "F.his", written, err));
+    ASSERT_TRUE(DirectoryFileStore(dir.string()).Read(std::string(name) + "F.his", kHistoryBytes, written, err));
     EXPECT_EQ(written.size(), kHistoryBytes);
     EXPECT_NE(written, shippedFrench);
     std::vector<u8> again;
-    DirectoryFileStore(data.string()).Read(std::string(name) + "F.his", again, err);
+    DirectoryFileStore(data.string()).Read(std::string(name) + "F.his", kHistoryBytes, again, err);
     EXPECT_EQ(again, shippedFrench) << "the shipped file is untouched";
 
     const RunResult second = PlayCampaign(dir, choice, fullFog);
@@ -228,7 +228,7 @@ TEST(LearningSeries, WeightsAtZeroComeBackAfterBadStages) {
     DirectoryFileStore files(dir.string());
     std::vector<u8> bytes;
     std::string err;
-    ASSERT_TRUE(files.Read("JenaC.his", bytes, err)) << err;
+    ASSERT_TRUE(files.Read("JenaC.his", kHistoryBytes, bytes, err)) << err;
     auto start = HistoryFromBytes(bytes);
     for (int p = 1; p <= kHistoryPlans; ++p)
         for (int l = 1; l <= kPlanStages; ++l) {
@@ -242,7 +242,7 @@ TEST(LearningSeries, WeightsAtZeroComeBackAfterBadStages) {
     for (int game = 1; game <= kGames; ++game) {
         const RunResult r = PlayCampaign(dir, 1, false, static_cast<u32>(game), false);
         ASSERT_EQ(r.stop, HeadlessStop::GameOver) << "game " << game;
-        ASSERT_TRUE(files.Read("JenaC.his", bytes, err)) << err;
+        ASSERT_TRUE(files.Read("JenaC.his", kHistoryBytes, bytes, err)) << err;
         const auto h = HistoryFromBytes(bytes);
         std::vector<int> row;
         for (int l = 1; l <= kPlanStages; ++l)

@@ -47,10 +47,46 @@ TEST(SaveGame, NamesOfTheThreeFiles) {
     }
 }
 
-TEST(SaveGame, LongNamesAreCutTo79) {
-    std::string name(100, 'a');
-    EXPECT_EQ(SaveStem(name), std::string(79, 'a'));
+// A name the game cannot keep whole is refused before anything is written,
+// never cut: the state file's own name has at most 79 characters, whatever
+// its folder.
+TEST(SaveGame, NamesTooLongOrEmptyAreRefusedInWordsAndNothingIsWritten) {
+    const struct {
+        std::string chosen;
+        const char* ksd;       // the file written, or null when refused
+        const char* refusal;   // what the message says then
+    } cases[] = {
+        {std::string(75, 'a'), "aaa", nullptr},
+        {std::string(75, 'a') + ".KSD", "aaa", nullptr},
+        {"saves/" + std::string(75, 'a'), "saves/aaa", nullptr},
+        {std::string(76, 'a'), nullptr, "is longer than 79 characters"},
+        {std::string(76, 'a') + ".KSD", nullptr, "is longer than 79 characters"},
+        {std::string(251, 'a'), nullptr, "is longer than 79 characters"},
+        {"saves/", nullptr, "a saved game needs a name"},
+        {".KSD", nullptr, "a saved game needs a name"},
+        {"saves/.ksd", nullptr, "a saved game needs a name"},
+    };
+    for (const auto& c : cases) {
+        auto g = testing::MakeFixtureGame();
+        Front(*g).answers = {c.chosen, "yes"};
+        SaveGameBtnClick(*g);
+        const auto msgs = Front(*g).Lines("message:");
+        if (c.ksd) {
+            EXPECT_TRUE(msgs.empty()) << c.chosen;
+            std::string ksd = c.ksd;
+            ksd.replace(ksd.find("aaa"), 3, std::string(75, 'a'));
+            EXPECT_NE(Files(*g).Get(ksd + ".KSD"), nullptr) << c.chosen;
+            EXPECT_NE(Files(*g).Get(ksd + ".KSM"), nullptr) << c.chosen;
+            continue;
+        }
+        EXPECT_EQ(Files(*g).writes, 0) << c.chosen;
+        EXPECT_TRUE(Files(*g).Names().empty()) << c.chosen;
+        ASSERT_EQ(msgs.size(), 1u) << c.chosen;
+        EXPECT_EQ(msgs[0].rfind("message: Not saved: ", 0), 0u) << msgs[0];
+        EXPECT_NE(msgs[0].find(c.refusal), std::string::npos) << msgs[0];
+    }
     EXPECT_EQ(MapFileFor("Game1.KSD"), "Game1.KSM");
+    EXPECT_EQ(MapFileFor(std::string(90, 'b') + ".KSD"), std::string(90, 'b') + ".KSM");
 }
 
 TEST(SaveGame, TwoSavesLeaveOneConnectionFileFromTheLater) {
@@ -369,14 +405,17 @@ TEST(LoadGame, ANetworkGameTakesOnlyANetworkGamesSave) {
     }
 }
 
-TEST(LoadGame, LongerFileIsReadOnlyUpToItsBlock) {
+// No file of the game is longer than its block: a longer one is refused
+// and never read.
+TEST(LoadGame, ALongerFileIsRefused) {
     auto src = SavedFixture();
     auto b = *Files(*src).Get("Game1.KSD");
     b.resize(kStateBytes + 100, 0xEE);
     Files(*src).Put("Game1.KSD", b);
     auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
-    ASSERT_TRUE(LoadScenarioFiles(*g, "Game1"));
-    EXPECT_EQ(std::memcmp(&g->state, b.data(), kStateBytes), 0);
+    const FileResult r = LoadScenarioFiles(*g, "Game1");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.message, "Game1.KSD is too long: 158802 bytes where at most 158702 are read.");
 }
 
 TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
@@ -398,9 +437,9 @@ TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
         }
         EXPECT_EQ(count, 1);
         std::vector<u8> got;
-        ASSERT_TRUE(files.Read("Cnxn.Ksc", got, err));
+        ASSERT_TRUE(files.Read("Cnxn.Ksc", kConnectionBytes, got, err));
         EXPECT_EQ(std::string(got.begin(), got.end() - 1), "second");
-        EXPECT_FALSE(files.Read("missing.KSD", got, err));
+        EXPECT_FALSE(files.Read("missing.KSD", kConnectionBytes, got, err));
         EXPECT_EQ(err, "not found");
         // A write into a directory that does not exist fails and says so.
         EXPECT_FALSE(files.Write("nowhere/Game1.KSD", a, sizeof a, err));
@@ -434,7 +473,7 @@ std::vector<std::string> Listing(const std::filesystem::path& dir) {
             std::vector<u8> bytes;
             std::string err;
             DirectoryFileStore(e.path().parent_path().string())
-                .Read(e.path().filename().string(), bytes, err);
+                .Read(e.path().filename().string(), std::size_t{1} << 20, bytes, err);
             unsigned long sum = 0;
             for (u8 b : bytes) sum = sum * 31 + b;
             line += " " + std::to_string(bytes.size()) + " " + std::to_string(sum);
@@ -519,7 +558,7 @@ TEST(FileNames, TheDirectoryStoreTakesOnlyPlainNames) {
         EXPECT_FALSE(store.Resolve(name)) << name;
         EXPECT_FALSE(store.Write(name, bytes, sizeof bytes, err)) << name;
         EXPECT_EQ(err, kNotPlainName) << name;
-        EXPECT_FALSE(store.Read(name, got, err)) << name;
+        EXPECT_FALSE(store.Read(name, kConnectionBytes, got, err)) << name;
         EXPECT_EQ(err, kNotPlainName) << name;
         EXPECT_FALSE(store.Exists(name)) << name;
         // The memory store refuses the same names.
@@ -594,7 +633,7 @@ TEST(ConnectionFile, TheWholeTableSurvivesSaveAndLoadByteForByte) {
     SaveGameBtnClick(*g);
     std::vector<u8> first;
     std::string err;
-    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", first, err)) << err;
+    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", kConnectionBytes, first, err)) << err;
     ASSERT_EQ(first.size(), kConnectionBytes);
     EXPECT_EQ(std::memcmp(first.data(), &g->connections, kConnectionBytes), 0);
 
@@ -606,7 +645,7 @@ TEST(ConnectionFile, TheWholeTableSurvivesSaveAndLoadByteForByte) {
     EXPECT_EQ(std::memcmp(&again->connections, &g->connections, kConnectionBytes), 0);
     SaveGameBtnClick(*again);
     std::vector<u8> second;
-    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", second, err)) << err;
+    ASSERT_TRUE(DirectoryFileStore(t.data.string()).Read("cnxn.KSC", kConnectionBytes, second, err)) << err;
     EXPECT_EQ(second, first);
 
     // A connection file of the older length, 11999 bytes, is still read.

@@ -718,28 +718,23 @@ TEST_F(PhaseTest, TheComputerPlansTwiceInItsFirstNight) {
 
 struct NetworkEndCase {
     int localSide;
-    u8 deployment;
     bool prussianMessage;
 };
 
-TEST_F(PhaseTest, NetworkEndOrdersAndTheDeploymentPhase) {
-    const NetworkEndCase cases[] = {{kFrance, 0, true}, {kPrussia, 0, false}, {kFrance, 1, true}};
+TEST_F(PhaseTest, NetworkEndOrdersStartsTheHandOver) {
+    const NetworkEndCase cases[] = {{kFrance, true}, {kPrussia, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("local side " + std::to_string(c.localSide) + " deployment " +
-                     std::to_string(c.deployment));
+        SCOPED_TRACE("local side " + std::to_string(c.localSide));
         fe.transcript.clear();
         recorder = Recorder{};
         SetUp();   // a fresh game for each case
         g->header().Networked = 1;
         g->vars.IsHost = c.localSide == kFrance ? 1 : 0;
         g->vars.LocalSide = static_cast<u16>(c.localSide);
-        g->vars.DeploymentPhase = c.deployment;
         g->vars.SideReady[1] = g->vars.SideReady[2] = 1;
         g->vars.Phase = kPhaseOrders;
         EndOrdersBtnClick(*g);
-        EXPECT_EQ(g->vars.DeploymentPhase, 0);
-        // The deployment's End Orders writes no autosave; the others do.
-        EXPECT_EQ(Files().Get("Autosave.KSD") != nullptr, c.deployment == 0);
+        EXPECT_NE(Files().Get("Autosave.KSD"), nullptr);
         EXPECT_EQ(!fe.Lines("message: Prussian Orders Phase").empty(), c.prussianMessage);
         EXPECT_EQ(int(side(*g, kFrance).OrdersDone), c.localSide == kFrance ? 1 : 0);
         EXPECT_EQ(g->vars.SideReady[1] + g->vars.SideReady[2], 0);
@@ -747,8 +742,56 @@ TEST_F(PhaseTest, NetworkEndOrdersAndTheDeploymentPhase) {
         EXPECT_TRUE(S().TickerOn(Ticker::NetSync));
         EXPECT_FALSE(S().TickerOn(Ticker::Campaign));
         EXPECT_EQ(recorder.calls.back(), "SendComputeChecksums");
+        EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendTickStatus"), 0);
+    }
+}
+
+// In a network game each side deploys in its own first Orders Phase: End
+// Orders there ends the deployment into that Orders Phase (the host tells
+// its clock), with no hand-over and no autosave; while the other side has
+// its turn, End Orders does nothing at all.
+struct NetworkDeploymentCase {
+    int localSide;
+    bool ownTurn;
+};
+
+TEST_F(PhaseTest, NetworkDeploymentEndsInTheSidesOwnTurn) {
+    const NetworkDeploymentCase cases[] = {{kFrance, true}, {kPrussia, true}, {kFrance, false}, {kPrussia, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("local side " + std::to_string(c.localSide) + (c.ownTurn ? " in its turn" : " waiting"));
+        fe.transcript.clear();
+        recorder = Recorder{};
+        SetUp();
+        g->header().Networked = 1;
+        g->vars.IsHost = c.localSide == kFrance ? 1 : 0;
+        g->vars.LocalSide = static_cast<u16>(c.localSide);
+        g->vars.OtherSide = static_cast<u16>(c.localSide == kFrance ? kPrussia : kFrance);
+        g->vars.DeploymentPhase = 1;
+        g->header().OrdersSide = static_cast<u16>(c.ownTurn ? c.localSide : g->vars.OtherSide);
+        if (c.ownTurn) {
+            BeginOrdersPhase(*g);
+            EXPECT_EQ(fe.Text(Label::PhaseText), "Deployment Phase");
+            EXPECT_FALSE(fe.Shown(Control::SaveGameBtn));
+            EXPECT_TRUE(fe.Shown(Control::EndOrdersBtn));
+        }
+        EXPECT_EQ(DeploymentOpen(*g), c.ownTurn);
+        EndOrdersBtnClick(*g);
+        EXPECT_EQ(Files().Get("Autosave.KSD"), nullptr);
+        EXPECT_FALSE(S().TickerOn(Ticker::NetSync));
+        EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendComputeChecksums"), 0);
         EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendTickStatus"),
-                  c.deployment ? 1 : 0);
+                  c.ownTurn && c.localSide == kFrance ? 1 : 0);
+        if (c.ownTurn) {
+            EXPECT_EQ(g->vars.DeploymentPhase, 0);
+            EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+            EXPECT_EQ(fe.Text(Label::PhaseText), "Orders Phase");
+            EXPECT_FALSE(fe.Lines("message: Deployment Phase Over").empty());
+            EXPECT_TRUE(fe.Shown(Control::SaveGameBtn));
+        } else {
+            EXPECT_EQ(g->vars.DeploymentPhase, 1);
+            EXPECT_EQ(g->vars.Phase, kPhaseNone);
+            EXPECT_TRUE(fe.transcript.empty());
+        }
     }
 }
 

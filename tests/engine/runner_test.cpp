@@ -204,6 +204,35 @@ TEST(CampaignRunner, SaveIntoAMissingFolderMakesIt) {
     EXPECT_TRUE(fs::exists(folder / "cnxn.KSC"));
 }
 
+// The save goes into the folder named, however long its path, under the
+// name given, and the game goes on from there; a name that is only a
+// folder is refused in words and writes nothing.
+TEST(CampaignRunner, SaveIntoALongFolderPathAndGoOnFromIt) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path folder =
+        dir / "long_folder_of_saved_games_for_the_campaign" / "and_another_level_of_folders";
+    ASSERT_GT(folder.string().size(), 79u);
+    RunResult r = RunCampaign(
+        "--scenario Jena --days 1 --save '" + (folder / "MyLongGame").string() + "' --data '" + kData + "'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::file_size(folder / "MyLongGame.KSD"), 158702u);
+    EXPECT_EQ(fs::file_size(folder / "MyLongGame.KSM"), 68800u);
+    r = RunCampaign("--scenario '" + (folder / "MyLongGame.KSD").string() + "' --days 1 --data '" +
+                        folder.string() + "'",
+                    dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena ", 0), 0u) << r.out;
+
+    fs::create_directories(dir / "x");
+    r = RunCampaign("--scenario Jena --days 1 --save '" + (dir / "x").string() + "/' --data '" + kData + "'", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("korvanne-campaign: the game was not saved: a saved game needs a name."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "x"));
+}
+
 TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();

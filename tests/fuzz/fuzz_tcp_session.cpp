@@ -5,7 +5,8 @@
 // the sessions (the welcome, the refusal and its text, the session's name).
 // Only 127.0.0.1 and ports the system picks are used.  Neither end may
 // crash, leave undefined behaviour or hang; what a session hands to the game
-// must be a message of at most 1023 bytes from a named player.
+// must be a message of at most 1023 bytes from a named player, and a
+// connection the host has not welcomed gets one frame back at most.
 //
 // An input: a mode byte (bit 0: this process is the joining machine, with
 // bit 1 it only asks for the sessions; else it is the host), a byte that
@@ -69,6 +70,23 @@ net::SessionEvents CheckedEvents(long& messages) {
     return e;
 }
 
+// A connection the host has not welcomed gets one frame at most (the
+// answer to its question, or its refusal) and is then closed.
+void CheckOneAnswerUnlessWelcomed(const QByteArray& got) {
+    int frames = 0;
+    std::uint8_t first = 0;
+    for (qsizetype at = 0; at + 5 <= got.size();) {
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(got[at + i]);
+        if (frames++ == 0) first = static_cast<std::uint8_t>(got[at + 4]);
+        if (n < 1 || n > static_cast<std::uint32_t>(net::kMaxFrame)) Fault("the host sent a frame of " + std::to_string(n) + " bytes");
+        at += 4 + static_cast<qsizetype>(n);
+    }
+    constexpr std::uint8_t kWelcome = 2;
+    if (frames > 1 && first != kWelcome)
+        Fault("a connection that has not joined got " + std::to_string(frames) + " frames");
+}
+
 void AsHost(const std::uint8_t* wire, std::size_t n, std::size_t split) {
     long messages = 0;
     net::TcpSession host;
@@ -92,6 +110,7 @@ void AsHost(const std::uint8_t* wire, std::size_t n, std::size_t split) {
             Settle([&] { return client.bytesToWrite() == 0; }, 500);
             // The host has read what came, or has closed the connection.
             Settle([&] { return client.state() != QAbstractSocket::ConnectedState; }, 15);
+            CheckOneAnswerUnlessWelcomed(client.readAll());
         }
         client.abort();
     }

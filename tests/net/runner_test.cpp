@@ -487,13 +487,14 @@ std::string ReadText(const fs::path& file) {
 }
 
 // A computer-against-computer pair of one scenario over TCP, in two
-// processes, each writing its transcript; the options go to both.
+// processes, each writing its transcript, each with its own options.
 struct PairRun {
     RunOutput host, guest;
     std::string hostTranscript, guestTranscript;
 };
 
-PairRun PlayComputerPair(const std::string& name, const QString& scenario, const QStringList& options) {
+PairRun PlayComputerPair(const std::string& name, const QString& scenario, const QStringList& hostOptions,
+                         const QStringList& guestOptions) {
     PairRun run;
     const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-" + name);
     fs::remove_all(work);
@@ -501,7 +502,7 @@ PairRun PlayComputerPair(const std::string& name, const QString& scenario, const
     fs::create_directories(work / "guest");
     const QString port = QString::number(FreePort());
     const QString data = KORVANNE_DATA_DIR;
-    auto args = [&](const char* role, const QString& where, const QString& transcript) {
+    auto args = [&](const char* role, const QString& where, const QString& transcript, const QStringList& options) {
         QStringList a = {"--data", data, "--work", QString::fromStdString((work / role).string()), "--scenario",
                          scenario, where, "127.0.0.1:" + port, "--transcript",
                          QString::fromStdString((work / transcript.toStdString()).string())};
@@ -510,7 +511,7 @@ PairRun PlayComputerPair(const std::string& name, const QString& scenario, const
     };
     QProcess host;
     host.setReadChannel(QProcess::StandardError);
-    host.start(Runner(), args("host", "--host", "host.txt") << "--france" << "computer" << "--prussia" << "computer");
+    host.start(Runner(), args("host", "--host", "host.txt", hostOptions) << "--france" << "computer" << "--prussia" << "computer");
     if (!host.waitForStarted(10000)) return run;
     QByteArray listening;
     if (!WaitUntilListening(host, port, listening)) {
@@ -518,7 +519,7 @@ PairRun PlayComputerPair(const std::string& name, const QString& scenario, const
         run.host.err = listening.toStdString() + run.host.err;
         return run;
     }
-    run.guest = JoinListeningHost(args("guest", "--join", "guest.txt"));
+    run.guest = JoinListeningHost(args("guest", "--join", "guest.txt", guestOptions));
     run.host = Finish(host, 60000);
     run.host.err = listening.toStdString() + run.host.err;
     run.hostTranscript = ReadText(work / "host.txt");
@@ -565,7 +566,7 @@ TEST(NetworkRunner, TheGuestsStatusBarReadsTheHostsPhases) {
     testing::EnsureQtApplication();
     for (const char* scenario : {"1806", "Jena"}) {
         SCOPED_TRACE(scenario);
-        const PairRun run = PlayComputerPair(std::string("phases-") + scenario, scenario, {});
+        const PairRun run = PlayComputerPair(std::string("phases-") + scenario, scenario, {}, {});
         ASSERT_EQ(run.host.status, 0) << run.host.err;
         ASSERT_EQ(run.guest.status, 0) << run.guest.err;
         EXPECT_EQ(run.host.out, run.guest.out);
@@ -576,6 +577,42 @@ TEST(NetworkRunner, TheGuestsStatusBarReadsTheHostsPhases) {
         for (const char* phase : {"Movement Phase", "Housekeeping/AI Phase", "Supply Phase / Night",
                                   "Combat Phase", "Battle Phase", "France's orders", "Prussia's orders"})
             EXPECT_GT(Count(host, phase), 0) << phase;
+    }
+}
+
+// "Free Deployment" over the network: France deploys in its first Orders
+// Phase, Prussia in its own after the hand-over, each machine only in its
+// own turn, and the game plays to one result on both machines.  The host's
+// options rule: a guest that did not tick the box deploys all the same.
+TEST(NetworkRunner, FreeDeploymentPlaysToOneResultOnBothMachines) {
+    testing::EnsureQtApplication();
+    struct Row {
+        const char* scenario;
+        QStringList guestOptions;
+    };
+    const Row rows[] = {{"Jena", {"deploy"}}, {"1806", {"deploy"}}, {"Scharn", {"deploy"}}, {"Jena", {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scenario) + (row.guestOptions.isEmpty() ? ", the guest told by the host" : ""));
+        const PairRun run = PlayComputerPair(std::string("deploy-") + row.scenario, row.scenario, {"deploy"},
+                                             row.guestOptions);
+        EXPECT_EQ(run.host.status, 0) << run.host.err;
+        EXPECT_EQ(run.guest.status, 0) << run.guest.err;
+        const std::regex line("result: scenario=" + std::string(row.scenario) +
+                              " date=1806-10-[0-9]{2} period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" hash=[0-9a-f]{16}\n");
+        EXPECT_TRUE(std::regex_match(run.host.out, line)) << run.host.out;
+        EXPECT_EQ(run.host.out, run.guest.out);
+        EXPECT_EQ(run.host.err.find("Refused"), std::string::npos) << run.host.err;
+        EXPECT_EQ(run.guest.err.find("Refused"), std::string::npos) << run.guest.err;
+        // Each machine deployed once, in its own Orders Phase: the guest only
+        // after France's hand-over had given it its turn.
+        for (const std::string* t : {&run.hostTranscript, &run.guestTranscript}) {
+            const auto over = t->find("message: Deployment Phase Over");
+            ASSERT_NE(over, std::string::npos);
+            EXPECT_EQ(t->find("message: Deployment Phase Over", over + 1), std::string::npos);
+            EXPECT_LT(t->find("PhaseText: Deployment Phase"), over);
+        }
+        const std::string& g = run.guestTranscript;
+        EXPECT_LT(g.find("PhaseText: Enemy Orders Phase"), g.find("PhaseText: Deployment Phase"));
     }
 }
 

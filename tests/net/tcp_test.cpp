@@ -566,5 +566,106 @@ TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
     }
 }
 
+// A question for the session's name: the magic after the frame's type.
+std::string QueryFrame() {
+    std::string magic;
+    for (int i = 0; i < 4; ++i) magic.push_back(static_cast<char>((kMagic >> (8 * i)) & 0xFF));
+    return RawGuest::Frame(7, magic);
+}
+
+// A connection that has not joined is settled by its first frame: questions
+// sent together get one answer and the connection is closed; anything but a
+// hello or a question is refused and closed.
+TEST(Tcp, AConnectionThatHasNotJoinedGetsOneAnswerAndIsClosed) {
+    testing::EnsureQtApplication();
+    auto host = HostOn127();
+    ASSERT_TRUE(host->Host("Korvanne", "France"));
+    const struct {
+        const char* what;
+        std::string sent;
+        int answerType;   // the one frame that comes back
+    } cases[] = {
+        {"three questions in one write", QueryFrame() + QueryFrame() + QueryFrame(), 8},
+        {"a question and a heartbeat", QueryFrame() + RawGuest::Frame(5, ""), 8},
+        {"a heartbeat before any hello", RawGuest::Frame(5, "") + QueryFrame(), 3},
+    };
+    for (const auto& c : cases) {
+        QTcpSocket raw;
+        raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
+        ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000)) << c.what;
+        raw.write(c.sent.data(), static_cast<qint64>(c.sent.size()));
+        raw.flush();
+        std::string got;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const QByteArray b = raw.readAll();
+                got.append(b.constData(), static_cast<std::size_t>(b.size()));
+                return raw.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000))
+            << c.what;
+        const QByteArray rest = raw.readAll();
+        got.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+        ASSERT_GE(got.size(), 5u) << c.what;
+        const std::size_t n = static_cast<unsigned char>(got[0]) | (static_cast<unsigned char>(got[1]) << 8);
+        EXPECT_EQ(got.size(), 4 + n) << c.what << ": one frame and no more";
+        EXPECT_EQ(got[4], static_cast<char>(c.answerType)) << c.what;
+        if (c.answerType == 8) EXPECT_EQ(got.substr(5), std::string("\x08Korvanne")) << c.what;
+    }
+    host->Close();
+}
+
+// While a real guest joins and plays its first hand-over, one connection
+// floods questions for the session's name and never reads, and another
+// trickles a frame that never ends.  The guest joins in its normal time;
+// the flooder is closed after its one answer, the trickler when its hello
+// time is up.
+TEST(Tcp, ConnectionsThatFloodOrTrickleDoNotKeepTheGuestOut) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    hostSession->SetHelloTimeout(1500);
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    const auto port = static_cast<quint16>(hostSession->ListeningPort());
+    QTcpSocket flooder, trickler;
+    flooder.setReadBufferSize(16);   // it does not read what it is sent
+    flooder.connectToHost("127.0.0.1", port);
+    trickler.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(RunUntil([&] {
+        return flooder.state() == QAbstractSocket::ConnectedState &&
+               trickler.state() == QAbstractSocket::ConnectedState;
+    }, 3000));
+    std::string flood;
+    const std::string query = QueryFrame();
+    for (int i = 0; i < 100000; ++i) flood += query;
+    flooder.write(flood.data(), static_cast<qint64>(flood.size()));
+    const std::string announced = RawGuest::Length(1024) + '\x01';
+    trickler.write(announced.data(), static_cast<qint64>(announced.size()));
+    int trickled = 0;
+    auto trickle = [&] {
+        // One byte at a time, never the whole frame (1024 bytes).
+        if (trickler.state() == QAbstractSocket::ConnectedState && trickled < 1000) {
+            trickler.write("x", 1);
+            ++trickled;
+        }
+        StepNetworked(host.g(), host.sched(), *host.net);
+    };
+
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000, trickle));
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+    EXPECT_TRUE(RunUntil([&] {
+        return flooder.state() == QAbstractSocket::UnconnectedState &&
+               trickler.state() == QAbstractSocket::UnconnectedState;
+    }, 10000, trickle))
+        << "flooder " << flooder.state() << ", trickler " << trickler.state();
+    EXPECT_EQ(hostSession->WaitingConnections(), 0);
+    guestSession->Close();
+    hostSession->Close();
+}
+
 }  // namespace
 }  // namespace korvanne::net

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "engine/files.h"
 #include "engine/filestore.h"
 #include "engine/route.h"
@@ -529,6 +531,141 @@ TEST(ScenarioCompiler, DumpRefusesAFileOfAnUnknownSize) {
     std::string text, error;
     EXPECT_FALSE(sc::DumpImage("odd.bin", std::vector<unsigned char>(100), text, error));
     EXPECT_NE(error.find("100 bytes"), std::string::npos);
+}
+
+// What can stand where an image should: each refused in words, unread.
+TEST(ScenarioCompiler, DumpRefusesWhatIsNoImageFileUnread) {
+    const fs::path dir = TempDir("dump-hostile");
+    fs::create_directory(dir / "folder.KSD");
+    ASSERT_EQ(::mkfifo((dir / "pipe.KSD").c_str(), 0644), 0);
+    WriteText(dir / "huge.KSD", "");
+    fs::resize_file(dir / "huge.KSD", std::uintmax_t{100} << 30);   // sparse
+    const struct {
+        const char* file;
+        const char* words;
+    } cases[] = {
+        {"folder.KSD", "is a folder, not a file"},
+        {"pipe.KSD", "is not a regular file"},
+        {"huge.KSD", "is too long: 107374182400 bytes where at most 158702 are read"},
+        {"none.KSD", "not found"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        EXPECT_FALSE(sc::DumpFile((dir / c.file).string(), text, error)) << c.file;
+        EXPECT_EQ(error, (dir / c.file).string() + ": " + c.words) << c.file;
+        EXPECT_TRUE(text.empty()) << c.file;
+    }
+    std::string text, error;
+    EXPECT_TRUE(sc::DumpFile((kData / "Jena.KSD").string(), text, error)) << error;
+    fs::remove_all(dir);
+}
+
+// Keys and table names of more parts than any source needs are refused
+// with their place before the parser sees them: it follows a dotted name
+// part by part, as deep as it goes.
+TEST(ScenarioCompiler, KeysOfTooManyPartsAreRefusedWithTheirPlace) {
+    std::string key, header = "[";
+    for (int i = 0; i < 60000; ++i) key += "x.";
+    for (int i = 0; i < 60000; ++i) header += "h.";
+    key += "y = 1\n# Division slots";
+    header += "z]\nname = \"Dresden\"";
+    const Malformed cases[] = {
+        {"a dotted key of 60,000 parts", "forces.toml", "# Division slots", key.c_str(), "forces.toml",
+         "x.x.x.x.", "a key or table name of more than 64 parts"},
+        {"a table header of 60,000 parts", "jena.toml", "name = \"Dresden\"", header.c_str(), "jena.toml",
+         "h.h.h.h.", "a key or table name of more than 64 parts"},
+    };
+    for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("deep-keys"));
+
+    // Where the parts are counted, and where not.
+    std::string parts64 = "a", parts65 = "a";
+    for (int i = 1; i < 64; ++i) parts64 += ".a";
+    parts65 = parts64 + ".a";
+    const struct {
+        std::string text;
+        int line, column;   // 0: nothing refused
+    } texts[] = {
+        {parts64 + " = 1\n", 0, 0},
+        {parts65 + " = 1\n", 1, 1},
+        {"x = 1\n[" + parts65 + "]\n", 2, 2},
+        {"[[" + parts65 + "]]\n", 1, 3},
+        {"t = { " + parts65 + " = 1 }\n", 1, 7},
+        {"\"q\" . " + parts64 + " = 1\n", 1, 1},
+        {"\"" + parts65 + "\" = 1\n", 0, 0},
+        {"'" + parts65 + "' = 1\n", 0, 0},
+        {"# " + parts65 + "\n", 0, 0},
+        {"s = \"\"\"\n" + parts65 + "\n\"\"\"\n" + parts65 + " = 2\n", 4, 1},
+        {"s =  + parts65 + \n", 0, 0},
+        {"s = \"a\\\"" + parts65 + "\"\n", 0, 0},
+        {"v = [1.5, 2.5, 1806-10-14T07:00:00.5]\n", 0, 0},
+    };
+    for (const auto& t : texts) {
+        const auto at = sc::TooDeepKey(t.text, "f.toml");
+        if (t.line == 0) {
+            EXPECT_FALSE(at) << t.text.substr(0, 40) << " refused at " << at->Text();
+            continue;
+        }
+        ASSERT_TRUE(at) << t.text.substr(0, 40);
+        EXPECT_EQ(at->Text(), "f.toml:" + std::to_string(t.line) + ":" + std::to_string(t.column))
+            << t.text.substr(0, 40);
+    }
+}
+
+// A source that is no regular file, or larger than any source can be, is
+// refused in words without being read; a byte that is no character is
+// shown as its value.
+TEST(ScenarioCompiler, SourcesThatAreNoTextFilesAreRefusedInWords) {
+    const struct {
+        const char* what;
+        const char* file;
+        void (*plant)(const fs::path&);
+        const char* words;
+    } cases[] = {
+        {"a folder", "forces.toml", [](const fs::path& p) { fs::remove(p); fs::create_directory(p); },
+         "forces.toml:1:1: is a folder, not a file"},
+        {"a pipe", "terrain.txt", [](const fs::path& p) { fs::remove(p); ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "terrain.txt:1:1: is not a regular file"},
+        {"a huge file", "geography.toml", [](const fs::path& p) { fs::resize_file(p, std::uintmax_t{200} << 20); },
+         "geography.toml:1:1: is too long: 209715200 bytes where at most 16777216 are read"},
+        {"a NUL byte at a hex", "terrain.txt",
+         [](const fs::path& p) {
+             std::string text = ReadText(p);
+             std::size_t line4 = 0;
+             for (int n = 1; n < 4; ++n) line4 = text.find('\n', line4) + 1;
+             text[line4 + 4] = '\0';
+             WriteText(p, text);
+         },
+         "terrain.txt:4:5: hex (1, 1): the byte 0x00 is not one of"},
+    };
+    for (const auto& c : cases) {
+        const fs::path sources = CopyOfSources("hostile-sources");
+        c.plant(sources / c.file);
+        const fs::path out = TempDir("hostile-sources-out");
+        sc::Diagnostics d;
+        EXPECT_FALSE(sc::Build(sources, out, d)) << c.what;
+        EXPECT_TRUE(fs::is_empty(out)) << c.what;
+        bool found = false;
+        for (const std::string& e : d.errors) found = found || e.rfind(c.words, 0) == 0;
+        EXPECT_TRUE(found) << c.what << ": expected " << c.words << "\ngot:\n" << Joined(d);
+    }
+}
+
+// The images are written all or none: a build that cannot put one of them
+// in place leaves the folder as it was and says what, if anything, it
+// wrote all the same.
+TEST(ScenarioCompiler, ABuildThatCannotWriteAnImageLeavesTheFolderAsItWas) {
+    const fs::path out = TempDir("all-or-none");
+    fs::create_directory(out / "1806.KSM");
+    sc::Diagnostics d;
+    EXPECT_FALSE(sc::Build(kSources, out, d));
+    EXPECT_TRUE(d.written.empty());
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"1806.KSM"});
+    bool found = false;
+    for (const std::string& e : d.errors) found = found || e.find("1806.KSM:1:1: could not replace the old file") != std::string::npos;
+    EXPECT_TRUE(found) << Joined(d);
+    fs::remove_all(out);
 }
 
 TEST(ScenarioCompiler, Latin1Encoding) {

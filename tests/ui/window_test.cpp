@@ -218,6 +218,39 @@ TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
     EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
 }
 
+// The guest of a network game with "Free Deployment": while France deploys
+// its End Orders is not there; its own turn opens the deployment with End
+// Orders only, and End Orders then leads into its Orders Phase.
+TEST(Window, TheGuestDeploysOnlyInItsOwnTurn) {
+    WindowGame w(kFogEnemy, true);
+    Game& g = *w.game;
+    ASSERT_EQ(g.vars.DeploymentPhase, 1);
+    g.header().Networked = 1;
+    g.vars.IsHost = 0;
+    g.vars.LocalSide = kPrussia;
+    g.vars.OtherSide = kFrance;
+    g.header().OrdersSide = kFrance;
+    AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.window->FirstShown(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+    EXPECT_NE(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Deployment Phase"));
+    EXPECT_FALSE(DeploymentOpen(g));
+
+    g.header().OrdersSide = kPrussia;
+    g.dispatcher.Post([&g] { BeginOrdersPhase(g); });
+    ASSERT_TRUE(RunUntil([&] { return w.Find<QLabel>("PhaseText")->text() == "Deployment Phase"; }));
+    EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+    EXPECT_FALSE(w.Find<QWidget>("FindCorpsBtn")->isVisible());
+    QTest::mouseClick(w.Find<QWidget>("EndOrdersBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return g.vars.DeploymentPhase == 0; }));
+    EXPECT_EQ(g.vars.Phase, kPhaseOrders);
+    EXPECT_FALSE(w.scheduler->TickerOn(Ticker::NetSync));   // no hand-over yet
+    EXPECT_TRUE(w.Find<QWidget>("FindCorpsBtn")->isVisible());
+    EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+}
+
 TEST(Window, TheGamesPicturesComeFromTheDataFolder) {
     WindowGame w;
     const Art& art = w.window->art();

@@ -304,21 +304,28 @@ int main(int argc, char** argv) {
         }
     }
     if (!o.save.empty()) {
-        // The save goes beside its own connection file; a folder that does
+        // The save goes beside its own connection file, into the folder
+        // named and under the name given, or not at all; a folder that does
         // not exist yet is made first.
-        const std::filesystem::path stem(o.save);
-        const std::string dir = stem.has_parent_path() ? stem.parent_path().string() : ".";
-        std::error_code madeDir;
-        std::filesystem::create_directories(dir, madeDir);
-        DirectoryFileStore store(dir);
-        FileStore* files = g.files;
-        g.files = &store;
-        PrepareStateForWrite(g);
-        const FileResult r = WriteGameFiles(g, stem.filename().string());
-        g.files = files;
-        if (!r) {
-            std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+        const FileName stem = ChosenFile(o.save);
+        const std::string refusal = StemRefusal(stem);
+        if (!refusal.empty()) {
+            std::cerr << "korvanne-campaign: the game was not saved: " << refusal << "\n";
             status = 1;
+        } else {
+            const std::string dir = stem.folder.empty() ? "." : stem.folder;
+            std::error_code madeDir;
+            std::filesystem::create_directories(dir, madeDir);
+            DirectoryFileStore store(dir);
+            FileStore* files = g.files;
+            g.files = &store;
+            PrepareStateForWrite(g);
+            const FileResult r = WriteGameFiles(g, stem.name);
+            g.files = files;
+            if (!r) {
+                std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+                status = 1;
+            }
         }
     }
 

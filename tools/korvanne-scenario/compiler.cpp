@@ -15,6 +15,7 @@
 #include "engine/validate.h"
 #include "tools/korvanne-scenario/geometry.h"
 #include "tools/korvanne-scenario/scenario.h"
+#include "tools/korvanne-scenario/toml_source.h"
 
 namespace korvanne::scenario {
 
@@ -105,6 +106,131 @@ std::optional<int> ReadSmallNumber(std::string_view& text) {
     return v;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading a source's text
+
+namespace {
+
+// A run of key parts ("a.b.c", a table header's name): bare words, quoted
+// names and the dots between them.  A string spanning lines is skipped
+// whole; a comment runs to the end of its line.
+class KeyDepthScanner {
+public:
+    KeyDepthScanner(std::string_view text, const std::string& file) : t_(text), file_(file) {}
+
+    std::optional<Location> FirstTooDeep() {
+        while (i_ < t_.size()) {
+            const char c = t_[i_];
+            if (c == '#') {
+                while (i_ < t_.size() && t_[i_] != '\n') Step();
+            } else if (c == '"' || c == '\'') {
+                StartRun();
+                if (t_.compare(i_, 3, std::string(3, c)) == 0) {
+                    SkipLongString(c);
+                    inRun_ = false;   // a string of many lines is never a key
+                } else {
+                    SkipString(c);
+                }
+            } else if (c == '.') {
+                StartRun();
+                if (++dots_ >= kMaxKeyParts) return start_;
+                Step();
+            } else if (c == ' ' || c == '\t') {
+                Step();
+            } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+') {
+                StartRun();
+                Step();
+            } else {
+                inRun_ = false;
+                Step();
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    void Step() {
+        if (t_[i_] == '\n') {
+            ++line_;
+            column_ = 1;
+            inRun_ = false;
+        } else {
+            ++column_;
+        }
+        ++i_;
+    }
+    void StartRun() {
+        if (inRun_) return;
+        inRun_ = true;
+        dots_ = 0;
+        start_ = {file_, line_, column_};
+    }
+    void SkipString(char quote) {
+        Step();
+        while (i_ < t_.size() && t_[i_] != quote && t_[i_] != '\n') {
+            if (quote == '"' && t_[i_] == '\\' && i_ + 1 < t_.size() && t_[i_ + 1] != '\n') Step();
+            Step();
+        }
+        if (i_ < t_.size() && t_[i_] == quote) Step();
+    }
+    void SkipLongString(char quote) {
+        const std::string end(3, quote);
+        for (int k = 0; k < 3; ++k) Step();
+        while (i_ < t_.size() && t_.compare(i_, 3, end) != 0) {
+            if (quote == '"' && t_[i_] == '\\' && i_ + 1 < t_.size()) Step();
+            Step();
+        }
+        for (int k = 0; k < 3 && i_ < t_.size(); ++k) Step();
+    }
+
+    std::string_view t_;
+    const std::string& file_;
+    std::size_t i_ = 0;
+    int line_ = 1, column_ = 1;
+    bool inRun_ = false;
+    int dots_ = 0;
+    Location start_;
+};
+
+}  // namespace
+
+std::optional<Location> TooDeepKey(std::string_view text, const std::string& file) {
+    return KeyDepthScanner(text, file).FirstTooDeep();
+}
+
+bool ReadSourceText(const fs::path& path, const std::string& shownName, std::string& text,
+                    Diagnostics& d) {
+    std::vector<u8> bytes;
+    std::string error;
+    if (!ReadBoundedFile(path.string(), kMaxSourceBytes, bytes, error)) {
+        d.Error({shownName, 1, 1}, error);
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool ParseToml(std::string_view text, const std::string& shownName, toml::table& root, Diagnostics& d) {
+    // The parser follows a dotted key part by part, as deep as it goes.
+    if (auto at = TooDeepKey(text, shownName)) {
+        d.Error(*at, "a key or table name of more than " + std::to_string(kMaxKeyParts) +
+                         " parts; no source needs so many");
+        return false;
+    }
+    try {
+        root = toml::parse(text, shownName);
+    } catch (const toml::parse_error& e) {
+        const toml::source_position at = e.source().begin;
+        d.Error({shownName, static_cast<int>(at.line), static_cast<int>(at.column)},
+                std::string(e.description()));
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Reading TOML tables with every key accounted for
@@ -121,22 +247,15 @@ struct SourceFile {
 
 bool ParseFile(const fs::path& dir, const std::string& name, SourceFile& f, Diagnostics& d) {
     f.name = name;
+    f.ok = false;
     // The sources name one another: only files of the sources' own folder.
     if (!IsPlainFileName(name)) {
         d.Error({name, 1, 1}, "is named with a folder; sources are read from their own folder only");
-        f.ok = false;
         return false;
     }
-    try {
-        f.root = toml::parse_file((dir / name).string());
-        f.ok = true;
-    } catch (const toml::parse_error& e) {
-        d.Error(At(name, e.source()), std::string(e.description()));
-        f.ok = false;
-    }
-    if (!f.ok && !fs::exists(dir / name)) {
-        d.errors.back() = name + ":1:1: cannot be read";
-    }
+    std::string text;
+    if (!ReadSourceText(dir / name, name, text, d)) return false;
+    f.ok = ParseToml(text, name, f.root, d);
     return f.ok;
 }
 
@@ -316,17 +435,24 @@ struct Layer {
     Location where[kMapCols + 1][kMapRows + 1];
 };
 
+// A character of a layer as a message shows it: quoted when it is a
+// printable one, else as its byte.
+std::string CharacterText(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) return std::string("'") + c + "'";
+    static const char* const kDigits = "0123456789ABCDEF";
+    return std::string("the byte 0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
 bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& allowed,
                Layer& layer, Diagnostics& d) {
     if (!IsPlainFileName(name)) {
         d.Error({name, 1, 1}, "is named with a folder; sources are read from their own folder only");
         return false;
     }
-    std::ifstream in(dir / name);
-    if (!in) {
-        d.Error({name, 1, 1}, "cannot be read");
-        return false;
-    }
+    std::string text;
+    if (!ReadSourceText(dir / name, name, text, d)) return false;
+    std::istringstream in(text);
     std::string line;
     int lineNo = 0, mapLine = 0;
     bool ok = true;
@@ -379,8 +505,8 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
             const Location loc{name, lineNo, static_cast<int>(col) + 1};
             const char c = col < line.size() ? line[col] : ' ';
             if (allowed.find(c) == std::string::npos || c == ' ') {
-                d.Error(loc, "hex (" + std::to_string(x) + ", " + std::to_string(y) + "): '" +
-                                 std::string(1, c) + "' is not one of \"" + allowed + "\"");
+                d.Error(loc, "hex (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                                 CharacterText(c) + " is not one of \"" + allowed + "\"");
                 ok = false;
                 continue;
             }
@@ -1500,34 +1626,26 @@ bool Build(const fs::path& sourceDir, const fs::path& outDir, Diagnostics& diag)
         if (diag.Ok()) diag.Error({sourceDir.string(), 1, 1}, "no scenario sources and no dumped images");
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(outDir, ec);
+    std::vector<FileWrite> files;
     for (const Image& i : images) {
         // Only into the output folder.
         if (!IsPlainFileName(i.name)) {
             diag.Error({sourceDir.string(), 1, 1}, "image \"" + i.name + "\" is not a file name of the output folder");
             return false;
         }
+        files.push_back({i.name, i.bytes.data(), i.bytes.size()});
     }
-    for (const Image& i : images) {
-        // Written to a temporary name first, then renamed over the old file.
-        const fs::path target = outDir / i.name;
-        const fs::path temp = outDir / (i.name + ".tmp");
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(i.bytes.data()), static_cast<std::streamsize>(i.bytes.size()));
-            if (!out) {
-                diag.Error({target.string(), 1, 1}, "cannot be written");
-                return false;
-            }
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            diag.Error({target.string(), 1, 1}, "cannot be written: " + ec.message());
-            return false;
-        }
-    }
-    return true;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    // All the images or none: each goes to a temporary file first, and the
+    // old files are replaced only when every new one is whole.
+    DirectoryFileStore out(outDir.string());
+    WriteFailure failure;
+    std::string error;
+    if (out.WriteAll(files, failure, error)) return true;
+    diag.Error({(outDir / images[failure.failed].name).string(), 1, 1}, error);
+    diag.written = failure.changed;
+    return false;
 }
 
 }  // namespace korvanne::scenario

@@ -10,6 +10,7 @@
 #include "engine/filestore.h"
 #include "tools/korvanne-scenario/fields.h"
 #include "tools/korvanne-scenario/scenario.h"
+#include "tools/korvanne-scenario/toml_source.h"
 
 namespace korvanne::scenario {
 
@@ -121,6 +122,15 @@ std::string LayerText(const TMapGrid& m, bool control) {
 }
 
 }  // namespace
+
+bool DumpFile(const std::string& path, std::string& text, std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!ReadBoundedFile(path, kStateBytes, bytes, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return DumpImage(path, bytes, text, error);
+}
 
 bool DumpImage(const std::string& fileName, const std::vector<unsigned char>& bytes, std::string& text,
                std::string& error) {
@@ -385,12 +395,8 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
     for (const fs::path& path : files) {
         const std::string name = path.filename().string();
         toml::table root;
-        try {
-            root = toml::parse_file(path.string());
-        } catch (const toml::parse_error& e) {
-            diag.Error(At(name, e.source()), std::string(e.description()));
-            continue;
-        }
+        std::string text;
+        if (!ReadSourceText(path, name, text, diag) || !ParseToml(text, name, root, diag)) continue;
         auto image = root.get_as<std::string>("image");
         if (!image) continue;
         const std::string img = image->get();

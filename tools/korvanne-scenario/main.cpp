@@ -3,9 +3,7 @@
 //
 //   korvanne-scenario build SOURCE_DIR OUT_DIR
 //   korvanne-scenario dump FILE
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "tools/korvanne-scenario/scenario.h"
 
@@ -19,20 +17,21 @@ int main(int argc, char** argv) {
         for (const std::string& w : d.warnings) std::cerr << w << "\n";
         for (const std::string& e : d.errors) std::cerr << e << "\n";
         if (!ok) {
-            std::cerr << "korvanne-scenario: " << d.errors.size() << " error(s); nothing was written\n";
+            std::cerr << "korvanne-scenario: " << d.errors.size() << " error(s); ";
+            if (d.written.empty()) {
+                std::cerr << "nothing was written\n";
+            } else {
+                std::cerr << "written all the same:";
+                for (const std::string& f : d.written) std::cerr << " " << f;
+                std::cerr << "\n";
+            }
             return 1;
         }
         return 0;
     }
     if (cmd == "dump" && argc == 3) {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::cerr << argv[2] << ": cannot be read\n";
-            return 1;
-        }
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string text, error;
-        if (!sc::DumpImage(argv[2], bytes, text, error)) {
+        if (!sc::DumpFile(argv[2], text, error)) {
             std::cerr << error << "\n";
             return 1;
         }

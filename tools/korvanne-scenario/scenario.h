@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +16,11 @@
 #include "engine/records.h"
 
 namespace korvanne::scenario {
+
+// No source needs more than this: a longer file is refused unread.
+inline constexpr std::size_t kMaxSourceBytes = std::size_t{16} << 20;
+// Keys and table names have at most this many parts ("a.b.c" has three).
+inline constexpr int kMaxKeyParts = 64;
 
 struct Location {
     std::string file;
@@ -25,6 +32,9 @@ struct Location {
 struct Diagnostics {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // The files a build that failed wrote all the same (none unless the
+    // replacing of the old files failed half-way).
+    std::vector<std::string> written;
     void Error(const Location& at, const std::string& message);
     void Warn(const Location& at, const std::string& message);
     bool Ok() const { return errors.empty(); }
@@ -58,6 +68,9 @@ struct BuiltScenario {
     std::unique_ptr<TMapGrid> map;
 };
 
+// The first key or table name of more than kMaxKeyParts parts, where it starts.
+std::optional<Location> TooDeepKey(std::string_view text, const std::string& file);
+
 // Compiles the sources of a directory holding scenarios.toml.  Returns the
 // images (three scenarios and the connection file); on any error returns
 // nothing and lists every error found.
@@ -77,6 +90,9 @@ bool Build(const std::filesystem::path& sourceDir, const std::filesystem::path& 
 // from its size (158702, 68800, 12000 or 11999 bytes).
 bool DumpImage(const std::string& fileName, const std::vector<unsigned char>& bytes,
                std::string& text, std::string& error);
+// DumpImage of the file at a path.  No image is longer than a state block:
+// a longer file, and anything that is no regular file, is refused unread.
+bool DumpFile(const std::string& path, std::string& text, std::string& error);
 
 // The checks every finished scenario must pass (record references, map
 // consistency, the rules' expectations of the start of a game).
