@@ -1,6 +1,7 @@
 // The receiver and the exchange between two small games over the loopback:
 // what travels when the copies are equal or one record differs, and every
 // refusal of what the peer may send.
+#include <cstddef>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -578,76 +579,126 @@ TEST(Receiver, RefusalsGoToTheLogNotTheChat) {
     EXPECT_TRUE(p.guest->ownedFrontend->Lines("message: Refused").empty());
 }
 
-// The header's fields of 93, 98 and 50, each given a value of its own on
-// the sending machine, arrive each in its own field of the receiver's
-// header (a field read from its neighbour's place shows here).
+// The header's fields of 93, 98 and 50 as the other machine writes them:
+// each at its place in the message, written here byte by byte with a value
+// no other field has (the reserved bytes hold 0xEE), arrives in its own
+// field of the receiver's header, and every other byte of the header stays
+// as the receiver had it.  The places are the layouts' own, not read from
+// the declarations the receiver decodes with.
+struct HeaderOnWire {
+    const char* name;
+    std::size_t member, size;   // in the header
+    int at, width;              // in the message
+    long long value;            // sent; a word of a byte field gives its low byte
+};
+
+#define HEADER_FIELD(f) #f, offsetof(TGameHeader, f), sizeof(TGameHeader::f)
+
+Bytes HandWritten(int id, int length, const std::vector<HeaderOnWire>& fields, int progress = -1) {
+    Bytes m(static_cast<std::size_t>(length), 0xEE);
+    auto put = [&m](int at, int width, long long v) {
+        for (int b = 0; b < width; ++b) m[static_cast<std::size_t>(at + b)] = static_cast<u8>((v >> (8 * b)) & 0xFF);
+    };
+    put(0, 4, id);
+    if (progress >= 0) put(4, 2, progress);
+    for (const HeaderOnWire& f : fields) put(f.at, f.width, f.value);
+    return m;
+}
+
+void ExpectArrived(const TGameHeader& before, const TGameHeader& got, const std::vector<HeaderOnWire>& fields,
+                   const char* what) {
+    TGameHeader expected = before;
+    auto* e = reinterpret_cast<u8*>(&expected);
+    for (const HeaderOnWire& f : fields)
+        for (std::size_t b = 0; b < f.size; ++b) e[f.member + b] = static_cast<u8>((f.value >> (8 * b)) & 0xFF);
+    const auto* g = reinterpret_cast<const u8*>(&got);
+    for (const HeaderOnWire& f : fields)
+        EXPECT_EQ(std::memcmp(g + f.member, e + f.member, f.size), 0) << what << ": " << f.name;
+    for (std::size_t b = 0; b < sizeof(TGameHeader); ++b)
+        EXPECT_EQ(g[b], e[b]) << what << ": header byte " << b << " changed";
+}
+
 TEST(Receiver, HeaderFieldsArriveInTheirOwnFields) {
-    auto distinct = [](TGameHeader& h) {
-        h.Flag81 = 0x51;
-        h.PlayMinX = 2;
-        h.PlayMinY = 3;
-        h.PlayMaxX = 40;
-        h.PlayMaxY = 30;
-        h.AITurn = 6;
-        h.DayCount = 0x0107;
-        h.ScenarioKind = 1;
-        h.Word102 = 0x1234;
-        h.HistorySlot = 9;
-        h.OrdersPhaseFlag = 0x0203;
-        h.Weather = 2;
-        h.Ground = -3;
-        h.BetterPrussianCommand = 11;
-        h.RussianIntervention = 12;
-        h.PrussianCommandDelays = 13;
-        h.LEstocqArrives = 14;
-        h.ExtendedCampaign = 15;
-        h.FreeDeployment = 16;
-        h.Year = 1807;
-        h.Month = 11;
-        h.Day = 12;
-        h.Period = 3;
-        h.GameOver = 0;
-        h.RainedYesterday = 21;
-        h.RainingToday = 22;
-        h.SnowedYesterday = 23;
-        h.SnowingToday = 24;
-    };
-    auto same = [](auto sent, auto got, const char* what) {
-        const auto a = ListFields(sent), b = ListFields(got);
-        ASSERT_EQ(a.size(), b.size());
-        for (std::size_t f = 0; f < a.size(); ++f)
-            EXPECT_EQ(b[f].value, a[f].value) << what << ": " << a[f].name;
-    };
     {
-        // 93, when the guest arrives.
-        Pair p([&distinct](Game& host) { distinct(host.header()); });
-        GameParametersMsg sent, got;
-        sent.h = p.host->header();
-        got.h = p.guest->header();
-        same(sent, got, "93");
-        EXPECT_EQ(p.guestNet->Refused(), 0);
+        // 93, to a guest that has not met its host yet.
+        LoopbackLink link;
+        auto guest = korvanne::testing::MakeFixtureGame();
+        guest->header().Networked = 1;
+        guest->vars.LocalSide = kPrussia;
+        guest->vars.OtherSide = kFrance;
+        NetPlay net(*guest, link.B());
+        const std::vector<HeaderOnWire> fields = {
+            {HEADER_FIELD(Flag81), 4, 1, 0x81},
+            {HEADER_FIELD(PlayMinX), 5, 2, 5},
+            {HEADER_FIELD(PlayMinY), 7, 2, 6},
+            {HEADER_FIELD(PlayMaxX), 9, 2, 41},
+            {HEADER_FIELD(PlayMaxY), 11, 2, 31},
+            {HEADER_FIELD(AITurn), 13, 2, 0x0207},
+            {HEADER_FIELD(DayCount), 15, 2, 0x0308},
+            {HEADER_FIELD(ScenarioKind), 17, 2, 3},
+            {HEADER_FIELD(Word102), 19, 2, 0x1234},
+            {HEADER_FIELD(HistorySlot), 21, 2, 14},
+            {HEADER_FIELD(Weather), 23, 2, 0x0002},
+            {HEADER_FIELD(Ground), 25, 2, -3},
+            {HEADER_FIELD(BetterPrussianCommand), 31, 1, 0x91},
+            {HEADER_FIELD(RussianIntervention), 32, 1, 0x92},
+            {HEADER_FIELD(PrussianCommandDelays), 33, 1, 0x93},
+            {HEADER_FIELD(LEstocqArrives), 34, 1, 0x94},
+            {HEADER_FIELD(ExtendedCampaign), 35, 1, 0x95},
+            {HEADER_FIELD(FreeDeployment), 36, 1, 0x96},
+        };
+        const TGameHeader before = guest->header();
+        const Bytes m = HandWritten(kMsgGameParameters, 37, fields);
+        net.Receive("France", m.data(), m.size());
+        EXPECT_EQ(net.Refused(), 0) << net.LastRefusal();
+        ExpectArrived(before, guest->header(), fields, "93");
     }
     {
+        // 98, while France gives its orders.
         Pair p;
-        TGameHeader h = p.host->header();
-        distinct(h);
-        const Bytes tick = EncodeTickStatus(h, 7);
-        p.guestNet->Receive("France", tick.data(), tick.size());
-        TickStatusMsg sent, got;
-        sent.h = h;
-        got.h = p.guest->header();
-        same(sent, got, "98");
-        p.StopAt(Pair::Stage::GuestTakingRecords);
-        h.Day = 13;
-        const Bytes header = EncodeGameHeader(h);
-        p.guestNet->Receive("France", header.data(), header.size());
-        GameHeaderMsg sentHeader, gotHeader;
-        sentHeader.h = h;
-        gotHeader.h = p.guest->header();
-        same(sentHeader, gotHeader, "50");
+        const std::vector<HeaderOnWire> fields = {
+            {HEADER_FIELD(DayCount), 6, 2, 0x0308},
+            {HEADER_FIELD(AITurn), 8, 2, 0x0207},
+            {HEADER_FIELD(OrdersPhaseFlag), 10, 2, 0x0409},
+            {HEADER_FIELD(Weather), 12, 1, 1},
+            {HEADER_FIELD(Ground), 13, 1, -4},
+            {HEADER_FIELD(Year), 14, 2, 1807},
+            {HEADER_FIELD(Month), 16, 1, 11},
+            {HEADER_FIELD(Day), 17, 1, 12},
+            {HEADER_FIELD(Period), 18, 1, 4},
+        };
+        const TGameHeader before = p.guest->header();
+        const Bytes m = HandWritten(kMsgTickStatus, 19, fields, 7);
+        p.guestNet->Receive("France", m.data(), m.size());
         EXPECT_EQ(p.guestNet->Refused(), 0) << p.guestNet->LastRefusal();
+        ExpectArrived(before, p.guest->header(), fields, "98");
+    }
+    {
+        // 50, the last answer of France's exchange.
+        Pair p;
+        p.StopAt(Pair::Stage::GuestTakingRecords);
+        const std::vector<HeaderOnWire> fields = {
+            {HEADER_FIELD(GameOver), 4, 1, 1},
+            {HEADER_FIELD(DayCount), 17, 2, 0x0510},
+            {HEADER_FIELD(AITurn), 21, 2, 0x0611},
+            {HEADER_FIELD(OrdersPhaseFlag), 25, 2, 0x0712},
+            {HEADER_FIELD(HistorySlot), 27, 2, 15},
+            {HEADER_FIELD(Weather), 29, 2, 0x0003},
+            {HEADER_FIELD(Ground), 31, 2, -5},
+            {HEADER_FIELD(RainedYesterday), 37, 1, 0x21},
+            {HEADER_FIELD(RainingToday), 38, 1, 0x22},
+            {HEADER_FIELD(SnowedYesterday), 39, 1, 0x23},
+            {HEADER_FIELD(SnowingToday), 40, 1, 0x24},
+        };
+        const TGameHeader before = p.guest->header();
+        const Bytes m = HandWritten(kMsgGameHeader, 47, fields);
+        p.guestNet->Receive("France", m.data(), m.size());
+        EXPECT_EQ(p.guestNet->Refused(), 0) << p.guestNet->LastRefusal();
+        ExpectArrived(before, p.guest->header(), fields, "50");
     }
 }
+
+#undef HEADER_FIELD
 
 TEST(Receiver, UnitMovedAndTickStatusApply) {
     Pair p;

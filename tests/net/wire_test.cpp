@@ -33,36 +33,38 @@ TBattleRec SampleBattle() {
     return b;
 }
 
+// Every field a value no other field has, so that a field written in its
+// neighbour's place shows in the golden bytes.
 TGameHeader SampleHeader() {
     TGameHeader h{};
-    h.GameOver = 1;
+    h.GameOver = 0x61;
     h.Flag81 = 0x81;
-    h.PlayMinX = 2;
-    h.PlayMinY = 3;
+    h.PlayMinX = 6;
+    h.PlayMinY = 4;
     h.PlayMaxX = 40;
     h.PlayMaxY = 30;
     h.AITurn = 5;
     h.DayCount = 0x0107;
-    h.ScenarioKind = 2;
+    h.ScenarioKind = 1;
     h.Word102 = 0x1234;
-    h.OrdersPhaseFlag = 1;
+    h.OrdersPhaseFlag = 0x0206;
     h.HistorySlot = 9;
     h.Weather = 2;
     h.Ground = -3;
-    h.RainedYesterday = 1;
-    h.RainingToday = 0;
-    h.SnowedYesterday = 1;
-    h.SnowingToday = 1;
+    h.RainedYesterday = 0x21;
+    h.RainingToday = 0x22;
+    h.SnowedYesterday = 0x23;
+    h.SnowingToday = 0x24;
     h.Year = 1806;
     h.Month = 10;
     h.Day = 14;
     h.Period = 3;
-    h.BetterPrussianCommand = 1;
-    h.RussianIntervention = 0;
-    h.PrussianCommandDelays = 1;
-    h.LEstocqArrives = 1;
-    h.ExtendedCampaign = 0;
-    h.FreeDeployment = 1;
+    h.BetterPrussianCommand = 0x31;
+    h.RussianIntervention = 0x32;
+    h.PrussianCommandDelays = 0x33;
+    h.LEstocqArrives = 0x34;
+    h.ExtendedCampaign = 0x35;
+    h.FreeDeployment = 0x36;
     return h;
 }
 
@@ -102,15 +104,15 @@ TEST(Wire, EveryMessageHasItsGoldenBytes) {
         {"91 start movement", EncodeIdOnly(kMsgStartMovement), "5b000000"},
         {"92 unit moved", EncodeUnitMoved(2, 18, 5, 6), "5c000000020012000500" "0600"},
         {"93 game parameters", EncodeGameParameters(h),
-         "5d000000" "81" "0200" "0300" "2800" "1e00" "0500" "0701" "0200" "3412" "0900" "0200" "fdff"
-         "00000000" "010001010001"},
+         "5d000000" "81" "0600" "0400" "2800" "1e00" "0500" "0701" "0100" "3412" "0900" "0200" "fdff"
+         "00000000" "313233343536"},
         {"94 compute checksums", EncodeIdOnly(kMsgComputeChecksums), "5e000000"},
         {"97 orders requested", EncodeOrdersRequested(1), "610000000100"},
         {"98 tick status", EncodeTickStatus(h, 3 * 96 + 5),
-         "62000000" "2501" "0701" "0500" "0100" "02" "fd" "0e07" "0a" "0e" "03"},
+         "62000000" "2501" "0701" "0500" "0602" "02" "fd" "0e07" "0a" "0e" "03"},
         // The running phase above the progress's ten bits: Supply (3) at 864.
         {"98 tick status of the Supply Phase", EncodeTickStatus(h, 9 * 96, kRunningSupply),
-         "62000000" "600f" "0701" "0500" "0100" "02" "fd" "0e07" "0a" "0e" "03"},
+         "62000000" "600f" "0701" "0500" "0602" "02" "fd" "0e07" "0a" "0e" "03"},
         {"100 chat line", EncodeChatLine("hello"), "64000000" "05" "68656c6c6f" + std::string(2 * 35, '0')},
         {"101 battle log line", EncodeBattleLogLine("Fire"), "65000000" "04" "46697265" + std::string(2 * 60, '0')},
         {"103 battle ended", EncodeIdOnly(kMsgBattleEnded), "67000000"},
@@ -122,8 +124,8 @@ TEST(Wire, EveryMessageHasItsGoldenBytes) {
         {"54 score block", EncodeScoreBlock(tail), "36000000" "feffffff" + std::string(2 * 60, '0') + "44332211"},
         {"51 header checksum", EncodeHeaderChecksum(655617), "330000000000" "01010a00"},
         {"50 game header", EncodeGameHeader(h),
-         "32000000" "01" + std::string(24, '0') + "0701" "0000" "0500" "0000" "0100" "0900" "0200" "fdff"
-         "00000000" "01000101" "000000000000"},
+         "32000000" "61" + std::string(24, '0') + "0701" "0000" "0500" "0000" "0602" "0900" "0200" "fdff"
+         "00000000" "21222324" "000000000000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(c.bytes), c.hex) << c.what;
