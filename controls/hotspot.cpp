@@ -43,6 +43,10 @@ PointerSource DefaultPointerSource(QPointer<PointerTracker> tracker) {
     };
 }
 
+ButtonSource DefaultButtonSource() {
+    return [] { return QGuiApplication::mouseButtons(); };
+}
+
 TZK_Hotspot::TZK_Hotspot(QWidget* owner, PointerSource pointer, std::unique_ptr<TickSource> ticks)
     : owner_(owner), pointer_(std::move(pointer)), timer_(std::move(ticks)) {
     if (!pointer_) {

@@ -46,6 +46,11 @@ enum EdgeStrip { kTopStrip = 0, kLeftStrip = 1, kBottomStrip = 2, kRightStrip = 
 // cannot tell.
 using PointerSource = std::function<std::optional<QPoint>()>;
 
+// Which mouse buttons are held now.
+using ButtonSource = std::function<Qt::MouseButtons()>;
+// The buttons the application knows to be held.
+ButtonSource DefaultButtonSource();
+
 // Keeps the last global position of the mouse-move events of a window and
 // its children: the pointer where the platform gives no global position.
 class PointerTracker : public QObject {

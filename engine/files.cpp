@@ -190,7 +190,8 @@ bool LoadGameBtnClick(Game& g) {
     }
     // The window shows the loaded game before anything else happens: its
     // period and date in the status bar, its map, and no pane left over
-    // from the game before (nor its route, nor its message).
+    // from the game before (nor its route, its message, or the outline of
+    // the hex clicked in it).
     GameVars& v = g.vars;
     const TGameHeader& h = g.header();
     v.TimeText = PeriodText(h.Period);
@@ -200,6 +201,8 @@ bool LoadGameBtnClick(Game& g) {
     g.frontend->SetLabel(Label::DateCap, v.DateText);
     g.frontend->SetLabel(Label::MessageText, "");
     v.CanGiveOrders = 0;
+    v.ClickHexX = 0;
+    v.ClickHexY = 0;
     g.frontend->SetBottomPanelMode(BottomPanelMode::None);
     RebuildHexStacks(g);
     g.frontend->Repaint();

@@ -133,8 +133,7 @@ std::optional<std::string> CreateTemporary(const fs::path& target, int& fd) {
 
 }  // namespace
 
-bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
-                     std::string& error) {
+bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         error = errno == ENOENT || errno == ENOTDIR ? "not found" : "cannot be read";
@@ -150,6 +149,13 @@ bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<
         error = TooLong(static_cast<std::uintmax_t>(st.st_size), maxBytes);
         return false;
     }
+    return true;
+}
+
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
+                     std::string& error) {
+    if (!IsRegularFileOfAtMost(path, maxBytes, error)) return false;
+    struct stat st {};
     // What was looked at may have been swapped since: the open does not
     // wait, and the opened file is looked at again.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

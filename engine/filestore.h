@@ -87,6 +87,10 @@ public:
     bool Write(const FileName& name, const void* data, std::size_t size, std::string& error);
 };
 
+// Whether a path names a regular file of at most maxBytes bytes, looked at
+// without opening it; when not, says why in the store's words.
+bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error);
+
 // Reads a regular file of a path, of at most maxBytes bytes, without
 // blocking on a pipe or a device and without taking more memory than the
 // bound whatever size the file claims.  The errors are the store's.

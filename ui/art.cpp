@@ -15,6 +15,7 @@
 #include "controls/picture_list.h"
 #include "engine/hex.h"
 #include "engine/art_names.h"
+#include "engine/filestore.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -50,12 +51,24 @@ QPointF HexCentre(int c, int r) {
     return QPointF(px + 27, py + 47);
 }
 
+// A picture file of the data folder is opened only when it is a regular
+// file of a picture's size: a folder, a pipe or a file of gigabytes under
+// a picture's name stands for no picture, and the drawn one stands in.
+// The map picture, the largest, is some 44 MB.
+constexpr std::size_t kMaxPictureBytes = std::size_t{128} << 20;
+constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 10;
+
+bool UsableFile(const QString& path, std::size_t maxBytes) {
+    std::string error;
+    return IsRegularFileOfAtMost(path.toStdString(), maxBytes, error);
+}
+
 // The picture is converted where it lies: the map picture is some 44 MB,
 // and a converted copy would hold it twice while the window starts.
 QImage LoadPicture(const QString& dir, const char* name) {
     const QString path = QDir(dir).filePath(QString::fromLatin1(name));
     QImage img;
-    if (QFileInfo::exists(path)) img.load(path);
+    if (UsableFile(path, kMaxPictureBytes)) img.load(path);
     if (!img.isNull()) img.convertTo(QImage::Format_ARGB32_Premultiplied);
     return img;
 }
@@ -276,7 +289,8 @@ std::vector<QImage> LoadStrip(const QString& dir, const char* name, int width, i
                               bool transparent) {
     controls::PictureList list;
     QString error;
-    if (!list.Load(QDir(dir).filePath(QString::fromLatin1(name)), width, count, Qt::magenta, &error))
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+    if (!UsableFile(path, kMaxPictureBytes) || !list.Load(path, width, count, Qt::magenta, &error))
         return {};
     std::vector<QImage> out;
     for (int i = 0; i < list.Count(); ++i) {
@@ -293,9 +307,10 @@ std::vector<QImage> LoadStrip(const QString& dir, const char* name, int width, i
 std::vector<QImage> TownPlatesInTownOrder(const QString& dir, std::vector<QImage> strip) {
     if (strip.size() != static_cast<std::size_t>(kTowns)) return {};
     std::vector<QImage> byTown(kTowns);
-    QFile index(QDir(dir).filePath(QString::fromLatin1(art::kTownNamesIndexFile)));
+    const QString indexPath = QDir(dir).filePath(QString::fromLatin1(art::kTownNamesIndexFile));
+    QFile index(indexPath);
     int placed = 0;
-    if (index.open(QIODevice::ReadOnly)) {
+    if (UsableFile(indexPath, kMaxIndexBytes) && index.open(QIODevice::ReadOnly)) {
         while (!index.atEnd()) {
             const QList<QByteArray> f = index.readLine().split('\t');
             if (f.size() < 2) continue;

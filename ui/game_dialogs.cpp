@@ -127,11 +127,18 @@ public:
         back->lower();
     }
     std::function<void()> onEscape;
+    // Return (or Enter) where the dialog takes it; a dialog without it lets
+    // the key pass.
+    std::function<void()> onReturn;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             if (onEscape) onEscape();
+            return;
+        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onReturn) {
+            onReturn();
             return;
         }
         FramePanel::keyPressEvent(e);
@@ -545,10 +552,26 @@ std::optional<Hex> GameDialogs::RunFindFormation(FindFormationKind kind) {
     if (!model.notice.empty()) title->setText(Latin1(model.notice));
     auto* ok = Button(panel, "OKbtn", "OK", 37, 246, 110, 25);
     ok->SetButtonEnabled(false);
-    QObject::connect(list, &QListWidget::itemClicked, panel, [&model, list, ok](QListWidgetItem* i) {
-        model.Click(list->row(i));
+    // The row the list highlights is the choice, whether the mouse or the
+    // arrow keys put it there; Return takes it as "OK" does, a double click
+    // at once.  The list has the keyboard from the start, with no row
+    // chosen until the player chooses one.
+    list->setCurrentIndex(QModelIndex());
+    panel->setFocusProxy(list);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, panel, [&model, list, ok] {
+        const QList<QListWidgetItem*> chosen = list->selectedItems();
+        if (chosen.size() != 1) return;
+        model.Click(list->row(chosen.front()));
         ok->SetButtonEnabled(model.okEnabled());
     });
+    const auto take = [&model, panel] {
+        if (model.okEnabled()) panel->Finish(1);
+    };
+    QObject::connect(list, &QListWidget::itemDoubleClicked, panel, [&model, list, take](QListWidgetItem* i) {
+        model.Click(list->row(i));
+        take();
+    });
+    panel->onReturn = take;
     ok->OnClick = [panel] { panel->Finish(1); };
     auto* cancel = Button(panel, "CancelBtn", "Cancel", 239, 246, 110, 25);
     cancel->OnClick = [panel] { panel->Finish(2); };

@@ -274,23 +274,50 @@ void KorvanneWindow::BuildBottomPanel() {
     }
 }
 
-void KorvanneWindow::BuildHotspots() {
+void KorvanneWindow::BuildHotspots(std::function<std::unique_ptr<controls::TickSource>()> ticks) {
+    if (!pointer_) pointer_ = controls::DefaultPointerSource(new controls::PointerTracker(this));
+    if (!buttons_) buttons_ = controls::DefaultButtonSource();
     // The four screen-edge hotspots poll the pointer every 250 ms; while it
     // stays in a strip its edge scrolls (a tick at a time through the
-    // dispatcher, never two waiting at once).
+    // dispatcher, never two waiting at once).  A press held near an edge, or
+    // the pointer over a pane or a button there, scrolls nothing: the map
+    // moves from the window's own surface only.
     for (int i = 0; i < 4; ++i) {
-        auto h = std::make_unique<controls::TZK_Hotspot>(this);
+        auto h = std::make_unique<controls::TZK_Hotspot>(this, [this] { return pointer_(); },
+                                                         ticks ? ticks() : nullptr);
         h->SetInterval(250);
-        h->OnInHotspot = [this, i](QPoint) {
-            if (!hotspotsOn_ || closing_ || hotspotQueued_[i]) return;
+        h->OnInHotspot = [this, i](QPoint at) {
+            if (!hotspotsOn_ || closing_ || hotspotQueued_[i] || !EdgeScrollFrom(at)) return;
             hotspotQueued_[i] = true;
             Post([this, i] {
                 hotspotQueued_[i] = false;
+                // The button may have gone down while the tick waited.
+                const std::optional<QPoint> now = pointer_();
+                if (now && !EdgeScrollFrom(*now)) return;
                 HotspotEnter(g_, d_, *this, static_cast<Edge>(i));
             });
         };
         hotspots_[i] = std::move(h);
     }
+}
+
+void KorvanneWindow::SetEdgePointer(controls::PointerSource pointer, controls::ButtonSource buttons,
+                                    std::function<std::unique_ptr<controls::TickSource>()> ticks) {
+    const bool on = hotspotsOn_;
+    DisableScrollHotspots();
+    pointer_ = std::move(pointer);
+    buttons_ = std::move(buttons);
+    BuildHotspots(std::move(ticks));
+    if (on) EnableScrollHotspots();
+}
+
+bool KorvanneWindow::EdgeScrollFrom(QPoint global) const {
+    if (buttons_ && buttons_() != Qt::NoButton) return false;
+    const QPoint at = mapFromGlobal(global);
+    if (!rect().contains(at)) return true;   // the frame, or beyond the window
+    // Under a dialog the dimmed cover stands for the window's surface.
+    const QWidget* under = childAt(at);
+    return under == nullptr || IsModalOverlay(under);
 }
 
 void KorvanneWindow::PlaceHotspots() {

@@ -193,6 +193,15 @@ public:
     bool HotspotsOn() const { return hotspotsOn_; }
     // The rectangle of a screen-edge hotspot (an Edge), in screen coordinates.
     controls::EdgeRect HotspotRect(int edge) const;
+    // Where the hotspots read the pointer and the held buttons, and what
+    // their polls wait on (the platform's and Qt timers unless the tests
+    // script them); the four hotspots are made again, as on or off as before.
+    void SetEdgePointer(controls::PointerSource pointer, controls::ButtonSource buttons,
+                        std::function<std::unique_ptr<controls::TickSource>()> ticks);
+    // Whether the pointer at this screen position scrolls the map from an
+    // edge: no button held, and over the window's own surface, its frame or
+    // beyond the window; never over one of its controls.
+    bool EdgeScrollFrom(QPoint global) const;
 
     // The first showing of the window runs the game's own part once.
     bool FirstShown() const { return firstShown_; }
@@ -226,7 +235,7 @@ private:
     void BuildStatusBar();
     void BuildToolbar();
     void BuildBottomPanel();
-    void BuildHotspots();
+    void BuildHotspots(std::function<std::unique_ptr<controls::TickSource>()> ticks = {});
     void PlaceHotspots();
     void ToolbarClick(MainPart button);
     // The widget is the part's from now on.
@@ -254,6 +263,8 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QWidget* campaignMap_ = nullptr;
     QWidget* jumpMap_ = nullptr;
+    controls::PointerSource pointer_;
+    controls::ButtonSource buttons_;
     std::unique_ptr<controls::TZK_Hotspot> hotspots_[4];
     bool hotspotQueued_[4] = {};
     bool hotspotsOn_ = false;
@@ -281,5 +292,8 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
 // from (sx, sy), with every pixel where x + y is odd (counted in the copy)
 // made black.
 QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx = 0, int sy = 0);
+
+// Whether the widget is the cover a framed dialog lays over the window.
+bool IsModalOverlay(const QWidget* widget);
 
 }  // namespace korvanne

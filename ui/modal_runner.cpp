@@ -28,6 +28,8 @@ protected:
 
 }  // namespace
 
+bool IsModalOverlay(const QWidget* widget) { return dynamic_cast<const ModalOverlay*>(widget) != nullptr; }
+
 void FramePanel::Finish(int result) {
     if (done) done(result);
 }

@@ -625,6 +625,124 @@ TEST(DialogsWindow, FindAndTransferThroughTheirDialogs) {
     EXPECT_EQ(+corps(g, 2).CommandHits, 2);
 }
 
+// Answers the next dialog of the given name once it is open, among the
+// dialogs of that name opened before and not yet deleted.
+void WhenOpenAgain(DialogWindow& w, const char* name, std::function<void(QWidget*)> answer) {
+    auto* t = new QTimer(w.window.get());
+    QObject::connect(t, &QTimer::timeout, w.window.get(), [&w, name, answer, t] {
+        for (QWidget* d : w.window->findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (!d->isVisibleTo(w.window.get())) continue;
+            t->stop();
+            t->deleteLater();
+            answer(d);
+            return;
+        }
+    });
+    t->start(2);
+}
+
+// Each Find list, chosen in every way the player has: the row the list
+// highlights is the one centred, whether the mouse or the arrow keys put it
+// there, and whether "OK", Return or a double click takes it.
+TEST(DialogsWindow, EveryFindListCentresTheRowItHighlights) {
+    DialogWindow w;
+    HeadlessGame& g = *w.game;
+    testing::PlaceArmy(g, 1, kFrance, 10, 10);
+    testing::PlaceArmy(g, 2, kFrance, 20, 12);
+    testing::PlaceCorps(g, 1, kFrance, 12, 12);
+    testing::PlaceCorps(g, 2, kFrance, 14, 12);
+    testing::PlaceCorps(g, 3, kFrance, 16, 14);
+    testing::PlaceDiv(g, 1, kFrance, 5, 6, 1);
+    testing::PlaceDiv(g, 2, kFrance, 7, 8, 1);
+    testing::PlaceDiv(g, 3, kFrance, 9, 10, 2);
+    // Listed by name: Altenburg, Jena, Leipzig.
+    testing::PlaceTown(g, 1, kFrance, 4, 4, "Leipzig");
+    testing::PlaceTown(g, 2, kPrussia, 6, 4, "Altenburg");
+    testing::PlaceTown(g, 3, kFrance, 8, 4, "Jena");
+    const struct {
+        FindFormationKind kind;
+        std::vector<Hex> rows;   // the hex of each row, from the top
+    } lists[] = {
+        {kFindArmies, {{10, 10}, {20, 12}}},
+        {kFindCorps, {{12, 12}, {14, 12}, {16, 14}}},
+        {kFindDivisions, {{5, 6}, {7, 8}, {9, 10}}},
+        {kFindTowns, {{6, 4}, {8, 4}, {4, 4}}},
+    };
+    const auto click = [](QListWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    const auto ok = [](QWidget* d) { Press(d->findChild<QWidget*>(QStringLiteral("OKbtn"))); };
+    enum Way { ClickArrowOk, ArrowsReturn, ClickOk, ClickReturn, DoubleClick };
+    for (const auto& l : lists) {
+        const int last = static_cast<int>(l.rows.size()) - 1;
+        for (const Way way : {ClickArrowOk, ArrowsReturn, ClickOk, ClickReturn, DoubleClick}) {
+            int want = 0;
+            WhenOpenAgain(w, "TFindFormation", [&](QWidget* d) {
+                auto* list = d->findChild<QListWidget*>(QStringLiteral("FindLB"));
+                switch (way) {
+                    case ClickArrowOk:
+                        // Clicked the first, then arrowed down to the last.
+                        click(list, 0);
+                        for (int i = 0; i < last; ++i) QTest::keyClick(list, Qt::Key_Down);
+                        want = last;
+                        ok(d);
+                        break;
+                    case ArrowsReturn:
+                        // Nothing chosen at first: the first Down takes the top row.
+                        for (int i = 0; i < 2; ++i) QTest::keyClick(list, Qt::Key_Down);
+                        want = 1;
+                        QTest::keyClick(list, Qt::Key_Return);
+                        break;
+                    case ClickOk:
+                        click(list, last);
+                        want = last;
+                        ok(d);
+                        break;
+                    case ClickReturn:
+                        click(list, 1);
+                        want = 1;
+                        QTest::keyClick(list, Qt::Key_Return);
+                        break;
+                    case DoubleClick: {
+                        // As the window system sends a double click: a click,
+                        // then the second press, the double click and the release.
+                        QWidget* v = list->viewport();
+                        const QPointF at = list->visualItemRect(list->item(1)).center();
+                        QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+                        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                                     QEvent::MouseButtonRelease}) {
+                            QMouseEvent e(t, at, v->mapToGlobal(at), Qt::LeftButton,
+                                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                          Qt::NoModifier);
+                            QCoreApplication::sendEvent(v, &e);
+                        }
+                        want = 1;
+                        break;
+                    }
+                }
+                // A way that left the dialog open fails below, not by a hang;
+                // a dialog that closed takes no more keys.
+                QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+            });
+            const std::optional<Hex> centred = w.window->ChooseFormation(l.kind);
+            ASSERT_TRUE(centred.has_value()) << l.kind << " way " << way;
+            EXPECT_EQ(*centred, l.rows[static_cast<std::size_t>(want)]) << l.kind << " way " << way;
+            EXPECT_EQ(w.window->ModalDepth(), 0);
+        }
+    }
+    // Return with nothing chosen picks nothing and leaves the dialog open:
+    // the row clicked afterwards is the one centred.
+    WhenOpenAgain(w, "TFindFormation", [&](QWidget* d) {
+        auto* list = d->findChild<QListWidget*>(QStringLiteral("FindLB"));
+        QTest::keyClick(list, Qt::Key_Return);
+        click(list, 2);
+        ok(d);
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d, Qt::Key_Escape); });
+    });
+    EXPECT_EQ(w.window->ChooseFormation(kFindCorps), (Hex{16, 14}));
+}
+
 }  // namespace
 }  // namespace korvanne
 

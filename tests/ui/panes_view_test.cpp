@@ -775,6 +775,23 @@ TEST(PanesView, LoadGameShowsTheLoadedGamesDateAndNoPaneOfTheGameBefore) {
     ASSERT_NE(k, 0);
     w.SelectCorps(k);
     ASSERT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    // The hex clicked last wears its yellow outline: a hex well inside the
+    // view, whatever stands on it.
+    int px = 0, py = 0;
+    HexOrigin(g, g.vars.ViewCol + 2, g.vars.ViewRow + 2, px, py);
+    const auto outlinePixels = [&] {
+        const QImage& back = w.window->BackBuffer();
+        int n = 0;
+        for (int x = px + 4; x <= px + 50; ++x) n += back.pixel(x, py) == qRgb(255, 255, 0);
+        return n;
+    };
+    w.window->Post([&] {
+        g.vars.ClickHexX = static_cast<u16>(g.vars.ViewCol + 2);
+        g.vars.ClickHexY = static_cast<u16>(g.vars.ViewRow + 2);
+        w.window->Repaint();
+    });
+    w.Settle();
+    ASSERT_GT(outlinePixels(), 40);
     w.frontend.askFileName = [](bool save) -> std::optional<std::string> {
         if (save) return std::nullopt;
         return std::string("Later.KSD");
@@ -789,6 +806,10 @@ TEST(PanesView, LoadGameShowsTheLoadedGamesDateAndNoPaneOfTheGameBefore) {
     EXPECT_FALSE(w.Find<QWidget>("CHQPanel")->isVisible());
     EXPECT_EQ(w.window->display().PaneMode, BottomPanelMode::None);
     EXPECT_GT(w.window->Repaints(), repaintsBefore);
+    // The outline went with the pane: the loaded game has no hex clicked.
+    EXPECT_EQ(outlinePixels(), 0);
+    EXPECT_EQ(g.vars.ClickHexX, 0);
+    EXPECT_EQ(g.vars.ClickHexY, 0);
     EXPECT_EQ(w.Find<QLabel>("PhaseText")->text(), QStringLiteral("Orders Phase"));
 }
 

@@ -11,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include "controls/label3d.h"
 #include "controls/tick_source.h"
+#include "engine/art_names.h"
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -216,6 +220,35 @@ TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
     EXPECT_EQ(w.Find<QLabel>("MessageText")->text(), QStringLiteral("Deployment Phase Over"));
     EXPECT_TRUE(w.Find<QWidget>("FindCorpsBtn")->isVisible());
     EXPECT_TRUE(w.Find<QWidget>("EndOrdersBtn")->isVisible());
+}
+
+// What stands under a picture's name and is no picture file of a
+// picture's size (a folder, a pipe, a sparse file of gigabytes) is never
+// opened: the drawn pictures stand in, and nothing waits on it.
+TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path root = dir.path().toStdString();
+    const char* const folders[] = {art::kMapFile, art::kFrenchImagesFile, art::kSwordsFile};
+    const char* const pipes[] = {art::kJumpMapFile, art::kPrussianImagesFile, art::kTownNamesIndexFile,
+                                 art::kToolbarFile};
+    const char* const huge[] = {art::kArrowsFile, art::kTownNamesFile, art::kPointersFile,
+                                art::kSettingsBackFile};
+    for (const char* f : folders) std::filesystem::create_directory(root / f);
+    for (const char* f : pipes) ASSERT_EQ(::mkfifo((root / f).c_str(), 0644), 0) << f;
+    for (const char* f : huge) {
+        std::ofstream(root / f).put('B');
+        std::filesystem::resize_file(root / f, std::uintmax_t{32} << 30);
+    }
+    auto g = MakeHeadlessGame();
+    const Art art = LoadArt(*g, dir.path());
+    EXPECT_FALSE(art.mapFromFile);
+    EXPECT_FALSE(art.jumpFromFile);
+    EXPECT_EQ(art.listsFromFile, 0);
+    EXPECT_FALSE(art.map.isNull());
+    EXPECT_TRUE(art.toolbar.empty());
+    EXPECT_TRUE(art.settingsBack.isNull());
 }
 
 // The guest of a network game with "Free Deployment": while France deploys
