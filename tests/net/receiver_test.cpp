@@ -509,8 +509,11 @@ TEST(Receiver, MessagesOutOfTurnAreRefused) {
     }
     // Every message the game knows has its case.
     // (A chat line has no wrong sender and no wrong moment.)
-    for (int id : KnownIds())
-        if (id != kMsgChatLine) EXPECT_TRUE(covered.count(id)) << "no case for message " << id;
+    for (int id : KnownIds()) {
+        if (id != kMsgChatLine) {
+            EXPECT_TRUE(covered.count(id)) << "no case for message " << id;
+        }
+    }
 }
 
 // A guest's 87 with 0 while the host waits for 90, three 104 from the guest
