@@ -1,4 +1,4 @@
-// The game's three tickers and the one dispatcher through which every event
+// The game's four tickers and the one dispatcher through which every event
 // reaches the rules.  All game logic runs one handler at a time: an event
 // that arrives while a handler is running (inside a modal box, or while the
 // window's pending events run) is queued and run after that handler returns.
@@ -11,8 +11,11 @@
 
 namespace korvanne {
 
-enum class Ticker { Campaign = 0, Battle = 1, NetSync = 2 };
-inline constexpr int kTickerCount = 3;
+// NetWatch is the network game's watch over a hand-over: it ticks while an
+// exchange is under way and counts how long the other machine has been
+// silent.
+enum class Ticker { Campaign = 0, Battle = 1, NetSync = 2, NetWatch = 3 };
+inline constexpr int kTickerCount = 4;
 
 class Dispatcher {
 public:

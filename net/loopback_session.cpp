@@ -63,6 +63,7 @@ void LoopbackSession::Send(const Bytes& message) {
     LoopbackSession* o = Other();
     if (!open_ || !o->open_) return;
     if (tap) tap(message);
+    if (lose && lose(message)) return;
     const std::string from = player_;
     o->Queue([o, from, message] { if (o->events_.message) o->events_.message(from, message); });
 }
@@ -73,13 +74,17 @@ void LoopbackSession::SendToSelf(const Bytes& message) {
     Queue([this, from, message] { if (events_.message) events_.message(from, message); });
 }
 
-void LoopbackSession::Close() {
+void LoopbackSession::Close() { CloseWith({}); }
+
+void LoopbackSession::CloseAfterStall(int seconds) { CloseWith({true, seconds}); }
+
+void LoopbackSession::CloseWith(const Farewell& why) {
     if (!open_) return;
     open_ = false;
     LoopbackSession* o = Other();
     if (o->open_) {
         const std::string name = player_;
-        o->Queue([o, name] { if (o->events_.deletePlayer) o->events_.deletePlayer(name); });
+        o->Queue([o, name, why] { if (o->events_.deletePlayer) o->events_.deletePlayer(name, why); });
     }
 }
 
@@ -94,6 +99,15 @@ bool LoopbackLink::Pump() {
         return true;
     }
     return false;
+}
+
+void LoopbackLink::Heartbeat() {
+    for (LoopbackSession* s : {a_.get(), b_.get()}) {
+        LoopbackSession* o = s->Other();
+        if (!s->open_ || !o->open_) continue;
+        const bool busy = s->events_.busy && s->events_.busy();
+        o->Queue([o, busy] { if (o->events_.heartbeat) o->events_.heartbeat(busy); });
+    }
 }
 
 void LoopbackLink::Break(const std::string& why) {

@@ -30,16 +30,20 @@ public:
     void Send(const Bytes& message) override;
     void SendToSelf(const Bytes& message) override;
     void Close() override;
+    void CloseAfterStall(int seconds) override;
     void HoldDelivery(bool hold) override { held_ = hold; }
 
     // Every message this session sends to its peer, as it leaves.
     std::function<void(const Bytes&)> tap;
+    // The tests' injection: a message it names is lost on the way.
+    std::function<bool(const Bytes&)> lose;
 
 private:
     friend class LoopbackLink;
     explicit LoopbackSession(LoopbackLink& link) : link_(link) {}
     LoopbackSession* Other();
     void Queue(std::function<void()> event) { inbox_.push_back(std::move(event)); }
+    void CloseWith(const Farewell& why);
 
     LoopbackLink& link_;
     std::deque<std::function<void()>> inbox_;
@@ -58,6 +62,9 @@ public:
     std::size_t Pending() const { return a_->inbox_.size() + b_->inbox_.size(); }
     // The connection breaks: both sides hear "session lost".
     void Break(const std::string& why);
+    // One heartbeat each way, as a session sends it about once a second:
+    // each side tells the other whether its game is held up in a box.
+    void Heartbeat();
 
 private:
     friend class LoopbackSession;

@@ -650,4 +650,22 @@ enum class Origin : std::uint8_t { Peer, Self };
 // Empty when the message may be taken now; otherwise why it may not.
 std::string Permission(const MessageRule& rule, Origin origin, const ReceiverState& s);
 
+// ------------------------------------------- what the session's frames say
+
+// Beside the game's messages the session sends its own frames
+// (net/tcp_session.h): a heartbeat about once a second and a goodbye when
+// it closes.  A heartbeat's payload is one byte of flags; a peer that sends
+// none says no flag.
+enum HeartbeatFlag : std::uint8_t {
+    // The sender's game is held up inside a handler (a box or dialog
+    // open): what reaches it waits in its queue until the box closes.
+    kHeartbeatBusy = 1,
+};
+// A goodbye's payload: the reason, then for a hand-over given up the
+// seconds it waited (u16, little-endian).  No payload: the player quit.
+enum GoodbyeReason : std::uint8_t {
+    kGoodbyeQuit = 0,
+    kGoodbyeHandOverStalled = 1,
+};
+
 }  // namespace korvanne::net

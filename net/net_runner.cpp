@@ -26,6 +26,15 @@ NetStep StepNetworked(Game& g, HeadlessScheduler& scheduler, NetPlay& net) {
     return NetStep::Waiting;
 }
 
+bool RunWatchTick(HeadlessScheduler& scheduler) {
+    if (!scheduler.TickerOn(Ticker::NetWatch)) return false;
+    const long before = scheduler.Fired(Ticker::NetWatch);
+    while (scheduler.TickerOn(Ticker::NetWatch) && scheduler.Fired(Ticker::NetWatch) == before &&
+           scheduler.RunNextTick()) {
+    }
+    return true;
+}
+
 PairStop PlayLoopbackPair(LoopbackLink& link, NetMachine host, NetMachine guest, long stepLimit,
                           const std::function<bool()>& goOn) {
     for (long step = 0; step < stepLimit; ++step) {

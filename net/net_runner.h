@@ -25,6 +25,11 @@ enum class NetStep {
 // are ready, or once the peer has gone).
 NetStep StepNetworked(Game& g, HeadlessScheduler& scheduler, NetPlay& net);
 
+// The hand-over watch's next tick, with the ticks due before it (the ready
+// poll, which only waits then): what a second of waiting brings.  False
+// when the watch is off.
+bool RunWatchTick(HeadlessScheduler& scheduler);
+
 struct NetMachine {
     Game* game;
     HeadlessScheduler* scheduler;

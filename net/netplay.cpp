@@ -9,7 +9,6 @@
 // netplay_chat.cpp (chat).
 #include "net/netplay.h"
 
-#include <chrono>
 
 #include "engine/setup.h"
 
@@ -24,20 +23,27 @@ void NetPlay::Install() {
     g_.peer = this;
     g_.scheduler->SetInterval(Ticker::NetSync, 200);
     g_.scheduler->SetHandler(Ticker::NetSync, [self] { self->NetSyncTickerTimer(); });
+    g_.scheduler->SetInterval(Ticker::NetWatch, 1000);
+    g_.scheduler->SetHandler(Ticker::NetWatch, [self] { self->WatchTick(); });
 
     SessionEvents e;
     e.addPlayer = [g, self](const std::string& player, bool remote) {
         if (!remote) return;   // the local player itself
         g->dispatcher.Post([self, player] { self->PlayerArrived(player); });
     };
-    e.deletePlayer = [g, self](const std::string&) {
-        g->dispatcher.Post([self] {
-            self->PeerLeft(self->g_.vars.IsHost ? "The Prussian player has quit." : "The French player has quit.");
-        });
+    e.deletePlayer = [g, self](const std::string&, const Farewell& why) {
+        g->dispatcher.Post([self, why] { self->PeerLeft(self->FarewellText(why)); });
     };
     e.message = [g, self](const std::string& player, Bytes m) {
-        self->Heard(SteadyClockMs());
-        g->dispatcher.Post([self, player, m = std::move(m)] { self->Receive(player, m.data(), m.size()); });
+        g->dispatcher.Post([self, player, m = std::move(m)] {
+            // Only the other machine's messages tell that it is alive:
+            // this player's own chat line comes back under its own name.
+            if (player != self->session_.LocalPlayer()) {
+                self->silentMs_ = 0;
+                self->peerBusy_ = false;
+            }
+            self->Receive(player, m.data(), m.size());
+        });
     };
     e.sessionLost = [g, self](const std::string& why) {
         g->dispatcher.Post([self, why] {
@@ -45,16 +51,11 @@ void NetPlay::Install() {
             self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
         });
     };
-    e.tick = [g, self] {
-        const long long now = SteadyClockMs();
-        g->dispatcher.Post([self, now] { self->CheckStall(now); });
-    };
+    // A box open here holds the game inside its handler: the heartbeat
+    // tells the peer, whose watch then waits as long as it takes.
+    e.busy = [g] { return g->dispatcher.InHandler(); };
+    e.heartbeat = [g, self](bool busy) { g->dispatcher.Post([self, busy] { self->peerBusy_ = busy; }); };
     session_.SetEvents(std::move(e));
-}
-
-long long SteadyClockMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------- sending

@@ -129,13 +129,15 @@ public:
     bool LostBeforeEnd() const { return peerGone_ && lostBeforeEnd_; }
     // A hand-over that has heard nothing from the peer for this long is
     // given up: both players are told, and each machine goes on alone as
-    // after a lost connection.
+    // after a lost connection.  The time is counted by the NetWatch
+    // ticker, one interval a tick, while the peer says it is not held up.
     void SetStallTime(long long ms) { stallMs_ = ms; }
-    // The session's tick, at the time it was raised (milliseconds of any
-    // steady clock, the one the arrivals are stamped with).
-    void CheckStall(long long nowMs);
-    // Stamps a message's arrival (before the dispatcher gets to it).
-    void Heard(long long nowMs) { lastHeardMs_ = nowMs; }
+    // The NetWatch ticker's event: one more interval of the hand-over
+    // without a game message from the peer, unless the peer's last
+    // heartbeat said that its game is held up in a box.
+    void WatchTick();
+    // How long the hand-over under way has heard nothing from the peer.
+    long long SilentMs() const { return silentMs_; }
     bool ExchangeOpen() const { return exchangeOpen_; }
     // The end of the game has reached both machines: on the host once it sent
     // 91 after the last exchange, on the other machine once 91 opened its
@@ -177,7 +179,11 @@ private:
         chatLog_.push_back(line);
         if (onChat) onChat(false);
     }
-    void PeerLeft(const std::string& text);
+    // stalledSeconds: this machine gave a hand-over up after that long,
+    // and its goodbye tells the peer so.
+    void PeerLeft(const std::string& text, int stalledSeconds = 0);
+    // The peer's goodbye, in words for this machine's player.
+    std::string FarewellText(const Farewell& why) const;
     void PlayerArrived(const std::string& player);
     void RepaintMap();
     int LocalFog() const;
@@ -256,16 +262,19 @@ private:
     // A hand-over is under way: from the compute-checksums message until
     // the orders side that ends it.
     bool exchangeOpen_ = false;
-    long long lastHeardMs_ = 0;
+    long long silentMs_ = 0;
     long long stallMs_ = 30000;
+    // The peer's last heartbeat said its game is held up (a box open).
+    bool peerBusy_ = false;
     std::string hostPhase_;   // what FollowHostPhase last showed
     // The running phase the host last told (kRunningNone from each orders
     // side on): every tick status carries it.
     RunningPhase runningPhase_ = kRunningNone;
 };
 
-// Milliseconds of the steady clock the stall watch uses.
-long long SteadyClockMs();
+// A chat text (Latin-1) as one line of the log: every control character,
+// a line break among them, shown as \xNN.
+std::string ChatLineText(const std::string& latin1);
 
 // The identity a game offers its peer: the scenario name, a digest of the
 // map's ground (terrain, hexsides, roads) and of the town connections, and

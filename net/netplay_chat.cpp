@@ -14,10 +14,28 @@ void NetPlay::SendChat(std::string_view text) {
     if (session_.IsOpen()) session_.SendToSelf(m);
 }
 
+// A chat text as one line of the log: a control character (a line break
+// among them) is shown as \xNN, so that no text can start a line of its own.
+std::string ChatLineText(const std::string& latin1) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : latin1) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
+            shown += "\\x";
+            shown += kHex[b >> 4];
+            shown += kHex[b & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 void NetPlay::OnChatLine(const std::string& player, const ChatLineMsg& m) {
-    const std::string& text = m.text;
-    // Plain text only: the line is shown as it is, never as rich text.
-    Log(player + ">    " + Latin1ToUtf8(text));
+    // Plain text only: the line is shown as it is, never as rich text, and
+    // stays one line.
+    Log(player + ">    " + Latin1ToUtf8(ChatLineText(m.text)));
     ShowChat();
 }
 

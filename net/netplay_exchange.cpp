@@ -32,7 +32,8 @@ void NetPlay::ComputeRecordChecksums() {
     if (!exchangeOpen_) {
         // The hand-over begins: the stall watch counts from here.
         exchangeOpen_ = true;
-        lastHeardMs_ = std::max(lastHeardMs_, SteadyClockMs());
+        silentMs_ = 0;
+        g_.scheduler->SetTicker(Ticker::NetWatch, true);
     }
     if (ActsAsOrdersSide()) {
         step_ = ExchangeStep::AwaitingReady;

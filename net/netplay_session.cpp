@@ -2,6 +2,8 @@
 // going on alone as a solitaire game, and the stall watch of a hand-over.
 #include "net/netplay.h"
 
+#include <algorithm>
+
 #include "combat/battle_panel.h"
 #include "combat/common.h"
 #include "combat/strategy.h"
@@ -29,14 +31,16 @@ void NetPlay::PlayerArrived(const std::string& player) {
     }
 }
 
-void NetPlay::PeerLeft(const std::string& text) {
+void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
     if (peerGone_) return;
     peerGone_ = true;
     lostBeforeEnd_ = !finished_;
     exchangeOpen_ = false;
     step_ = ExchangeStep::None;
+    g_.scheduler->SetTicker(Ticker::NetWatch, false);
     // The session is over: no newcomer is taken into it.
-    session_.Close();
+    if (stalledSeconds > 0) session_.CloseAfterStall(stalledSeconds);
+    else session_.Close();
     Log(text);
     ShowChat();
     // Nothing waits for the other machine any longer: the ready poll stops,
@@ -113,12 +117,39 @@ void NetPlay::BecomeSolitaire() {
     g_.frontend->ShowGameMessage(text);
 }
 
-void NetPlay::CheckStall(long long nowMs) {
-    if (peerGone_ || finished_ || !exchangeOpen_ || nowMs - lastHeardMs_ < stallMs_) return;
+namespace {
+
+std::string SecondsText(long long seconds) {
+    return IntText(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+void NetPlay::WatchTick() {
+    if (peerGone_ || finished_ || !exchangeOpen_) {
+        g_.scheduler->SetTicker(Ticker::NetWatch, false);
+        return;
+    }
+    // A peer held up in a box has this machine's message waiting in its
+    // queue: it is not silent, it is busy.
+    if (peerBusy_) {
+        silentMs_ = 0;
+        return;
+    }
+    silentMs_ += g_.scheduler->Interval(Ticker::NetWatch);
+    if (silentMs_ < stallMs_) return;
     const std::string who = g_.vars.IsHost ? "Prussian" : "French";
-    const long long seconds = stallMs_ / 1000;
-    PeerLeft("Nothing has come from the " + who + " player for " + IntText(seconds) +
-             (seconds == 1 ? " second" : " seconds") + " in the hand-over: the connection is closed.");
+    const long long seconds = std::max(1LL, stallMs_ / 1000);
+    PeerLeft("Nothing has come from the " + who + " player for " + SecondsText(seconds) +
+                 " in the hand-over: the connection is closed.",
+             static_cast<int>(std::min(seconds, 65535LL)));
+}
+
+std::string NetPlay::FarewellText(const Farewell& why) const {
+    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
+    if (!why.handOverStalled) return "The " + who + " player has quit.";
+    return "The " + who + " player heard nothing from this machine for " + SecondsText(why.seconds) +
+           " in the hand-over: the connection is closed.";
 }
 
 }  // namespace korvanne::net

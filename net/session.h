@@ -33,20 +33,31 @@ struct ScenarioIdentity {
     bool operator==(const ScenarioIdentity&) const = default;
 };
 
+// Why the peer ended the session, as its goodbye says: it quit, or it gave
+// a hand-over up after hearing nothing from this machine for the seconds
+// given.
+struct Farewell {
+    bool handOverStalled = false;
+    int seconds = 0;
+};
+
 struct SessionEvents {
     // A player entered the session (raised on the host only); remote is
     // false for the local player itself.
     std::function<void(const std::string& player, bool remote)> addPlayer;
-    std::function<void(const std::string& player)> deletePlayer;
+    std::function<void(const std::string& player, const Farewell& why)> deletePlayer;
     // A message from the named player (the peer, or this machine's own
     // player for what it sent to itself).
     std::function<void(const std::string& player, Bytes message)> message;
     // The connection broke; the text says why.
     std::function<void(const std::string& why)> sessionLost;
-    // Raised about once a second while a peer is connected (with the
-    // heartbeat), so that a game waiting on its peer can tell when it has
-    // waited too long.
-    std::function<void()> tick;
+    // Asked as each heartbeat goes out: whether this machine's game is held
+    // up inside a handler (a box or dialog open), so that what the peer
+    // sends waits in its queue.  The heartbeat tells the peer.
+    std::function<bool()> busy;
+    // The peer's heartbeat, in order with its messages: whether the peer's
+    // game is held up (busy) as it sent it.
+    std::function<void(bool busy)> heartbeat;
 };
 
 class Session {
@@ -78,6 +89,9 @@ public:
     // like a message of the peer, after the current handler.
     virtual void SendToSelf(const Bytes& message) = 0;
     virtual void Close() = 0;
+    // Closes the session after a hand-over that heard nothing from the peer
+    // for the given seconds; the goodbye tells the peer so.
+    virtual void CloseAfterStall(int seconds) = 0;
 
     // While held, events are kept and delivered in order once released
     // (the main window's first showing must have finished first).

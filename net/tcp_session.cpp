@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/messages.h"
+
 namespace korvanne::net {
 
 namespace {
@@ -223,14 +225,16 @@ bool TcpSession::Host(const std::string& sessionName, const std::string& playerN
     return true;
 }
 
+std::string TellHostedAddress(const std::string& listeningOn, const std::string& localIP, int port) {
+    // Listening on every address, the machine's own network address is
+    // told; a machine without one has no address to tell.
+    const std::string address = listeningOn.empty() || listeningOn == "0.0.0.0" ? localIP : listeningOn;
+    return address.empty() ? "" : address + ":" + std::to_string(port);
+}
+
 std::string TcpSession::HostedAddress() const {
     if (!server_) return "";
-    // Listening on every address, the machine's own network address is
-    // told; a machine without one can be reached on itself only.
-    std::string address = listeningOn_;
-    if (address.empty() || address == "0.0.0.0") address = LocalHostIP();
-    if (address.empty()) address = "127.0.0.1";
-    return address + ":" + std::to_string(server_->serverPort());
+    return TellHostedAddress(listeningOn_, LocalHostIP(), server_->serverPort());
 }
 
 bool TcpSession::Join(const std::string& sessionName, const std::string& playerName) {
@@ -283,12 +287,20 @@ void TcpSession::SendToSelf(const Bytes& message) {
     Queue([this, from, message] { if (events_.message) events_.message(from, message); });
 }
 
-void TcpSession::Close() {
+void TcpSession::Close() { CloseWith(""); }
+
+void TcpSession::CloseAfterStall(int seconds) {
+    std::string goodbye(1, static_cast<char>(kGoodbyeHandOverStalled));
+    PutU16(goodbye, static_cast<unsigned>(std::clamp(seconds, 0, 65535)));
+    CloseWith(goodbye);
+}
+
+void TcpSession::CloseWith(const std::string& goodbye) {
     if (!open_) return;
     open_ = false;
     heartbeat_.stop();
     if (peer_) {
-        WriteFrame(peer_, kBye, "");
+        WriteFrame(peer_, kBye, goodbye);
         peer_->flush();
         peer_->waitForBytesWritten(1000);
         QTcpSocket* s = peer_;
@@ -454,6 +466,7 @@ void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
                              " of the game's messages, this machine version " + std::to_string(version) + ".");
         return;
     }
+    if (!open_) { RefuseAndDrop(s, "The session is closed: its game takes no new player."); return; }
     if (peer_) { RefuseAndDrop(s, "The session is full: a game has two players."); return; }
     if (session != session_) { RefuseAndDrop(s, "The host has no session \"" + session + "\"."); return; }
     if (id.name != identity_.name) {
@@ -527,11 +540,21 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
             Queue([this, from, m = std::move(m)] { if (events_.message) events_.message(from, m); });
             break;
         }
-        case kHeartbeat: break;
+        case kHeartbeat: {
+            const bool busy = n >= 1 && (p[0] & kHeartbeatBusy) != 0;
+            Queue([this, busy] { if (events_.heartbeat) events_.heartbeat(busy); });
+            break;
+        }
         case kBye: {
             const std::string who = peerName_;
+            Farewell why;
+            PayloadReader r{payload};
+            if (r.Num(1) == kGoodbyeHandOverStalled) {
+                const int seconds = static_cast<int>(r.Num(2));
+                if (r.ok) why = {true, seconds};
+            }
             DropPeer();
-            Queue([this, who] { if (events_.deletePlayer) events_.deletePlayer(who); });
+            Queue([this, who, why] { if (events_.deletePlayer) events_.deletePlayer(who, why); });
             break;
         }
         default: break;   // a frame type of a later version: ignored
@@ -579,9 +602,9 @@ void TcpSession::OnHeartbeat() {
         });
         return;
     }
-    WriteFrame(peer_, kHeartbeat, "");
+    const bool busy = events_.busy && events_.busy();
+    WriteFrame(peer_, kHeartbeat, std::string(1, static_cast<char>(busy ? kHeartbeatBusy : 0)));
     heartbeat_.start(heartbeatMs_);
-    Queue([this] { if (events_.tick) events_.tick(); });
 }
 
 }  // namespace korvanne::net

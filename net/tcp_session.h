@@ -45,6 +45,10 @@ bool ParseHostAddress(const std::string& text, std::string& host, int& port);
 // The last IPv4 address of this machine that is not a loopback address,
 // as dotted decimals; empty when there is none.
 std::string LocalHostIP();
+// The address a host tells its Prussian player, with the port: the address
+// it listens on, or when it listens on every address, this machine's
+// network address (localIP); empty when it has none to tell.
+std::string TellHostedAddress(const std::string& listeningOn, const std::string& localIP, int port);
 
 // A connection that has not said hello within this time is closed whatever
 // it sends, and no more than this many wait at once (the oldest goes first
@@ -75,6 +79,7 @@ public:
     void Send(const Bytes& message) override;
     void SendToSelf(const Bytes& message) override;
     void Close() override;
+    void CloseAfterStall(int seconds) override;
     void HoldDelivery(bool hold) override;
 
     // The host's port: 0 takes any free one (ListeningPort tells which).
@@ -118,6 +123,7 @@ private:
     void AnswerAndDrop(QTcpSocket* s, std::uint8_t type, const std::string& payload);
     void RefuseAndDrop(QTcpSocket* s, const std::string& why);
     void DropPeer();
+    void CloseWith(const std::string& goodbye);
     void Queue(std::function<void()> event);
     void Deliver();
     bool WaitFor(const std::function<bool()>& done, int ms);

@@ -6,7 +6,7 @@ namespace korvanne {
 
 QtScheduler::QtScheduler(Dispatcher& dispatcher, QObject* parent, TickSources sources)
     : QObject(parent), dispatcher_(dispatcher) {
-    static const int intervals[kTickerCount] = {5, 1000, 200};
+    static const int intervals[kTickerCount] = {5, 1000, 200, 1000};
     for (int i = 0; i < kTickerCount; ++i) {
         Slot& s = slots_[i];
         s.interval = intervals[i];

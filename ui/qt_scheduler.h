@@ -1,4 +1,4 @@
-// The game's three tickers on the kit's timers.  Each ticker's timer waits
+// The game's four tickers on the kit's timers.  Each ticker's timer waits
 // its interval once; its tick goes through the dispatcher, and the timer
 // waits again only after the tick's handler has returned, so a period is the
 // interval plus the handler's time and a tick never overlaps itself, nested

@@ -3,7 +3,8 @@
 // chat messages of the peer's own making (any length byte, any text bytes).
 // Neither machine may crash, leave undefined behaviour or report a failed
 // handler; a typed line reaches both logs as the same line, cut to 40
-// characters; every log line is plain text in UTF-8.
+// characters, every control character shown escaped; every log line is
+// plain text in UTF-8, one line.
 //
 // An input: lines of one control byte (bit 0: typed on the guest, else the
 // host; bit 1: a chat message of the peer's making instead of a typed
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& theirs = to.chat->MsgLog();
         if (mine.empty() || theirs.empty() || mine.back() != theirs.back())
             Fault("a typed line did not reach both logs alike");
-        const std::string expected = net::Latin1ToUtf8(net::Utf8ToLatin1(bytes).substr(0, 40));
+        const std::string expected =
+            net::Latin1ToUtf8(net::ChatLineText(net::Utf8ToLatin1(bytes).substr(0, 40)));
         if (mine.back().size() < expected.size() ||
             mine.back().compare(mine.back().size() - expected.size(), expected.size(), expected) != 0)
             Fault("a typed line was not logged as typed: \"" + mine.back() + "\"");
@@ -105,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (FailureReports(*s->game) > 0) Fault(FirstFailure(*s->game));
         for (const auto& line : s->net->ChatLog())
             if (!IsUtf8(line)) Fault("a chat log line that is not UTF-8");
+            else if (line.find_first_of("\n\r") != std::string::npos) Fault("a chat log line that breaks");
     }
     ++Counts().accepted;
     return 0;

@@ -137,6 +137,7 @@ public:
     }
     void SendToSelf(const net::Bytes& m) override { inner_.SendToSelf(m); }
     void Close() override { inner_.Close(); }
+    void CloseAfterStall(int seconds) override { inner_.CloseAfterStall(seconds); }
     void HoldDelivery(bool hold) override { inner_.HoldDelivery(hold); }
     // The events and identity given to this session are the inner one's.
     void Bind() {

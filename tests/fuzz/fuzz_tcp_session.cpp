@@ -65,7 +65,7 @@ net::SessionEvents CheckedEvents(long& messages) {
     e.addPlayer = [](const std::string& player, bool) {
         if (player.size() > 32) Fault("a player's name of " + std::to_string(player.size()) + " bytes");
     };
-    e.deletePlayer = [](const std::string&) {};
+    e.deletePlayer = [](const std::string&, const net::Farewell&) {};
     e.sessionLost = [](const std::string&) {};
     return e;
 }

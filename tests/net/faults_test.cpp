@@ -1,9 +1,11 @@
 // A network game that meets its faults: the guest lost in the middle of a
-// day, a hand-over that stops making progress, both machines resuming one
+// day, a hand-over that stops making progress, a box held open through the
+// other machine's hand-over, both machines resuming one
 // copy of the host's save, and what each player sees of whose turn it is.
 // Host and guest share one process over the loopback; both sides' orders
 // come from the computer.
 #include <algorithm>
+#include <string>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -108,83 +110,148 @@ TEST(NetworkFaults, AGuestLostMidDayLeavesASolitaireGameThatSavesAndPlaysToTheEn
     EXPECT_TRUE(PlaySavedGameAlone(dir.string(), why)) << why;
 }
 
-// An extra header-checksum message in the middle of France's first
-// hand-over leaves the machines waiting on each other; the stall watch ends
-// the wait in words on both machines, and the host plays on alone.
+// One second of waiting on both machines: the heartbeats go each way, then
+// each machine's hand-over watch ticks.
+void WaitASecond(LoopbackLink& link, Machine& host, Machine& guest) {
+    link.Heartbeat();
+    while (link.Pump()) {}
+    RunWatchTick(host.sched());
+    RunWatchTick(guest.sched());
+    while (link.Pump()) {}
+}
+
+// The guest's ready is lost on the way in France's first hand-over: the
+// host waits for it, the guest waits for the host's request, and neither
+// is held up in a box.  Both watches give the hand-over up at their time,
+// in words on both machines, and the host plays on alone.
 TEST(NetworkFaults, AHandOverThatStallsIsGivenUpInWords) {
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
     testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
     ASSERT_TRUE(host.ready && guest.ready);
-    bool injected = false;
-    // Right after the guest's first message of the hand-over (its ready).
-    const PairStop stop = PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
-        if (!injected && guest.net->SentCount(kMsgSyncReady) == 1) {
-            injected = true;
-            link.B().Send(EncodeHeaderChecksum(0));
-        }
-        return true;
-    });
-    ASSERT_TRUE(injected);
-    // The game either went on to its end in step, or it stalled and the
-    // stall watch ends the wait.
-    if (stop == PairStop::Finished) {
-        EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
-        return;
-    }
-    ASSERT_EQ(stop, PairStop::Stalled);
-    EXPECT_TRUE(host.net->ExchangeOpen() || guest.net->ExchangeOpen());
+    link.B().lose = [](const Bytes& m) { return MessageIdOf(m.data(), m.size()) == kMsgSyncReady; };
+    ASSERT_EQ(PlayLoopbackPair(link, Of(host), Of(guest)), PairStop::Stalled);
+    ASSERT_EQ(guest.net->SentCount(kMsgSyncReady), 1);
+    ASSERT_TRUE(host.net->ExchangeOpen());
+    ASSERT_TRUE(guest.net->ExchangeOpen());
 
-    // Half a minute later, as the session's heartbeat brings it.
-    const long long later = SteadyClockMs() + 31000;
-    host.net->CheckStall(later);
-    guest.net->CheckStall(later);
-    while (link.Pump()) {}
+    for (int second = 1; second < 30; ++second) WaitASecond(link, host, guest);
+    EXPECT_FALSE(host.net->PeerGone());
+    EXPECT_FALSE(guest.net->PeerGone());
+    WaitASecond(link, host, guest);
     EXPECT_TRUE(host.net->PeerGone());
     EXPECT_TRUE(guest.net->PeerGone());
-    EXPECT_TRUE(Logged(*host.net, "in the hand-over: the connection is closed.") ||
-                Logged(*host.net, "The Prussian player has quit."));
-    EXPECT_TRUE(Logged(*guest.net, "in the hand-over: the connection is closed.") ||
-                Logged(*guest.net, "The French player has quit."));
+    EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for 30 seconds in the hand-over: "
+                                  "the connection is closed."));
+    EXPECT_TRUE(Logged(*guest.net, "Nothing has come from the French player for 30 seconds in the hand-over: "
+                                   "the connection is closed."));
+    EXPECT_FALSE(Logged(*host.net, "has quit"));
+    EXPECT_FALSE(Logged(*guest.net, "has quit"));
     EXPECT_FALSE(IsNetworkGame(host.g()));
     HeadlessPlay rest;
     EXPECT_EQ(PlayHeadless(host.g(), host.sched(), rest), HeadlessStop::GameOver);
 }
 
 // A guest that stops answering in the middle of a hand-over (its
-// connection alive, its messages held): the host's stall watch gives the
-// hand-over up in words after the set time, not before, and the guest is
-// told goodbye.
-TEST(NetworkFaults, AGuestSilentInTheHandOverIsGivenUp) {
+// connection alive, its messages held): the host's watch gives the
+// hand-over up at the set time, not a tick before, whatever the host's
+// player types into the chat meanwhile (a line of one's own is not the
+// other machine's); the guest reads why.
+TEST(NetworkFaults, AGuestSilentInTheHandOverIsGivenUpAtTheLimit) {
+    struct Case {
+        long long stallMs;
+        int ticksBefore;   // watch ticks of a second that stay below the limit
+        bool chat;         // the host's player chats every second
+        const char* words;
+    };
+    const Case cases[] = {
+        {20000, 19, false, "20 seconds"},
+        {20000, 19, true, "20 seconds"},
+        {2500, 2, false, "2 seconds"},
+        {1000, 0, true, "1 second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stallMs);
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        host.net->SetStallTime(c.stallMs);
+        // Until France's first End Orders has gone out, then the guest hears nothing.
+        PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+            if (host.net->SentCount(kMsgComputeChecksums) == 0) return true;
+            link.B().HoldDelivery(true);
+            return false;
+        });
+        ASSERT_TRUE(host.net->ExchangeOpen());
+        EXPECT_EQ(PlayLoopbackPair(link, Of(host), Of(guest), 100000), PairStop::Stalled);
+        auto second = [&] {
+            if (c.chat) host.net->SendChat("Are you there?");
+            link.Heartbeat();
+            while (link.Pump()) {}
+            RunWatchTick(host.sched());
+        };
+        for (int t = 0; t < c.ticksBefore; ++t) second();
+        EXPECT_FALSE(host.net->PeerGone());   // not yet
+        EXPECT_EQ(host.net->SilentMs(), c.ticksBefore * 1000LL);
+        second();
+        EXPECT_TRUE(host.net->PeerGone());
+        const std::string words = std::string(c.words) + " in the hand-over: the connection is closed.";
+        EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for " + words));
+        EXPECT_FALSE(host.fe().Lines("message: Nothing has come from the Prussian player").empty());
+        link.B().HoldDelivery(false);
+        while (link.Pump()) {}
+        EXPECT_TRUE(guest.net->PeerGone());
+        EXPECT_TRUE(Logged(*guest.net, "The French player heard nothing from this machine for " + words));
+        EXPECT_FALSE(Logged(*guest.net, "has quit"));
+        // The host plays on alone to the end.
+        EXPECT_FALSE(IsNetworkGame(host.g()));
+        EXPECT_EQ(PlayHeadless(host.g(), host.sched(), {}), HeadlessStop::GameOver);
+    }
+}
+
+// A box held open on the host (its game inside the box's handler) while
+// the guest ends its orders and waits in its hand-over for longer than
+// the stall time: the host's heartbeat says it is held up, so the guest
+// waits; once the box closes the game goes on in step to its end.
+TEST(NetworkFaults, ABoxOpenOnTheHostThroughTheGuestsHandOverEndsNothing) {
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
     testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
     ASSERT_TRUE(host.ready && guest.ready);
-    host.net->SetStallTime(20000);
-    // Until France's first End Orders has gone out, then the guest hears nothing.
-    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
-        if (host.net->SentCount(kMsgComputeChecksums) == 0) return true;
-        link.B().HoldDelivery(true);
-        return false;
+    // Prussia's first Orders Phase, the host waiting.
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000,
+                     [&] { return !(link.Pending() == 0 && guest.g().vars.Phase == kPhaseOrders); });
+    ASSERT_EQ(guest.g().vars.Phase, kPhaseOrders);
+    bool boxShown = false;
+    long long longestSilence = 0;
+    host.g().dispatcher.Post([&] {
+        // The box: the host's game waits here; the guest goes on.
+        boxShown = true;
+        StepNetworked(guest.g(), guest.sched(), *guest.net);   // End Orders
+        while (link.Pump()) {}
+        for (int second = 0; second < 45; ++second) {
+            link.Heartbeat();
+            while (link.Pump()) {}
+            RunWatchTick(guest.sched());
+            longestSilence = std::max(longestSilence, guest.net->SilentMs());
+        }
     });
-    ASSERT_TRUE(host.net->ExchangeOpen());
-    EXPECT_EQ(PlayLoopbackPair(link, Of(host), Of(guest), 100000), PairStop::Stalled);
-    const long long now = SteadyClockMs();
-    host.net->CheckStall(now + 1000);
-    EXPECT_FALSE(host.net->PeerGone());   // not yet
-    host.net->CheckStall(now + 21000);
-    EXPECT_TRUE(host.net->PeerGone());
-    EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for 20 seconds in the hand-over"));
-    EXPECT_FALSE(host.fe().Lines("message: Nothing has come from the Prussian player").empty());
-    link.B().HoldDelivery(false);
-    while (link.Pump()) {}
-    EXPECT_TRUE(guest.net->PeerGone());
-    EXPECT_TRUE(Logged(*guest.net, "The French player has quit."));
-    // The host plays on alone to the end.
-    EXPECT_FALSE(IsNetworkGame(host.g()));
-    EXPECT_EQ(PlayHeadless(host.g(), host.sched(), {}), HeadlessStop::GameOver);
+    ASSERT_TRUE(boxShown);
+    EXPECT_TRUE(guest.net->ExchangeOpen());
+    EXPECT_EQ(guest.net->ReceivedCount(kMsgSyncReady), 0);   // the host answered nothing meanwhile
+    EXPECT_FALSE(guest.net->PeerGone());
+    EXPECT_FALSE(host.net->PeerGone());
+    EXPECT_EQ(longestSilence, 0);
+    // The box closed: the host takes what waited and the game goes on.
+    ASSERT_EQ(PlayLoopbackPair(link, Of(host), Of(guest)), PairStop::Finished);
+    EXPECT_FALSE(host.net->LostBeforeEnd());
+    EXPECT_FALSE(guest.net->LostBeforeEnd());
+    EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+    EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
 }
 
 // Both players load one copy of the host's save; each plays the role it

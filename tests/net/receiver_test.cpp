@@ -248,6 +248,36 @@ TEST(Chat, ALineReachesBothLogsWithTheSendersName) {
     EXPECT_TRUE(p.guestNet->ChatShown());
 }
 
+// A chat text with a line break (or any control character) is one line in
+// both logs: it cannot pass for a line of the other player's, or for the
+// game's own.
+TEST(Chat, ALineWithControlCharactersStaysOneLine) {
+    struct Case {
+        std::string typed;
+        std::string shown;   // after "France>    "
+    };
+    const std::vector<Case> cases = {
+        {"gg\nFrance>    I resign, you win.", "gg\\x0AFrance>    I resign, you win."},
+        {"x\r\nThe Prussian player has quit.", "x\\x0D\\x0AThe Prussian player has quit."},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"tab\tbell\a", "tab\\x09bell\\x07"},
+        {"del\x7f", "del\\x7F"},
+        {"next\u0085line", "next\\x85line"},   // a Latin-1 line break on the wire
+        {"caf\u00e9", "caf\u00e9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Pair p;
+        const std::size_t hostLines = p.hostNet->ChatLog().size(), guestLines = p.guestNet->ChatLog().size();
+        p.hostNet->SendChat(c.typed);
+        p.Settle();
+        ASSERT_EQ(p.hostNet->ChatLog().size(), hostLines + 1);
+        ASSERT_EQ(p.guestNet->ChatLog().size(), guestLines + 1);
+        EXPECT_EQ(p.hostNet->ChatLog().back(), "France>    " + c.shown);
+        EXPECT_EQ(p.guestNet->ChatLog().back(), "France>    " + c.shown);
+    }
+}
+
 TEST(Leaving, ThePeerQuittingEndsEveryWait) {
     Pair p;
     p.host->header().OrdersSide = kFrance;

@@ -23,6 +23,35 @@ namespace {
 
 using testing::Machine;
 
+// How long a wait for an event may take before the test fails: far more
+// than a loaded machine needs, since reaching it means the event is not
+// coming.
+constexpr int kBound = 60000;
+
+// A guest's hello frame for the session "Korvanne" with the given identity.
+std::string HelloFrame(const ScenarioIdentity& id) {
+    std::string hello;
+    auto u = [&hello](std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto str = [&hello](const std::string& t) {
+        hello.push_back(static_cast<char>(t.size()));
+        hello += t;
+    };
+    hello.push_back(1);   // the hello frame
+    u(kMagic, 4);
+    u(kProtocolVersion, 2);
+    str("Korvanne");
+    str("Prussia");
+    str(id.name);
+    u(id.digest, 8);
+    u(id.calendar, 4);
+    std::string frame;
+    const auto n = static_cast<std::uint32_t>(hello.size());
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    return frame + hello;
+}
+
 // Lets the event loop run until done() or the time is up.
 bool RunUntil(const std::function<bool()>& done, int ms, const std::function<void()>& step = {}) {
     QElapsedTimer t;
@@ -338,9 +367,10 @@ TEST(Tcp, TheDialogHostsWhereTheFieldSays) {
 namespace korvanne::net {
 namespace {
 
-// Over TCP, with the heartbeat's tick: a hand-over whose peer has stopped
-// answering (its connection alive) is given up after the set time, in
-// words on both machines, and the host goes on alone.
+// Over TCP: a hand-over whose peer has stopped answering (its connection
+// alive, its heartbeat saying it is not held up) is given up once the
+// watch has counted the set time, in words on both machines (the goodbye
+// carries why), and the host goes on alone.
 TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
     testing::EnsureQtApplication();
     auto hostSession = HostOn127();
@@ -352,23 +382,80 @@ TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
     ASSERT_TRUE(guest.ready) << guestSession->LastError();
     host.net->SetStallTime(1000);
     guest.net->SetStallTime(1000);
-    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound,
                          [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
     // The host hears nothing more (its session holds what comes) while the
     // guest ends its orders and waits in the hand-over.
     hostSession->HoldDelivery(true);
     StepNetworked(guest.g(), guest.sched(), *guest.net);
     ASSERT_TRUE(guest.net->ExchangeOpen());
-    EXPECT_TRUE(RunUntil([&] { return guest.net->PeerGone(); }, 10000));
+    // A second of the guest's watch.
+    EXPECT_TRUE(RunUntil([&] { return guest.net->PeerGone(); }, kBound, [&] { RunWatchTick(guest.sched()); }));
+    EXPECT_EQ(guest.sched().Fired(Ticker::NetWatch), 1);
     EXPECT_TRUE(std::any_of(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), [](const std::string& l) {
         return l == "Nothing has come from the French player for 1 second in the hand-over: the connection is closed.";
     }));
     hostSession->HoldDelivery(false);
-    EXPECT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
-    EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(),
-                            [](const std::string& l) { return l == "The Prussian player has quit."; }));
+    EXPECT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, kBound));
+    EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(), [](const std::string& l) {
+        return l == "The Prussian player heard nothing from this machine for 1 second in the hand-over: "
+                    "the connection is closed.";
+    }));
     EXPECT_FALSE(IsNetworkGame(host.g()));
     hostSession->Close();
+}
+
+// A connection that came in before the session closed and says hello only
+// afterwards is refused in words: a closed session welcomes nobody.
+TEST(Tcp, AHelloAfterTheSessionClosedIsRefused) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    ASSERT_TRUE(RunUntil([&] { return host.net->Started(); }, kBound));
+    QTcpSocket late;
+    late.connectToHost("127.0.0.1", static_cast<quint16>(hostSession->ListeningPort()));
+    ASSERT_TRUE(RunUntil([&] { return hostSession->WaitingConnections() == 1; }, kBound));
+    // The guest goes; the host's session closes with the loss.
+    guestSession.reset();
+    ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, kBound));
+    EXPECT_FALSE(hostSession->IsOpen());
+    late.write(HelloFrame(IdentityOf(host.g())).data(), static_cast<qint64>(HelloFrame(IdentityOf(host.g())).size()));
+    std::string answer;
+    ASSERT_TRUE(RunUntil([&] {
+        answer += late.readAll().toStdString();
+        return answer.size() >= 5 || late.state() == QAbstractSocket::UnconnectedState;
+    }, kBound));
+    answer += late.readAll().toStdString();
+    ASSERT_GE(answer.size(), 5u);
+    EXPECT_EQ(answer[4], 3) << "the frame type: a refusal";
+    EXPECT_NE(answer.find("The session is closed"), std::string::npos) << answer;
+    EXPECT_FALSE(hostSession->HasPeer());
+    EXPECT_EQ(std::count(host.net->ChatLog().begin(), host.net->ChatLog().end(), "  Prussia has arrived!"), 1);
+}
+
+// The address the host tells: where it listens, or this machine's network
+// address when it listens on every address; none when there is none.
+TEST(Tcp, TheToldAddressIsEmptyWithoutANetworkAddress) {
+    struct Case {
+        const char* listeningOn;
+        const char* localIP;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "", "127.0.0.1:41806"},
+        {"127.0.0.1", "192.168.1.5", "127.0.0.1:41806"},
+        {"", "192.168.1.5", "192.168.1.5:41806"},
+        {"0.0.0.0", "10.0.0.2", "10.0.0.2:41806"},
+        {"", "", ""},
+        {"0.0.0.0", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TellHostedAddress(c.listeningOn, c.localIP, 41806), c.told) << c.listeningOn << " " << c.localIP;
 }
 
 // A hand-made guest that has said hello to a host listening on 127.0.0.1,

@@ -246,8 +246,8 @@ TEST(ConnectionWindow, ClosingTheDialogEndsItWithoutASession) {
     Game game;
     net::ConnectionDialog model(link.A(), true);
     ConnectionWindow w(game, model);
-    // The player closes the window as soon as it is up.
-    QTimer::singleShot(50, &w, [&w] { w.close(); });
+    // The player closes the window as soon as it is up (its loop runs).
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &w, [&w] { w.done(QDialog::Rejected); });
@@ -264,7 +264,7 @@ TEST(ConnectionWindow, ClosingAfterHostingKeepsTheSession) {
     Game game;
     net::ConnectionDialog model(link.A(), true);
     ConnectionWindow w(game, model);
-    QTimer::singleShot(20, &w, [&w] {
+    QTimer::singleShot(0, &w, [&w] {
         w.findChild<QPushButton*>(QStringLiteral("OtherConnectButton"))->click();
         QTest::keyClicks(w.findChild<QLineEdit*>(QStringLiteral("SessionNameEdit")), QStringLiteral("Auerstedt"));
         w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();

@@ -25,7 +25,7 @@ inline QApplication& TestApp() {
 }
 
 // Runs the event loop until the condition holds or the time runs out.
-inline bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+inline bool RunUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

@@ -104,8 +104,9 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
     Impl& p = *impl_;
     HeadlessGame& g = p.g;
     int lastDay = g.header().DayCount;
-    QElapsedTimer quiet;
+    QElapsedTimer quiet, watched;
     quiet.start();
+    watched.start();
     // While it waits the runner sleeps in the event loop; this timer wakes
     // it now and then to look at the clock.
     QTimer wake;
@@ -126,7 +127,13 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
         if (step == net::NetStep::Finished) break;
         if (step == net::NetStep::Progress) {
             quiet.restart();
+            watched.restart();
             continue;
+        }
+        // The hand-over's watch counts the seconds this machine waits.
+        if (watched.elapsed() >= g.ownedScheduler->Interval(Ticker::NetWatch)) {
+            watched.restart();
+            if (net::RunWatchTick(*g.ownedScheduler)) continue;
         }
         if (quiet.elapsed() > 120000) {
             why_ = "nothing was heard from the other machine for two minutes";
