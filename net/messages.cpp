@@ -125,51 +125,23 @@ void FieldLister::Short(std::string_view n, const std::string& text, std::size_t
 
 namespace {
 
-// The receiver's table.  The record and checksum pairs are added from the
-// record table below.
-const MessageRule kRules[] = {
-    {kMsgGameHeader, "game header", Sender::Either, Turn::RecordsAwaited},
-    {kMsgHeaderChecksum, "header checksum", Sender::Either, Turn::ChecksumsAwaited},
-    {kMsgScoreBlock, "score block", Sender::Either, Turn::RecordsAwaited},
-    {kMsgScoreChecksum, "score checksum", Sender::Either, Turn::ChecksumsAwaited},
-    {kMsgCorpsShattered, "corps shattered", Sender::Host, Turn::HostEvents},
-    {kMsgBattleSlot, "battle entry", Sender::Host, Turn::HostEvents},
-    {kMsgBattleStart, "battle start", Sender::Host, Turn::HostEvents},
-    {kMsgBattleStrategy, "battle strategy", Sender::Guest, Turn::OutsideExchange},
-    {kMsgBattleLocation, "battle location", Sender::Host, Turn::HostEvents},
-    {kMsgCavalryBattle, "cavalry battle", Sender::Host, Turn::HostEvents},
-    {kMsgDivisionWithdrawing, "division withdrawing", Sender::Host, Turn::HostEvents},
-    {kMsgOrdersSide, "orders side", Sender::Either, Turn::OrdersSideAwaited},
-    {kMsgSyncComplete, "sync complete", Sender::Either, Turn::SyncCompleteAwaited},
-    {kMsgChecksumListRequest, "checksum list request", Sender::Either, Turn::ListsAwaited},
-    {kMsgSyncReady, "sync ready", Sender::Either, Turn::ReadyAwaited},
-    {kMsgStartMovement, "start movement", Sender::Host, Turn::StartMovementAwaited},
-    {kMsgUnitMoved, "unit moved", Sender::Host, Turn::HostEvents},
-    {kMsgGameParameters, "game parameters", Sender::Host, Turn::Arrival},
-    {kMsgComputeChecksums, "compute checksums", Sender::Either, Turn::ExchangeStart},
-    {kMsgOrdersRequested, "orders requested", Sender::Either, Turn::OutsideExchange},
-    {kMsgTickStatus, "tick status", Sender::Host, Turn::HostEvents},
-    {kMsgChatLine, "chat line", Sender::Either, Turn::Always},
-    {kMsgBattleLogLine, "battle log line", Sender::Host, Turn::HostEvents},
-    {kMsgBattleEnded, "battle ended", Sender::Host, Turn::HostEvents},
-    {kMsgDivisionSurrendered, "division surrendered", Sender::Host, Turn::HostEvents},
-};
-
+// The receiver's table: the rule each layout of Messages names, and the
+// record and checksum pairs' from the record table.
 struct RuleBook {
     std::optional<MessageRule> byId[256];
     std::string recordNames[256];   // "division record", "division checksum"
     std::vector<int> ids;
     RuleBook() {
-        for (const MessageRule& r : kRules) byId[r.id] = r;
+        for (const MessageRule& r : Messages::kRules) byId[r.id] = r;
         for (int k = 0; k < kRecordKinds; ++k) {
             const RecordTable& t = RecordTableAt(k);
             if (t.kind == RecordKind::Score || t.kind == RecordKind::Header) continue;
             recordNames[t.recordId] = std::string(t.name) + " record";
             recordNames[t.checksumId] = std::string(t.name) + " checksum";
-            byId[t.recordId] = MessageRule{t.recordId, recordNames[t.recordId].c_str(), Sender::Either,
-                                           Turn::RecordsAwaited};
-            byId[t.checksumId] = MessageRule{t.checksumId, recordNames[t.checksumId].c_str(), Sender::Either,
-                                             Turn::ChecksumsAwaited};
+            byId[t.recordId] = MessageRule{t.recordId, recordNames[t.recordId].c_str(), RecordMsg::kFrom,
+                                           RecordMsg::kWhen};
+            byId[t.checksumId] = MessageRule{t.checksumId, recordNames[t.checksumId].c_str(), ChecksumMsg::kFrom,
+                                             ChecksumMsg::kWhen};
         }
         for (int id = 0; id < 256; ++id)
             if (byId[id]) ids.push_back(id);

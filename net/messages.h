@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -52,7 +53,46 @@ bool FranceAndPrussia(int a, int b);
 // it may be taken.
 std::string CheckRecordBytes(RecordKind kind, const std::uint8_t* record, int index);
 
+// ------------------------------------------------ who may send what, when
+
+// Which machine may send a message.
+enum class Sender : std::uint8_t {
+    Host,     // only the host (France)
+    Guest,    // only the machine that joined (Prussia)
+    Either,   // either machine, as its turn allows
+};
+
+// When a message may arrive, seen from the machine that receives it.
+enum class Turn : std::uint8_t {
+    Always,              // chat
+    Arrival,             // the guest, before the host has given it its first orders side
+    HostEvents,          // the guest, outside an exchange and outside its own Orders Phase
+    OutsideExchange,     // no exchange under way
+    ExchangeStart,       // no exchange under way and the sender is the side that gives orders
+    ReadyAwaited,        // the orders side has sent 94 and waits for the peer's 90
+    ListsAwaited,        // the peer has sent 90 and waits for 89
+    ChecksumsAwaited,    // the orders side has sent 89 and the peer's lists come in
+    RecordsAwaited,      // the peer has sent its lists and takes the records until the header
+    SyncCompleteAwaited, // the orders side has sent the header and waits for 88
+    OrdersSideAwaited,   // the guest met and idle, or the peer after its 88
+    StartMovementAwaited,// the guest after its 87 with 0, or after its 88 when the game is over
+};
+
+struct MessageRule {
+    int id;
+    const char* name;   // "unit moved"
+    Sender from;
+    Turn when;
+};
+
 // ------------------------------------------------------------- layouts
+//
+// Every layout names its rule: kRule (its id, its name in the log, who may
+// send it and when) for a layout of one id; kFrom and kWhen for the record
+// and checksum layouts, whose ids and names come from the record table.
+// The receiver's table, the dispatch and the handlers are all made from the
+// one list, Messages, below the layouts.
+
 
 // A message that is its id alone.
 template <int N>
@@ -61,16 +101,29 @@ struct Signal {
     int Id() const { return kId; }
     template <class V> void Fields(V&) {}
 };
-using SyncCompleteMsg = Signal<kMsgSyncComplete>;              // 88
-using ChecksumListRequestMsg = Signal<kMsgChecksumListRequest>;  // 89
-using SyncReadyMsg = Signal<kMsgSyncReady>;                     // 90
-using StartMovementMsg = Signal<kMsgStartMovement>;             // 91
-using ComputeChecksumsMsg = Signal<kMsgComputeChecksums>;       // 94
-using BattleEndedMsg = Signal<kMsgBattleEnded>;                 // 103
+struct SyncCompleteMsg : Signal<kMsgSyncComplete> {   // 88
+    static constexpr MessageRule kRule{kId, "sync complete", Sender::Either, Turn::SyncCompleteAwaited};
+};
+struct ChecksumListRequestMsg : Signal<kMsgChecksumListRequest> {   // 89
+    static constexpr MessageRule kRule{kId, "checksum list request", Sender::Either, Turn::ListsAwaited};
+};
+struct SyncReadyMsg : Signal<kMsgSyncReady> {   // 90
+    static constexpr MessageRule kRule{kId, "sync ready", Sender::Either, Turn::ReadyAwaited};
+};
+struct StartMovementMsg : Signal<kMsgStartMovement> {   // 91
+    static constexpr MessageRule kRule{kId, "start movement", Sender::Host, Turn::StartMovementAwaited};
+};
+struct ComputeChecksumsMsg : Signal<kMsgComputeChecksums> {   // 94
+    static constexpr MessageRule kRule{kId, "compute checksums", Sender::Either, Turn::ExchangeStart};
+};
+struct BattleEndedMsg : Signal<kMsgBattleEnded> {   // 103
+    static constexpr MessageRule kRule{kId, "battle ended", Sender::Host, Turn::HostEvents};
+};
 
 // 50: the orders side's game header, the last answer of an exchange.
 struct GameHeaderMsg {
     static constexpr int kId = kMsgGameHeader;
+    static constexpr MessageRule kRule{kId, "game header", Sender::Either, Turn::RecordsAwaited};
     TGameHeader h{};   // the fields that travel; the others stay as they are
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -97,6 +150,7 @@ struct GameHeaderMsg {
 // id alone.
 struct HeaderChecksumMsg {
     static constexpr int kId = kMsgHeaderChecksum;
+    static constexpr MessageRule kRule{kId, "header checksum", Sender::Either, Turn::ChecksumsAwaited};
     std::int32_t checksum = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -108,6 +162,7 @@ struct HeaderChecksumMsg {
 // 55: the score tail's checksum.
 struct ScoreChecksumMsg {
     static constexpr int kId = kMsgScoreChecksum;
+    static constexpr MessageRule kRule{kId, "score checksum", Sender::Either, Turn::ChecksumsAwaited};
     std::int32_t checksum = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { checksum = v.I32("checksum", checksum); }
@@ -116,6 +171,7 @@ struct ScoreChecksumMsg {
 // 54: the whole score tail.
 struct ScoreBlockMsg {
     static constexpr int kId = kMsgScoreBlock;
+    static constexpr MessageRule kRule{kId, "score block", Sender::Either, Turn::RecordsAwaited};
     TScoreTail tail{};
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -126,6 +182,8 @@ struct ScoreBlockMsg {
 
 // The odd ids of the record pairs but 51 and 55: one record's checksum.
 struct ChecksumMsg {
+    static constexpr Sender kFrom = Sender::Either;
+    static constexpr Turn kWhen = Turn::ChecksumsAwaited;
     const RecordTable* t = nullptr;
     int index = 0;
     std::int32_t checksum = 0;
@@ -142,6 +200,8 @@ inline constexpr int kLongestRecord = sizeof(TCorpsReportRec);
 
 // The even ids of the record pairs but 50 and 54: one record byte for byte.
 struct RecordMsg {
+    static constexpr Sender kFrom = Sender::Either;
+    static constexpr Turn kWhen = Turn::RecordsAwaited;
     const RecordTable* t = nullptr;
     int index = 0;
     std::array<std::uint8_t, kLongestRecord> record{};
@@ -160,6 +220,7 @@ struct RecordMsg {
 // 80
 struct CorpsShatteredMsg {
     static constexpr int kId = kMsgCorpsShattered;
+    static constexpr MessageRule kRule{kId, "corps shattered", Sender::Host, Turn::HostEvents};
     int corps = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { corps = v.I16("corps", corps, Limits{1, kCorps}); }
@@ -168,6 +229,7 @@ struct CorpsShatteredMsg {
 // 81: a battle entry after a round.
 struct BattleSlotMsg {
     static constexpr int kId = kMsgBattleSlot;
+    static constexpr MessageRule kRule{kId, "battle entry", Sender::Host, Turn::HostEvents};
     int slot = 0;
     TBattleRec battle{};
     int Id() const { return kId; }
@@ -181,6 +243,7 @@ struct BattleSlotMsg {
 // 82: a battle set up; the sides as the sender sees them.
 struct BattleStartMsg {
     static constexpr int kId = kMsgBattleStart;
+    static constexpr MessageRule kRule{kId, "battle start", Sender::Host, Turn::HostEvents};
     int slot = 0, sideA = 0, sideB = 0;
     TBattleRec battle{};
     int Id() const { return kId; }
@@ -197,6 +260,7 @@ struct BattleStartMsg {
 // 83: the strategy of the machine that is not the host.
 struct BattleStrategyMsg {
     static constexpr int kId = kMsgBattleStrategy;
+    static constexpr MessageRule kRule{kId, "battle strategy", Sender::Guest, Turn::OutsideExchange};
     int strategy = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { strategy = v.I16("strategy", strategy, Limits{1, 5}); }
@@ -205,6 +269,7 @@ struct BattleStrategyMsg {
 // 84
 struct BattleLocationMsg {
     static constexpr int kId = kMsgBattleLocation;
+    static constexpr MessageRule kRule{kId, "battle location", Sender::Host, Turn::HostEvents};
     int x = 0, y = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -218,6 +283,7 @@ struct BattleLocationMsg {
 // strength, hits taken, quality, morale and fatigue.
 struct CavalryBattleMsg {
     static constexpr int kId = kMsgCavalryBattle;
+    static constexpr MessageRule kRule{kId, "cavalry battle", Sender::Host, Turn::HostEvents};
     int sideA = 0, sideB = 0, x = 0, y = 0;
     int values[2][5] = {};
     int winner = 0;
@@ -242,6 +308,7 @@ struct CavalryBattleMsg {
 // 86
 struct DivisionWithdrawingMsg {
     static constexpr int kId = kMsgDivisionWithdrawing;
+    static constexpr MessageRule kRule{kId, "division withdrawing", Sender::Host, Turn::HostEvents};
     int division = 0, x = 0, y = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -255,6 +322,7 @@ struct DivisionWithdrawingMsg {
 // 87
 struct OrdersSideMsg {
     static constexpr int kId = kMsgOrdersSide;
+    static constexpr MessageRule kRule{kId, "orders side", Sender::Either, Turn::OrdersSideAwaited};
     int side = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { side = v.I16("side", side, Limits{0, 2}); }
@@ -266,6 +334,7 @@ int MovedUnitCount(int kind);
 // 92
 struct UnitMovedMsg {
     static constexpr int kId = kMsgUnitMoved;
+    static constexpr MessageRule kRule{kId, "unit moved", Sender::Host, Turn::HostEvents};
     int kind = 0, index = 0, x = 0, y = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -280,6 +349,7 @@ struct UnitMovedMsg {
 // 93: the game parameters the host gives its guest when it arrives.
 struct GameParametersMsg {
     static constexpr int kId = kMsgGameParameters;
+    static constexpr MessageRule kRule{kId, "game parameters", Sender::Host, Turn::Arrival};
     TGameHeader h{};
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {
@@ -308,6 +378,7 @@ struct GameParametersMsg {
 // 97: the sender's side, not used on receipt.
 struct OrdersRequestedMsg {
     static constexpr int kId = kMsgOrdersRequested;
+    static constexpr MessageRule kRule{kId, "orders requested", Sender::Either, Turn::OutsideExchange};
     int localSide = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { localSide = v.I16("side", localSide); }
@@ -324,6 +395,7 @@ inline constexpr int kPhaseMask = 0x3F;
 // phase it has entered.
 struct TickStatusMsg {
     static constexpr int kId = kMsgTickStatus;
+    static constexpr MessageRule kRule{kId, "tick status", Sender::Host, Turn::HostEvents};
     int progress = 0;   // MovementTick x 96 + SelectedDivision
     int phase = kRunningNone;
     TGameHeader h{};
@@ -352,6 +424,7 @@ struct TickStatusMsg {
 // 100: a chat line in Latin-1.
 struct ChatLineMsg {
     static constexpr int kId = kMsgChatLine;
+    static constexpr MessageRule kRule{kId, "chat line", Sender::Either, Turn::Always};
     std::string text;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { v.Short("text", text, 40); }
@@ -360,6 +433,7 @@ struct ChatLineMsg {
 // 101: a line of the host's battle log in Latin-1.
 struct BattleLogLineMsg {
     static constexpr int kId = kMsgBattleLogLine;
+    static constexpr MessageRule kRule{kId, "battle log line", Sender::Host, Turn::HostEvents};
     std::string line;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { v.Short("line", line, 64); }
@@ -368,43 +442,60 @@ struct BattleLogLineMsg {
 // 104
 struct DivisionSurrenderedMsg {
     static constexpr int kId = kMsgDivisionSurrendered;
+    static constexpr MessageRule kRule{kId, "division surrendered", Sender::Host, Turn::HostEvents};
     int division = 0;
     int Id() const { return kId; }
     template <class V> void Fields(V& v) { division = v.I16("division", division, Limits{1, kDivisions}); }
 };
 
+// ------------------------------------------------------- the one list
+
+// A layout of one id with its rule.
+template <class M>
+concept RuledLayout = requires {
+    { M::kId } -> std::convertible_to<int>;
+    { M::kRule } -> std::convertible_to<MessageRule>;
+} && M::kRule.id == M::kId && M::kId >= 0 && M::kId < 256;
+
+template <class... M>
+struct MessageList {
+    static_assert((RuledLayout<M> && ...), "every message names its rule");
+    static constexpr int kIds[] = {M::kId...};
+    static constexpr MessageRule kRules[] = {M::kRule...};
+    static constexpr bool Distinct() {
+        for (std::size_t a = 0; a < sizeof...(M); ++a)
+            for (std::size_t b = a + 1; b < sizeof...(M); ++b)
+                if (kIds[a] == kIds[b]) return false;
+        return true;
+    }
+    static_assert(Distinct(), "one layout an id");
+    // Runs f on a default message of the layout of `id`; false for none.
+    template <class F>
+    static bool With(int id, F& f) {
+        auto one = [&]<class T>() {
+            if (id != T::kId) return false;
+            T m;
+            f(m);
+            return true;
+        };
+        return (one.template operator()<M>() || ...);
+    }
+};
+
+// Every message of one id the game knows, besides the record and checksum
+// pairs of the record table (RecordMsg and ChecksumMsg).
+using Messages = MessageList<GameHeaderMsg, HeaderChecksumMsg, ScoreBlockMsg, ScoreChecksumMsg, CorpsShatteredMsg,
+                             BattleSlotMsg, BattleStartMsg, BattleStrategyMsg, BattleLocationMsg, CavalryBattleMsg,
+                             DivisionWithdrawingMsg, OrdersSideMsg, SyncCompleteMsg, ChecksumListRequestMsg,
+                             SyncReadyMsg, StartMovementMsg, UnitMovedMsg, GameParametersMsg, ComputeChecksumsMsg,
+                             OrdersRequestedMsg, TickStatusMsg, ChatLineMsg, BattleLogLineMsg, BattleEndedMsg,
+                             DivisionSurrenderedMsg>;
+
 // Runs f on a default message of the layout of `id`; false (and f not run)
 // for an id the game does not know.
 template <class F>
 bool WithMessage(int id, F&& f) {
-    switch (id) {
-        case kMsgGameHeader: { GameHeaderMsg m; f(m); return true; }
-        case kMsgHeaderChecksum: { HeaderChecksumMsg m; f(m); return true; }
-        case kMsgScoreBlock: { ScoreBlockMsg m; f(m); return true; }
-        case kMsgScoreChecksum: { ScoreChecksumMsg m; f(m); return true; }
-        case kMsgCorpsShattered: { CorpsShatteredMsg m; f(m); return true; }
-        case kMsgBattleSlot: { BattleSlotMsg m; f(m); return true; }
-        case kMsgBattleStart: { BattleStartMsg m; f(m); return true; }
-        case kMsgBattleStrategy: { BattleStrategyMsg m; f(m); return true; }
-        case kMsgBattleLocation: { BattleLocationMsg m; f(m); return true; }
-        case kMsgCavalryBattle: { CavalryBattleMsg m; f(m); return true; }
-        case kMsgDivisionWithdrawing: { DivisionWithdrawingMsg m; f(m); return true; }
-        case kMsgOrdersSide: { OrdersSideMsg m; f(m); return true; }
-        case kMsgSyncComplete: { SyncCompleteMsg m; f(m); return true; }
-        case kMsgChecksumListRequest: { ChecksumListRequestMsg m; f(m); return true; }
-        case kMsgSyncReady: { SyncReadyMsg m; f(m); return true; }
-        case kMsgStartMovement: { StartMovementMsg m; f(m); return true; }
-        case kMsgUnitMoved: { UnitMovedMsg m; f(m); return true; }
-        case kMsgGameParameters: { GameParametersMsg m; f(m); return true; }
-        case kMsgComputeChecksums: { ComputeChecksumsMsg m; f(m); return true; }
-        case kMsgOrdersRequested: { OrdersRequestedMsg m; f(m); return true; }
-        case kMsgTickStatus: { TickStatusMsg m; f(m); return true; }
-        case kMsgChatLine: { ChatLineMsg m; f(m); return true; }
-        case kMsgBattleLogLine: { BattleLogLineMsg m; f(m); return true; }
-        case kMsgBattleEnded: { BattleEndedMsg m; f(m); return true; }
-        case kMsgDivisionSurrendered: { DivisionSurrenderedMsg m; f(m); return true; }
-        default: break;
-    }
+    if (Messages::With(id, f)) return true;
     if (const RecordTable* t = RecordTableForId(id)) {
         if (id == t->checksumId) {
             ChecksumMsg m(*t);
@@ -580,37 +671,7 @@ int LayoutSize(M& m) {
     return s.Size();
 }
 
-// ------------------------------------------------ who may send what, when
-
-// Which machine may send a message.
-enum class Sender : std::uint8_t {
-    Host,     // only the host (France)
-    Guest,    // only the machine that joined (Prussia)
-    Either,   // either machine, as its turn allows
-};
-
-// When a message may arrive, seen from the machine that receives it.
-enum class Turn : std::uint8_t {
-    Always,              // chat
-    Arrival,             // the guest, before the host has given it its first orders side
-    HostEvents,          // the guest, outside an exchange and outside its own Orders Phase
-    OutsideExchange,     // no exchange under way
-    ExchangeStart,       // no exchange under way and the sender is the side that gives orders
-    ReadyAwaited,        // the orders side has sent 94 and waits for the peer's 90
-    ListsAwaited,        // the peer has sent 90 and waits for 89
-    ChecksumsAwaited,    // the orders side has sent 89 and the peer's lists come in
-    RecordsAwaited,      // the peer has sent its lists and takes the records until the header
-    SyncCompleteAwaited, // the orders side has sent the header and waits for 88
-    OrdersSideAwaited,   // the guest met and idle, or the peer after its 88
-    StartMovementAwaited,// the guest after its 87 with 0, or after its 88 when the game is over
-};
-
-struct MessageRule {
-    int id;
-    const char* name;   // "unit moved"
-    Sender from;
-    Turn when;
-};
+// ------------------------------------------------------ the receiver's table
 
 // The rule of a known id; nullptr for an id the game does not know.
 const MessageRule* RuleOf(int id);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,35 @@ struct RemoteBattleView {
     // The cavalry battle: strength, hits taken, quality, morale, fatigue.
     std::string cavSideText[2];
     int cavalry[2][5] = {};
+};
+
+// The battle panels of a network game, as the battles the host fights ask
+// for them.  A NetPlay always has one: the window's once it binds its own,
+// until then (and in a game without windows) NoBattlePanels, which says
+// there is no panel: the computer chooses this machine's strategies at once
+// and nothing waits for a player.
+class NetBattlePanels {
+public:
+    virtual ~NetBattlePanels() = default;
+    // Whether a panel is there for a player to command a battle.
+    virtual bool HasBattlePanel() const = 0;
+    // The machine that is not the host: a battle to command has been set up
+    // (message 82); the panel asks for this side's strategy.
+    virtual void CommandBattle() = 0;
+    // The host's panel: the other player's strategy has arrived.
+    virtual void OtherStrategyArrived() = 0;
+    // The machine that is not the host: the host reported on the battle it
+    // fights (an entry 81, a log line 101), or the battle is over (103, or
+    // the host has gone, so nothing more will come): ended is true.
+    virtual void BattleReported(bool ended) = 0;
+};
+
+class NoBattlePanels : public NetBattlePanels {
+public:
+    bool HasBattlePanel() const override { return false; }
+    void CommandBattle() override { throw std::logic_error("No battle panel to command a battle"); }
+    void OtherStrategyArrived() override {}
+    void BattleReported(bool) override {}
 };
 
 // The counts of one exchange, seen from this machine.
@@ -157,18 +187,11 @@ public:
 
     // Called after every exchange this machine took part in, once the
     // orders side knows its records arrived (on 88) or the peer applied the
-    // header (on 50).
+    // header (on 50).  Only watched (by the tests): it changes nothing.
     std::function<void()> onExchangeDone;
-    // The host's battle panel: the other player's strategy has arrived.
-    std::function<void()> onOtherStrategy;
-    // The machine that is not the host: a battle to command has been set
-    // up (message 82).  Left empty, the computer chooses this side's
-    // strategy at once and it goes to the host.
-    std::function<void()> onBattleToCommand;
-    // The machine that is not the host: the host reported on the battle it
-    // fights (an entry 81, a log line 101), or the battle is over (103, or
-    // the host has gone, so nothing more will come): ended is true.
-    std::function<void(bool ended)> onBattleReport;
+    // The window's battle panels; Unbind puts NoBattlePanels back.
+    void BindBattlePanels(NetBattlePanels& panels) { panels_ = &panels; }
+    void UnbindBattlePanels() { panels_ = &noPanels_; }
 
 private:
     void Send(const Bytes& m);
@@ -234,6 +257,8 @@ private:
 
     Game& g_;
     Session& session_;
+    NoBattlePanels noPanels_;
+    NetBattlePanels* panels_ = &noPanels_;
     std::vector<std::string> chatLog_;
     bool chatShown_ = false;
     RemoteBattleView view_;

@@ -59,7 +59,7 @@ void NetPlay::On(const BattleSlotMsg& m) {
     view_.losses[1][2] = b.ArtilleryHits[0];
     const std::string type = ReceivedBattleTypeName(b.BattleType);
     if (!type.empty()) view_.btlTypeLbl = type;
-    if (onBattleReport) onBattleReport(false);
+    panels_->BattleReported(false);
 }
 
 void NetPlay::On(const BattleStartMsg& m) {
@@ -74,8 +74,8 @@ void NetPlay::On(const BattleStartMsg& m) {
     FillBattleView();
     for (auto& line : BtlMemoModifiers(g_)) view_.memo.push_back(line);
     view_.selectStrategyShown = true;
-    if (onBattleToCommand && !v.IsHost) {
-        onBattleToCommand();
+    if (panels_->HasBattlePanel() && !v.IsHost) {
+        panels_->CommandBattle();
     } else {
         // Nobody here to ask: the computer chooses this side's strategy, so
         // the host's battle never waits for an answer that cannot come.
@@ -97,7 +97,7 @@ void NetPlay::On(const BattleStrategyMsg& m) {
         return;
     }
     b.StrategyState = 1;
-    if (onOtherStrategy) onOtherStrategy();
+    panels_->OtherStrategyArrived();
 }
 
 void NetPlay::On(const BattleLocationMsg& m) {
@@ -161,14 +161,14 @@ void NetPlay::On(const DivisionWithdrawingMsg& m) {
 
 void NetPlay::On(const BattleLogLineMsg& m) {
     view_.memo.push_back(Latin1ToUtf8(m.line));
-    if (onBattleReport) onBattleReport(false);
+    panels_->BattleReported(false);
 }
 
 void NetPlay::OnBattleEnded() {
     g_.vars.BattleHexX = 0;
     g_.vars.BattleHexY = 0;
     g_.frontend->SetBottomPanelMode(BottomPanelMode::None);
-    if (onBattleReport) onBattleReport(true);
+    panels_->BattleReported(true);
 }
 
 }  // namespace korvanne::net

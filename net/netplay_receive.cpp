@@ -68,7 +68,8 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
     const Reader r(data, size);
     const int id = r.Id();
     const int length = MessageLength(id);
-    if (length == 0) {
+    const MessageRule* rule = RuleOf(id);
+    if (length == 0 || !rule) {
         Refuse(id, "the game knows no such message");
         return;
     }
@@ -78,7 +79,7 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
     }
     // Who may send it, and when.
     const Origin origin = player == session_.LocalPlayer() ? Origin::Self : Origin::Peer;
-    if (const std::string no = Permission(*RuleOf(id), origin, State()); !no.empty()) {
+    if (const std::string no = Permission(*rule, origin, State()); !no.empty()) {
         Refuse(id, "from " + (origin == Origin::Self ? std::string("this machine") : player) + ", " + no);
         return;
     }

@@ -53,14 +53,15 @@ void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
         if (g_.vars.AwaitingOtherStrategy && ValidSide(B)) {
             ChooseComputerStrategy(g_, B);
             FightAwaitedBattle(g_);
-        } else if (ValidSide(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 && onOtherStrategy) {
+        } else if (ValidSide(B) && b.Strategy[SideIdx(B)] == 0 && b.StrategyState == 0 &&
+                   panels_->HasBattlePanel()) {
             ChooseComputerStrategy(g_, B);
             b.StrategyState = 1;
-            onOtherStrategy();
+            panels_->OtherStrategyArrived();
         }
     }
     // The guest's battle panel waits for nothing more from the host.
-    if (!g_.vars.IsHost && onBattleReport) onBattleReport(true);
+    if (!g_.vars.IsHost) panels_->BattleReported(true);
     g_.frontend->ShowGameMessage(text);
     GoOnAlone();
 }

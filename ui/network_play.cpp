@@ -25,6 +25,7 @@ void NetworkPlay::CreateChatWindow(Game& game) {
 
 NetworkPlay::~NetworkPlay() {
     frontend_.BindNetworkWindows(nullptr);
+    net_.UnbindBattlePanels();
     chat_.reset();
 }
 
@@ -55,32 +56,36 @@ void NetworkPlay::WindowCreated(KorvanneWindow& window) {
 }
 
 void NetworkPlay::BindBattlePanel(GameDialogs& dialogs) {
-    GameDialogs* d = &dialogs;
-    // The host's panel waits for the other player's strategy (message 83,
-    // or the computer's once that player has gone): then "Select
-    // Intensity" is shown, whatever the strategy state it set.
-    net_.onOtherStrategy = [d] {
-        BattlePanel* panel = d->battlePanel();
-        if (!panel || panel->closed) return;
-        panel->selectStrategyShown = true;
-        d->RefreshBattlePanel();
-    };
-    // The other machine's side (only the host fights battles, so these come
-    // to the guest alone).
-    net_.onBattleToCommand = [this, d] {
-        d->OpenStrategyChoice(g_);
-        battleLinesTaken_ = net_.BattleView().memo.size();
-    };
-    net_.onBattleReport = [this, d](bool ended) {
-        BattlePanel* panel = d->battlePanel();
-        if (!panel || panel->closed) return;
-        const net::RemoteBattleView& v = net_.BattleView();
-        const std::size_t from = std::min(battleLinesTaken_, v.memo.size());
-        const std::vector<std::string> fresh(v.memo.begin() + static_cast<std::ptrdiff_t>(from), v.memo.end());
-        battleLinesTaken_ = v.memo.size();
-        panel->ShowHostReport(v.losses, fresh, v.btlTypeLbl, ended);
-        d->RefreshBattlePanel();
-    };
+    panels_ = std::make_unique<Panels>(*this, dialogs);
+    net_.BindBattlePanels(*panels_);
+}
+
+// The host's panel waits for the other player's strategy (message 83, or
+// the computer's once that player has gone): then "Select Intensity" is
+// shown, whatever the strategy state it set.
+void NetworkPlay::Panels::OtherStrategyArrived() {
+    BattlePanel* panel = d_.battlePanel();
+    if (!panel || panel->closed) return;
+    panel->selectStrategyShown = true;
+    d_.RefreshBattlePanel();
+}
+
+// The other machine's side (only the host fights battles, so these come to
+// the guest alone).
+void NetworkPlay::Panels::CommandBattle() {
+    d_.OpenStrategyChoice(play_.g_);
+    play_.battleLinesTaken_ = play_.net_.BattleView().memo.size();
+}
+
+void NetworkPlay::Panels::BattleReported(bool ended) {
+    BattlePanel* panel = d_.battlePanel();
+    if (!panel || panel->closed) return;
+    const net::RemoteBattleView& v = play_.net_.BattleView();
+    const std::size_t from = std::min(play_.battleLinesTaken_, v.memo.size());
+    const std::vector<std::string> fresh(v.memo.begin() + static_cast<std::ptrdiff_t>(from), v.memo.end());
+    play_.battleLinesTaken_ = v.memo.size();
+    panel->ShowHostReport(v.losses, fresh, v.btlTypeLbl, ended);
+    d_.RefreshBattlePanel();
 }
 
 void NetworkPlay::WindowShown(KorvanneWindow& window) {
@@ -94,9 +99,7 @@ void NetworkPlay::WindowShown(KorvanneWindow& window) {
 
 void NetworkPlay::Close() {
     net_.onChat = nullptr;
-    net_.onOtherStrategy = nullptr;
-    net_.onBattleToCommand = nullptr;
-    net_.onBattleReport = nullptr;
+    net_.UnbindBattlePanels();
     chat_.reset();
     session_.Close();
 }

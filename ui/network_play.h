@@ -53,12 +53,26 @@ public:
     void CreateChatWindow(Game& g) override;
 
 private:
+    // The battle panel as the network play asks for it.
+    class Panels : public net::NetBattlePanels {
+    public:
+        Panels(NetworkPlay& play, GameDialogs& dialogs) : play_(play), d_(dialogs) {}
+        bool HasBattlePanel() const override { return true; }
+        void CommandBattle() override;
+        void OtherStrategyArrived() override;
+        void BattleReported(bool ended) override;
+
+    private:
+        NetworkPlay& play_;
+        GameDialogs& d_;
+    };
 
     Game& g_;
     QtFrontend& frontend_;
     net::Session& session_;
     net::NetPlay& net_;
     std::unique_ptr<ChatForm> chat_;
+    std::unique_ptr<Panels> panels_;
     // The host's battle log lines the guest's panel has shown.
     std::size_t battleLinesTaken_ = 0;
 };

@@ -39,7 +39,7 @@ struct Rig {
 };
 
 TEST(Hotspot, StrictlyInside) {
-    const EdgeRect top{0, 0, 967, 8};  // the design's top strip
+    const EdgeRect top{0, 0, 967, 8};  // the top strip of a window at (0, 0)
     struct Case {
         int x, y;
         bool inside;
@@ -136,13 +136,13 @@ TEST(WindowEdgeStrips, PointerAtTheScreenEdgeIsInside) {
     EXPECT_TRUE(PointInEdgeRect(s[kLeftStrip], QPoint(0, 300)));
     EXPECT_TRUE(PointInEdgeRect(s[kBottomStrip], QPoint(500, 767)));
     EXPECT_TRUE(PointInEdgeRect(s[kRightStrip], QPoint(1023, 300)));
-    // The depth of the design: 8 pixels, the first row within being 7 in.
+    // The strips are 8 pixels deep: the last row within is 7 in.
     EXPECT_TRUE(PointInEdgeRect(s[kTopStrip], QPoint(500, 7)));
     EXPECT_FALSE(PointInEdgeRect(s[kTopStrip], QPoint(500, 8)));
     EXPECT_FALSE(PointInEdgeRect(s[kTopStrip], QPoint(967, 3)));
     EXPECT_EQ(s[kBottomStrip].top, 759);
     EXPECT_EQ(s[kRightStrip].left, 1015);
-    // The design's rectangles as written never hold the edge row itself.
+    // A strip's rectangle taken as written never holds its own outer row.
     EXPECT_FALSE(PointInEdgeRect(EdgeRect{0, 0, 967, 8}, QPoint(500, 0)));
 
     // A window elsewhere on a larger screen: the strips follow it.
@@ -156,7 +156,7 @@ TEST(WindowEdgeStrips, PointerAtTheScreenEdgeIsInside) {
 
 // Each strip's last pixel within and first beyond, along its length and
 // across its depth, for a window at (300, 200), 1023 x 767.
-TEST(WindowEdgeStrips, EachStripEndsWhereTheDesignEndsIt) {
+TEST(WindowEdgeStrips, EachStripsLengthDepthAndEndsToThePixel) {
     const int x = 300, y = 200, r = 300 + 1023, b = 200 + 767;
     const auto s = WindowEdgeStrips(QRect(x, y, 1023, 767));
     const struct {

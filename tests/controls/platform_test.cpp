@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -119,16 +118,19 @@ TEST(PointerShape, KeyColourIsClearAndTheHotSpotKept) {
     EXPECT_EQ(qAlpha(img.pixel(4, 4)), 255);
 }
 
-TEST(EventPump, APauseLetsPendingEventsRun) {
+// A pause is a wait on the real clock, so this test runs on it; what it
+// checks is an order of events, not a time: a wait of the pause's length
+// armed just before it comes due no later than the pause's own, and Qt runs
+// every wait that is due before the pause's loop ends.
+TEST(EventPump, APauseLetsPendingEventsRunAndLastsItsTime) {
     testing::QtApp();
     QtEventPump pump;
-    bool ran = false;
+    bool ran = false, due = false;
     QTimer::singleShot(0, [&] { ran = true; });
-    QElapsedTimer t;
-    t.start();
+    QTimer::singleShot(30, Qt::PreciseTimer, [&] { due = true; });
     pump.Pause(30);
     EXPECT_TRUE(ran);
-    EXPECT_GE(t.elapsed(), 25);
+    EXPECT_TRUE(due);
     ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     for (int i = 0; i < 100 && !ran; ++i) pump.ProcessPendingEvents();
@@ -140,19 +142,18 @@ TEST(AskYesNo, AnswersByTheButtonPressed) {
     for (auto [button, expected] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
         QString shownText;
         Qt::TextFormat format = Qt::RichText;
-        // Answer the box once it is up (bounded: a box that never comes is a failure).
-        int tries = 0;
-        std::function<void()> answer = [&, b = button] {
+        // Answer the box from inside its own loop, once it is up; a box that
+        // never comes leaves the texts unset.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&, b = button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                if (++tries < 200) QTimer::singleShot(10, answer);
-                return;
-            }
+            if (!box) return;
+            look.stop();
             shownText = box->text();
             format = box->textFormat();
             box->button(b)->click();
-        };
-        QTimer::singleShot(0, answer);
+        });
+        look.start(0);
         EXPECT_EQ(AskYesNo(nullptr, "Korvanne", "<b>Quit</b> the game?"), expected);
         EXPECT_EQ(shownText, "<b>Quit</b> the game?");
         EXPECT_EQ(format, Qt::PlainText);

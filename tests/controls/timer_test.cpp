@@ -2,7 +2,8 @@
 // handler's time, setters, and stopping from inside the handler.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "controls/events.h"
 #include "controls/timer.h"
@@ -134,22 +135,32 @@ TEST(Timer, NoTickAfterDestruction) {
     EXPECT_EQ(ticks, 1);
 }
 
+// The Qt wait itself, so on the real clock: the handler's local event loop
+// lasts longer than the interval, and a wait armed before the handler ended
+// would fire inside it.  The test waits for the third tick; the guard only
+// bounds a timer that stopped ticking.
 TEST(Timer, QtWaitNeverOverlapsThroughANestedLoop) {
     testing::QtApp();
     TZK_Timer timer;
     timer.SetInterval(1);
     int ticks = 0, depth = 0, deepest = 0;
     QtEventPump pump;
+    QEventLoop untilThird;
     timer.SetOnTimer([&](TZK_Timer& t) {
         ++depth;
         deepest = std::max(deepest, depth);
         pump.Pause(20);  // a local event loop inside the handler
         --depth;
-        if (++ticks == 3) t.SetEnabled(false);
+        if (++ticks == 3) {
+            t.SetEnabled(false);
+            untilThird.quit();
+        }
     });
-    QElapsedTimer guard;
-    guard.start();
-    while (ticks < 3 && guard.elapsed() < 5000) pump.Pause(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &untilThird, &QEventLoop::quit);
+    guard.start(120000);
+    untilThird.exec();
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(deepest, 1);
 }

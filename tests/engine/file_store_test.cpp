@@ -176,7 +176,9 @@ TEST(HostileFiles, TheBoundedReadRefusesWhatIsNoRegularFileOfItsSize) {
         const bool read = ReadBoundedFile(p.string(), 100, bytes, error);
         const bool fits = c.what == Stand::Empty || c.what == Stand::OneByte || c.what == Stand::OneShort;
         EXPECT_EQ(read, fits) << c.name << ": " << error;
-        if (fits) EXPECT_LE(bytes.size(), 100u) << c.name;
+        if (fits) {
+            EXPECT_LE(bytes.size(), 100u) << c.name;
+        }
         fs::remove_all(p);
     }
     std::vector<u8> bytes;
@@ -282,7 +284,9 @@ TEST(HostileFiles, ASaveIsAllOrNothingAcrossItsFiles) {
         EXPECT_EQ(msgs[0].rfind("message: The game was not saved: Game1.", 0), 0u) << msgs[0];
         EXPECT_NE(msgs[0].find("No file was written."), std::string::npos) << msgs[0];
         EXPECT_EQ(Entries(dir.path), before) << c.what;
-        if (c.existing) EXPECT_EQ(Text(dir.path / "Game1.KSD"), "old state") << c.what;
+        if (c.existing) {
+            EXPECT_EQ(Text(dir.path / "Game1.KSD"), "old state") << c.what;
+        }
     }
 }
 

@@ -399,8 +399,9 @@ TEST(LoadGame, ANetworkGameTakesOnlyANetworkGamesSave) {
         const auto msgs = Front(*g).Lines("message:");
         EXPECT_EQ(msgs.empty(), c.loads) << int(c.fileNetworked);
         EXPECT_EQ(town(*g, 5).Name.Str() == "Weimar", c.loads);
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_NE(msgs[0].find("Game1.KSD is a solitaire game's save"), std::string::npos) << msgs[0];
+        }
         EXPECT_EQ(g->header().Networked, 1);
     }
 }

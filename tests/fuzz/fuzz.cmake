@@ -15,13 +15,23 @@ target_compile_definitions(fuzz_support PRIVATE
 function(korvanne_fuzz name mutations)
   add_executable(fuzz_${name} ${_fuzz_dir}/fuzz_${name}.cpp)
   target_link_libraries(fuzz_${name} PRIVATE fuzz_support ${ARGN})
-  add_dependencies(fuzz_${name} scenario_data korvanne-history-files)
+  # Everything the programs read from the data folder: the scenario and
+  # history files and the pictures.
+  foreach(_input scenario_data art_data korvanne-history-files)
+    if(TARGET ${_input})
+      add_dependencies(fuzz_${name} ${_input})
+    endif()
+  endforeach()
   if(KORVANNE_LIBFUZZER)
     target_compile_definitions(fuzz_${name} PRIVATE KORVANNE_LIBFUZZER)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   else()
+    # Each replay also checks that the program leaves no temporary folder.
     add_test(NAME fuzz_${name}_replay
-      COMMAND fuzz_${name} ${_fuzz_dir}/corpus/${name} --mutations ${mutations} --seed 1806)
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:fuzz_${name}>
+              -DCORPUS=${_fuzz_dir}/corpus/${name} -DMUTATIONS=${mutations}
+              -DSCRATCH=${CMAKE_BINARY_DIR}/test-tmp/fuzz-scratch/${name}
+              -P ${_fuzz_dir}/replay.cmake)
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300 LABELS fuzz)
   endif()
 endfunction()

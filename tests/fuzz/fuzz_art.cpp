@@ -6,7 +6,6 @@
 // not give whole is drawn instead), each picture of its list's size.
 //
 // An input: a byte that names the file, then the file's bytes.
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -45,15 +44,12 @@ void EnsureApplication() {
 // (the shipped one takes seconds to decode, and is a picture like the rest).
 const fs::path& Folder() {
     static const fs::path dir = [] {
-        char tmpl[] = "/tmp/korvanne-fuzz-art-XXXXXX";
-        if (!mkdtemp(tmpl)) Fault("no folder for the art");
-        const fs::path d = tmpl;
+        const fs::path d = ScratchFolder("art");
         for (int i = 1; i < kFileCount; ++i) {
             const Bytes& b = DataFile(kFiles[i]);
             std::ofstream(d / kFiles[i], std::ios::binary)
                 .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         }
-        std::atexit([] { std::error_code ec; fs::remove_all(Folder(), ec); });
         return d;
     }();
     return dir;

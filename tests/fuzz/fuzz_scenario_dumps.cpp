@@ -13,7 +13,6 @@
 // An input: a mode byte (bit 0: change the text, else the bytes), the file
 // (byte 1: scenario and kind), then edits (9 bytes each, as the game-files
 // program's) or text changes (5 bytes each, as the sources program's).
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,12 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& Folder() {
-    static const fs::path dir = [] {
-        char tmpl[] = "/tmp/korvanne-fuzz-dumps-XXXXXX";
-        if (!mkdtemp(tmpl)) Fault("no folder for the dumps");
-        std::atexit([] { std::error_code ec; fs::remove_all(Folder(), ec); });
-        return fs::path(tmpl);
-    }();
+    static const fs::path& dir = ScratchFolder("dumps");
     return dir;
 }
 

@@ -7,7 +7,6 @@
 // An input: a list of changes of 5 bytes each: source file, kind, line (2
 // bytes), argument.  The sources are copied to a folder of this process
 // once; each input changes its copy and puts the original back.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,9 +39,7 @@ struct Sources {
 const Sources& Copy() {
     static const Sources s = [] {
         Sources s;
-        char tmpl[] = "/tmp/korvanne-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl)) Fault("no folder for the sources");
-        s.dir = tmpl;
+        s.dir = ScratchFolder("sources");
         for (const auto& e : fs::directory_iterator(SourceDir())) {
             const auto ext = e.path().extension();
             // The build's own CMakeLists.txt is no scenario source.
@@ -57,8 +54,6 @@ const Sources& Copy() {
                                  std::istreambuf_iterator<char>());
             std::ofstream(s.dir / n, std::ios::binary) << s.texts.back();
         }
-        // The folder goes when the program ends.
-        std::atexit([] { std::error_code ec; fs::remove_all(Copy().dir, ec); });
         return s;
     }();
     return s;

@@ -11,7 +11,13 @@
 #include <map>
 #include <algorithm>
 #include <cctype>
+#include <list>
 #include <sstream>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/files.h"
 #include "engine/headless_frontend.h"
@@ -93,9 +99,62 @@ const Bytes& DataFile(const std::string& name) {
     return cache.emplace(name, std::move(bytes)).first->second;
 }
 
+namespace {
+// The scratch folders of this process, removed when the program ends: a
+// static whose destructor runs at exit, after every user of the folders.
+struct ScratchFolders {
+    std::list<std::filesystem::path> dirs;
+    void RemoveAll() {
+        for (const auto& d : dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(d, ec);
+        }
+        dirs.clear();
+    }
+    ~ScratchFolders() { RemoveAll(); }
+};
+ScratchFolders& Scratch() {
+    static ScratchFolders s;
+    return s;
+}
+
+// Removes the scratch folders of fuzzing processes that no longer run.
+void RemoveLeftScratchFolders(const std::filesystem::path& tmp) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::string prefix = "korvanne-fuzz-";
+        if (name.rfind(prefix, 0) != 0 || !e.is_directory(ec)) continue;
+        // korvanne-fuzz-WHAT-PID-XXXXXX
+        const std::size_t end = name.rfind('-');
+        const std::size_t start = end == std::string::npos || end == 0 ? std::string::npos : name.rfind('-', end - 1);
+        if (start == std::string::npos || start + 1 >= end || start < prefix.size()) continue;
+        const std::string digits = name.substr(start + 1, end - start - 1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const long pid = std::strtol(digits.c_str(), nullptr, 10);
+        if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+    }
+}
+}  // namespace
+
+const std::filesystem::path& ScratchFolder(const char* what) {
+    ScratchFolders& s = Scratch();
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    RemoveLeftScratchFolders(tmp);
+    std::string tmpl =
+        (tmp / ("korvanne-fuzz-" + std::string(what) + "-" + std::to_string(getpid()) + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) Fault(std::string("no scratch folder for ") + what + " in " + tmp.string());
+    s.dirs.emplace_back(tmpl);
+    return s.dirs.back();
+}
+
 void Fault(const std::string& what) {
     std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
     std::fflush(stderr);
+    Scratch().RemoveAll();
     std::abort();
 }
 

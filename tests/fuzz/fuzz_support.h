@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ const Bytes& DataFile(const std::string& name);
 // A property of the game does not hold: prints what and aborts, so that the
 // fuzzer keeps the input as a crash.
 [[noreturn]] void Fault(const std::string& what);
+
+// A new empty folder of this process in the temporary folder ($TMPDIR, else
+// /tmp), named korvanne-fuzz-WHAT-PID-XXXXXX.  It is removed when the
+// program ends by returning from main or calling exit (as libFuzzer does at
+// the end of a run), and before Fault aborts.  A crash that the sanitizers or
+// libFuzzer end at once leaves it behind: each call first removes the
+// folders of such processes, which no longer run.
+const std::filesystem::path& ScratchFolder(const char* what);
 
 // A headless game over the given files, with the phase driver and every
 // subsystem's rules installed, as the campaign runner builds one.

@@ -509,8 +509,11 @@ TEST(Receiver, MessagesOutOfTurnAreRefused) {
     }
     // Every message the game knows has its case.
     // (A chat line has no wrong sender and no wrong moment.)
-    for (int id : KnownIds())
-        if (id != kMsgChatLine) EXPECT_TRUE(covered.count(id)) << "no case for message " << id;
+    for (int id : KnownIds()) {
+        if (id != kMsgChatLine) {
+            EXPECT_TRUE(covered.count(id)) << "no case for message " << id;
+        }
+    }
 }
 
 // A guest's 87 with 0 while the host waits for 90, three 104 from the guest
@@ -767,6 +770,35 @@ namespace {
 
 // Random messages of every known id at its exact length: the receiver
 // refuses or applies each, and never fails.
+// Every id 0..255 has a rule exactly when it has a layout, and through
+// either machine's receiver each is refused or handled, never more: an id
+// with no layout is refused as unknown, whatever its length.
+TEST(Receiver, EveryIdIsRefusedOrHandled) {
+    Pair p;
+    for (int id = 0; id < 256; ++id) {
+        SCOPED_TRACE("id " + std::to_string(id));
+        const bool ruled = RuleOf(id) != nullptr;
+        EXPECT_EQ(ruled, MessageLength(id) != 0);
+        EXPECT_EQ(ruled, WithMessage(id, [](auto&) {}));
+        if (ruled) EXPECT_EQ(RuleOf(id)->id, id);
+        for (const int length : {ruled ? MessageLength(id) : 4, 8}) {
+            Bytes m(static_cast<std::size_t>(length), 0);
+            m[0] = static_cast<u8>(id);
+            const fuzz::ReceiverResult r = fuzz::FuzzReceiver(m.data(), m.size());
+            EXPECT_EQ(r.failures, 0);
+            EXPECT_LE(r.refused, 1);
+            if (!ruled) EXPECT_EQ(r.refused, 1);
+            const long before = p.hostNet->Refused();
+            p.hostNet->Receive("Prussia", m.data(), m.size());
+            EXPECT_LE(p.hostNet->Refused() - before, 1);
+            if (!ruled) {
+                EXPECT_EQ(p.hostNet->Refused() - before, 1);
+                EXPECT_NE(p.hostNet->LastRefusal().find("no such message"), std::string::npos) << p.hostNet->LastRefusal();
+            }
+        }
+    }
+}
+
 TEST(Receiver, RandomMessagesOfEveryIdLeaveItStanding) {
     u32 seed = 12345;
     auto next = [&seed] {
@@ -811,15 +843,24 @@ TBattleRec BattleAt(int x, int y) {
     return b;
 }
 
+// The host's battle panel, which notes the other player's strategy arriving.
+struct WaitingPanel : NetBattlePanels {
+    bool arrived = false;
+    bool HasBattlePanel() const override { return true; }
+    void CommandBattle() override {}
+    void OtherStrategyArrived() override { arrived = true; }
+    void BattleReported(bool) override {}
+};
+
 TEST(Battles, TheGuestWithoutAPanelAnswersWithTheComputersStrategy) {
+    WaitingPanel panel;
     Pair p;
     p.host->vars.Phase = kPhaseCombat;
     p.host->vars.CurrentBattle = 3;
     p.host->vars.BattleSideA = kFrance;
     p.host->vars.BattleSideB = kPrussia;
     p.host->BattleTable[3] = BattleAt(12, 10);
-    bool arrived = false;
-    p.hostNet->onOtherStrategy = [&arrived] { arrived = true; };
+    p.hostNet->BindBattlePanels(panel);
     p.hostNet->SendBattleStart();
     p.Settle();
     // The guest's own side stands first on its panel.
@@ -829,7 +870,7 @@ TEST(Battles, TheGuestWithoutAPanelAnswersWithTheComputersStrategy) {
     EXPECT_EQ(p.guestNet->BattleView().sideLbl[0], "Prussia");
     EXPECT_EQ(p.guestNet->BattleView().strength[0][0], 9);
     EXPECT_EQ(p.guestSent, std::vector<int>{kMsgBattleStrategy});
-    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(panel.arrived);
     const int strategy = p.host->BattleTable[3].Strategy[1], state = p.host->BattleTable[3].StrategyState;
     EXPECT_GE(strategy, kWithdrawal);
     EXPECT_LE(strategy, kCavalryCharge);
@@ -837,17 +878,17 @@ TEST(Battles, TheGuestWithoutAPanelAnswersWithTheComputersStrategy) {
 }
 
 TEST(Battles, AGuestThatLeavesMidBattleGetsTheComputersStrategy) {
+    WaitingPanel panel;
     Pair p;
     p.host->vars.Phase = kPhaseCombat;
     p.host->vars.CurrentBattle = 2;
     p.host->vars.BattleSideA = kFrance;
     p.host->vars.BattleSideB = kPrussia;
     p.host->BattleTable[2] = BattleAt(12, 10);
-    bool arrived = false;
-    p.hostNet->onOtherStrategy = [&arrived] { arrived = true; };
+    p.hostNet->BindBattlePanels(panel);
     p.link.B().Close();
     p.Settle();
-    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(panel.arrived);
     const int strategy = p.host->BattleTable[2].Strategy[1];
     EXPECT_GE(strategy, kWithdrawal);
 }

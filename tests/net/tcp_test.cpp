@@ -610,7 +610,9 @@ TEST(Tcp, AConnectionThatHasNotJoinedGetsOneAnswerAndIsClosed) {
         const std::size_t n = static_cast<unsigned char>(got[0]) | (static_cast<unsigned char>(got[1]) << 8);
         EXPECT_EQ(got.size(), 4 + n) << c.what << ": one frame and no more";
         EXPECT_EQ(got[4], static_cast<char>(c.answerType)) << c.what;
-        if (c.answerType == 8) EXPECT_EQ(got.substr(5), std::string("\x08Korvanne")) << c.what;
+        if (c.answerType == 8) {
+            EXPECT_EQ(got.substr(5), std::string("\x08Korvanne")) << c.what;
+        }
     }
     host->Close();
 }

@@ -24,6 +24,24 @@ std::string Hex(const Bytes& b) {
     return s;
 }
 
+// Every message's length in bytes, written out by hand (0: no such
+// message); the encoders and MessageLength are both held to it.
+int GoldenLength(int id) {
+    struct Row { int id, length; };
+    static const Row rows[] = {
+        {50, 47}, {51, 10}, {52, 24}, {53, 10}, {54, 72}, {55, 8}, {56, 0}, {57, 0}, {58, 303}, {59, 10},
+        {60, 69}, {61, 10}, {62, 48}, {63, 10}, {64, 42}, {65, 10}, {66, 97}, {67, 10}, {68, 52}, {69, 10},
+        {70, 66}, {71, 10}, {72, 155}, {73, 10}, {74, 163}, {75, 10}, {76, 89}, {77, 10}, {78, 41}, {79, 10},
+        {80, 6}, {81, 124}, {82, 128}, {83, 6}, {84, 8}, {85, 34}, {86, 10}, {87, 6}, {88, 4}, {89, 4},
+        {90, 4}, {91, 4}, {92, 12}, {93, 37}, {94, 4}, {95, 0}, {96, 0}, {97, 6}, {98, 19}, {99, 0},
+        {100, 45}, {101, 69}, {102, 0}, {103, 4}, {104, 6}, {49, 0}, {105, 0}, {200, 0}, {-1, 0},
+    };
+    for (const Row& r : rows)
+        if (r.id == id) return r.length;
+    ADD_FAILURE() << "no golden length for id " << id;
+    return -1;
+}
+
 TBattleRec SampleBattle() {
     TBattleRec b{};
     b.Class = 1;
@@ -130,21 +148,15 @@ TEST(Wire, EveryMessageHasItsGoldenBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(c.bytes), c.hex) << c.what;
         const int id = MessageIdOf(c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(MessageLength(id), static_cast<int>(c.bytes.size())) << c.what;
+        EXPECT_EQ(static_cast<int>(c.bytes.size()), GoldenLength(id)) << c.what;
     }
 }
 
 TEST(Wire, LengthsOfEveryId) {
-    struct Row { int id, length; };
-    const Row rows[] = {
-        {50, 47}, {51, 10}, {52, 24}, {53, 10}, {54, 72}, {55, 8}, {56, 0}, {57, 0}, {58, 303}, {59, 10},
-        {60, 69}, {61, 10}, {62, 48}, {63, 10}, {64, 42}, {65, 10}, {66, 97}, {67, 10}, {68, 52}, {69, 10},
-        {70, 66}, {71, 10}, {72, 155}, {73, 10}, {74, 163}, {75, 10}, {76, 89}, {77, 10}, {78, 41}, {79, 10},
-        {80, 6}, {81, 124}, {82, 128}, {83, 6}, {84, 8}, {85, 34}, {86, 10}, {87, 6}, {88, 4}, {89, 4},
-        {90, 4}, {91, 4}, {92, 12}, {93, 37}, {94, 4}, {95, 0}, {96, 0}, {97, 6}, {98, 19}, {99, 0},
-        {100, 45}, {101, 69}, {102, 0}, {103, 4}, {104, 6}, {49, 0}, {105, 0}, {200, 0}, {-1, 0},
-    };
-    for (const Row& r : rows) EXPECT_EQ(MessageLength(r.id), r.length) << "id " << r.id;
+    for (int id : {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
+                   70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89,
+                   90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 49, 105, 200, -1})
+        EXPECT_EQ(MessageLength(id), GoldenLength(id)) << "id " << id;
 }
 
 TEST(Wire, ChatTextIsLatin1CutTo40) {
@@ -289,7 +301,7 @@ TEST(Decoders, EveryMessageReadsBackEveryField) {
             DistinctFiller fill;
             m.Fields(fill);
             const Bytes bytes = Encode(m);
-            ASSERT_EQ(static_cast<int>(bytes.size()), MessageLength(id)) << "id " << id;
+            ASSERT_EQ(static_cast<int>(bytes.size()), GoldenLength(id)) << "id " << id;
             ASSERT_EQ(MessageIdOf(bytes.data(), bytes.size()), id);
             auto back = Blank(m);
             const Reader r(bytes);
@@ -302,7 +314,7 @@ TEST(Decoders, EveryMessageReadsBackEveryField) {
             }
             // The fields and reserved bytes fill the message exactly.
             const FieldValue& last = sent.empty() ? FieldValue{"id", 0, 4} : sent.back();
-            EXPECT_LE(last.offset + last.width, MessageLength(id)) << "id " << id;
+            EXPECT_LE(last.offset + last.width, GoldenLength(id)) << "id " << id;
             ++tested;
         });
         EXPECT_TRUE(known) << id;

@@ -176,8 +176,12 @@ TEST(MapOrders, WhatAClickSelects) {
         // An army, train or town clears the drawn route; a pane left as it
         // was leaves it.
         if (c.pane == BottomPanelMode::Army || c.pane == BottomPanelMode::Extra ||
-            c.pane == BottomPanelMode::SecondExtra) EXPECT_EQ(o.DrawnRoute[0], 0) << c.what;
-        if (!c.answered) EXPECT_EQ(o.DrawnRoute[0], 3) << c.what;
+            c.pane == BottomPanelMode::SecondExtra) {
+            EXPECT_EQ(o.DrawnRoute[0], 0) << c.what;
+        }
+        if (!c.answered) {
+            EXPECT_EQ(o.DrawnRoute[0], 3) << c.what;
+        }
     }
 }
 

@@ -308,7 +308,7 @@ void Say(ChatForm& f, const QString& text) {
     QTest::mouseClick(send, Qt::LeftButton);
 }
 
-TEST(ChatForm, TheWindowAsDesigned) {
+TEST(ChatForm, TitleFlagsSizeAndThePlacesOfItsComponents) {
     LoopbackPair p;
     ASSERT_TRUE(p.host.ready && p.guest.ready);
     ChatForm& f = *p.hostChat;

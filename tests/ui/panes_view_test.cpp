@@ -317,8 +317,8 @@ TEST(PanesView, TheOrderControlsCaptionsAndRanges) {
 }
 
 // No two components of a pane share a pixel (a caption over a value box
-// was the fault), each lies inside its pane, and each value label of the
-// design is a bevelled label at the left and top of its place.
+// was the fault), each lies inside its pane, and each value label listed
+// below is a bevelled label at the left and top of its place.
 TEST(PanesView, NoTwoComponentsOfAPaneOverlap) {
     PanesGame w;
     ASSERT_TRUE(w.ready);
@@ -434,9 +434,10 @@ TEST(PanesView, EveryValueShownFitsItsBox) {
             EXPECT_LE(r.width(), l->width()) << l->objectName().toStdString() << " " << l->Caption().toStdString();
             EXPECT_LE(r.height(), l->height()) << l->objectName().toStdString();
             // A value on its own face reads at least as well as 4.5 : 1.
-            if (!l->Transparent())
+            if (!l->Transparent()) {
                 EXPECT_GE(ContrastRatio(l->FontColor(), l->Color()), 4.5)
                     << l->objectName().toStdString() << " " << l->Caption().toStdString();
+            }
         }
     };
     for (int k = 1; k <= kCorps; ++k) {

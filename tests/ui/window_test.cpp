@@ -672,20 +672,24 @@ TEST(Window, OnePlacementForTheFrameTableOfTheDialogs) {
     WindowGame w;
     w.window->show();
     w.window->Repaint();
+    QPoint shownAt(-1, -1);
+    QSize backSize;
     w.window->BindDialog(WindowDialog::GameSettings, [&] {
         auto* panel = new FramePanel;
         panel->setObjectName(QStringLiteral("TFindFormation"));
         panel->resize(397, 284);
         auto* back = new QLabel(panel);
         back->setObjectName(QStringLiteral("Back"));
-        QTimer::singleShot(10, panel, [panel, back] {
-            EXPECT_EQ(panel->pos(), QPoint(2, 59));
-            EXPECT_EQ(back->pixmap().size(), QSize(397, 284));
+        WhenShown(w.window.get(), "TFindFormation", [&shownAt, &backSize, panel, back](QWidget*) {
+            shownAt = panel->pos();
+            backSize = back->pixmap().size();
             panel->Finish(1007);
         });
         return w.window->RunFramedDialog(DialogForm::TFindFormation, panel);
     });
     EXPECT_EQ(w.window->RunDialog(WindowDialog::GameSettings), 1007);
+    EXPECT_EQ(shownAt, QPoint(2, 59));
+    EXPECT_EQ(backSize, QSize(397, 284));
     // A dialog nothing has bound is a fault, not a dead button.
     EXPECT_THROW(w.window->RunDialog(WindowDialog::ListDepots), std::logic_error);
 }
@@ -878,7 +882,14 @@ TEST(StartUpWindow, ClosingItEndsTheStartUp) {
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(kData));
     StartUpDialog m(*game);
     StartUpWindow w(*game, m);
-    QTimer::singleShot(20, &w, [&] { w.close(); });
+    // Closed from inside its own loop, once it is up.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &w, [&] {
+        if (!w.isVisible()) return;
+        look.stop();
+        w.close();
+    });
+    look.start(0);
     EXPECT_FALSE(w.Run());
     EXPECT_TRUE(w.ClosedByPlayer());
 }

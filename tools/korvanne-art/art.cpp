@@ -76,7 +76,7 @@ QLine SideLine(QPoint ref, int d) {
 
 // Marks scattered over a hex, kept clear of its centre (so that the
 // terrain's own colour shows there).
-void Scatter(QPainter& p, int c, int r, int count, const std::function<void(QPointF, quint32)>& mark) {
+void Scatter(int c, int r, int count, const std::function<void(QPointF, quint32)>& mark) {
     const QPointF centre = HexCentre(c, r);
     for (int k = 0; k < count; ++k) {
         const quint32 h = Hash(c, r, k);
@@ -92,7 +92,7 @@ void DrawTerrainMarks(QPainter& p, int c, int r, int terrain) {
     switch (terrain) {
         case 0:  // sea: waves
             p.setPen(QPen(QColor(0x5A, 0x86, 0xB0), 1.5));
-            Scatter(p, c, r, 6, [&](QPointF at, quint32) {
+            Scatter(c, r, 6, [&](QPointF at, quint32) {
                 QPainterPath w;
                 w.moveTo(at.x() - 6, at.y());
                 w.quadTo(at.x() - 3, at.y() - 3, at.x(), at.y());
@@ -102,19 +102,19 @@ void DrawTerrainMarks(QPainter& p, int c, int r, int terrain) {
             break;
         case 1:  // clear: a few tufts of grass
             p.setPen(QPen(QColor(0xA8, 0xB4, 0x78), 1));
-            Scatter(p, c, r, 5, [&](QPointF at, quint32) {
+            Scatter(c, r, 5, [&](QPointF at, quint32) {
                 p.drawLine(at, at + QPointF(-2, -3));
                 p.drawLine(at, at + QPointF(2, -3));
             });
             break;
         case 2:  // broken: hummocks
             p.setPen(QPen(QColor(0x96, 0x7E, 0x50), 1.5));
-            Scatter(p, c, r, 7, [&](QPointF at, quint32) {
+            Scatter(c, r, 7, [&](QPointF at, quint32) {
                 p.drawArc(QRectF(at.x() - 5, at.y() - 3, 10, 6), 0, 180 * 16);
             });
             break;
         case 3:  // woods: trees
-            Scatter(p, c, r, 11, [&](QPointF at, quint32 h) {
+            Scatter(c, r, 11, [&](QPointF at, quint32 h) {
                 const double s = 5 + h % 3;
                 p.setPen(QPen(QColor(0x2E, 0x4A, 0x22), 1));
                 p.setBrush(QColor(0x4E, 0x7A, 0x3A));
@@ -123,7 +123,7 @@ void DrawTerrainMarks(QPainter& p, int c, int r, int terrain) {
             });
             break;
         case 4:  // marsh: reeds over water lines
-            Scatter(p, c, r, 7, [&](QPointF at, quint32) {
+            Scatter(c, r, 7, [&](QPointF at, quint32) {
                 p.setPen(QPen(QColor(0x5C, 0x8C, 0x9A), 1.5));
                 p.drawLine(at + QPointF(-6, 2), at + QPointF(6, 2));
                 p.setPen(QPen(QColor(0x4E, 0x6E, 0x3A), 1));
@@ -133,7 +133,7 @@ void DrawTerrainMarks(QPainter& p, int c, int r, int terrain) {
             });
             break;
         case 5:  // rough: hills
-            Scatter(p, c, r, 6, [&](QPointF at, quint32) {
+            Scatter(c, r, 6, [&](QPointF at, quint32) {
                 p.setPen(QPen(QColor(0x7A, 0x64, 0x4A), 1.5));
                 p.setBrush(QColor(0xA4, 0x8E, 0x72));
                 p.drawPolygon(QPolygonF({at + QPointF(-7, 4), at + QPointF(0, -6), at + QPointF(7, 4)}));
@@ -141,7 +141,7 @@ void DrawTerrainMarks(QPainter& p, int c, int r, int terrain) {
             });
             break;
         case 7:  // impassable: peaks
-            Scatter(p, c, r, 8, [&](QPointF at, quint32) {
+            Scatter(c, r, 8, [&](QPointF at, quint32) {
                 p.setPen(QPen(QColor(0x4A, 0x40, 0x36), 1.5));
                 p.setBrush(QColor(0xB0, 0xA8, 0x9C));
                 p.drawPolygon(QPolygonF({at + QPointF(-8, 5), at + QPointF(0, -8), at + QPointF(8, 5)}));
