@@ -68,14 +68,14 @@ std::unique_ptr<TcpSession> HostOn127() {
     auto s = std::make_unique<TcpSession>();
     s->SetListenAddress("127.0.0.1");
     s->SetListenPort(0);
-    s->SetTimeouts(3000, 100, 2000);
+    s->SetTimeouts(kBound, 100, kBound);
     return s;
 }
 
 std::unique_ptr<TcpSession> GuestOf(const TcpSession& host) {
     auto s = std::make_unique<TcpSession>();
     s->SetHostAddress("127.0.0.1:" + std::to_string(host.ListeningPort()));
-    s->SetTimeouts(3000, 100, 2000);
+    s->SetTimeouts(kBound, 100, kBound);
     return s;
 }
 
@@ -108,7 +108,7 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
 
     // Joining, France's Orders Phase ended at once, and the first hand-over:
     // Prussia's Orders Phase opens on the guest.
-    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound,
                          [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
     EXPECT_EQ(host.net->ChatLog().front(), "  Prussia has arrived!");
     EXPECT_EQ(guest.fe().Lines("message: French Orders Phase").size(), 1u);
@@ -124,7 +124,7 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
         for (const auto& l : n.ChatLog()) k += l.find(">    ") != std::string::npos;
         return k;
     };
-    ASSERT_TRUE(RunUntil([&] { return lines(*host.net) == 2 && lines(*guest.net) == 2; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return lines(*host.net) == 2 && lines(*guest.net) == 2; }, kBound));
     EXPECT_NE(std::find(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), "France>    hello"),
               guest.net->ChatLog().end());
     EXPECT_NE(std::find(host.net->ChatLog().begin(), host.net->ChatLog().end(), "Prussia>    bonjour"),
@@ -142,7 +142,7 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
     // of it, tells its player, and goes on with the Movement Phase.
     const int port = hostSession->ListeningPort();
     guestSession.reset();
-    ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, kBound));
     // The lost session takes no newcomer.
     {
         TcpSession late;
@@ -184,7 +184,7 @@ TEST(Tcp, AGuestOnAnotherScenarioIsRefused) {
 TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
     testing::EnsureQtApplication();
     auto hostSession = HostOn127();
-    hostSession->SetTimeouts(3000, 50, 300);
+    hostSession->SetTimeouts(kBound, 50, 300);
     ScenarioIdentity id{"1806", 42, 7};
     hostSession->SetIdentity(id);
     bool lost = false, arrived = false;
@@ -197,10 +197,10 @@ TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
     guest->SetIdentity(id);
     EXPECT_EQ(guest->EnumerateSessions(), std::vector<std::string>{"Korvanne"});
     // This guest's heartbeat is far too slow for the host.
-    guest->SetTimeouts(3000, 60000, 60000);
+    guest->SetTimeouts(kBound, 60000, 60000);
     ASSERT_TRUE(guest->Join("Korvanne", "Prussia"));
-    ASSERT_TRUE(RunUntil([&] { return arrived; }, 3000));
-    EXPECT_TRUE(RunUntil([&] { return lost; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, kBound));
+    EXPECT_TRUE(RunUntil([&] { return lost; }, kBound));
     guest->Close();
     hostSession->Close();
 }
@@ -246,32 +246,13 @@ TEST(Tcp, AFrameOutOfBoundsLosesTheSession) {
 
     QTcpSocket raw;
     raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
-    ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000));
-    std::string hello;
-    auto u = [&hello](std::uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto str = [&hello](const std::string& t) {
-        hello.push_back(static_cast<char>(t.size()));
-        hello += t;
-    };
-    hello.push_back(1);   // the hello frame
-    u(kMagic, 4);
-    u(kProtocolVersion, 2);
-    str("Korvanne");
-    str("Prussia");
-    str(id.name);
-    u(id.digest, 8);
-    u(id.calendar, 4);
-    std::string frame;
-    const auto n = static_cast<std::uint32_t>(hello.size());
-    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-    frame += hello;
+    ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, kBound));
+    const std::string frame = HelloFrame(id);
     raw.write(frame.data(), static_cast<qint64>(frame.size()));
-    ASSERT_TRUE(RunUntil([&] { return arrived; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, kBound));
     const char tooLong[] = {static_cast<char>(0x88), 0x13, 0, 0, 4};   // 5000 bytes announced
     raw.write(tooLong, sizeof tooLong);
-    ASSERT_TRUE(RunUntil([&] { return lost; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return lost; }, kBound));
     EXPECT_NE(why.find("5000"), std::string::npos) << why;
     EXPECT_FALSE(host->HasPeer());
     host->Close();
@@ -308,7 +289,7 @@ TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
     RunUntil([&] {
         return std::all_of(raw.begin(), raw.end(),
                            [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
-    }, 5000);
+    }, kBound);
     RunUntil([] { return false; }, 200);
     EXPECT_LE(hostSession->WaitingConnections(), kMaxWaitingConnections);
 
@@ -316,11 +297,11 @@ TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
     testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
     ASSERT_TRUE(guest.ready) << guestSession->LastError();
     // The guest plays: the first hand-over opens Prussia's Orders Phase.
-    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000,
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound,
                          [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
     EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
     // The silent ones are gone once their time is up.
-    EXPECT_TRUE(RunUntil([&] { return hostSession->WaitingConnections() == 0; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return hostSession->WaitingConnections() == 0; }, kBound))
         << hostSession->WaitingConnections();
     guestSession->Close();
     hostSession->Close();
@@ -477,24 +458,9 @@ struct RawGuest {
         host->SetEvents(e);
         EXPECT_TRUE(host->Host("Korvanne", "France"));
         raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
-        EXPECT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000));
-        std::string hello;
-        auto u = [&hello](std::uint64_t v, int n) {
-            for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        auto str = [&hello](const std::string& t) {
-            hello.push_back(static_cast<char>(t.size()));
-            hello += t;
-        };
-        u(kMagic, 4);
-        u(kProtocolVersion, 2);
-        str("Korvanne");
-        str("Prussia");
-        str(id.name);
-        u(id.digest, 8);
-        u(id.calendar, 4);
-        Write(Frame(1, hello));
-        EXPECT_TRUE(RunUntil([&] { return arrived; }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, kBound));
+        Write(HelloFrame(id));
+        EXPECT_TRUE(RunUntil([&] { return arrived; }, kBound));
     }
     ~RawGuest() { host->Close(); }
 
@@ -523,7 +489,7 @@ TEST(Tcp, AFrameOfNoBytesOrPastTheLimitLosesTheSession) {
         std::string frame = RawGuest::Length(n);
         if (n > 0) frame += std::string(n, '\x04');
         g.Write(frame);
-        ASSERT_TRUE(RunUntil([&] { return g.lost; }, 3000)) << n;
+        ASSERT_TRUE(RunUntil([&] { return g.lost; }, kBound)) << n;
         EXPECT_NE(g.why.find("a frame of " + std::to_string(n) + " bytes"), std::string::npos) << g.why;
         EXPECT_FALSE(g.host->HasPeer()) << n;
         EXPECT_TRUE(g.messages.empty()) << n;
@@ -546,10 +512,10 @@ TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
         EXPECT_TRUE(g.messages.empty());
         EXPECT_FALSE(g.lost);
         g.Write(frame.substr(frame.size() - 1));
-        ASSERT_TRUE(RunUntil([&] { return !g.messages.empty(); }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return !g.messages.empty(); }, kBound));
         EXPECT_EQ(g.messages.front(), moved);
         g.Write(RawGuest::Frame(4, std::string(1023, '\x5c')));
-        ASSERT_TRUE(RunUntil([&] { return g.messages.size() == 2; }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return g.messages.size() == 2; }, kBound));
         EXPECT_EQ(g.messages.back().size(), 1023u);
         EXPECT_FALSE(g.lost);
         EXPECT_TRUE(g.host->HasPeer());
@@ -560,7 +526,7 @@ TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
         const std::string frame = RawGuest::Frame(4, std::string(moved.begin(), moved.end()));
         g.Write(frame.substr(0, frame.size() - 1));
         g.raw.disconnectFromHost();
-        ASSERT_TRUE(RunUntil([&] { return !g.host->HasPeer(); }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return !g.host->HasPeer(); }, kBound));
         RunUntil([] { return false; }, 100);
         EXPECT_TRUE(g.messages.empty());
     }
@@ -592,7 +558,7 @@ TEST(Tcp, AConnectionThatHasNotJoinedGetsOneAnswerAndIsClosed) {
     for (const auto& c : cases) {
         QTcpSocket raw;
         raw.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
-        ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, 3000)) << c.what;
+        ASSERT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, kBound)) << c.what;
         raw.write(c.sent.data(), static_cast<qint64>(c.sent.size()));
         raw.flush();
         std::string got;
@@ -637,7 +603,7 @@ TEST(Tcp, ConnectionsThatFloodOrTrickleDoNotKeepTheGuestOut) {
     ASSERT_TRUE(RunUntil([&] {
         return flooder.state() == QAbstractSocket::ConnectedState &&
                trickler.state() == QAbstractSocket::ConnectedState;
-    }, 3000));
+    }, kBound));
     std::string flood;
     const std::string query = QueryFrame();
     for (int i = 0; i < 100000; ++i) flood += query;
@@ -657,7 +623,7 @@ TEST(Tcp, ConnectionsThatFloodOrTrickleDoNotKeepTheGuestOut) {
     auto guestSession = GuestOf(*hostSession);
     testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
     ASSERT_TRUE(guest.ready) << guestSession->LastError();
-    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, 20000, trickle));
+    ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound, trickle));
     EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
     EXPECT_TRUE(RunUntil([&] {
         return flooder.state() == QAbstractSocket::UnconnectedState &&
