@@ -30,8 +30,10 @@ std::string DestinationText(const Game& g, int x, int y) {
 }
 
 std::string DivisionEntryText(const TDivisionRec& d) {
-    // The name is cut first, so that a long one never runs into the arm.
-    const std::string name = Cut(d.Name.Str(), 15);
+    // The whole name, then the arm, the whole text cut to the list's width
+    // for the arm: a name that names its arm already shows it twice
+    // ("Vanguard Infantry Infantry").
+    const std::string name = d.Name.Str();
     switch (d.Arm) {
         case kInfantry: return Cut(name + " Infantry  ", 26);
         case kCavalry: return Cut(name + " Cavalry  ", 25);

@@ -206,12 +206,31 @@ TEST_F(OrderDialogTest, TheListOfTheCorpsDivisions) {
     };
     WriteCorpsOrders(*g, w);
     ASSERT_EQ(w.entries.size(), 12u);
-    EXPECT_EQ(w.entries[0].text, "Russian 4th Div Infantry  ");
+    // The name whole, then the arm, the whole cut to 26 characters.
+    EXPECT_EQ(w.entries[0].text, "Russian 4th Division Infan");
     EXPECT_EQ(w.entries[0].division, 3);
     EXPECT_EQ(w.entries[11].division, 14);
     for (const auto& e : w.entries) EXPECT_EQ(e.ticked, division(*g, e.division).Detached == 0) << e.division;
     EXPECT_EQ(DivisionEntryText(division(*g, 6)), "Division6 Cavalry  ");
     EXPECT_EQ(DivisionEntryText(division(*g, 4)), "Division4 Artillery  ");
+    // A name that names its arm shows it twice, never cut short of it; each
+    // arm's text has its own width.
+    const struct {
+        const char* name;
+        int arm;
+        const char* text;
+    } cases[] = {
+        {"Vanguard Infantry", kInfantry, "Vanguard Infantry Infantry"},
+        {"Vanguard Cavalry", kCavalry, "Vanguard Cavalry Cavalry "},
+        {"Reserve Artillery", kArtillery, "Reserve Artillery Artillery"},
+        {"Light Cavalry Brigade", kCavalry, "Light Cavalry Brigade Cav"},
+    };
+    for (const auto& c : cases) {
+        TDivisionRec v{};
+        v.Name.Set(c.name);
+        v.Arm = static_cast<u8>(c.arm);
+        EXPECT_EQ(DivisionEntryText(v), c.text) << c.name;
+    }
     const TMessengerRec& r = messenger(*g, g->vars.DialogMessenger);
     std::vector<int> want;
     for (int i = 0; i < 12; ++i) {
