@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <stdexcept>
@@ -105,10 +107,17 @@ std::optional<FileName> QtFrontend::AskFile(bool save) {
              : QFileDialog::getOpenFileName(parent, QStringLiteral("Load Game"), dataDir_, filter,
                                             nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return std::nullopt;
-    // A file of the data folder is named as the folder's own.
-    const QString relative = QDir(dataDir_).relativeFilePath(chosen);
-    if (!relative.startsWith(QStringLiteral(".."))) chosen = relative;
-    return ChosenFile(controls::ToLatin1(chosen));
+    // The folder and the name apart, as the dialog chose them, in the file
+    // system's own encoding, so that the save lands in that very folder
+    // under that very name: a file of the data folder is named as the
+    // folder's own, a folder inside it by its place there.
+    const QFileInfo file(chosen);
+    QString folder = QDir(dataDir_).relativeFilePath(file.absolutePath());
+    if (folder == QStringLiteral("."))
+        folder.clear();
+    else if (folder.startsWith(QStringLiteral("..")))
+        folder = file.absolutePath();
+    return FileName(QFile::encodeName(folder).toStdString(), QFile::encodeName(file.fileName()).toStdString());
 }
 
 std::optional<FileName> QtFrontend::AskSaveFileName() { return AskFile(true); }
