@@ -7,7 +7,9 @@
 // name and the scenario's identity; a host on another scenario, map or date
 // refuses it with a text that says why, and a second guest is refused while
 // one plays.  Both ends send a heartbeat, so a peer that vanished without a
-// word is noticed.
+// word is noticed; the heartbeat also says whether the sender's game is
+// held up in a box (net/messages.h, HeartbeatFlag), and the goodbye says
+// why the session ends (GoodbyeReason).  A closed session welcomes nobody.
 //
 // Everything runs on the thread that owns the session (the main thread):
 // bytes are read as they arrive, cut into frames, and what they carry is

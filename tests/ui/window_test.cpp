@@ -189,6 +189,7 @@ TEST(Window, EveryComponentAtItsPlace) {
     EXPECT_EQ(fresh.Interval(Ticker::Campaign), 5);
     EXPECT_EQ(fresh.Interval(Ticker::Battle), 1000);
     EXPECT_EQ(fresh.Interval(Ticker::NetSync), 200);
+    EXPECT_EQ(fresh.Interval(Ticker::NetWatch), 1000);
 }
 
 TEST(Window, TheFirstShowingOpensTheOrdersPhaseOnce) {
