@@ -18,7 +18,7 @@ bash scripts/fuzz-deps.sh
 if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANNE_SANITIZE=ON -DKORVANNE_LIBFUZZER=ON \
-    -DKORVANNE_BENCH=OFF
+    -DKORVANNE_BENCH=OFF -DKORVANNE_WERROR=OFF
 fi
 cmake --build build/fuzz -j 4 --target fuzz_game_files fuzz_history fuzz_scenario_sources \
   fuzz_net_receiver fuzz_tcp_session fuzz_net_game fuzz_chat fuzz_art fuzz_scenario_dumps fuzz_plans

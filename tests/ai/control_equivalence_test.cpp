@@ -5,6 +5,14 @@
 // write the same history files.  A sighting sent in another order, a die
 // drawn for another division, a hex given to another side: the generator,
 // the courier slots or the map differ from then on.
+//
+// Each case plays its whole campaign twice, once with the plain control,
+// which scans every unit against every other at every step, and compares
+// the whole state at every Morning: in the sanitizer build a case takes
+// 15 to 40 s.  That is the price of a whole campaign's worth of states; the
+// cases run in parallel (one CTest test each), and a shorter campaign would
+// miss the faults that show only late (a town taken in the last week, a
+// capture report under Full fog).
 #include <filesystem>
 
 #include "engine/fingerprint.h"

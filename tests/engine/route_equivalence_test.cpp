@@ -1,6 +1,13 @@
 // The game's route search against the plain search that follows the rules
 // step by step: on many random maps, for every route kind, both must give the
 // same found flag, length and path buffer, and the same work grid.
+//
+// The plain search visits the whole map for every route, and the tables
+// below compare thousands of routes (48 random maps of 50 routes each, the
+// three campaign maps, and the map edits), so in the sanitizer build the
+// three largest take 20 to 40 s each.  Fewer routes would let the rare
+// ones through: the longest routes that fill the path buffer, routes that
+// fail, a far side of a hexside changed between two searches.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -780,14 +780,18 @@ TEST(Receiver, EveryIdIsRefusedOrHandled) {
         const bool ruled = RuleOf(id) != nullptr;
         EXPECT_EQ(ruled, MessageLength(id) != 0);
         EXPECT_EQ(ruled, WithMessage(id, [](auto&) {}));
-        if (ruled) EXPECT_EQ(RuleOf(id)->id, id);
+        if (ruled) {
+            EXPECT_EQ(RuleOf(id)->id, id);
+        }
         for (const int length : {ruled ? MessageLength(id) : 4, 8}) {
             Bytes m(static_cast<std::size_t>(length), 0);
             m[0] = static_cast<u8>(id);
             const fuzz::ReceiverResult r = fuzz::FuzzReceiver(m.data(), m.size());
             EXPECT_EQ(r.failures, 0);
             EXPECT_LE(r.refused, 1);
-            if (!ruled) EXPECT_EQ(r.refused, 1);
+            if (!ruled) {
+                EXPECT_EQ(r.refused, 1);
+            }
             const long before = p.hostNet->Refused();
             p.hostNet->Receive("Prussia", m.data(), m.size());
             EXPECT_LE(p.hostNet->Refused() - before, 1);

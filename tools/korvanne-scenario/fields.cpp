@@ -12,7 +12,7 @@ struct KindOf;
 template <> struct KindOf<u8> { static constexpr FieldKind k = FieldKind::U8; };
 template <> struct KindOf<i8> { static constexpr FieldKind k = FieldKind::I8; };
 template <> struct KindOf<u16> { static constexpr FieldKind k = FieldKind::U16; };
-template <> struct KindOf<i16> { static constexpr FieldKind k = FieldKind::I16; };
+template <> struct KindOf<i16> { [[maybe_unused]] static constexpr FieldKind k = FieldKind::I16; };
 template <> struct KindOf<i32> { static constexpr FieldKind k = FieldKind::I32; };
 
 template <typename T>
