@@ -10,10 +10,10 @@ cd build/release/data
 if [ -x ../app/korvanne/korvanne ]; then
   exec ../app/korvanne/korvanne "$@"
 elif [ -x ../tools/korvanne-campaign/korvanne-campaign ]; then
-  # Until the game's window exists, "1806" is played headless: France's
+  # A build without the window's program plays "1806" headless: France's
   # Orders Phases end at once, Prussia is run by the computer.
-  echo "No game window yet: playing \"1806\" headless with korvanne-campaign." >&2
+  echo "The game's window is not built: playing \"1806\" headless with korvanne-campaign." >&2
   exec ../tools/korvanne-campaign/korvanne-campaign --scenario 1806 --data . "$@"
 else
-  echo "The game's programs are not built yet: only the engine and its tests exist."
+  echo "The game's programs are not built: only the engine and its tests exist."
 fi

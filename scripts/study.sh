@@ -11,6 +11,7 @@ seeds=${2:-20}
 study=$build/tools/korvanne-study/korvanne-study
 data=$build/data
 out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
 rows=()
 for s in Jena 1806 Scharn; do
     rows+=("$s computer idle 2 2 fresh")

@@ -94,9 +94,9 @@ struct PanesGame {
     // Runs until the dispatcher has nothing left to do.
     // A handler still running after 5 s fails the test.
     void Settle() {
-        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); })) << "a handler never returned";
         QCoreApplication::processEvents();
-        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); }, 5000)) << "a handler never returned";
+        EXPECT_TRUE(RunUntil([&] { return !game->dispatcher.InHandler(); })) << "a handler never returned";
     }
     // Opens the pane of a corps as the map's selection does.
     void SelectCorps(int k) {
@@ -529,7 +529,7 @@ TEST(PanesView, TheCorpsPaneDraftsAndSendsThroughTheDialog) {
         });
         t->start(2);
         other.Click("CHQSendOrdersBtn");
-        ASSERT_TRUE(RunUntil([&] { return !other.window->isVisible(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return !other.window->isVisible(); }));
         EXPECT_EQ(ActiveMessengersOf(g2, kFrance), before2);
         EXPECT_EQ(other.window->ModalDepth(), 0);
     }
@@ -637,7 +637,7 @@ TEST(PanesView, TheUrgencyBoxTakesTypingAndTheMapKeepsStill) {
     auto* box = w.Find<QSpinBox>("DvnUrgency");
     ASSERT_TRUE(box->isVisible());
     w.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    ASSERT_TRUE(RunUntil([&] { return w.window->isActiveWindow(); }));
     box->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), box);
     GameVars& v = g.vars;

@@ -362,7 +362,7 @@ TEST(Window, EscapeAsksAndClosesOnYes) {
     AutoClick(root, "TQuestion", "YesBtn");
     AutoClick(root, "TMsgDialog", "OKBtn");
     QTest::keyClick(root, Qt::Key_Escape);
-    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }));
     EXPECT_TRUE(w.window->Closing());
     EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
     EXPECT_EQ(+w.game->header().GameOver, 1);
@@ -384,7 +384,7 @@ TEST(Window, ACloseAskedInsideAHandlerRunsAfterIt) {
     });
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_TRUE(laterEventRan);
-    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !w.window->isVisible(); }));
     EXPECT_TRUE(w.window->Closing());
     EXPECT_FALSE(w.scheduler->TickerOn(Ticker::Campaign));
     // Nothing the player does reaches the game any more.
@@ -962,7 +962,7 @@ TEST(WindowCampaign, SolitaireTwoDaysThroughTheWindowThenTheVictoryScreen) {
         Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
     });
     QTest::mouseClick(w.Find<QWidget>("VictoryReportBtn"), Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return !verdict.isEmpty(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !verdict.isEmpty(); }));
     EXPECT_EQ(verdict, QStringLiteral("The campaign is still in doubt"));
     EXPECT_EQ(w.window->ModalDepth(), 0);
 }

@@ -1,6 +1,9 @@
 #include "tools/korvanne-art/art.h"
 
+#include "engine/filestore.h"
+
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -869,22 +872,35 @@ bool WriteArt(const Game& g, const QString& dir, QString* error) {
         {kPointersFile, [] { return DrawPointers(); }},
         {kSettingsBackFile, [] { return DrawSettingsBack(); }},
     };
+    // Every picture and the index go into place together, through fresh
+    // temporary files of the folder, or none does.
+    std::vector<QByteArray> bytes;
     for (const auto& pic : pictures) {
-        const QString path = QDir(dir).filePath(QString::fromLatin1(pic.file));
         const QImage img = pic.draw().convertToFormat(QImage::Format_RGB32);
-        if (!img.save(path, "BMP")) {
-            if (error) *error = QStringLiteral("cannot write \"%1\"").arg(path);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!img.save(&buffer, "BMP")) {
+            if (error) *error = QStringLiteral("cannot draw \"%1\"").arg(QString::fromLatin1(pic.file));
             return false;
         }
+        bytes.push_back(std::move(data));
     }
-    QFile f(QDir(dir).filePath(QString::fromLatin1(kTownNamesIndexFile)));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("cannot write \"%1\"").arg(f.fileName());
+    QByteArray indexText;
+    for (const QString& line : index) indexText += line.toLatin1() + "\n";
+    std::vector<FileWrite> files;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        files.push_back({pictures[i].file, bytes[i].constData(), static_cast<std::size_t>(bytes[i].size())});
+    files.push_back({kTownNamesIndexFile, indexText.constData(), static_cast<std::size_t>(indexText.size())});
+    DirectoryFileStore store(dir.toStdString());
+    WriteFailure failure;
+    std::string why;
+    if (!store.WriteAll(files, failure, why)) {
+        if (error)
+            *error = QStringLiteral("cannot write \"%1\": %2")
+                         .arg(QDir(dir).filePath(QString::fromStdString(files[failure.failed].name.name)),
+                              QString::fromStdString(why));
         return false;
-    }
-    for (const QString& line : index) {
-        f.write(line.toLatin1());
-        f.write("\n");
     }
     return true;
 }

@@ -4,10 +4,9 @@
 // sides.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <vector>
 
 #include "ai/history_source.h"
 #include "engine/filestore.h"
@@ -18,16 +17,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path source = argv[1];
-    std::ifstream in(source);
-    if (!in) {
-        std::cerr << source.string() << ": cannot be read\n";
+    // A source of plan rows is a few kilobytes: nothing else is read.
+    constexpr std::size_t kMaxSourceBytes = std::size_t{1} << 20;
+    std::vector<korvanne::u8> bytes;
+    std::string error;
+    if (!korvanne::ReadBoundedFile(source.string(), kMaxSourceBytes, bytes, error)) {
+        std::cerr << source.string() << ": " << error << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text(bytes.begin(), bytes.end());
     auto block = std::make_unique<korvanne::THistoryBuffer>();
-    std::string error;
-    if (!korvanne::CompileHistorySource(text.str(), *block, error)) {
+    if (!korvanne::CompileHistorySource(text, *block, error)) {
         std::cerr << source.string() << ": " << error << "\n";
         return 1;
     }
