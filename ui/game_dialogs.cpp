@@ -491,7 +491,7 @@ int GameDialogs::RunSupplyStatus() {
     auto* moving = list(P::FindSupply, QRect(304, 296, 353, 105));
     moving->setSelectionMode(QAbstractItemView::NoSelection);
 
-    auto refresh = [&, centre, townsHead, towns, corpsBox, depotsHead, depots, choice, amount, send, moving] {
+    auto refresh = [&, centre, townsHead, depotsHead, choice, amount, send] {
         centre->setText(Latin1(model.centreText));
         centre->setVisible(model.centreShown);
         townsHead->setText(Latin1(model.townsHeading));
