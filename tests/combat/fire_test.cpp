@@ -269,6 +269,31 @@ TEST(AllocateHits, ElevenIdlePassesEndAPool) {
     }
 }
 
+// A side overrun shows more losses of an arm than the arm had: the hits that
+// no division could take any more stay in the losses, on top of every hit
+// its divisions took.  France, 35 cavalry and 5 infantry, takes 44 hits of
+// cavalry fire: 9 beyond its cavalry go to the infantry, 4 beyond that come
+// back to the cavalry, and with every division full 4 are left over.
+TEST(AllocateHits, AnOverrunSidesLossesRunBeyondItsStrength) {
+    auto g = testing::MakeFixtureGame();
+    PlaceDivision(*g, 1, {.side = kFrance, .arm = kCavalry, .strength = 35});
+    PlaceDivision(*g, 2, {.side = kFrance, .arm = kInfantry, .strength = 5});
+    TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+    b.Cavalry[0] = 35;
+    b.Infantry[0] = 5;
+    b.CavalryHits[0] = 44;
+    CarrySurplusHits(*g, kPrussia);
+    EXPECT_EQ(+b.CavalryHits[0], 39);
+    EXPECT_EQ(+b.InfantryHits[0], 5);
+    AllocateHits(*g);
+    RebuildPoolsAsLosses(*g);
+    EXPECT_EQ(+division(*g, 1).PendingHits, 35) << "no division takes more hits than its strength";
+    EXPECT_EQ(+division(*g, 2).PendingHits, 5);
+    EXPECT_EQ(+b.CavalryHits[0], 35 + 4) << "the cavalry's losses: its hits and the 4 no one could take";
+    EXPECT_EQ(+b.InfantryHits[0], 5);
+    EXPECT_GT(b.CavalryHits[0], b.Cavalry[0]);
+}
+
 TEST(Round, WinnerNeedsLessThanHalfTheLosses) {
     struct Case {
         int l1, l2, winner;
