@@ -460,8 +460,8 @@ concept RuledLayout = requires {
 template <class... M>
 struct MessageList {
     static_assert((RuledLayout<M> && ...), "every message names its rule");
-    static constexpr int kIds[] = {M::kId...};
-    static constexpr MessageRule kRules[] = {M::kRule...};
+    static constexpr int kIds[sizeof...(M)] = {M::kId...};
+    static constexpr MessageRule kRules[sizeof...(M)] = {M::kRule...};
     static constexpr bool Distinct() {
         for (std::size_t a = 0; a < sizeof...(M); ++a)
             for (std::size_t b = a + 1; b < sizeof...(M); ++b)
