@@ -315,9 +315,11 @@ bool KorvanneWindow::EdgeScrollFrom(QPoint global) const {
     if (buttons_ && buttons_() != Qt::NoButton) return false;
     const QPoint at = mapFromGlobal(global);
     if (!rect().contains(at)) return true;   // the frame, or beyond the window
-    // Under a dialog the dimmed cover stands for the window's surface.
+    // Under a dialog the dimmed cover stands for the window's surface, and
+    // the campaign map is the surface the edges scroll: a pointer pushed to
+    // the left edge over the map scrolls it, one over a control does not.
     const QWidget* under = childAt(at);
-    return under == nullptr || IsModalOverlay(under);
+    return under == nullptr || IsModalOverlay(under) || under == campaignMap_;
 }
 
 void KorvanneWindow::PlaceHotspots() {

@@ -1,7 +1,8 @@
 // The map's edge scrolling on the window, offscreen, with a scripted pointer
 // and a virtual clock: the hotspots' polls and the window's own mouse moves
-// scroll from the window's surface, its frame and beyond it, never while a
-// button is held nor from over one of the window's controls.
+// scroll from the window's surface (the campaign map included), its frame and
+// beyond it, never while a button is held nor from over one of the window's
+// controls.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -77,10 +78,11 @@ TEST(EdgeScroll, TheHotspotsScrollFromTheWindowsSurfaceOnlyAndNeverWithAButtonHe
         {"the surface at the bottom", client + QPoint(100, 734), kDown},
         {"the surface at the right", client + QPoint(1014, 100), kRightward},
         {"the surface at the left", client + QPoint(0, 638), kLeftward},
-        // The window's controls inside the strips: the status bar, the map,
-        // the bottom panel and the toolbar.
+        // The campaign map at the left edge: the map scrolls under it.
+        {"the map", {x + 3, y + 100}, kLeftward},
+        // The window's controls inside the strips: the status bar, the
+        // bottom panel and the toolbar.
         {"the status bar", {x + 100, y + 3}, kStill},
-        {"the map", {x + 3, y + 100}, kStill},
         {"the bottom panel", {x + 100, b - 4}, kStill},
         {"the toolbar", {r - 4, y + 100}, kStill},
     };
