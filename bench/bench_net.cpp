@@ -45,17 +45,22 @@ void SetUpBenchGame(HeadlessGame& g) {
     InstallAllRules(g);
 }
 
+// The host plays France, the guest Prussia.
+void SetUpBenchPair(HeadlessGame& host, HeadlessGame& guest) {
+    for (HeadlessGame* g : {&host, &guest}) SetUpBenchGame(*g);
+    host.vars.IsHost = 1;
+    host.vars.LocalSide = kFrance;
+    host.vars.OtherSide = kPrussia;
+    guest.vars.LocalSide = kPrussia;
+    guest.vars.OtherSide = kFrance;
+}
+
 struct Pair {
     LoopbackLink link;
     std::unique_ptr<HeadlessGame> host = MakeHeadlessGame(), guest = MakeHeadlessGame();
     std::unique_ptr<NetPlay> hostNet, guestNet;
     Pair() {
-        for (HeadlessGame* g : {host.get(), guest.get()}) SetUpBenchGame(*g);
-        host->vars.IsHost = 1;
-        host->vars.LocalSide = kFrance;
-        host->vars.OtherSide = kPrussia;
-        guest->vars.LocalSide = kPrussia;
-        guest->vars.OtherSide = kFrance;
+        SetUpBenchPair(*host, *guest);
         hostNet = std::make_unique<NetPlay>(*host, link.A());
         guestNet = std::make_unique<NetPlay>(*guest, link.B());
         hostNet->Install();
@@ -119,12 +124,7 @@ struct TcpPair {
     bool ready = false;
 
     TcpPair() {
-        for (HeadlessGame* g : {host.get(), guest.get()}) SetUpBenchGame(*g);
-        host->vars.IsHost = 1;
-        host->vars.LocalSide = kFrance;
-        host->vars.OtherSide = kPrussia;
-        guest->vars.LocalSide = kPrussia;
-        guest->vars.OtherSide = kFrance;
+        SetUpBenchPair(*host, *guest);
         hostNet = std::make_unique<NetPlay>(*host, hostSession);
         guestNet = std::make_unique<NetPlay>(*guest, guestSession);
         hostNet->Install();
