@@ -37,7 +37,11 @@ void EnsureApplication() {
     static QCoreApplication app(argc, argv);
 }
 
-// Runs the event loop until done or ms have passed.
+// Runs the event loop until done or ms have passed.  The bytes go through
+// the kernel's sockets, so each step is given real time; a step that runs
+// out of it only takes another path (the peer seems silent, the answer is
+// not read yet), which the session must survive as well: nothing checked
+// here needs the time to be enough.
 void Settle(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
