@@ -270,6 +270,7 @@ TEST(ConnectionWindow, ClosingAfterHostingKeepsTheSession) {
         w.findChild<QPushButton*>(QStringLiteral("HostButton"))->click();
         w.close();
     });
+    // A guard that only a dialog whose close never ended its loop reaches.
     QTimer::singleShot(10000, &w, [&w] { w.done(QDialog::Rejected); });
     EXPECT_TRUE(w.Run());
     EXPECT_TRUE(link.A().IsOpen());

@@ -24,7 +24,9 @@ inline QApplication& TestApp() {
     return *app;
 }
 
-// Runs the event loop until the condition holds or the time runs out.
+// Runs the event loop until the condition holds or the time runs out: a
+// bound that only a missing event reaches, never a wait that must be long
+// enough.
 inline bool RunUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer t;
     t.start();
