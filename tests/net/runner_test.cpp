@@ -428,7 +428,9 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
 
 // A host waiting for its guest sleeps: the CPU time it uses over a few
 // seconds of waiting stays within 1 % of them (with a clock tick or two
-// of slack).
+// of slack).  The real clock is what this tests: the
+// waits below are the time measured, and a busy machine gives a sleeping
+// host no more CPU time.
 TEST(NetworkRunner, AWaitingHostUsesNoCpu) {
     testing::EnsureQtApplication();
     const fs::path work = fs::path(KORVANNE_BINARY_DIR) / "net-runner-idle";

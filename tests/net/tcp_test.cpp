@@ -64,6 +64,11 @@ bool RunUntil(const std::function<bool()>& done, int ms, const std::function<voi
     return true;
 }
 
+// Lets the event loop run for ms, so that what must not come would have
+// come: the check after it looks for something that does not happen, and a
+// slow machine can only make it see less, never fail it.
+void LetRun(int ms) { RunUntil([] { return false; }, ms); }
+
 std::unique_ptr<TcpSession> HostOn127() {
     auto s = std::make_unique<TcpSession>();
     s->SetListenAddress("127.0.0.1");
@@ -151,7 +156,7 @@ TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
         late.SetIdentity(IdentityOf(host.g()));
         EXPECT_FALSE(late.Join("Korvanne", "Prussia"));
         EXPECT_FALSE(late.LastError().empty());
-        RunUntil([] { return false; }, 100);
+        LetRun(100);
         EXPECT_EQ(std::count(host.net->ChatLog().begin(), host.net->ChatLog().end(), "  Prussia has arrived!"), 1);
     }
     EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(),
@@ -177,7 +182,7 @@ TEST(Tcp, AGuestOnAnotherScenarioIsRefused) {
     EXPECT_NE(guestSession->LastError().find("scenario"), std::string::npos) << guestSession->LastError();
     EXPECT_EQ(other.fe().Lines("message: Operation aborted").size(), 1u);
     // The host still waits for its guest.
-    RunUntil([] { return false; }, 100);
+    LetRun(100);
     EXPECT_FALSE(host.net->Started());
 }
 
@@ -290,7 +295,7 @@ TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
         return std::all_of(raw.begin(), raw.end(),
                            [](const auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
     }, kBound);
-    RunUntil([] { return false; }, 200);
+    LetRun(200);
     EXPECT_LE(hostSession->WaitingConnections(), kMaxWaitingConnections);
 
     auto guestSession = GuestOf(*hostSession);
@@ -508,7 +513,7 @@ TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
         const Bytes moved = EncodeUnitMoved(1, 4, 20, 21);
         const std::string frame = RawGuest::Frame(4, std::string(moved.begin(), moved.end()));
         g.Write(frame.substr(0, frame.size() - 1));
-        RunUntil([] { return false; }, 200);
+        LetRun(200);
         EXPECT_TRUE(g.messages.empty());
         EXPECT_FALSE(g.lost);
         g.Write(frame.substr(frame.size() - 1));
@@ -527,7 +532,7 @@ TEST(Tcp, AFrameIsHandedOverWholeOrNotAtAll) {
         g.Write(frame.substr(0, frame.size() - 1));
         g.raw.disconnectFromHost();
         ASSERT_TRUE(RunUntil([&] { return !g.host->HasPeer(); }, kBound));
-        RunUntil([] { return false; }, 100);
+        LetRun(100);
         EXPECT_TRUE(g.messages.empty());
     }
 }
