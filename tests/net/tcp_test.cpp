@@ -84,6 +84,24 @@ std::unique_ptr<TcpSession> GuestOf(const TcpSession& host) {
     return s;
 }
 
+// A host listening on 127.0.0.1 and a guest of two players joined to it,
+// each a machine of its own.  The members go in the order a test's locals
+// went: the guest's session first, the host's last.
+struct JoinedPair {
+    std::unique_ptr<TcpSession> hostSession = HostOn127();
+    Machine host, guest;
+    std::unique_ptr<TcpSession> guestSession;
+
+    void Join() {
+        testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+        ASSERT_TRUE(host.ready);
+        ASSERT_GT(hostSession->ListeningPort(), 0);
+        guestSession = GuestOf(*hostSession);
+        testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+        ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    }
+};
+
 TEST(Tcp, HostAddressesAndTheLocalAddress) {
     std::string host;
     int port = 0;
@@ -102,14 +120,9 @@ TEST(Tcp, HostAddressesAndTheLocalAddress) {
 
 TEST(Tcp, AGameOverTcpFromJoiningToTheGuestVanishing) {
     testing::EnsureQtApplication();
-    auto hostSession = HostOn127();
-    Machine host, guest;
-    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
-    ASSERT_TRUE(host.ready);
-    ASSERT_GT(hostSession->ListeningPort(), 0);
-    auto guestSession = GuestOf(*hostSession);
-    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
-    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    JoinedPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Join());
+    auto& [hostSession, host, guest, guestSession] = pair;
 
     // Joining, France's Orders Phase ended at once, and the first hand-over:
     // Prussia's Orders Phase opens on the guest.
@@ -359,13 +372,9 @@ namespace {
 // carries why), and the host goes on alone.
 TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
     testing::EnsureQtApplication();
-    auto hostSession = HostOn127();
-    Machine host, guest;
-    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
-    ASSERT_TRUE(host.ready);
-    auto guestSession = GuestOf(*hostSession);
-    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
-    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    JoinedPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Join());
+    auto& [hostSession, host, guest, guestSession] = pair;
     host.net->SetStallTime(1000);
     guest.net->SetStallTime(1000);
     ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound,
@@ -395,13 +404,9 @@ TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
 // afterwards is refused in words: a closed session welcomes nobody.
 TEST(Tcp, AHelloAfterTheSessionClosedIsRefused) {
     testing::EnsureQtApplication();
-    auto hostSession = HostOn127();
-    Machine host, guest;
-    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
-    ASSERT_TRUE(host.ready);
-    auto guestSession = GuestOf(*hostSession);
-    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
-    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    JoinedPair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Join());
+    auto& [hostSession, host, guest, guestSession] = pair;
     ASSERT_TRUE(RunUntil([&] { return host.net->Started(); }, kBound));
     QTcpSocket late;
     late.connectToHost("127.0.0.1", static_cast<quint16>(hostSession->ListeningPort()));
