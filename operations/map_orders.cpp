@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/phase.h"
 #include "engine/route.h"
 #include "engine/stacks.h"
 
@@ -201,6 +202,11 @@ int StackAfterPlacing(const Game& g, int corpsIndex, int x, int y) {
 
 Placing PlaceSelectedCorps(Game& g, MapOrders& o, int x, int y) {
     GameVars& v = g.vars;
+    // A placing armed in the Deployment Phase does not outlast it.
+    if (!DeploymentOpen(g)) {
+        o.DeployPlacing = false;
+        return Placing::NotDeploying;
+    }
     if (cell(g, x, y).Control != v.LocalSide) return Placing::NotOwnHex;
     if (StackAfterPlacing(g, v.SelectedCorps, x, y) > kStackLimit) {
         g.frontend->ShowGameMessage("There is no room for this corps on that hex.");
@@ -291,7 +297,8 @@ TargetClick SetRetreatPoint(Game& g, MapOrders& o, int x, int y) {
 MapClickResult LeftClickOnHex(Game& g, MapOrders& o, bool showForces, int x, int y) {
     GameVars& v = g.vars;
     MapClickResult result;
-    // While placing, a click only places: it selects nothing.
+    // While placing, a click only places: it selects nothing (and outside
+    // the Deployment Phase it does nothing at all).
     if (o.DeployPlacing && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
         PlaceSelectedCorps(g, o, x, y);
     } else if (o.MapTargetMode == MapTarget::None && cell(g, x, y).StackCount > 0) {

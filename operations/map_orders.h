@@ -54,8 +54,11 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces);
 // divisions were placed there.
 int StackAfterPlacing(const Game& g, int corps, int x, int y);
 
-// Placing the selected corps in the Deployment Phase.
+// Placing the selected corps in the Deployment Phase.  Outside it (the
+// Deployment Phase is over, or it is the other machine's) nothing is placed
+// and placing ends.
 enum class Placing {
+    NotDeploying,   // no Deployment Phase runs here: nothing moves
     NotOwnHex,   // the hex is another side's: placing stays armed
     NoRoom,      // the stack would pass its limit: refused with a message
     Placed,      // the corps and its divisions stand on the hex

@@ -426,6 +426,8 @@ void Panes::CHQSendOrdersBtnClick() {
 }
 
 void Panes::FreeDeployBtnClick() {
+    // A click that comes after the Deployment Phase ended arms nothing.
+    if (!DeploymentOpen(g_)) return;
     w_.StartDeployPlacing();
     Repaint();
 }

@@ -202,6 +202,8 @@ public:
     // The toolbar of the Deployment Phase, and of the Orders Phase after it.
     void ShowDeploymentToolbar();
     void ShowOrdersToolbar();
+    // The end of the Deployment Phase: the Orders Phase's toolbar and pane.
+    void DeploymentOver();
 
     // A key for the map, as the window's key filter hands it on.
     void PostKey(GameKey key);

@@ -119,7 +119,7 @@ void KorvanneWindow::ToolbarClick(MainPart button) {
             case MainPart::EndOrdersBtn: {
                 const bool deploying = DeploymentOpen(g_);
                 EndOrdersBtnClick(g_);
-                if (deploying && !g_.vars.DeploymentPhase) ShowOrdersToolbar();
+                if (deploying && !g_.vars.DeploymentPhase) DeploymentOver();
                 break;
             }
             case MainPart::FindArmyBtn: FindFormation(g_, d_, *this, kFindArmies); break;
@@ -163,6 +163,16 @@ void KorvanneWindow::ShowOrdersToolbar() {
     for (MainPart b : kOrdersToolbar) SetPartShown(b, true);
     SetPartShown(MainPart::EndOrdersBtn, true);
     SetPartShown(MainPart::RequestOrdersBtn, false);
+}
+
+void KorvanneWindow::DeploymentOver() {
+    ShowOrdersToolbar();
+    // A placing armed and not used ends with the phase, and the pane that is
+    // open is filled again for the Orders Phase: a corps pane shows its
+    // order row where the Deployment button stood.
+    d_.DeployPlacing = false;
+    ShowPane(d_.PaneMode);
+    Repaint();
 }
 
 void KorvanneWindow::SetPartEnabled(MainPart part, bool enabled) {

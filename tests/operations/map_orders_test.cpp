@@ -3,6 +3,7 @@
 // selects, deployment placing, and the targets a click sets.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +223,7 @@ TEST(MapOrders, DeploymentPlacing) {
         for (int i = 0; i < c.others; ++i) PlaceDiv(*g, 10 + i, kFrance, 7, 7, 3);
         PlaceDiv(*g, 40, kFrance, 20, 20, 1).Active = 0;   // an inactive one stays
         RebuildHexStacks(*g);
+        g->vars.DeploymentPhase = 1;
         g->vars.SelectedCorps = 1;
         MapOrders o;
         o.DeployPlacing = true;
@@ -240,8 +242,58 @@ TEST(MapOrders, DeploymentPlacing) {
     }
 }
 
+// Placing belongs to the Deployment Phase of the machine whose turn it is:
+// once it is over (End Orders ended it), or while the other machine
+// deploys, a placing still armed moves nothing, ends, and the click that
+// met it does nothing else.
+TEST(MapOrders, OutsideTheDeploymentPhasePlacingMovesNothing) {
+    struct Case {
+        const char* what;
+        bool networked;
+        int deploymentPhase, phase;
+    };
+    const Case cases[] = {
+        {"solitaire, the Deployment Phase over", false, 0, kPhaseOrders},
+        {"network, this side's deployment over", true, 0, kPhaseOrders},
+        {"network, the other side deploying", true, 1, kPhaseNone},
+        {"network, movement after the deployment", true, 0, kPhaseMovement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto g = MakeMapGame();
+        g->header().Networked = c.networked ? 1 : 0;
+        g->vars.DeploymentPhase = static_cast<u8>(c.deploymentPhase);
+        g->vars.Phase = static_cast<u8>(c.phase);
+        cell(*g, 7, 7).Control = kFrance;
+        PlaceDiv(*g, 4, kFrance, 7, 7, 3);   // a hex the click could select
+        RebuildHexStacks(*g);
+        g->vars.SelectedCorps = 1;
+        g->vars.CorpsSelected = 1;
+        g->vars.ClickHexX = g->vars.ClickHexY = 7;
+        const TGameState before = g->state;
+
+        MapOrders o;
+        o.DeployPlacing = true;
+        EXPECT_EQ(PlaceSelectedCorps(*g, o, 7, 7), Placing::NotDeploying);
+        EXPECT_FALSE(o.DeployPlacing);
+
+        o.DeployPlacing = true;
+        o.PaneMode = BottomPanelMode::Corps;
+        const MapClickResult r = LeftClickOnHex(*g, o, true, 7, 7);
+        EXPECT_FALSE(r.paneChanged);
+        EXPECT_EQ(r.target, TargetClick::None);
+        EXPECT_EQ(o.PaneMode, BottomPanelMode::Corps);
+        EXPECT_FALSE(o.DeployPlacing);
+        // No corps, division or other record moved; nothing was selected.
+        EXPECT_EQ(std::memcmp(&before, &g->state, sizeof before), 0);
+        EXPECT_EQ(+corps(*g, 1).X, 10);
+        EXPECT_EQ(g->vars.SelectedDivision, 0);
+    }
+}
+
 TEST(MapOrders, WhilePlacingAClickSelectsNothing) {
     auto g = MakeMapGame();
+    g->vars.DeploymentPhase = 1;
     g->vars.SelectedCorps = 1;
     g->vars.ClickHexX = 12;
     g->vars.ClickHexY = 10;

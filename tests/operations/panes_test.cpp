@@ -232,6 +232,15 @@ TEST_F(PanesTest, CorpsRowHiddenOutsideTheOrdersPhaseAndInDeployment) {
     EXPECT_TRUE(p->at(PaneId::FreeDeployBtn).shown);
     p->FreeDeployBtnClick();
     EXPECT_EQ(w.deployPlacing, 1);
+    // The Deployment Phase over, the pane filled again shows the row where
+    // the button stood, and a click of the button that comes late arms
+    // nothing.
+    g->vars.DeploymentPhase = 0;
+    SelectCorps(1);
+    EXPECT_TRUE(p->at(PaneId::CorpsBtnPanel).shown);
+    EXPECT_FALSE(p->at(PaneId::FreeDeployBtn).shown);
+    p->FreeDeployBtnClick();
+    EXPECT_EQ(w.deployPlacing, 1);
 }
 
 TEST_F(PanesTest, ArmyPane) {

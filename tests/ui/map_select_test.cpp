@@ -180,6 +180,7 @@ TEST(MapSelect, RightClickDisarmsATargetMode) {
 
 TEST(MapSelect, DeploymentPlacing) {
     auto g = MakeUiGame(kFogFull);
+    g->vars.DeploymentPhase = 1;
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);
@@ -213,6 +214,7 @@ TEST(MapSelect, PlacingOnAFullHexIsRefused) {
         r.Y = 7;
     }
     RebuildHexStacks(*g);
+    g->vars.DeploymentPhase = 1;
     MapDisplay d;
     FakePort w;
     Click(*g, d, w, 10, 10);

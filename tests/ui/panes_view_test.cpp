@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
@@ -32,6 +34,7 @@
 #include "rules/install_all.h"
 #include "tests/ui/qt_support.h"
 #include "ui/main_window.h"
+#include "operations/map_orders.h"
 #include "ui/map_input.h"
 #include "ui/panes_view.h"
 #include "ui/qt_frontend.h"
@@ -43,6 +46,7 @@
 namespace korvanne {
 namespace {
 
+using testing::AutoClick;
 using testing::RunUntil;
 using testing::TestApp;
 using testing::ContrastRatio;
@@ -52,7 +56,7 @@ const char* const kData = KORVANNE_DATA_DIR;
 // "1806", France played here against the computer, with the panes on the
 // window.
 struct PanesGame {
-    explicit PanesGame(int fog = kFogEnemy) : frontend(QString::fromLatin1(kData)) {
+    explicit PanesGame(int fog = kFogEnemy, bool deploy = false) : frontend(QString::fromLatin1(kData)) {
         TestApp();
         store = std::make_unique<LayeredFileStore>(kData, work.path().toStdString());
         game = std::make_unique<Game>();
@@ -61,8 +65,12 @@ struct PanesGame {
         AttachServices(g, GameServices{frontend, *scheduler, *store, nullptr});
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
         InstallAllRules(g);
-        ready = RunStartUp(g, [fog](StartUpDialog& d) {
+        ready = RunStartUp(g, [fog, deploy](StartUpDialog& d) {
             d.ScenBtn2Click();
+            if (deploy) {
+                d.BoxEnabled[kDeployBox] = true;
+                d.ClickOptionBox(kDeployBox, true);
+            }
             d.SetSideBtn4Click();
             if (fog == kFogMinimal) d.SetFrenchFogBtn1Click();
             if (fog == kFogFull) d.SetFrenchFogBtn3Click();
@@ -610,6 +618,105 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
     EXPECT_EQ(w.dialogTexts[0], r.Name.Str());
     EXPECT_EQ(w.dialogTexts[3], "Withdraw");
     EXPECT_FALSE(w.Find<QWidget>("BrigadePanel")->isVisible());
+}
+
+// The Deployment button and placing belong to the Deployment Phase: its end
+// fills the open corps pane again with the order row, ends a placing armed
+// and not used, and a placing click after it moves no corps.  In a
+// solitaire game and on either machine of a network game, each in its own
+// turn.
+TEST(PanesView, AfterTheDeploymentPhaseTheCorpsPaneGivesOrdersAndPlacesNothing) {
+    struct Case {
+        const char* what;
+        bool networked;
+        int localSide;
+    };
+    const Case cases[] = {
+        {"solitaire", false, kFrance},
+        {"the host, France", true, kFrance},
+        {"the guest, Prussia", true, kPrussia},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanesGame w(kFogEnemy, true);
+        ASSERT_TRUE(w.ready);
+        Game& g = *w.game;
+        ASSERT_EQ(g.vars.DeploymentPhase, 1);
+        if (c.networked) {
+            g.header().Networked = 1;
+            g.vars.IsHost = c.localSide == kFrance ? 1 : 0;
+            g.vars.LocalSide = static_cast<u16>(c.localSide);
+            g.vars.OtherSide = static_cast<u16>(c.localSide == kFrance ? kPrussia : kFrance);
+        }
+        AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+        w.window->show();
+        ASSERT_TRUE(RunUntil([&] { return w.window->FirstShown() && !g.dispatcher.InHandler(); }));
+        // A network game deploys in the side's own Orders Phase.
+        if (c.networked) {
+            g.header().OrdersSide = static_cast<u16>(c.localSide);
+            w.window->Post([&g] { BeginOrdersPhase(g); });
+        }
+        ASSERT_TRUE(RunUntil([&] { return w.Find<QLabel>("PhaseText")->text() == "Deployment Phase"; }));
+        w.Settle();
+        int k = 0;
+        for (int i = 1; i <= kCorps && k == 0; ++i) {
+            const TCorpsRec& r = corps(g, i);
+            if (r.Active && r.Side == c.localSide && InGrid(r.X, r.Y)) k = i;
+        }
+        ASSERT_NE(k, 0);
+        w.window->Post([&] { ScrollToCell(g, w.window->display(), *w.window, corps(g, k).X, corps(g, k).Y); });
+        w.SelectCorps(k);
+        EXPECT_TRUE(w.Find<QWidget>("FreeDeployBtn")->isVisible());
+        EXPECT_FALSE(w.Find<QWidget>("CorpsBtnPanel")->isVisible());
+        w.Click("FreeDeployBtn");
+        w.Settle();
+        ASSERT_TRUE(w.window->display().DeployPlacing);
+
+        w.Click("EndOrdersBtn");
+        ASSERT_TRUE(RunUntil([&] { return g.vars.DeploymentPhase == 0 && !g.dispatcher.InHandler(); }));
+        w.Settle();
+        ASSERT_EQ(g.vars.Phase, kPhaseOrders);
+        EXPECT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+        EXPECT_FALSE(w.Find<QWidget>("FreeDeployBtn")->isVisible());
+        EXPECT_TRUE(w.Find<QWidget>("CorpsBtnPanel")->isVisible());
+        EXPECT_TRUE(w.Find<QWidget>("CHQSendOrdersBtn")->isVisible());
+        EXPECT_FALSE(w.window->display().DeployPlacing);
+
+        // A placing armed all the same, and a click on a hex of this side:
+        // no corps moves.
+        const TCorpsRec& r = corps(g, k);
+        int px = 0, py = 0, tx = 0, ty = 0;
+        for (int dx = -2; dx <= 2 && tx == 0; ++dx)
+            for (int dy = -2; dy <= 2 && tx == 0; ++dy) {
+                const int x = r.X + dx, y = r.Y + dy;
+                if ((dx || dy) && InGrid(x, y) && HexOnScreen(g, x, y) && cell(g, x, y).Control == c.localSide &&
+                    cell(g, x, y).StackCount == 0) {
+                    tx = x;
+                    ty = y;
+                }
+            }
+        ASSERT_NE(tx, 0);
+        auto hexOf = [&g](int i) {
+            const int x = corps(g, i).X, y = corps(g, i).Y;
+            return std::pair<int, int>(x, y);
+        };
+        std::vector<std::pair<int, int>> before;
+        for (int i = 1; i <= kCorps; ++i) before.push_back(hexOf(i));
+        w.window->display().DeployPlacing = true;
+        HexOrigin(g, tx, ty, px, py);
+        QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(px + 30, py + kHexHeight / 2));
+        w.Settle();
+        EXPECT_EQ(g.vars.ClickHexX, tx);   // the click reached the map
+        EXPECT_FALSE(w.window->display().DeployPlacing);
+        for (int i = 1; i <= kCorps; ++i) EXPECT_EQ(hexOf(i), before[static_cast<std::size_t>(i - 1)]) << "corps " << i;
+        w.window->Post([&] {
+            MapDisplay& d = w.window->display();
+            d.DeployPlacing = true;
+            EXPECT_EQ(PlaceSelectedCorps(g, d, tx, ty), Placing::NotDeploying);
+        });
+        w.Settle();
+        EXPECT_EQ(hexOf(k), before[static_cast<std::size_t>(k - 1)]);
+    }
 }
 
 // The division urgency box takes what is typed into it; the map's keys
