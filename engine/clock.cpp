@@ -92,8 +92,6 @@ constexpr MonthWeather kMonthWeather[12] = {
     {0, 10, 30},  {0, 10, 30},  {2, 12, 25},  {4, 14, 20}, {8, 15, 15}, {16, 15, 10},
 };
 
-enum WeatherCode : u8 { kClearWeather = 1, kRaining = 2, kSnowing = 3 };
-
 }  // namespace
 
 void RollWeather(Game& g) {

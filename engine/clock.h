@@ -30,6 +30,9 @@ void AdvanceClock(Game& g);
 // Rebuilds TimeText, DateText and EndDateText.  In the Morning it also sets
 // the movement ticker's interval from Speed and runs the day's upkeep.
 void UpdateDateTexts(Game& g);
+// The header's Weather.
+enum WeatherCode : u8 { kClearWeather = 1, kRaining = 2, kSnowing = 3 };
+
 // Draws the day's weather from the month, the time of day and the last
 // days' weather, and lets the ground dry or soften.
 void RollWeather(Game& g);

@@ -197,6 +197,10 @@ private:
     void Send(const Bytes& m);
     void Refuse(int id, const std::string& why);
     bool TakeHeader(const TGameHeader& h, int id);
+    // After a header from the host was taken: when the weather this game
+    // shows is not the one it showed before, the player is told, in the
+    // host's words.
+    void TellWeatherChange(int before);
     bool TakeListEntry(int id, int index);
     void Log(const std::string& line) {
         chatLog_.push_back(line);

@@ -137,9 +137,9 @@ void NetPlay::On(const ScoreBlockMsg& m) {
 
 void NetPlay::On(const GameHeaderMsg& m) {
     const TGameHeader& h = m.h;
-    // The weather is told when the low byte of the received word is not
-    // this machine's weather (the game never sends a high byte).
-    const bool weatherChanged = h.Weather != g_.header().Weather;
+    // The tick status has most often brought the day's weather already; a
+    // header that changes it all the same is told after 88 has left.
+    const int weather = g_.header().Weather;
     if (!TakeHeader(h, kMsgGameHeader)) return;
     step_ = ExchangeStep::AwaitingOrdersSide;
     Send(EncodeIdOnly(kMsgSyncComplete));
@@ -153,8 +153,7 @@ void NetPlay::On(const GameHeaderMsg& m) {
         RebuildHexStacks(g_);
     }
     if (onExchangeDone) onExchangeDone();
-    if (weatherChanged && h.Weather >= 1 && h.Weather <= 3)
-        g_.frontend->ShowGameMessage("Weather is " + WeatherText(h.Weather));
+    TellWeatherChange(weather);
 }
 
 void NetPlay::On(const HeaderChecksumMsg&) {

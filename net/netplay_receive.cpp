@@ -60,6 +60,12 @@ bool NetPlay::TakeHeader(const TGameHeader& h, int id) {
     return true;
 }
 
+void NetPlay::TellWeatherChange(int before) {
+    const int now = g_.header().Weather;
+    if (now == before || WeatherText(now).empty()) return;
+    g_.frontend->ShowGameMessage("Weather is " + WeatherText(now));
+}
+
 void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::size_t size) {
     if (size < 4) {
         Refuse(0, "it is " + IntText(static_cast<long long>(size)) + " bytes long, shorter than its id");
@@ -113,15 +119,20 @@ void NetPlay::RepaintMap() {
 }
 
 void NetPlay::On(const GameParametersMsg& m) {
+    const int weather = g_.header().Weather;
     if (!TakeHeader(m.h, kMsgGameParameters)) return;
     // The host's options rule the game: a new game deploys when the host
     // chose "Free Deployment", whatever was ticked here.
     const TGameHeader& h = g_.header();
     if (IsNewGame(h)) g_.vars.DeploymentPhase = h.FreeDeployment ? 1 : 0;
+    TellWeatherChange(weather);
 }
 
 void NetPlay::On(const TickStatusMsg& m) {
     const TGameHeader& h = m.h;
+    // The host's new day brings its weather here first: the box follows
+    // once the status bar shows the day.
+    const int weather = g_.header().Weather;
     if (!TakeHeader(h, kMsgTickStatus)) return;
     // The status bar reads the running phase the host has entered.
     if (m.phase != kRunningNone) FollowHostPhase(RunningPhaseText(m.phase));
@@ -132,6 +143,7 @@ void NetPlay::On(const TickStatusMsg& m) {
     g_.frontend->SetLabel(Label::TimeCap, g_.vars.TimeText);
     g_.frontend->SetLabel(Label::DateCap, g_.vars.DateText);
     RepaintMap();
+    TellWeatherChange(weather);
 }
 
 void NetPlay::On(const UnitMovedMsg& m) {

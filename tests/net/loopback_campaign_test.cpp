@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/clock.h"
 #include "engine/phase.h"
 #include "engine/victory.h"
 #include "net/checksums.h"
@@ -124,9 +127,37 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
         if (host.g().header().OrdersSide == kPrussia) listCounts.insert(host.net->LastExchange().listMessagesSent);
     };
 
+    // Each weather box of the guest, the moment it shows: what it says, and
+    // the weather the guest's game and the host's then have.
+    const int startWeather = guest.g().header().Weather;
+    std::size_t weatherBoxes = 0;
+    std::string firstWrongWeather;
+    auto watchWeather = [&] {
+        const auto told = guest.fe().Lines("message: Weather is ");
+        for (; weatherBoxes < told.size(); ++weatherBoxes) {
+            const std::string shows = "message: Weather is " + WeatherText(guest.g().header().Weather);
+            if (firstWrongWeather.empty() &&
+                (told[weatherBoxes] != shows || guest.g().header().Weather != host.g().header().Weather))
+                firstWrongWeather = told[weatherBoxes] + " on " + guest.g().vars.DateText + ", the guest's weather " +
+                                    WeatherText(guest.g().header().Weather) + ", the host's " +
+                                    WeatherText(host.g().header().Weather);
+        }
+        return true;
+    };
     const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
-                                           {guest.game.get(), &guest.sched(), guest.net.get()});
+                                           {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000,
+                                           watchWeather);
     ASSERT_EQ(stop, PairStop::Finished);
+    watchWeather();
+    // The guest is told every change of the weather the host announces, in
+    // the host's words, and only the changes (the host tells every Morning).
+    std::vector<std::string> changes;
+    std::string weatherShown = "message: Weather is " + WeatherText(startWeather);
+    for (const std::string& line : host.fe().Lines("message: Weather is "))
+        if (line != weatherShown) changes.push_back(weatherShown = line);
+    EXPECT_GT(changes.size(), 2u);
+    EXPECT_EQ(guest.fe().Lines("message: Weather is "), changes);
+    EXPECT_TRUE(firstWrongWeather.empty()) << firstWrongWeather;
     EXPECT_TRUE(host.g().header().GameOver);
     EXPECT_TRUE(guest.g().header().GameOver);
     EXPECT_GT(exchanges, 10);

@@ -193,6 +193,41 @@ TEST(Exchange, WeatherShownOnlyWhenItChanged) {
               std::vector<std::string>{"message: Weather is Raining."});
 }
 
+// The host's day reaches the guest in its tick status, weather and all:
+// each change of the weather the guest shows is told there in the host's
+// words, once; a status or a header with the weather it shows already is
+// not.
+TEST(Exchange, TheGuestIsToldEachChangeOfTheWeatherItShows) {
+    Pair p;
+    ASSERT_EQ(p.guest->header().Weather, p.host->header().Weather);
+    const int start = p.host->header().Weather;
+    const struct {
+        int weather;
+        const char* told;   // nullptr: no box
+    } days[] = {{start, nullptr}, {kRaining, "Raining."}, {kRaining, nullptr}, {kSnowing, "Snowing."},
+                {kClearWeather, "Clear."}, {kClearWeather, nullptr}, {kRaining, "Raining."}};
+    std::vector<std::string> told;
+    HeadlessFrontend& fe = *p.guest->ownedFrontend;
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.weather);
+        p.host->header().Weather = static_cast<u8>(day.weather);
+        Game* g = p.host.get();
+        g->dispatcher.Post([g] { g->peer->SendTickStatus(); });
+        p.Settle();
+        if (day.told) told.push_back(std::string("message: Weather is ") + day.told);
+        EXPECT_EQ(fe.Lines("message: Weather is "), told);
+        // The box names the weather the guest's game now has.
+        EXPECT_EQ(+p.guest->header().Weather, day.weather);
+        if (day.told) {
+            EXPECT_EQ(fe.transcript.back(), told.back());
+        }
+    }
+    // The hand-over's header brings the same weather: nothing more is told.
+    p.FranceEndsOrders();
+    EXPECT_EQ(fe.Lines("message: Weather is "), told);
+    EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
+}
+
 TEST(Exchange, TheEndOfTheGameReachesTheGuest) {
     Pair p;
     bool victory = false;
