@@ -226,9 +226,12 @@ void EndOrdersBtnClick(Game& g) {
         } else {
             g.frontend->ShowGameMessage("Prussian Orders Phase");
             if (v.LocalSide == kFrance) side(g, kFrance).OrdersDone = 1;
-            SetLabel(g, Label::MessageText, "");
             g.frontend->SetProgress(0);
             EndOrdersPhase(g);
+            // France's orders are given: from here on the status bar says
+            // whom the game waits for, however long the hand-over takes.
+            SetLabel(g, Label::PhaseText, "Enemy Orders Phase");
+            SetLabel(g, Label::MessageText, "Waiting...");
             ClearSideReady(g);
         }
         StartChecksumExchange(g);

@@ -210,8 +210,10 @@ void NetPlay::On(const OrdersSideMsg& m) {
         g_.frontend->ShowGameMessage("Orders Phase");
         BeginOrdersPhase(g_);
     } else {
-        g_.frontend->ShowGameMessage(vars.LocalSide == kFrance ? "Prussian Orders Phase" : "French Orders Phase");
+        // The status bar says whom the game waits for before the box opens
+        // over it: behind the guest's first box it has shown nothing yet.
         ShowWaiting("Enemy Orders Phase");
+        g_.frontend->ShowGameMessage(vars.LocalSide == kFrance ? "Prussian Orders Phase" : "French Orders Phase");
     }
 }
 

@@ -719,10 +719,16 @@ TEST_F(PhaseTest, TheComputerPlansTwiceInItsFirstNight) {
 struct NetworkEndCase {
     int localSide;
     bool prussianMessage;
+    // The status bar once France's Orders Phase is over: it waits for
+    // Prussia's orders from here on, however long the hand-over takes
+    // (Prussia's status bar is the host's to tell: not looked at).
+    const char* phaseText;
+    const char* messageText;
 };
 
 TEST_F(PhaseTest, NetworkEndOrdersStartsTheHandOver) {
-    const NetworkEndCase cases[] = {{kFrance, true}, {kPrussia, false}};
+    const NetworkEndCase cases[] = {{kFrance, true, "Enemy Orders Phase", "Waiting..."},
+                                    {kPrussia, false, nullptr, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE("local side " + std::to_string(c.localSide));
         fe.transcript.clear();
@@ -734,6 +740,10 @@ TEST_F(PhaseTest, NetworkEndOrdersStartsTheHandOver) {
         g->vars.SideReady[1] = g->vars.SideReady[2] = 1;
         g->vars.Phase = kPhaseOrders;
         EndOrdersBtnClick(*g);
+        if (c.phaseText) {
+            EXPECT_EQ(fe.Text(Label::PhaseText), c.phaseText);
+            EXPECT_EQ(fe.Text(Label::MessageText), c.messageText);
+        }
         EXPECT_NE(Files().Get("Autosave.KSD"), nullptr);
         EXPECT_EQ(!fe.Lines("message: Prussian Orders Phase").empty(), c.prussianMessage);
         EXPECT_EQ(int(side(*g, kFrance).OrdersDone), c.localSide == kFrance ? 1 : 0);

@@ -228,6 +228,36 @@ TEST(Exchange, TheGuestIsToldEachChangeOfTheWeatherItShows) {
     EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
 }
 
+// Whatever box holds the other machine up, each status bar says whom the
+// game waits for: the guest's already under its first box ("French Orders
+// Phase"), the host's from its End Orders on, through a hand-over the
+// guest has not answered yet.
+TEST(Exchange, BothStatusBarsSayWhomTheyWaitForUnderABoxAndThroughTheHandOver) {
+    Pair p;
+    const auto& t = p.guest->ownedFrontend->transcript;
+    const auto box = std::find(t.begin(), t.end(), "message: French Orders Phase");
+    ASSERT_NE(box, t.end());
+    auto lastBefore = [&](const std::string& prefix) {
+        std::string found;
+        for (auto i = t.begin(); i != box; ++i)
+            if (i->rfind(prefix, 0) == 0) found = *i;
+        return found;
+    };
+    EXPECT_EQ(lastBefore("PhaseText: "), "PhaseText: Enemy Orders Phase");
+    EXPECT_EQ(lastBefore("MessageText: "), "MessageText: Waiting...");
+
+    p.StopAt(Pair::Stage::HostAwaitingReady);
+    const HeadlessFrontend& host = *p.host->ownedFrontend;
+    EXPECT_EQ(p.host->vars.Phase, kPhaseNone);
+    EXPECT_TRUE(p.hostNet->ExchangeOpen());
+    EXPECT_EQ(host.Text(Label::PhaseText), "Enemy Orders Phase");
+    EXPECT_EQ(host.Text(Label::MessageText), "Waiting...");
+    p.Settle();
+    EXPECT_EQ(p.guest->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(host.Text(Label::PhaseText), "Enemy Orders Phase");
+    EXPECT_EQ(host.Text(Label::MessageText), "Waiting...");
+}
+
 TEST(Exchange, TheEndOfTheGameReachesTheGuest) {
     Pair p;
     bool victory = false;
