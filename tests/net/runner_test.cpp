@@ -349,8 +349,8 @@ constexpr long kGuestGoesAtHandOver = 5;
 // The game a host plays when its guest goes at that hand-over: two machines
 // of one process, the guest gone once the host's message has left, the
 // host alone to the end.  Its result line and fingerprint; the day of the
-// loss in lostOnDay.
-std::pair<std::string, std::string> GameOfAGuestGoneAt(long handOver, int& lostOnDay) {
+// loss in lostOnDay, the last day in lastDay.
+std::pair<std::string, std::string> GameOfAGuestGoneAt(long handOver, int& lostOnDay, int& lastDay) {
     LoopbackLink link;
     testing::Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
@@ -365,6 +365,7 @@ std::pair<std::string, std::string> GameOfAGuestGoneAt(long handOver, int& lostO
     while (link.Pump()) {}
     if (IsNetworkGame(host.g())) return {};
     PlayHeadless(host.g(), host.sched(), {});
+    lastDay = host.g().header().DayCount;
     return {ResultOf(host.g()), FingerprintText(SyncedFingerprint(host.g().state))};
 }
 
@@ -374,8 +375,8 @@ std::pair<std::string, std::string> GameOfAGuestGoneAt(long handOver, int& lostO
 // plays.
 TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     testing::EnsureQtApplication();
-    int lostOnDay = 0;
-    const auto [expected, expectedHash] = GameOfAGuestGoneAt(kGuestGoesAtHandOver, lostOnDay);
+    int lostOnDay = 0, lastDay = 0;
+    const auto [expected, expectedHash] = GameOfAGuestGoneAt(kGuestGoesAtHandOver, lostOnDay, lastDay);
     ASSERT_FALSE(expected.empty());
     ASSERT_GE(lostOnDay, 2);   // in the middle of the game
     RecordProperty("lost_on_day", lostOnDay);
@@ -416,6 +417,16 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     EXPECT_NE(h.out.find("result: scenario=1806 " + expected + " verdict="), std::string::npos)
         << h.out << "lost on day " << lostOnDay << ", expected " << expected;
     EXPECT_NE(h.out.find(" hash=" + expectedHash + "\n"), std::string::npos) << h.out << expectedHash;
+    // The host's day lines go on over the loss: every day of the game from
+    // the first to the last, each once, in order.
+    std::vector<int> days, everyDay;
+    const std::regex dayLine("^day ([0-9]+): ");
+    std::istringstream lines(h.err);
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch m; std::regex_search(line, m, dayLine)) days.push_back(std::stoi(m[1]));
+    for (int d = 1; d <= lastDay; ++d) everyDay.push_back(d);
+    EXPECT_GT(lastDay, lostOnDay);
+    EXPECT_EQ(days, everyDay) << h.err;
     ASSERT_TRUE(fs::exists(work / "host" / "alone.KSD"));
     // Loaded as a saved game, it is a solitaire game: no connection is asked.
     QProcess again;

@@ -113,16 +113,18 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
     wake.setSingleShot(true);
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // A new day is told first, whatever follows: the loss of the other
+        // machine can start the night that brings it.
+        if (g.header().DayCount != lastDay) {
+            lastDay = g.header().DayCount;
+            if (onNewDay) onNewDay(g);
+        }
         if (p.net.PeerGone() && !p.role.host && !p.net.Finished()) {
             why_ = "the host has gone";
             return false;
         }
         // The guest lost, the host goes on as a solitaire game.
         if (!IsNetworkGame(g)) break;
-        if (g.header().DayCount != lastDay) {
-            lastDay = g.header().DayCount;
-            if (onNewDay) onNewDay(g);
-        }
         const net::NetStep step = net::StepNetworked(g, *g.ownedScheduler, p.net);
         if (step == net::NetStep::Finished) break;
         if (step == net::NetStep::Progress) {
