@@ -85,7 +85,9 @@ void NetPlay::GoOnAlone() {
         g_.scheduler->TickerOn(Ticker::Battle))
         return;   // the phase under way goes on by itself
     if (wasHost || ownOrdersGiven) {
-        // The orders given here stand: the Movement Phase follows.
+        // The orders given here stand: the Movement Phase follows, and
+        // nothing is waited for any more.
+        g_.frontend->SetLabel(Label::MessageText, "");
         g_.frontend->SetEnabled(Control::RequestOrdersBtn, true);
         BeginMovementPhase(g_);
     } else {

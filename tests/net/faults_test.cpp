@@ -149,6 +149,9 @@ TEST(NetworkFaults, AHandOverThatStallsIsGivenUpInWords) {
     EXPECT_FALSE(Logged(*host.net, "has quit"));
     EXPECT_FALSE(Logged(*guest.net, "has quit"));
     EXPECT_FALSE(IsNetworkGame(host.g()));
+    // The host's status bar no longer waits for anybody: it moves.
+    EXPECT_EQ(host.fe().Text(Label::PhaseText), "Movement Phase");
+    EXPECT_EQ(host.fe().Text(Label::MessageText), "");
     HeadlessPlay rest;
     EXPECT_EQ(PlayHeadless(host.g(), host.sched(), rest), HeadlessStop::GameOver);
 }
