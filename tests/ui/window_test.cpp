@@ -229,7 +229,8 @@ TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
 
 // What stands under a picture's name and is no picture file of a
 // picture's size (a folder, a pipe, a sparse file of gigabytes) is never
-// opened: the drawn pictures stand in, and nothing waits on it.
+// opened: the drawn pictures stand in, nothing waits on it, and each is
+// named to the player.
 TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
     TestApp();
     QTemporaryDir dir;
