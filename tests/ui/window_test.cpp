@@ -272,7 +272,7 @@ TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
 // the map the game drew in its place, and the game goes on with it.
 TEST(Window, ARefusedPictureIsToldOverTheDrawnMapAndTheGameGoesOn) {
     TestApp();
-    const std::filesystem::path art = testing::TestWorkDir("ui");
+    const std::filesystem::path art = testing::TestWorkSubDir("ui", "art");
     QImage small(10, 10, QImage::Format_RGB32);
     small.fill(Qt::darkGreen);
     ASSERT_TRUE(small.save(QString::fromStdString((art / art::kMapFile).string()), "BMP"));
