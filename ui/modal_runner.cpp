@@ -31,8 +31,6 @@ protected:
 
 }  // namespace
 
-bool IsModalOverlay(const QWidget* widget) { return dynamic_cast<const ModalOverlay*>(widget) != nullptr; }
-
 void FramePanel::Finish(int result) {
     if (done) done(result);
 }
