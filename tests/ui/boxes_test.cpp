@@ -1,7 +1,8 @@
-// The keyboard on the window's boxes, offscreen: a box or dialog with one
+// The window's boxes, offscreen.  The keyboard: a box or dialog with one
 // button takes Return, Enter and Space as that button, from whichever of
 // its controls has the keyboard and lets the key pass; a box of two buttons
-// takes neither, and a key held down presses nothing on its repeats.
+// takes neither, and a key held down presses nothing on its repeats.  The
+// texts: a long name quoted in a box wraps inside it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "tests/ui/fixture_window.h"
 #include "ui/game_dialogs.h"
 #include "ui/startup_window.h"
+#include "ui/text_effects.h"
 
 namespace korvanne {
 namespace {
@@ -200,6 +202,52 @@ TEST(BoxKeys, ReturnAndSpaceCommenceTheStartUpOnceEverythingIsChosen) {
         Key(&w, key);
         EXPECT_TRUE(m.Closed) << KeyName(key);
         EXPECT_FALSE(w.isVisible()) << KeyName(key);
+    }
+}
+
+// The boxes' texts with the longest names the game quotes in them: a file
+// name of 80 characters, a path of many folders, a saved game's name of 79.
+TEST(BoxTexts, ALongNameQuotedInABoxWrapsInsideItWhole) {
+    BoxWindow w;
+    KorvanneWindow& win = *w.window;
+    const std::string name80 = std::string(76, 'a') + ".KSD";
+    const std::string path = "/home/player/saved-games/the-autumn-campaign-of-1806/from-Jena-and-Auerstedt/"
+                             "to-the-Oder/Weimar.KSD";
+    const std::string name79 = std::string(75, 'b');
+    const struct {
+        const char* what;
+        const char* form;
+        const char* label;
+        const char* button;
+        std::string text;
+        std::function<void(const std::string&)> open;
+    } cases[] = {
+        {"a name too long to save", "TMsgDialog", "MsgTxt", "OKBtn",
+         "Not saved: \"" + name80 + "\" is longer than 79 characters. Choose another name.",
+         [&](const std::string& t) { win.ShowGameMessage(t); }},
+        {"a path that could not be written", "TMsgDialog", "MsgTxt", "OKBtn",
+         "The game was not saved: " + path + " could not be written.",
+         [&](const std::string& t) { win.ShowGameMessage(t); }},
+        {"a saved game to save over", "TQuestion", "QuestionTxt", "NoBtn",
+         "A saved game \"" + name79 + "\" is there already. Save over it?",
+         [&](const std::string& t) { win.AskYesNo(t); }},
+    };
+    for (const auto& c : cases) {
+        bool shown = false;
+        WhenShown(w.window.get(), c.form, [&](QWidget* box) {
+            shown = true;
+            auto* label = box->findChild<EffectLabel*>(QString::fromLatin1(c.label));
+            if (label) {
+                EXPECT_EQ(label->text().toStdString(), c.text) << c.what;
+                EXPECT_TRUE(label->Fits()) << c.what << ": the text runs out of the box";
+                EXPECT_TRUE(label->rect().contains(label->TextRect())) << c.what;
+            } else {
+                ADD_FAILURE() << c.what << ": no " << c.label;
+            }
+            Press(box->findChild<QWidget*>(QString::fromLatin1(c.button)));
+        });
+        c.open(c.text);
+        EXPECT_TRUE(shown) << c.what;
     }
 }
 
