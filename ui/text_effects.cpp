@@ -30,35 +30,6 @@ int EffectLabel::Flags() const {
     return static_cast<int>(alignment()) | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
 }
 
-QString EffectLabel::BreakableText(const QFont& font) const {
-    const QString& t = text();
-    const int line = rect().adjusted(1, 1, -1, -1).width();
-    const QFontMetrics metrics(font);
-    QString out;
-    out.reserve(t.size() * 2);
-    for (qsizetype i = 0; i < t.size();) {
-        qsizetype end = i;
-        while (end < t.size() && !t[end].isSpace()) ++end;
-        if (end == i) {
-            out += t[i++];
-            continue;
-        }
-        const QString word = t.mid(i, end - i);
-        if (metrics.horizontalAdvance(word) <= line) {
-            out += word;
-        } else {
-            // A zero-width space between its letters: the line may break
-            // anywhere in this word, and nowhere else that it would not.
-            for (qsizetype k = 0; k < word.size(); ++k) {
-                if (k > 0 && !word[k].isLowSurrogate()) out += QChar(0x200B);
-                out += word[k];
-            }
-        }
-        i = end;
-    }
-    return out;
-}
-
 EffectLabel::Layout EffectLabel::LaidOut() const {
     QFont f = font();
     const int largest = designedPx_ > 0 ? designedPx_ : std::max(f.pixelSize(), 1);
@@ -79,7 +50,7 @@ EffectLabel::Layout EffectLabel::LaidOut() const {
     QString broken;
     for (int px = largest; px >= smallest; --px) {
         f.setPixelSize(px);
-        broken = BreakableText(f);
+        broken = controls::BreakableWords(text(), QFontMetrics(f), room.width());
         if (fits(f, broken)) break;
     }
     return {f, broken};

@@ -49,9 +49,6 @@ private:
         QString text;   // as drawn
     };
     Layout LaidOut() const;
-    // The text with a place to break between the letters of each word that
-    // is wider than a line in this font.
-    QString BreakableText(const QFont& font) const;
     int Flags() const;
     QColor face_ = Qt::white;
     int designedPx_ = 0;
