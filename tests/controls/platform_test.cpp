@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +17,7 @@
 #include "controls/picture_list.h"
 #include "tests/controls/qt_app.h"
 #include "tests/controls/recording_canvas.h"
+#include "tests/support/campaign_runner.h"
 
 namespace korvanne::controls {
 namespace {
@@ -95,19 +95,18 @@ TEST(PictureList, CutsTheStripAndDrawsTransparently) {
 
 TEST(PictureList, LoadRefusesAMissingOrMisshapenFile) {
     testing::QtApp();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = QDir(dir.path()).filePath("Strip.bmp");
+    const QDir dir(QString::fromStdString(korvanne::testing::TestWorkDir("controls").string()));
+    const QString file = dir.filePath("Strip.bmp");
     ASSERT_TRUE(TwoPictureStrip().save(file, "BMP"));
     PictureList list;
     QString error;
-    EXPECT_TRUE(list.Load(file, 10, 2, Qt::magenta, &error)) << error.toStdString();
+    EXPECT_TRUE(list.Load(file, QSize(10, 10), 2, Qt::magenta, &error)) << error.toStdString();
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Name(), "Strip");
-    EXPECT_FALSE(list.Load(file, 10, 3, Qt::magenta, &error));
+    EXPECT_FALSE(list.Load(file, QSize(10, 10), 3, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("Strip.bmp"));
     EXPECT_EQ(list.Count(), 2);  // the list it had is kept
-    EXPECT_FALSE(list.Load(QDir(dir.path()).filePath("None.bmp"), 10, 2, Qt::magenta, &error));
+    EXPECT_FALSE(list.Load(dir.filePath("None.bmp"), QSize(10, 10), 2, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("None.bmp"));
 }
 
@@ -153,6 +152,13 @@ TEST(AskYesNo, AnswersByTheButtonPressed) {
             look.stop();
             shownText = box->text();
             format = box->textFormat();
+            // A box the click leaves open fails the test in bounded time and
+            // is closed, instead of hanging it.
+            QTimer::singleShot(60000, box, [box] {
+                if (!box->isVisible()) return;
+                ADD_FAILURE() << "The yes/no box is still open a minute after its button was clicked.";
+                box->reject();
+            });
             box->button(b)->click();
         });
         look.start(0);
