@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "ai/history.h"
 #include "ai/planning.h"
@@ -68,7 +71,9 @@ BENCHMARK(BM_MoveArmyHeadquarters)->Unit(benchmark::kMicrosecond);
 void BM_WholeCampaign1806(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path data = KORVANNE_DATA_DIR;
-    const fs::path dir = fs::temp_directory_path() / "korvanne-bench-ai";
+    // A folder of this process's own: two runs side by side never empty
+    // each other's copy.
+    const fs::path dir = fs::temp_directory_path() / ("korvanne-bench-ai-" + std::to_string(::getpid()));
     if (!fs::exists(data / "1806.KSD")) {
         state.SkipWithError("the scenario files are not in the data directory");
         return;

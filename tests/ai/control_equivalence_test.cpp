@@ -18,6 +18,7 @@
 #include "engine/fingerprint.h"
 #include "engine/filestore.h"
 #include "engine/history_buffer.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/reference_control.h"
 
@@ -50,13 +51,11 @@ TEST_P(ControlEquivalence, AWholeCampaignPlaysTheSameWithThePlainContactAndTownC
     const std::string label = std::string(c.name) + " fog " + std::to_string(c.fog) +
                               (c.frenchPerson ? " France played by a person" : "") +
                               (c.seed >= 0 ? " seed " + std::to_string(c.seed) : "");
-    const fs::path root = fs::path(KORVANNE_BINARY_DIR) / "control-equivalence" /
-                          (std::string(c.name) + "-" + std::to_string(c.fog) + (c.frenchPerson ? "-person" : "") +
-                           "-" + std::to_string(c.seed));
+    // The test's own folder, a folder in it for each of the two runs.
+    const fs::path root = testing::TestWorkDir("control-equivalence");
     reference::CampaignRun runs[2];
     for (int plain = 0; plain < 2; ++plain) {
         const fs::path work = root / (plain ? "plain" : "game");
-        fs::remove_all(work);
         fs::create_directories(work);
         reference::CampaignSetUp s;
         s.dataDir = data.string();

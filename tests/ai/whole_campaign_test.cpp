@@ -11,6 +11,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne {
@@ -135,12 +136,11 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed =
     return r;
 }
 
-// A fresh folder holding a copy of the data directory.
-fs::path CopyOfTheData(const std::string& name) {
+// A fresh folder of the running test's own holding a copy of the data
+// directory.
+fs::path CopyOfTheData() {
     const fs::path data = KORVANNE_DATA_DIR;
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "ai-campaigns" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = testing::TestWorkDir("ai-campaigns");
     for (const auto& e : fs::directory_iterator(data))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
     return dir;
@@ -158,7 +158,7 @@ TEST_P(WholeCampaign, ComputerAgainstComputerToTheEndAndAgainWithItsHistory) {
     const auto [name, choice, fullFog] = GetParam();
     const fs::path data = KORVANNE_DATA_DIR;
     if (!fs::exists(data / (std::string(name) + ".KSD"))) GTEST_SKIP() << "no scenario files";
-    const fs::path dir = CopyOfTheData(std::string(name) + (fullFog ? "-fog" : ""));
+    const fs::path dir = CopyOfTheData();
     const std::vector<u8> shippedFrench = [&] {
         std::vector<u8> v;
         std::string err;
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, WholeCampaign,
 TEST(LearningSeries, WeightsAtZeroComeBackAfterBadStages) {
     const fs::path data = KORVANNE_DATA_DIR;
     if (!fs::exists(data / "Jena.KSD")) GTEST_SKIP() << "no scenario files";
-    const fs::path dir = CopyOfTheData("Jena-series");
+    const fs::path dir = CopyOfTheData();
     constexpr int kPrussianPlan = 1;   // Prussia's plan in the first scenario kind
     const Weight weights[] = {Weight::Attack, Weight::Reinforce, Weight::Hold, Weight::Strike};
     DirectoryFileStore files(dir.string());

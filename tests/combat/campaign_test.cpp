@@ -14,6 +14,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/campaign_script.h"
 
 namespace korvanne {
@@ -72,9 +73,7 @@ TEST(Campaign1806, BattlesAreFoughtAndEveryOneEnds) {
 
     // The computer opponent's history is learned into the test's own folder:
     // the shipped files stay as they are.
-    const std::filesystem::path work = std::filesystem::path(KORVANNE_BINARY_DIR) / "test-tmp" / "combat-campaign";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
+    const std::filesystem::path work = testing::TestWorkDir("combat");
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(dir, work.string()));
     HeadlessGame& g = *game;
     g.ownedFrontend->recordDisplay = false;

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "controls/application.h"
@@ -16,6 +15,7 @@
 #include "controls/picture_list.h"
 #include "tests/controls/qt_app.h"
 #include "tests/controls/recording_canvas.h"
+#include "tests/support/campaign_runner.h"
 
 namespace korvanne::controls {
 namespace {
@@ -93,9 +93,8 @@ TEST(PictureList, CutsTheStripAndDrawsTransparently) {
 
 TEST(PictureList, LoadRefusesAMissingOrMisshapenFile) {
     testing::QtApp();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = QDir(dir.path()).filePath("Strip.bmp");
+    const QDir dir(QString::fromStdString(korvanne::testing::TestWorkDir("controls").string()));
+    const QString file = dir.filePath("Strip.bmp");
     ASSERT_TRUE(TwoPictureStrip().save(file, "BMP"));
     PictureList list;
     QString error;
@@ -105,7 +104,7 @@ TEST(PictureList, LoadRefusesAMissingOrMisshapenFile) {
     EXPECT_FALSE(list.Load(file, 10, 3, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("Strip.bmp"));
     EXPECT_EQ(list.Count(), 2);  // the list it had is kept
-    EXPECT_FALSE(list.Load(QDir(dir.path()).filePath("None.bmp"), 10, 2, Qt::magenta, &error));
+    EXPECT_FALSE(list.Load(dir.filePath("None.bmp"), 10, 2, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("None.bmp"));
 }
 
@@ -151,6 +150,13 @@ TEST(AskYesNo, AnswersByTheButtonPressed) {
             look.stop();
             shownText = box->text();
             format = box->textFormat();
+            // A box the click leaves open fails the test in bounded time and
+            // is closed, instead of hanging it.
+            QTimer::singleShot(60000, box, [box] {
+                if (!box->isVisible()) return;
+                ADD_FAILURE() << "The yes/no box is still open a minute after its button was clicked.";
+                box->reject();
+            });
             box->button(b)->click();
         });
         look.start(0);

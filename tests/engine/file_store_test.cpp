@@ -17,6 +17,7 @@
 
 #include "engine/files.h"
 #include "engine/history_buffer.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne {
@@ -29,11 +30,7 @@ HeadlessFrontend& Front(Game& g) { return *static_cast<HeadlessFrontend*>(g.fron
 // A folder of its own for each test, removed at the end.
 struct Folder {
     Folder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() /
-               ("korvanne-store-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
+        path = testing::TestWorkDir("file-store");
     }
     ~Folder() {
         std::error_code ec;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne {
@@ -435,9 +436,7 @@ TEST(LoadGame, ALongerFileIsReadUpToItsBlock) {
 
 TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("korvanne-files-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = testing::TestWorkDir("files");
     {
         DirectoryFileStore files(dir.string());
         std::string err;
@@ -467,9 +466,7 @@ TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {
 struct TempFolders {
     TempFolders(const char* what) {
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() /
-               ("korvanne-" + std::string(what) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = testing::TestWorkSubDir("files", what);
         data = root / "data";
         fs::create_directories(data);
     }
@@ -623,8 +620,8 @@ TEST(FileNames, SavesInTheFoldersThePlayerChoosesStillWork) {
         EXPECT_TRUE(std::filesystem::is_regular_file(t.data / "cnxn.KSC")) << c.chosen;
 
         auto again = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(t.data.string()));
-        Front(*again).answers = {c.chosen.find('.') == std::string::npos ? c.chosen + ".KSD"
-                                                                         : c.chosen};
+        Front(*again).answers = {std::filesystem::path(c.chosen).has_extension() ? c.chosen
+                                                                                 : c.chosen + ".KSD"};
         LoadGameBtnClick(*again);
         EXPECT_TRUE(Front(*again).Lines("message:").empty()) << c.chosen;
         EXPECT_EQ(town(*again, 5).Name.Str(), "Weimar") << c.chosen;

@@ -14,6 +14,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/victory.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/support/fixtures.h"
 
 namespace korvanne {
@@ -385,9 +386,7 @@ TEST(Campaign, Scenario1806RunsToItsEndWithAVerdict) {
     const fs::path data = KORVANNE_DATA_DIR;
     if (!fs::exists(data / "1806.KSD")) GTEST_SKIP() << "the scenario files are not built";
     // A copy of the files, so that nothing the run writes reaches the build's own.
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "victory_test_1806";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = testing::TestWorkDir("victory");
     for (const char* f : {"1806.KSD", "1806.KSM", "cnxn.KSC"}) fs::copy_file(data / f, dir / f);
 
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));

@@ -18,6 +18,7 @@
 #include "net/loopback_session.h"
 #include "net/net_runner.h"
 #include "rules/install_all.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/net/net_fixture.h"
 
 namespace korvanne::net {
@@ -63,16 +64,11 @@ bool PlaySavedGameAlone(const std::string& dir, std::string& why) {
     return stop == HeadlessStop::GameOver && g.header().GameOver;
 }
 
-// A folder of the build's own, emptied, for one test's files.
-fs::path FreshFolder(const char* name) {
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// The running test's own folder, emptied, for its files.
+fs::path FreshFolder() { return korvanne::testing::TestWorkDir("net-faults"); }
 
 TEST(NetworkFaults, AGuestLostMidDayLeavesASolitaireGameThatSavesAndPlaysToTheEnd) {
-    const fs::path dir = FreshFolder("net-faults-lost");
+    const fs::path dir = FreshFolder();
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
@@ -257,7 +253,7 @@ TEST(NetworkFaults, ABoxOpenOnTheHostThroughTheGuestsHandOverEndsNothing) {
 // Both players load one copy of the host's save; each plays the role it
 // chose, and the two machines play in step to one end.
 TEST(NetworkFaults, BothResumeOneCopyOfTheHostsSave) {
-    const fs::path dir = FreshFolder("net-faults-one-copy");
+    const fs::path dir = FreshFolder();
     {
         LoopbackLink link;
         Machine host, guest;
@@ -362,7 +358,7 @@ namespace {
 // as a solitaire game with France run by the computer from its own copy of
 // the last hand-over, and its save loads and plays to the end.
 TEST(NetworkFaults, AGuestThatLostItsHostGoesOnAsASolitaireGame) {
-    const fs::path dir = FreshFolder("net-faults-guest-alone");
+    const fs::path dir = FreshFolder();
     LoopbackLink link;
     Machine host, guest;
     testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);

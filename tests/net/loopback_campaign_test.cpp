@@ -12,6 +12,7 @@
 #include "net/checksums.h"
 #include "net/loopback_session.h"
 #include "net/net_runner.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/net/net_fixture.h"
 
 namespace korvanne::net {
@@ -184,8 +185,7 @@ namespace {
 // fresh machines resume it from those saves and play it to its end.
 TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "net-resume-test";
-    fs::remove_all(dir);
+    const fs::path dir = korvanne::testing::TestWorkDir("net");
     fs::create_directories(dir / "host");
     fs::create_directories(dir / "guest");
     int savedDay = 0;

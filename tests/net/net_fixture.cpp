@@ -10,6 +10,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
+#include "tests/support/campaign_runner.h"
 
 namespace korvanne::net::testing {
 
@@ -54,11 +55,10 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
         // What the machine writes (the computer opponent's history, once its
         // game plays on alone) goes into a folder of its own, never into the
         // shipped data the other tests read.
+        // Inside the running test's own folder, one per machine it sets up.
         static int machines = 0;
-        const std::filesystem::path own = std::filesystem::path(KORVANNE_BINARY_DIR) / "net-machines" /
-                                          (std::to_string(::getpid()) + "-" + std::to_string(++machines));
-        std::filesystem::remove_all(own);
-        std::filesystem::create_directories(own);
+        const std::filesystem::path own =
+            korvanne::testing::TestWorkSubDir("net-machines", "machine-" + std::to_string(++machines));
         m.game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(DataDir(), own.string()));
     } else {
         m.game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(DataDir(), savedDir));

@@ -31,6 +31,7 @@
 #include "net/checksums.h"
 #include "net/loopback_session.h"
 #include "net/net_runner.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/net/net_fixture.h"
 
 namespace korvanne::net {
@@ -62,8 +63,7 @@ TEST(NetworkRunner, TwoProcessesPlay1806ToTheSameEnd) {
     testing::EnsureQtApplication();
     const QString runner = QString(KORVANNE_BINARY_DIR) + "/tools/korvanne-campaign/korvanne-campaign";
     ASSERT_TRUE(fs::exists(runner.toStdString()));
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / "net-runner-test";
-    fs::remove_all(work);
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
     fs::create_directories(work / "host");
     fs::create_directories(work / "guest");
     const QString port = QString::number(FreePort());
@@ -140,8 +140,7 @@ RunOutput Finish(QProcess& p, int ms) {
 // processes: one game in step, one result.
 TEST(NetworkRunner, BothResumeOneCopyOfTheHostsSave) {
     testing::EnsureQtApplication();
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / "net-runner-one-copy";
-    fs::remove_all(work);
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
     fs::create_directories(work / "host");
     fs::create_directories(work / "guest");
     {
@@ -381,9 +380,7 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
     RecordProperty("lost_on_day", lostOnDay);
     RecordProperty("result", expected);
 
-    // A folder of this process's own: runs of the test may go side by side.
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-killed-" + std::to_string(::getpid()));
-    fs::remove_all(work);
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
     fs::create_directories(work / "host");
     fs::create_directories(work / "guest");
     const QString port = QString::number(FreePort());
@@ -433,9 +430,7 @@ TEST(NetworkRunner, TheHostOfAKilledGuestPlaysOnAndSavesASolitaireGame) {
 // host no more CPU time.
 TEST(NetworkRunner, AWaitingHostUsesNoCpu) {
     testing::EnsureQtApplication();
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / "net-runner-idle";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
     QProcess host;
     host.setReadChannel(QProcess::StandardError);
     host.start(Runner(), {"--data", KORVANNE_DATA_DIR, "--work", QString::fromStdString(work.string()),
@@ -498,8 +493,7 @@ struct PairRun {
 PairRun PlayComputerPair(const std::string& name, const QString& scenario, const QStringList& hostOptions,
                          const QStringList& guestOptions) {
     PairRun run;
-    const fs::path work = fs::path(KORVANNE_BINARY_DIR) / ("net-runner-" + name);
-    fs::remove_all(work);
+    const fs::path work = korvanne::testing::TestWorkSubDir("net-runner", name);
     fs::create_directories(work / "host");
     fs::create_directories(work / "guest");
     const QString port = QString::number(FreePort());

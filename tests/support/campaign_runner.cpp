@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,15 +29,31 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-fs::path TestWorkDir(const std::string& area) {
+namespace {
+
+// test-tmp/area/Suite.Name of the test build, for the running test; outside
+// a test, a folder of the process.
+fs::path TestFolder(const std::string& area) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name()
+                            : "process-" + std::to_string(::getpid());
     for (char& c : name)
         if (c == '/') c = '_';
-    const fs::path dir = fs::path(KORVANNE_BINARY_DIR) / "test-tmp" / area / name;
+    return fs::path(KORVANNE_BINARY_DIR) / "test-tmp" / area / name;
+}
+
+fs::path Emptied(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+}  // namespace
+
+fs::path TestWorkDir(const std::string& area) { return Emptied(TestFolder(area)); }
+
+fs::path TestWorkSubDir(const std::string& area, const std::string& name) {
+    return Emptied(TestFolder(area) / name);
 }
 
 RunResult RunCampaign(const std::string& args, const fs::path& dir, const std::string& before) {

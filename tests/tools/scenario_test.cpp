@@ -16,6 +16,7 @@
 #include "engine/filestore.h"
 #include "engine/route.h"
 #include "engine/validate.h"
+#include "tests/support/campaign_runner.h"
 #include "tools/korvanne-scenario/geometry.h"
 #include "tools/korvanne-scenario/scenario.h"
 
@@ -44,13 +45,9 @@ void WriteText(const fs::path& p, const std::string& s) {
     out << s;
 }
 
-// A fresh empty directory under the build tree.
-fs::path TempDir(const std::string& name) {
-    fs::path p = fs::path(KORVANNE_BINARY_DIR) / "test-scratch" / name;
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+// A fresh empty directory of the running test's own (named after the test):
+// tests that run side by side never empty each other's.
+fs::path TempDir(const std::string& name) { return testing::TestWorkSubDir("scenario", name); }
 
 std::string Joined(const sc::Diagnostics& d) {
     std::string s;

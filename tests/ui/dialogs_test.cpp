@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -295,7 +294,8 @@ TEST(CavalryPanelWindow, TenValuesSideNamesAndExitOnce) {
     EXPECT_TRUE(w.Find("CavBtlExitBtn")->isHidden());
 }
 
-// Answers the next dialog of the given name once it is open.
+// Answers the next dialog of the given name once it is open; one that the
+// answer leaves open fails the test and is closed (GuardAnswered).
 template <typename F>
 void WhenOpen(DialogWindow& w, const char* name, F answer) {
     auto* t = new QTimer(w.window.get());
@@ -305,6 +305,7 @@ void WhenOpen(DialogWindow& w, const char* name, F answer) {
         if (!d || d->isHidden()) return;
         t->stop();
         t->deleteLater();
+        testing::GuardAnswered(d, name, [](QWidget* open) { return !open->isHidden(); });
         answer(d);
     });
     t->start(2);
@@ -740,7 +741,7 @@ namespace {
 TEST(DialogsCampaign, SolitaireToTheVictoryScreenCommandingEveryBattle) {
     using testing::AutoClick;
     TestApp();
-    QTemporaryDir work;
+    const testing::TestFolder work;
     QtFrontend frontend(QString::fromLatin1(KORVANNE_DATA_DIR));
     LayeredFileStore store(KORVANNE_DATA_DIR, work.path().toStdString());
     auto game = std::make_unique<Game>();

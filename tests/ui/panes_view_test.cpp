@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +132,7 @@ struct PanesGame {
             if (!form || !form->isVisible()) return;
             t->stop();
             t->deleteLater();
+            testing::GuardAnswered(form, "TCorpsHQDlg");
             dialogTexts.clear();
             for (const char* n : {"Text1", "Text3", "Text5", "Text7", "Text8"})
                 if (auto* l = form->findChild<QLabel*>(QString::fromLatin1(n))) dialogTexts.push_back(l->text().toStdString());
@@ -150,7 +150,7 @@ struct PanesGame {
         t->start(2);
     }
 
-    QTemporaryDir work;
+    testing::TestFolder work;
     QtFrontend frontend;
     std::unique_ptr<LayeredFileStore> store;
     std::unique_ptr<Game> game;
@@ -837,6 +837,7 @@ TEST(PanesView, ADoubleClickInTheViewerReadsOneReport) {
         QWidget* form = w.Find<QWidget>("TReadReportsForm");
         if (!form || !form->isVisible()) return;
         t->stop();
+        testing::GuardAnswered(form, "TReadReportsForm");
         // A double click: a click, then the double-click press and its
         // release, as the window system sends them.
         QWidget* next = form->findChild<QWidget*>(QStringLiteral("NextReportBtn"));

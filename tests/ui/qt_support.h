@@ -3,13 +3,21 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
-#include <QColor>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/campaign_runner.h"
+#include "ui/pane_host.h"
 
 namespace korvanne::testing {
 
@@ -23,6 +31,23 @@ inline QApplication& TestApp() {
     }();
     return *app;
 }
+
+// A scratch folder of the running test's own for one fixture, emptied
+// first: test-tmp/ui/Suite.Name/n, the n-th such folder of the process, so
+// that a test building two fixtures gives each its own.
+class TestFolder {
+public:
+    TestFolder() : dir_(TestWorkSubDir("ui", "folder-" + std::to_string(++Made()))) {}
+    QString path() const { return QString::fromStdString(dir_.string()); }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    static int& Made() {
+        static int made = 0;
+        return made;
+    }
+    std::filesystem::path dir_;
+};
 
 // Runs the event loop until the condition holds or the time runs out: a
 // bound that only a missing event reaches, never a wait that must be long
@@ -51,16 +76,74 @@ inline double ContrastRatio(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// How long a dialog may stay open after the test has answered it. An
+// answered dialog closes at once; only a fault (a button that does nothing,
+// an answer that stopped half way) reaches this bound, which is set far
+// beyond what a loaded machine needs and well inside the test's own limit.
+inline constexpr int kAnsweredDialogBoundMs = 60000;
+
+// Closes a dialog as no button of it would, so that the modal loop running
+// it ends: a framed panel finishes with no result, a Qt dialog is rejected,
+// any other window is closed.
+inline void CloseStuckDialog(QWidget* d) {
+    if (auto* panel = dynamic_cast<FramePanel*>(d); panel && panel->done) {
+        panel->Finish(0);
+    } else if (auto* dialog = qobject_cast<QDialog*>(d)) {
+        dialog->reject();
+    } else {
+        d->close();
+    }
+}
+
+// Guards a dialog the test has answered (or is answering): should it still
+// be open when the bound runs out, the test fails naming the dialog and the
+// dialog is closed, so that a dialog its answer did not close fails the test
+// in bounded time instead of hanging the suite. open says whether the
+// dialog still counts as open (by default: it is visible).
+inline void GuardAnswered(QWidget* dialog, const std::string& name,
+                          std::function<bool(QWidget*)> open = [](QWidget* d) { return d->isVisible(); }) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test =
+        info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("a test");
+    // Parented to the dialog: a dialog deleted once it closes takes its guard
+    // with it. The guard looks often, so that a dialog closed and opened
+    // again (a form the window keeps) counts as dealt with.
+    auto* look = new QTimer(dialog);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(look, &QTimer::timeout, dialog, [look, dialog, since, name, test, open = std::move(open)] {
+        if (!open(dialog)) {
+            look->stop();
+            look->deleteLater();
+            return;
+        }
+        if (since.elapsed() < kAnsweredDialogBoundMs) return;
+        look->stop();
+        look->deleteLater();
+        ADD_FAILURE() << "The dialog " << name << " of " << test << " is still open "
+                      << kAnsweredDialogBoundMs / 1000 << " s after it was answered; it is closed so that "
+                      << "the test ends.";
+        CloseStuckDialog(dialog);
+    });
+    look->start(20);
+}
+
 // A left click on a button of the kit, pressed and released over it.
 inline void Press(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 // Clicks the named button of the named panel as soon as it is shown, every
 // time it is shown, while the returned timer lives.
+// A framed dialog the clicks leave open is guarded as an answered one.
 inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, int everyMs = 5) {
     auto* t = new QTimer(root);
     QObject::connect(t, &QTimer::timeout, root, [root, panel, button] {
         for (QWidget* p : root->findChildren<QWidget*>(QString::fromLatin1(panel))) {
             if (!p->isVisible()) continue;
+            if (dynamic_cast<FramePanel*>(p) && !p->property("korvanneGuarded").toBool()) {
+                // Once per panel: a box shown again is a new panel.
+                p->setProperty("korvanneGuarded", true);
+                GuardAnswered(p, panel);
+            }
             if (auto* b = p->findChild<QWidget*>(QString::fromLatin1(button))) Press(b);
         }
     });
@@ -71,7 +154,8 @@ inline QTimer* AutoClick(QWidget* root, const char* panel, const char* button, i
 // Runs what on the named panel once it is shown, from inside whatever modal
 // loop shows it: a timer looks for it every few milliseconds and stops after
 // the first time.  A panel that opens late is still found; one that never
-// opens leaves what unrun (the caller checks that it ran).
+// opens leaves what unrun (the caller checks that it ran); one that its
+// answer leaves open fails the test and is closed (GuardAnswered).
 inline void WhenShown(QWidget* root, const char* panel, std::function<void(QWidget*)> what) {
     auto* t = new QTimer(root);
     QObject::connect(t, &QTimer::timeout, root, [root, t, panel, what = std::move(what)] {
@@ -79,6 +163,7 @@ inline void WhenShown(QWidget* root, const char* panel, std::function<void(QWidg
             if (!p->isVisible()) continue;
             t->stop();
             t->deleteLater();
+            GuardAnswered(p, panel);
             what(p);
             return;
         }
@@ -96,6 +181,7 @@ inline void WhenOpenIn(QWidget* root, const char* panel, std::function<void(QWid
             if (!p->isVisibleTo(root)) continue;
             t->stop();
             t->deleteLater();
+            GuardAnswered(p, panel, [root](QWidget* d) { return d->isVisibleTo(root); });
             what(p);
             return;
         }

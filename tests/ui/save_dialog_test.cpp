@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include "engine/filestore.h"
 #include "engine/files.h"
@@ -17,7 +16,8 @@
 namespace korvanne {
 namespace {
 
-// Answers the next file dialog with the path once it shows.
+// Answers the next file dialog with the path once it shows; one that stays
+// open fails the test and is closed.
 void AnswerFileDialog(QWidget* root, const QString& path) {
     auto* t = new QTimer(root);
     QObject::connect(t, &QTimer::timeout, root, [t, path] {
@@ -26,6 +26,7 @@ void AnswerFileDialog(QWidget* root, const QString& path) {
             if (!d || !d->isVisible()) continue;
             t->stop();
             t->deleteLater();
+            testing::GuardAnswered(d, "the file dialog");
             d->selectFile(path);
             static_cast<QDialog*>(d)->accept();   // the dialog's own accept, as its button
             return;
@@ -39,7 +40,7 @@ struct SavingWindow {
     SavingWindow() : store(std::make_unique<LayeredFileStore>(KORVANNE_DATA_DIR, work.path().toStdString())) {
         w.game->files = store.get();
     }
-    QTemporaryDir work;
+    testing::TestFolder work;
     std::unique_ptr<LayeredFileStore> store;
     testing::FixtureWindow w;
 };

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -84,7 +83,7 @@ struct WindowGame {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
 
-    QTemporaryDir work;
+    testing::TestFolder work;
     QtFrontend frontend;
     std::unique_ptr<LayeredFileStore> store;
     std::unique_ptr<Game> game;
@@ -228,9 +227,8 @@ TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
 // opened: the drawn pictures stand in, and nothing waits on it.
 TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
     TestApp();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::filesystem::path root = dir.path().toStdString();
+    const testing::TestFolder dir;
+    const std::filesystem::path root = dir.dir();
     const char* const folders[] = {art::kMapFile, art::kFrenchImagesFile, art::kSwordsFile};
     const char* const pipes[] = {art::kJumpMapFile, art::kPrussianImagesFile, art::kTownNamesIndexFile,
                                  art::kToolbarFile};
