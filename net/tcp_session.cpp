@@ -56,6 +56,11 @@ struct PayloadReader {
 
 }  // namespace
 
+std::string OtherVersionText(int hostVersion, int guestVersion) {
+    return "The host speaks version " + std::to_string(hostVersion) + " of the game's messages, this machine version " +
+           std::to_string(guestVersion) + ".";
+}
+
 bool ParseHostAddress(const std::string& text, std::string& host, int& port) {
     host = text;
     port = kDefaultPort;
@@ -117,6 +122,10 @@ void TcpSession::Watch(QTcpSocket* s) {
     // The exchange's frames are small and each waits for the peer's
     // answer: they go out at once, never held back for an acknowledgement.
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Until it joins, a connection has no more than one frame read from
+    // it: what else it sends waits in the system's buffers, and once they
+    // are full, at the sender.
+    s->setReadBufferSize(kWaitingReadBuffer);
     conns_[s].socket = s;
     conns_[s].serial = ++serial_;
     connect(s, &QTcpSocket::readyRead, this, [this, s] { OnReadyRead(s); });
@@ -216,6 +225,7 @@ bool TcpSession::Host(const std::string& sessionName, const std::string& playerN
         return false;
     }
     listeningOn_ = address;
+    peerLost_ = false;
     connect(server_.get(), &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
     session_ = sessionName;
     player_ = playerName;
@@ -247,6 +257,7 @@ bool TcpSession::Join(const std::string& sessionName, const std::string& playerN
     }
     joinState_ = JoinState::Waiting;
     peer_ = s;
+    s->setReadBufferSize(0);   // the host's every word is read
     std::string hello;
     PutU32(hello, kMagic);
     PutU16(hello, kProtocolVersion);
@@ -395,12 +406,13 @@ bool TcpSession::ReadFrames(QTcpSocket* s) {
     auto it = conns_.find(s);
     if (it == conns_.end()) return false;
     std::string& b = it->second.buffer;
-    // A connection that has not joined is read one frame at a time: its
-    // first frame decides what becomes of it (it joins, or it is answered
-    // or refused and closed), so however much it sends, no more is read.
+    // A connection that has not joined is read one frame at a time (its
+    // socket buffers no more, see Watch): its first frame decides what
+    // becomes of it (it joins, or it is answered or refused and closed), so
+    // however much it sends, no more is read.
     const bool joined = s == peer_;
     const qint64 want = joined ? s->bytesAvailable()
-                               : static_cast<qint64>(4 + kMaxFrame) - static_cast<qint64>(b.size());
+                               : static_cast<qint64>(kWaitingReadBuffer) - static_cast<qint64>(b.size());
     if (want <= 0) return false;
     const std::size_t had = b.size();
     b.resize(had + static_cast<std::size_t>(want));
@@ -461,12 +473,8 @@ void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
     id.digest = r.Num(8);
     id.calendar = static_cast<std::uint32_t>(r.Num(4));
     if (!r.ok || magic != kMagic) { RefuseAndDrop(s, "This is not a game of Korvanne : 1806."); return; }
-    if (version != kProtocolVersion) {
-        RefuseAndDrop(s, "The host speaks version " + std::to_string(kProtocolVersion) +
-                             " of the game's messages, this machine version " + std::to_string(version) + ".");
-        return;
-    }
-    if (!open_) { RefuseAndDrop(s, "The session is closed: its game takes no new player."); return; }
+    if (version != kProtocolVersion) { RefuseAndDrop(s, OtherVersionText(kProtocolVersion, version)); return; }
+    if (!TakesNewcomers()) { RefuseAndDrop(s, "The session is closed: its game takes no new player."); return; }
     if (peer_) { RefuseAndDrop(s, "The session is full: a game has two players."); return; }
     if (session != session_) { RefuseAndDrop(s, "The host has no session \"" + session + "\"."); return; }
     if (id.name != identity_.name) {
@@ -483,9 +491,11 @@ void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
     }
     peer_ = s;
     peerName_ = player;
+    s->setReadBufferSize(0);   // a guest that has joined is read as it sends
     lastHeard_ = Now();
     std::string welcome;
     PutShort(welcome, player_, 32);
+    PutU16(welcome, kProtocolVersion);
     WriteFrame(s, kWelcome, welcome);
     heartbeat_.start(heartbeatMs_);
     Queue([this, player] { if (events_.addPlayer) events_.addPlayer(player, true); });
@@ -510,7 +520,7 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         } else if (type == kQuery) {
             // One answer, and the connection goes: a question is asked once.
             std::string answer;
-            PutShort(answer, open_ ? session_ : "", 64);
+            PutShort(answer, TakesNewcomers() ? session_ : "", 64);
             AnswerAndDrop(s, kSessions, answer);
         } else {
             RefuseAndDrop(s, "The game expected a hello.");
@@ -519,8 +529,17 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
     }
     switch (type) {
         case kWelcome: {
+            // The host's version follows its player's name; a welcome of
+            // version 1 carried the name only.
             PayloadReader r{payload};
             peerName_ = r.Short(32);
+            const int version = static_cast<int>(r.Num(2));
+            const int hostVersion = r.ok ? version : 1;
+            if (hostVersion != kProtocolVersion) {
+                error_ = OtherVersionText(hostVersion, kProtocolVersion);
+                joinState_ = JoinState::Refused;
+                break;
+            }
             joinState_ = JoinState::Welcomed;
             break;
         }
@@ -565,6 +584,10 @@ void TcpSession::DropPeer() {
     if (!peer_) return;
     QTcpSocket* s = peer_;
     peer_ = nullptr;
+    // The game it played goes on without it, and takes nobody else: from
+    // this moment, not from the moment the game hears of the loss, which
+    // may wait for a box to close.
+    peerLost_ = true;
     heartbeat_.stop();
     conns_.erase(s);
     s->disconnect(this);

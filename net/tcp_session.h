@@ -4,12 +4,19 @@
 // wire every frame is a 32-bit little-endian length (1..1024) followed by
 // that many bytes: a frame type and its payload.  The guest's hello carries
 // the game's magic, the protocol version, the session's name, the player's
-// name and the scenario's identity; a host on another scenario, map or date
-// refuses it with a text that says why, and a second guest is refused while
-// one plays.  Both ends send a heartbeat, so a peer that vanished without a
-// word is noticed; the heartbeat also says whether the sender's game is
-// held up in a box (net/messages.h, HeartbeatFlag), and the goodbye says
-// why the session ends (GoodbyeReason).  A closed session welcomes nobody.
+// name and the scenario's identity; a host of another version, or on another
+// scenario, map or date, refuses it with a text that says why, and a second
+// guest is refused while one plays.  The host's welcome carries its player's
+// name and its version (version 1 sent the name only), and a guest refuses
+// a welcome of another version in the same words.  Both ends send a
+// heartbeat, so a peer that vanished without a word is noticed; the
+// heartbeat also says whether the sender's game is held up in a box
+// (net/messages.h, HeartbeatFlag), and the goodbye says why the session
+// ends (GoodbyeReason).  A closed session welcomes nobody,
+// and nor does one whose peer is gone: from the moment the peer is lost
+// (its connection closed, its silence too long, a frame out of bounds or
+// its goodbye) every hello is refused and a question finds no session,
+// though the game may hear of the loss only later (a box open holds it).
 //
 // Everything runs on the thread that owns the session (the main thread):
 // bytes are read as they arrive, cut into frames, and what they carry is
@@ -34,11 +41,18 @@ namespace korvanne::net {
 
 inline constexpr int kDefaultPort = 41806;
 inline constexpr std::uint32_t kMagic = 0x5652'4F4Bu;   // "KORV"
-inline constexpr int kProtocolVersion = 1;
+// Raised whenever a message's layout or meaning changes: two builds of
+// different versions do not play one game.  Version 2: the tick status's
+// progress word tells the host's phase, and the welcome carries the version.
+inline constexpr int kProtocolVersion = 2;
 inline constexpr int kMaxFrame = 1024;
 
 // The provider name of the TCP/IP page.
 inline constexpr const char* kTcpProvider = "Internet TCP/IP Connection";
+
+// Why a host and a guest of different versions do not play, as either
+// machine says it.
+std::string OtherVersionText(int hostVersion, int guestVersion);
 
 // Splits "host" or "host:port"; an empty host is this machine.  False when
 // the port is not a number 1..65535.
@@ -61,6 +75,9 @@ std::string TellHostedAddress(const std::string& listeningOn, const std::string&
 // but a welcomed hello close the connection.
 inline constexpr int kHelloMs = 3000;
 inline constexpr int kMaxWaitingConnections = 16;
+// What the socket of a connection that has not joined buffers at most: one
+// frame, its length and its bytes.
+inline constexpr int kWaitingReadBuffer = 4 + kMaxFrame;
 
 class TcpSession : public QObject, public Session {
     Q_OBJECT
@@ -124,7 +141,12 @@ private:
     // Sends one frame and closes the connection once it has gone out.
     void AnswerAndDrop(QTcpSocket* s, std::uint8_t type, const std::string& payload);
     void RefuseAndDrop(QTcpSocket* s, const std::string& why);
+    // The peer is gone: its connection is closed and the session takes
+    // nobody else.
     void DropPeer();
+    // Open, and no peer has been lost: a hello may join and a question is
+    // told the session's name.
+    bool TakesNewcomers() const { return open_ && !peerLost_; }
     void CloseWith(const std::string& goodbye);
     void Queue(std::function<void()> event);
     void Deliver();
@@ -143,6 +165,7 @@ private:
     bool deliveryQueued_ = false;
     bool held_ = false;
     bool open_ = false;
+    bool peerLost_ = false;
     bool hosting_ = false;
     bool providerChosen_ = false;
     std::string player_, session_, error_;

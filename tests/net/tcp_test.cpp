@@ -28,8 +28,9 @@ using testing::Machine;
 // coming.
 constexpr int kBound = 60000;
 
-// A guest's hello frame for the session "Korvanne" with the given identity.
-std::string HelloFrame(const ScenarioIdentity& id) {
+// A guest's hello frame for the session "Korvanne" with the given identity,
+// of this build's version unless told.
+std::string HelloFrame(const ScenarioIdentity& id, int version = kProtocolVersion) {
     std::string hello;
     auto u = [&hello](std::uint64_t v, int n) {
         for (int i = 0; i < n; ++i) hello.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -40,7 +41,7 @@ std::string HelloFrame(const ScenarioIdentity& id) {
     };
     hello.push_back(1);   // the hello frame
     u(kMagic, 4);
-    u(kProtocolVersion, 2);
+    u(static_cast<std::uint64_t>(version), 2);
     str("Korvanne");
     str("Prussia");
     str(id.name);
@@ -82,6 +83,25 @@ std::unique_ptr<TcpSession> GuestOf(const TcpSession& host) {
     s->SetHostAddress("127.0.0.1:" + std::to_string(host.ListeningPort()));
     s->SetTimeouts(kBound, 100, kBound);
     return s;
+}
+
+// A newcomer's hello and question, answered by the host at 127.0.0.1:port:
+// the refusal's text (empty when the hello was welcomed) and the sessions
+// the question found.
+struct Newcomer {
+    std::string refusal;
+    std::vector<std::string> sessions;
+};
+Newcomer KnockAt(int port, const ScenarioIdentity& id) {
+    Newcomer n;
+    TcpSession late;
+    late.SetTimeouts(kBound, 100, kBound);
+    late.SetHostAddress("127.0.0.1:" + std::to_string(port));
+    late.SetIdentity(id);
+    n.sessions = late.EnumerateSessions();
+    if (!late.Join("Korvanne", "Prussia")) n.refusal = late.LastError();
+    late.Close();
+    return n;
 }
 
 // A host listening on 127.0.0.1 and a guest of two players joined to it,
@@ -219,6 +239,11 @@ TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
     ASSERT_TRUE(guest->Join("Korvanne", "Prussia"));
     ASSERT_TRUE(RunUntil([&] { return arrived; }, kBound));
     EXPECT_TRUE(RunUntil([&] { return lost; }, kBound));
+    // The session is still open (nobody has closed it), but takes nobody.
+    EXPECT_TRUE(hostSession->IsOpen());
+    const Newcomer late = KnockAt(hostSession->ListeningPort(), id);
+    EXPECT_TRUE(late.sessions.empty());
+    EXPECT_EQ(late.refusal, "The session is closed: its game takes no new player.");
     guest->Close();
     hostSession->Close();
 }
@@ -290,7 +315,10 @@ int FreePort() {
 
 // Sockets that connect and say nothing: no more than the cap wait at once,
 // each is closed once the time for its hello has gone, and a real guest
-// that comes among them joins and plays.
+// that comes among them joins and plays.  The hello time is the session's
+// own Qt timer, so this test depends on the real clock: the guest's hello,
+// sent as soon as its connection stands, must reach the host within 1.5 s
+// of it, and the silent ones go only once 1.5 s have really passed.
 TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
     testing::EnsureQtApplication();
     auto hostSession = HostOn127();
@@ -323,6 +351,79 @@ TEST(Tcp, IdleConnectionsOverTheCapDoNotKeepTheGuestOut) {
         << hostSession->WaitingConnections();
     guestSession->Close();
     hostSession->Close();
+}
+
+// The cap's order: when a connection comes to a host whose waiting room is
+// full, the connection that has waited longest is closed, never the guest,
+// whether the guest came before the idle ones (and has joined) or after
+// them (and has not yet said hello).  The hello time is far longer than the
+// test, so the cap alone closes anything.
+TEST(Tcp, TheCapClosesTheOldestIdleConnectionNeverTheGuest) {
+    testing::EnsureQtApplication();
+    const struct {
+        const char* what;
+        bool guestFirst;   // the guest joins before the idle ones come
+    } cases[] = {{"the guest before the idle ones", true}, {"the guest after the idle ones", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto host = HostOn127();
+        host->SetHelloTimeout(kBound);
+        const ScenarioIdentity id{"1806", 0x0102030405060708ull, 1806101181u};
+        host->SetIdentity(id);
+        ASSERT_TRUE(host->Host("Korvanne", "France"));
+        const auto port = static_cast<quint16>(host->ListeningPort());
+        auto open = [&](QTcpSocket& s) {
+            s.connectToHost("127.0.0.1", port);
+            return RunUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }, kBound);
+        };
+        QTcpSocket guest;
+        auto guestClosed = [&] { return guest.state() == QAbstractSocket::UnconnectedState; };
+        auto sayHello = [&] {
+            const std::string hello = HelloFrame(id);
+            guest.write(hello.data(), static_cast<qint64>(hello.size()));
+            return RunUntil([&] { return host->HasPeer() || guestClosed(); }, kBound) && host->HasPeer();
+        };
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        auto closed = [&] {
+            std::vector<std::size_t> k;
+            for (std::size_t i = 0; i < idle.size(); ++i)
+                if (idle[i]->state() == QAbstractSocket::UnconnectedState) k.push_back(i);
+            return k;
+        };
+        if (c.guestFirst) {
+            ASSERT_TRUE(open(guest));
+            ASSERT_TRUE(sayHello());
+        }
+        // The waiting room fills.
+        for (int i = 0; i < kMaxWaitingConnections; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            ASSERT_TRUE(open(*idle.back()));
+            ASSERT_TRUE(RunUntil([&] { return host->WaitingConnections() == i + 1; }, kBound)) << i;
+        }
+        ASSERT_TRUE(closed().empty());
+        // Two more come (the guest among them when it comes last): each
+        // closes the oldest idle connection left, and only that one.
+        for (std::size_t k = 1; k <= 2; ++k) {
+            if (!c.guestFirst && k == 1) {
+                ASSERT_TRUE(open(guest));
+            } else {
+                idle.push_back(std::make_unique<QTcpSocket>());
+                ASSERT_TRUE(open(*idle.back()));
+            }
+            ASSERT_TRUE(RunUntil([&] { return closed().size() == k || guestClosed(); }, kBound)) << k;
+            std::vector<std::size_t> oldest;
+            for (std::size_t i = 0; i < k; ++i) oldest.push_back(i);
+            EXPECT_EQ(closed(), oldest) << k;
+            EXPECT_FALSE(guestClosed()) << k;
+            EXPECT_EQ(host->WaitingConnections(), kMaxWaitingConnections) << k;
+        }
+        if (!c.guestFirst) {
+            ASSERT_TRUE(sayHello());
+        }
+        EXPECT_TRUE(host->HasPeer());
+        EXPECT_FALSE(guestClosed());
+        host->Close();
+    }
 }
 
 // The connection dialog hosts on the address and port in its field as it
@@ -429,6 +530,51 @@ TEST(Tcp, AHelloAfterTheSessionClosedIsRefused) {
     EXPECT_EQ(std::count(host.net->ChatLog().begin(), host.net->ChatLog().end(), "  Prussia has arrived!"), 1);
 }
 
+// The guest is lost while the host's game is held up: inside a box's
+// handler (what comes waits in the dispatcher), or with the session's own
+// delivery held.  From the moment its connection closes, a newcomer's
+// question finds no session and its hello is refused, though the host's
+// player has not been told yet; once the box closes he is told.
+TEST(Tcp, ALostGuestShutsTheDoorWhileTheHostIsHeldInABox) {
+    testing::EnsureQtApplication();
+    enum class Hold { BoxHandler, SessionDelivery };
+    for (const Hold hold : {Hold::BoxHandler, Hold::SessionDelivery}) {
+        SCOPED_TRACE(hold == Hold::BoxHandler ? "a box's handler" : "the session's delivery held");
+        JoinedPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Join());
+        auto& [hostSession, host, guest, guestSession] = pair;
+        ASSERT_TRUE(RunUntil([&] { return guest.g().vars.Phase == kPhaseOrders; }, kBound,
+                             [&] { StepNetworked(host.g(), host.sched(), *host.net); }));
+        const int port = hostSession->ListeningPort();
+        const ScenarioIdentity id = IdentityOf(host.g());
+        Newcomer knocked;
+        bool toldInTheBox = true;
+        auto box = [&] {
+            guestSession.reset();
+            ASSERT_TRUE(RunUntil([&] { return !hostSession->HasPeer(); }, kBound));
+            knocked = KnockAt(port, id);
+            LetRun(100);
+            toldInTheBox = host.net->PeerGone();
+        };
+        if (hold == Hold::BoxHandler) {
+            host.g().dispatcher.Post(box);
+        } else {
+            hostSession->HoldDelivery(true);
+            box();
+            hostSession->HoldDelivery(false);
+        }
+        EXPECT_TRUE(knocked.sessions.empty());
+        EXPECT_EQ(knocked.refusal, "The session is closed: its game takes no new player.");
+        EXPECT_FALSE(toldInTheBox);
+        EXPECT_FALSE(hostSession->HasPeer());
+        // The box has closed: the host's player is told.
+        ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, kBound));
+        EXPECT_EQ(host.fe().Lines("message: The connection to the Prussian player was lost").size(), 1u);
+        EXPECT_EQ(std::count(host.net->ChatLog().begin(), host.net->ChatLog().end(), "  Prussia has arrived!"), 1);
+        EXPECT_FALSE(IsNetworkGame(host.g()));
+    }
+}
+
 // The address the host tells: where it listens, or this machine's network
 // address when it listens on every address; none when there is none.
 TEST(Tcp, TheToldAddressIsEmptyWithoutANetworkAddress) {
@@ -488,6 +634,105 @@ struct RawGuest {
         raw.flush();
     }
 };
+
+// A guest of the previous version says hello: the host refuses it in words
+// that name both versions, and still waits for its guest.
+TEST(Tcp, AHelloOfThePreviousVersionIsRefusedInWords) {
+    testing::EnsureQtApplication();
+    auto host = HostOn127();
+    const ScenarioIdentity id{"1806", 0x0102030405060708ull, 1806101181u};
+    host->SetIdentity(id);
+    ASSERT_TRUE(host->Host("Korvanne", "France"));
+    QTcpSocket old;
+    old.connectToHost("127.0.0.1", static_cast<quint16>(host->ListeningPort()));
+    ASSERT_TRUE(RunUntil([&] { return old.state() == QAbstractSocket::ConnectedState; }, kBound));
+    const std::string hello = HelloFrame(id, kProtocolVersion - 1);
+    old.write(hello.data(), static_cast<qint64>(hello.size()));
+    std::string answer;
+    ASSERT_TRUE(RunUntil([&] {
+        answer += old.readAll().toStdString();
+        return old.state() == QAbstractSocket::UnconnectedState;
+    }, kBound));
+    answer += old.readAll().toStdString();
+    ASSERT_GE(answer.size(), 6u);
+    EXPECT_EQ(answer[4], 3) << "the frame type: a refusal";
+    EXPECT_EQ(answer.substr(6), "The host speaks version " + std::to_string(kProtocolVersion) +
+                                    " of the game's messages, this machine version " +
+                                    std::to_string(kProtocolVersion - 1) + ".");
+    EXPECT_FALSE(host->HasPeer());
+    EXPECT_TRUE(host->IsOpen());
+    host->Close();
+}
+
+// A host of another version welcomes this machine (the previous version's
+// welcome names its player only, a later one names its version after the
+// player): the guest refuses it in words that name both versions, and the
+// game's message sent behind the welcome reaches nobody.
+TEST(Tcp, AWelcomeOfAnotherVersionIsRefusedInWords) {
+    testing::EnsureQtApplication();
+    const struct {
+        int version;
+        std::string welcome;
+    } cases[] = {
+        {kProtocolVersion - 1, std::string("\x06") + "France"},
+        {kProtocolVersion + 1, std::string("\x06") + "France" + static_cast<char>(kProtocolVersion + 1) + '\0'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        QTcpServer fake;
+        ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
+        std::vector<std::unique_ptr<QTcpSocket>> accepted;
+        QObject::connect(&fake, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = fake.nextPendingConnection()) {
+                accepted.emplace_back(s);
+                // The hello welcomed, and a game's message after it.
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, &c] {
+                    s->readAll();
+                    const Bytes moved = EncodeUnitMoved(1, 4, 20, 21);
+                    const std::string frames = RawGuest::Frame(2, c.welcome) +
+                                               RawGuest::Frame(4, std::string(moved.begin(), moved.end()));
+                    s->write(frames.data(), static_cast<qint64>(frames.size()));
+                });
+            }
+        });
+        TcpSession guest;
+        guest.SetTimeouts(kBound, 100, kBound);
+        guest.SetHostAddress("127.0.0.1:" + std::to_string(fake.serverPort()));
+        guest.SetIdentity({"1806", 0x0102030405060708ull, 1806101181u});
+        long messages = 0;
+        SessionEvents e;
+        e.message = [&](const std::string&, Bytes) { ++messages; };
+        guest.SetEvents(e);
+        EXPECT_FALSE(guest.Join("Korvanne", "Prussia"));
+        EXPECT_EQ(guest.LastError(), "The host speaks version " + std::to_string(c.version) +
+                                         " of the game's messages, this machine version " +
+                                         std::to_string(kProtocolVersion) + ".");
+        EXPECT_FALSE(guest.IsOpen());
+        EXPECT_FALSE(guest.HasPeer());
+        LetRun(100);
+        EXPECT_EQ(messages, 0);
+    }
+}
+
+// The host's side of a connection that has not joined buffers one frame
+// at most, however much waits to be read; a guest that has joined is read
+// as it sends.  (The host's sockets are the session's children.)
+TEST(Tcp, AConnectionThatHasNotJoinedBuffersOneFrameAtMost) {
+    testing::EnsureQtApplication();
+    RawGuest g;
+    ASSERT_TRUE(g.arrived);
+    QTcpSocket waiting;
+    waiting.connectToHost("127.0.0.1", static_cast<quint16>(g.host->ListeningPort()));
+    ASSERT_TRUE(RunUntil([&] { return g.host->WaitingConnections() == 1; }, kBound));
+    std::vector<qint64> waitingBuffers, joinedBuffers;
+    for (QTcpSocket* s : g.host->findChildren<QTcpSocket*>()) {
+        if (s->state() != QAbstractSocket::ConnectedState) continue;
+        (s->readBufferSize() == 0 ? joinedBuffers : waitingBuffers).push_back(s->readBufferSize());
+    }
+    EXPECT_EQ(waitingBuffers, std::vector<qint64>{4 + kMaxFrame});
+    EXPECT_EQ(joinedBuffers.size(), 1u) << "the guest's";
+    waiting.abort();
+}
 
 // A frame's length counts its type byte and payload and lies in 1..1024:
 // a frame of 0 bytes or of 1025 loses the session, with the length named.
@@ -597,7 +842,10 @@ TEST(Tcp, AConnectionThatHasNotJoinedGetsOneAnswerAndIsClosed) {
 // floods questions for the session's name and never reads, and another
 // trickles a frame that never ends.  The guest joins in its normal time;
 // the flooder is closed after its one answer, the trickler when its hello
-// time is up.
+// time is up.  That time is the session's own Qt timer, so this test
+// depends on the real clock: the guest's hello, sent as soon as its
+// connection stands, must reach the host within 1.5 s of it, and the
+// trickler goes only once 1.5 s have really passed.
 TEST(Tcp, ConnectionsThatFloodOrTrickleDoNotKeepTheGuestOut) {
     testing::EnsureQtApplication();
     auto hostSession = HostOn127();
