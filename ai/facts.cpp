@@ -37,7 +37,8 @@ bool Connected(const Game& g, int a, int b, int kind) {
 }
 
 // Divisions take open country within two hexes of them; an enemy division
-// that near a hex the enemy controls upholds it.
+// that near a hex the enemy controls upholds it, unless it has no strength
+// or no morale left to stop anybody.
 constexpr int kUpholdRadius = 2;
 
 // The road route of a line of communication through the country as the

@@ -82,6 +82,9 @@ void ChooseDefenceTown(Game& g, int /*s*/) {
         for (int c = 1; c <= kCorps; ++c) {
             TCorpsRec& r = corps(g, c);
             if (!OwnActive(r)) continue;
+            // A cut-off corps marching on the centre, and its escort, keep
+            // the mission the cut-off step has just given them.
+            if (r.Mission != kNoMission && !r.AIInBeing) continue;
             r.Mission = kMissionDefend;   // the corps stays free for the later steps
             r.MissionTown = static_cast<u16>(bestTown);
         }

@@ -94,7 +94,12 @@ void WriteAIOrders(Game& g, int s) {
         int urgency = 0;
         CorpsStance stance = kStanceEngage;
         switch (mission) {
-            case kMissionDefend: urgency = static_cast<int>(Random(g, 6)) + 3; stance = kStanceFallback; break;
+            case kMissionDefend:
+                // A corps that is itself cut off fights its way back through
+                // what cuts it: in Fallback it could not step past the enemy.
+                urgency = static_cast<int>(Random(g, 6)) + 3;
+                stance = r.AICutOff ? kStanceEngage : kStanceFallback;
+                break;
             case kMissionHold: urgency = static_cast<int>(Random(g, 3)) + 1; stance = kStanceHold; break;
             case kMissionReinforce: urgency = static_cast<int>(Random(g, 3)) + 2; stance = kStanceHold; break;
             case kMissionAttack: urgency = static_cast<int>(Random(g, 3)) + 2; break;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "controls/picture_file.h"
+
 namespace korvanne::controls {
 
 PictureList::PictureList(QString name, const QImage& strip, int pictureWidth, QColor transparent)
@@ -13,23 +15,23 @@ PictureList::PictureList(QString name, const QImage& strip, int pictureWidth, QC
         pictures_.push_back(strip.copy(i * pictureWidth, 0, pictureWidth, strip.height()));
 }
 
-bool PictureList::Load(const QString& file, int pictureWidth, int count, QColor transparent,
+bool PictureList::Load(const QString& file, QSize pictureSize, int count, QColor transparent,
                        QString* error) {
-    QImage strip;
-    if (!strip.load(file)) {
-        if (error) *error = QStringLiteral("The picture file \"%1\" is missing or unreadable.").arg(file);
-        return false;
-    }
-    if (pictureWidth <= 0 || strip.width() != pictureWidth * count) {
+    QString problem;
+    const QImage strip = pictureSize.isEmpty() || count <= 0
+                             ? QImage()
+                             : ReadPicture(file, QSize(pictureSize.width() * count, pictureSize.height()),
+                                           PictureFit::Whole, &problem);
+    if (strip.isNull()) {
         if (error)
-            *error = QStringLiteral("The picture file \"%1\" is %2 pixels wide, not %3 pictures of %4.")
-                         .arg(file)
-                         .arg(strip.width())
+            *error = QStringLiteral("The picture file \"%1\" %2, for %3 pictures of %4 x %5.")
+                         .arg(file, problem.isEmpty() ? QStringLiteral("cannot hold them") : problem)
                          .arg(count)
-                         .arg(pictureWidth);
+                         .arg(pictureSize.width())
+                         .arg(pictureSize.height());
         return false;
     }
-    *this = PictureList(QFileInfo(file).completeBaseName(), strip, pictureWidth, transparent);
+    *this = PictureList(QFileInfo(file).completeBaseName(), strip, pictureSize.width(), transparent);
     return true;
 }
 

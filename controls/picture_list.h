@@ -18,8 +18,9 @@ public:
     PictureList(QString name, const QImage& strip, int pictureWidth, QColor transparent);
 
     // Reads a strip from a picture file; false with a message naming the
-    // file when it is missing, unreadable or not count pictures wide.
-    bool Load(const QString& file, int pictureWidth, int count, QColor transparent,
+    // file when it is missing, unreadable or not count pictures of
+    // pictureSize side by side (its size is read before its pixels).
+    bool Load(const QString& file, QSize pictureSize, int count, QColor transparent,
               QString* error);
 
     const QString& Name() const { return name_; }

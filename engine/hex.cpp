@@ -44,6 +44,15 @@ u8 HexDirection(int x1, int y1, int x2, int y2) {
     return 0;
 }
 
+u8 NeighbourDirection(int x1, int y1, int x2, int y2) {
+    for (int d = 1; d <= 6; ++d) {
+        int nx = 0, ny = 0;
+        Neighbour(x1, y1, d, nx, ny);
+        if (nx == x2 && ny == y2) return static_cast<u8>(d);
+    }
+    return 0;
+}
+
 Hex StepHex(const Game& g, Hex from, int direction) {
     const int maxX = std::min<int>(kMapCols, g.header().PlayMaxX);
     const int maxY = std::min<int>(kMapRows, g.header().PlayMaxY);

@@ -119,6 +119,9 @@ private:
 
 // Rough heading 0..6 from the first hex toward the second.
 u8 HexDirection(int x1, int y1, int x2, int y2);
+// The direction 1..6 whose hexside joins the first hex to the second, its
+// neighbour; 0 when they are not neighbours.
+u8 NeighbourDirection(int x1, int y1, int x2, int y2);
 // A hex of the map by column and row.
 struct Hex {
     int x = 0;

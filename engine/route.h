@@ -18,7 +18,7 @@ void MarkRoadNetwork(Game& g);
 void BlockEnemyControlledHexes(Game& g, int side);
 void BlockEnemyOccupiedHexes(Game& g, int side);
 // Blocks the hexes another side controls while one of its active divisions
-// stands within `radius` hexes of them.
+// with strength and morale above 0 stands within `radius` hexes of them.
 void BlockUpheldEnemyHexes(Game& g, int side, int radius);
 bool TryStep(Game& g, int& x, int& y, int d);
 u16 StepCost(const Game& g, int fromX, int fromY, int toX, int toY, int d);

@@ -444,12 +444,13 @@ void BlockEnemyOccupiedHexes(Game& g, int side) {
 }
 
 void BlockUpheldEnemyHexes(Game& g, int side, int radius) {
-    // The hexes within `radius` of an active division of another side,
-    // found once for the whole pass.
+    // The hexes within `radius` of an active division of another side that
+    // still has strength and morale (a shattered one stops nobody), found
+    // once for the whole pass.
     std::array<u8, kRouteGridPlaces> near{};
     for (int i = 0; i < kDivisions; ++i) {
         const TDivisionRec& d = g.state.Divisions[i];
-        if (!d.Active || d.Side == 0 || d.Side == side) continue;
+        if (!d.Active || d.Side == 0 || d.Side == side || d.Strength == 0 || d.Morale == 0) continue;
         const int dx = d.X, dy = d.Y;
         if (!InGrid(dx, dy)) continue;
         for (int x = std::max(1, dx - radius); x <= std::min<int>(kMapCols, dx + radius); ++x)

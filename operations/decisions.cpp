@@ -71,14 +71,14 @@ int ChooseDivisionAction(Game& g, int d) {
     if (c && c->Stance == kStanceShattered && v.Posture != kPostureRout) v.Posture = kPostureFallback;
 
     // The nearest enemy; an adjacent one counts as two hexes away unless a
-    // road leads to it.
+    // road crosses the hexside between them, the one the attack would take.
     int near = 100;
     for (int e = 1; e <= kDivisions; ++e) {
         const TDivisionRec& w = division(g, e);
         if (!IsEnemyOf(w, s) || w.Morale == 0 || w.Strength == 0) continue;
         int n = HexDistance(v.X, v.Y, w.X, w.Y);
         if (n == 1) {
-            const int dir = HexDirection(v.X, v.Y, w.X, w.Y);
+            const int dir = NeighbourDirection(v.X, v.Y, w.X, w.Y);
             const bool road = InGrid(v.X, v.Y) && dir >= 1 && dir <= 6 && cell(g, v.X, v.Y).Road[dir - 1] != 0;
             if (!road) n = 2;
         }
@@ -88,13 +88,17 @@ int ChooseDivisionAction(Game& g, int d) {
     int march = 0, attack = 0, rest = 0;
     bool leave = false;
     if (contact || near == 1) {
-        attack += Die(g, 10) + 30;
+        // Out of contact only a division in Engage may attack the enemy
+        // beside it: in Fallback or Hold its attack would not be carried out,
+        // and it marches or rests instead.
+        const bool mayAttack = contact || v.Posture == kPostureEngage;
+        if (mayAttack) attack += Die(g, 10) + 30;
         leave = v.Strength == 0 || v.Posture == kPostureRout ||
                 static_cast<long>(v.Wounded) + v.Stragglers > 2L * v.Strength ||
                 (!contact && v.Fatigue >= 12);
         if (!contact && !leave) {
             if (FriendlyQualityInHex(g, v.X, v.Y, s) == 0) leave = true;
-            else attack += Die(g, 6) + Die(g, 6);
+            else if (mayAttack) attack += Die(g, 6) + Die(g, 6);
         }
     }
     if (leave) {

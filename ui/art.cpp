@@ -10,8 +10,12 @@
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "controls/fonts.h"
+#include "controls/picture_file.h"
 #include "controls/picture_list.h"
 #include "engine/hex.h"
 #include "engine/art_names.h"
@@ -53,22 +57,94 @@ QPointF HexCentre(int c, int r) {
 
 // A picture file of the data folder is opened only when it is a regular
 // file of a picture's size: a folder, a pipe or a file of gigabytes under
-// a picture's name stands for no picture, and the drawn one stands in.
-// The map picture, the largest, is some 44 MB.
+// a picture's name is refused, and the drawn one stands in.  The map
+// picture, the largest, is some 44 MB.
 constexpr std::size_t kMaxPictureBytes = std::size_t{128} << 20;
 constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 10;
 
-bool UsableFile(const QString& path, std::size_t maxBytes) {
-    std::string error;
+bool UsableFile(const QString& path, std::size_t maxBytes, std::string& error) {
     return IsRegularFileOfAtMost(path.toStdString(), maxBytes, error);
+}
+
+// The game's overview picture begins with the hexes of column and row 0:
+// the window shows it from (3, 3).
+constexpr int kJumpFileOrigin = 3;
+
+// A picture of the data folder, the size its use needs and how it must fit
+// it.  The map view copies from the top-left 3594 x 3055 of the campaign
+// map only (it starts at column 33 at the most) and the overview shows 120
+// x 96 from (3, 3), so of a larger picture that part is taken; the
+// pictures of a strip are drawn whole, so a strip of another width or
+// height is refused.
+struct PictureUse {
+    const char* file;
+    QSize size;
+    controls::PictureFit fit;
+    const char* instead;   // what the window shows when the file is refused
+};
+
+const PictureUse kMapUse{art::kMapFile, QSize(art::kMapWidth, art::kMapHeight), controls::PictureFit::TopLeft,
+                         "the game draws its own map"};
+const PictureUse kJumpUse{art::kJumpMapFile,
+                          QSize(kJumpFileOrigin + kJumpViewWidth, kJumpFileOrigin + kJumpViewHeight),
+                          controls::PictureFit::TopLeft, "the game draws its own overview"};
+const PictureUse kSettingsBackUse{art::kSettingsBackFile,
+                                  QSize(art::kSettingsBackWidth, art::kSettingsBackHeight),
+                                  controls::PictureFit::TopLeft, "the settings panels keep their plain colour"};
+
+// A strip: count pictures of one size side by side.
+struct StripUse {
+    const char* file;
+    QSize picture;
+    int count;
+    bool transparent;
+    const char* instead;
+};
+
+const StripUse kStripUses[] = {
+    {art::kFrenchImagesFile, QSize(art::kCounterSize, art::kCounterSize), art::kFrenchImageCount, false,
+     "the game draws its own counters"},
+    {art::kPrussianImagesFile, QSize(art::kCounterSize, art::kCounterSize), art::kPrussianImageCount, false,
+     "the game draws its own counters"},
+    {art::kSwordsFile, QSize(art::kSwordsSize, art::kSwordsSize), art::kSwordsCount, true,
+     "the game draws its own battle markers"},
+    {art::kArrowsFile, QSize(art::kArrowWidth, art::kArrowHeight), art::kArrowsCount, true,
+     "the game draws its own route arrows"},
+    {art::kTownNamesFile, QSize(art::kTownPlateWidth, art::kTownPlateHeight), art::kTownNamesCount, true,
+     "the game draws its own town name plates"},
+};
+static_assert(std::size(kStripUses) == 5, "one for each PictureStrip");
+const StripUse kToolbarUse{art::kToolbarFile, QSize(art::kToolbarSize, art::kToolbarSize), art::kToolbarCount,
+                           false, "the toolbar's buttons draw their own pictures"};
+const StripUse kPointersUse{art::kPointersFile, QSize(art::kPointerSize, art::kPointerSize), art::kPointersCount,
+                            true, "the map shows a cross for its target pointers"};
+
+// Reads a picture of the data folder for its use, as the file holds it.  A
+// picture that is not there is no fault: the window has its own.  One that
+// is there and cannot be used is refused, and the words for the player are
+// kept in refused.
+QImage ReadDataPicture(const QString& dir, const PictureUse& use, std::vector<std::string>& refused) {
+    const QString path = QDir(dir).filePath(QString::fromLatin1(use.file));
+    std::error_code ec;
+    if (std::filesystem::status(path.toStdString(), ec).type() == std::filesystem::file_type::not_found)
+        return {};
+    std::string error;
+    QString problem;
+    QImage img;
+    if (UsableFile(path, kMaxPictureBytes, error))
+        img = controls::ReadPicture(path, use.size, use.fit, &problem);
+    else
+        problem = QString::fromStdString(error);
+    if (img.isNull())
+        refused.push_back(std::string("The picture ") + use.file + " " + problem.toStdString() + ": " +
+                          use.instead + ".");
+    return img;
 }
 
 // The picture is converted where it lies: the map picture is some 44 MB,
 // and a converted copy would hold it twice while the window starts.
-QImage LoadPicture(const QString& dir, const char* name) {
-    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
-    QImage img;
-    if (UsableFile(path, kMaxPictureBytes)) img.load(path);
+QImage LoadPicture(const QString& dir, const PictureUse& use, std::vector<std::string>& refused) {
+    QImage img = ReadDataPicture(dir, use, refused);
     if (!img.isNull()) img.convertTo(QImage::Format_ARGB32_Premultiplied);
     return img;
 }
@@ -283,19 +359,18 @@ QImage KeyToAlpha(const QImage& picture) {
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// A strip of the data folder, or nothing when it is missing or not of its
-// size (the pictures drawn here stand in).
-std::vector<QImage> LoadStrip(const QString& dir, const char* name, int width, int count,
-                              bool transparent) {
-    controls::PictureList list;
-    QString error;
-    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
-    if (!UsableFile(path, kMaxPictureBytes) || !list.Load(path, width, count, Qt::magenta, &error))
-        return {};
+// A strip of the data folder, or nothing when it is missing or refused
+// (the pictures drawn here stand in).
+std::vector<QImage> LoadStrip(const QString& dir, const StripUse& use, std::vector<std::string>& refused) {
+    const PictureUse whole{use.file, QSize(use.picture.width() * use.count, use.picture.height()),
+                           controls::PictureFit::Whole, use.instead};
+    const QImage strip = ReadDataPicture(dir, whole, refused);
+    if (strip.isNull()) return {};
+    const controls::PictureList list(QString::fromLatin1(use.file), strip, use.picture.width(), Qt::magenta);
     std::vector<QImage> out;
     for (int i = 0; i < list.Count(); ++i) {
         const QImage p = list.Picture(i);
-        out.push_back(transparent ? KeyToAlpha(p) : p.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        out.push_back(use.transparent ? KeyToAlpha(p) : p.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return out;
 }
@@ -310,7 +385,8 @@ std::vector<QImage> TownPlatesInTownOrder(const QString& dir, std::vector<QImage
     const QString indexPath = QDir(dir).filePath(QString::fromLatin1(art::kTownNamesIndexFile));
     QFile index(indexPath);
     int placed = 0;
-    if (UsableFile(indexPath, kMaxIndexBytes) && index.open(QIODevice::ReadOnly)) {
+    std::string error;
+    if (UsableFile(indexPath, kMaxIndexBytes, error) && index.open(QIODevice::ReadOnly)) {
         while (!index.atEnd()) {
             const QList<QByteArray> f = index.readLine().split('\t');
             if (f.size() < 2) continue;
@@ -330,22 +406,18 @@ std::vector<QImage> TownPlatesInTownOrder(const QString& dir, std::vector<QImage
 
 Art LoadArt(const Game& g, const QString& dir) {
     Art a;
-    a.map = LoadPicture(dir, art::kMapFile);
+    a.map = LoadPicture(dir, kMapUse, a.refused);
     a.mapFromFile = !a.map.isNull();
     if (!a.mapFromFile) a.map = DrawMapPicture(g);
-    a.jump = LoadPicture(dir, art::kJumpMapFile);
+    a.jump = LoadPicture(dir, kJumpUse, a.refused);
     a.jumpFromFile = !a.jump.isNull();
     if (a.jumpFromFile) {
-        a.jumpOrigin = 3;
+        a.jumpOrigin = kJumpFileOrigin;
     } else {
         a.jump = DrawJumpPicture(g);
     }
-    a.lists[0] = LoadStrip(dir, art::kFrenchImagesFile, art::kCounterSize, art::kFrenchImageCount, false);
-    a.lists[1] = LoadStrip(dir, art::kPrussianImagesFile, art::kCounterSize, art::kPrussianImageCount, false);
-    a.lists[2] = LoadStrip(dir, art::kSwordsFile, art::kSwordsSize, art::kSwordsCount, true);
-    a.lists[3] = LoadStrip(dir, art::kArrowsFile, art::kArrowWidth, art::kArrowsCount, true);
-    a.lists[4] = TownPlatesInTownOrder(
-        dir, LoadStrip(dir, art::kTownNamesFile, art::kTownPlateWidth, art::kTownNamesCount, true));
+    for (int l = 0; l < 4; ++l) a.lists[l] = LoadStrip(dir, kStripUses[l], a.refused);
+    a.lists[4] = TownPlatesInTownOrder(dir, LoadStrip(dir, kStripUses[4], a.refused));
     for (const auto& l : a.lists) a.listsFromFile += l.empty() ? 0 : 1;
     if (a.lists[0].empty())
         for (int i = 0; i < PictureCount(PictureStrip::French); ++i)
@@ -359,9 +431,9 @@ Art LoadArt(const Game& g, const QString& dir) {
         for (int i = 0; i < 12; ++i) a.lists[3].push_back(DrawArrow(i % 6 + 1, i >= 6));
     if (a.lists[4].empty())
         for (int t = 1; t <= kTowns; ++t) a.lists[4].push_back(DrawTownPlate(town(g, t).Name.Str()));
-    a.toolbar = LoadStrip(dir, art::kToolbarFile, art::kToolbarSize, art::kToolbarCount, false);
-    a.pointers = LoadStrip(dir, art::kPointersFile, art::kPointerSize, art::kPointersCount, true);
-    a.settingsBack = LoadPicture(dir, art::kSettingsBackFile);
+    a.toolbar = LoadStrip(dir, kToolbarUse, a.refused);
+    a.pointers = LoadStrip(dir, kPointersUse, a.refused);
+    a.settingsBack = LoadPicture(dir, kSettingsBackUse, a.refused);
     return a;
 }
 

@@ -1,12 +1,14 @@
 // The pictures of the main window: the campaign map, the overview, and the
 // picture lists of the counters, swords, arrows and town name plates.  The
 // map pictures are read from "map.bmp" and "JumpMap.bmp" in the data folder;
-// a picture that is not there is drawn here from the map grid and the
-// records, so the game always has its pictures.
+// a picture that is not there, or not of the size its use needs, is drawn
+// here from the map grid and the records, so the game always has its
+// pictures.
 #pragma once
 
 #include <QImage>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "engine/game.h"
@@ -23,6 +25,12 @@ struct Art {
     // The game settings dialog's background; a null picture when the data
     // folder has none (the dialog then keeps its plain colour).
     QImage settingsBack;
+    // A sentence for each picture file of the data folder that is there but
+    // was refused (not of the size its use needs, not a picture, not a
+    // regular file), saying what the window shows in its place; the window
+    // shows them once it is on the screen.  A file that is not there is not
+    // named: the window has its own pictures.
+    std::vector<std::string> refused;
     // Which pictures came from files (the others were drawn here).
     bool mapFromFile = false, jumpFromFile = false;
     int listsFromFile = 0;

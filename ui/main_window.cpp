@@ -559,6 +559,9 @@ void KorvanneWindow::showEvent(QShowEvent* e) {
             MainWindowFirstShown(g_);
             if (DeploymentOpen(g_)) ShowDeploymentToolbar();
             Repaint();
+            // The player hears of each picture of the data folder that was
+            // refused, over the map the game drew in its place.
+            for (const std::string& refused : art_.refused) ShowGameMessage(refused);
         });
     });
 }

@@ -155,11 +155,15 @@ TEST(Facts, LinesOfCommunicationAreCutOnlyByTheEnemyNearThem) {
         bool enemyControls;   // hex (10, 10), on the straight road
         int enemyX, enemyY;   // an enemy division (0: none)
         bool cut;
+        int enemyStrength = 10, enemyMorale = 5;
     };
     const Case cases[] = {
         {"a hex the enemy left, its nearest division three hexes away", true, false, false, true, 13, 10, false},
         {"the same hex, an enemy division two hexes away", true, false, false, true, 12, 10, true},
         {"the same hex, an enemy division on it", true, false, false, true, 10, 10, true},
+        {"the same hex, a shattered enemy division of morale 0 on it", true, false, false, true, 10, 10, false, 3, 0},
+        {"the same hex, an enemy division of strength 0 on it", true, false, false, true, 10, 10, false, 0, 5},
+        {"the same hex, an enemy division of strength 1 and morale 1 on it", true, false, false, true, 10, 10, true, 1, 1},
         {"a road that winds round on its own, no enemy", false, true, false, false, 0, 0, false},
         {"the same road, an enemy division beside it but no hex of it held", false, true, false, false, 10, 10, false},
         {"the long way round forced by the hex the enemy holds", true, true, false, true, 10, 10, true},
@@ -183,7 +187,7 @@ TEST(Facts, LinesOfCommunicationAreCutOnlyByTheEnemyNearThem) {
             if (c.enemyControls) cell(*g, 10, 10).Control = kPrussia;
             if (c.enemyX) {
                 PlaceCorps(*g, 9, kPrussia, c.enemyX, c.enemyY);
-                PlaceDivision(*g, 20, 9, 10);
+                PlaceDivision(*g, 20, 9, c.enemyStrength).Morale = static_cast<u8>(c.enemyMorale);
             }
             // The tested line runs from (10, 5) to (10, 15); the others have
             // both ends on one hex.

@@ -204,5 +204,46 @@ TEST_F(Missions, ArmyInTroubleFallsBackOnItsDefenceTown) {
     EXPECT_EQ(+corps(*g, 1).AIInBeing, 1);
 }
 
+// An army in trouble falls back on its defence town, but a corps that is
+// itself cut off and marches on the centre, and the escort sent along with
+// it, keep the orders the cut-off step has just given them; the other corps
+// (one cut off with supplies left, which the cut-off step passes over, and
+// one not cut off) fall back.
+TEST_F(Missions, CutOffCorpsKeepTheirMarchOnTheCentreWhenTheArmyFallsBack) {
+    army(*g, 1).BaseX = 5;
+    army(*g, 1).BaseY = 5;
+    PlaceTown(*g, 2, 6, 6, 1);   // the defence town
+    PlaceTown(*g, 4, 10, 10, 1);
+    army(*g, 1).Centre = 4;
+    PlaceCorps(*g, 1, 1, 20, 20);            // cut off, no supplies: marches on the centre
+    PlaceCorps(*g, 2, 1, 21, 20);            // its escort
+    PlaceCorps(*g, 3, 1, 28, 28).Supplies = 30;   // cut off with supplies
+    PlaceCorps(*g, 4, 1, 30, 20);            // not cut off, and farther than the escort
+    Facts(1);
+    town(*g, 2).DefendValue = 4;
+    corps(*g, 1).AICutOff = 1;
+    corps(*g, 3).AICutOff = 1;
+    army(*g, 1).AIInTrouble = 1;
+    AssignCutOffMissions(*g, 1);
+    ChooseDefenceTown(*g, 1);
+    ASSERT_EQ(+army(*g, 1).AIDefenceTown, 2);
+    struct Expect {
+        int corps, mission, town, param, free;
+    };
+    const Expect expected[] = {
+        {1, kMissionTakeTown, 4, 0, 0},
+        {2, kMissionTakeTown, +corps(*g, 1).AINearestTown, 1, 0},
+        {3, kMissionDefend, 2, 0, 1},
+        {4, kMissionDefend, 2, 0, 1},
+    };
+    for (const Expect& e : expected) {
+        const TCorpsRec& r = corps(*g, e.corps);
+        EXPECT_EQ(+r.Mission, e.mission) << "corps " << e.corps;
+        EXPECT_EQ(+r.MissionTown, e.town) << "corps " << e.corps;
+        EXPECT_EQ(+r.MissionParam, e.param) << "corps " << e.corps;
+        EXPECT_EQ(+r.AIInBeing, e.free) << "corps " << e.corps;
+    }
+}
+
 }  // namespace
 }  // namespace korvanne

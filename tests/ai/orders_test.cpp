@@ -34,19 +34,26 @@ protected:
     std::unique_ptr<HeadlessGame> g;
 };
 
+// A corps that is itself cut off falls back on the defence town in Engage,
+// to fight through what cuts it, still not turning toward the guns; every
+// other order is the same cut off or not.
 TEST_F(Orders, EachMissionWritesItsOrder) {
     struct Case {
         int mission;
+        bool cutOff;
         u32 urgencyN, urgencyDie;
         int urgency, posture, guns;
     };
-    const Case cases[] = {{1, 6, 5, 8, 1, 0}, {2, 3, 2, 3, 2, 1}, {3, 3, 0, 2, 2, 1},
-                          {5, 3, 1, 3, 3, 1}, {7, 3, 2, 4, 3, 1}};
+    const Case cases[] = {{1, false, 6, 5, 8, 1, 0}, {1, true, 6, 5, 8, 3, 0}, {2, false, 3, 2, 3, 2, 1},
+                          {2, true, 3, 2, 3, 2, 1},  {3, false, 3, 0, 2, 2, 1}, {5, false, 3, 1, 3, 3, 1},
+                          {7, false, 3, 2, 4, 3, 1}, {7, true, 3, 2, 4, 3, 1}};
     for (const Case& c : cases) {
         SetUp();
+        SCOPED_TRACE(::testing::Message() << "mission " << c.mission << (c.cutOff ? ", cut off" : ""));
         army(*g, 2).AIDefenceTown = 2;
         corps(*g, 1).Mission = static_cast<u16>(c.mission);
         corps(*g, 1).MissionTown = 1;
+        corps(*g, 1).AICutOff = c.cutOff ? 1 : 0;
         const int m = Write({{6, 0}, {6, 0}, {c.urgencyN, c.urgencyDie}});
         ASSERT_NE(m, 0) << c.mission;
         const TMessengerRec& msg = messenger(*g, m);

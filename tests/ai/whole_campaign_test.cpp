@@ -32,6 +32,9 @@ struct RunResult {
     int messengers = 0, trains = 0, corpsReports = 0, battleReports = 0, sightings = 0, townReports = 0;
     std::string slots;   // the memory's slot headers afterwards
     std::vector<u8> finalState;
+    int frenchCutOffMornings = 0;   // new Mornings with the French army cut off from its centre
+    // The victory points at each new Morning, by date (month * 100 + day).
+    std::vector<std::pair<int, i32>> vpByMorning;
 };
 
 // The French corps' mean distance to Berlin (town 12), in tenths of a hex.
@@ -53,11 +56,11 @@ int FrenchTowns(const Game& g) {
     return n;
 }
 
-// Plays one campaign in `dir` from the start to its end.  France is
-// computer-run unless `frenchComputer` is false (then it gives no orders:
-// its Orders Phases end at once); Prussia always is.
+// Plays one campaign in `dir` from the start to its end.  Each side is
+// computer-run unless told otherwise (then it gives no orders: its Orders
+// Phases end at once).
 RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed = 0,
-                       bool frenchComputer = true) {
+                       bool frenchComputer = true, bool prussianComputer = true) {
     RunResult r;
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.string()));
     HeadlessGame& g = *game;
@@ -71,7 +74,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed =
             if (choice == 1) d.ScenBtn1Click();
             if (choice == 2) d.ScenBtn2Click();
             if (choice == 3) d.ScenBtn3Click();
-            frenchComputer ? d.SetSideBtn4Click() : d.SetSideBtn3Click();
+            (frenchComputer || !prussianComputer) ? d.SetSideBtn4Click() : d.SetSideBtn3Click();
             if (fullFog) {
                 d.SetFrenchFogBtn3Click();
                 d.SetPrussianFogBtn3Click();
@@ -85,7 +88,7 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed =
     EXPECT_TRUE(ready && !endProgram);
     if (!ready) return r;
     side(g, kFrance).Human = frenchComputer ? 0 : 1;
-    side(g, kPrussia).Human = 0;
+    side(g, kPrussia).Human = prussianComputer ? 0 : 1;
     MainWindowCreated(g);
     g.vars.AutoSave = 0;
     MainWindowFirstShown(g);
@@ -116,6 +119,10 @@ RunResult PlayCampaign(const fs::path& dir, int choice, bool fullFog, u32 seed =
         n = 0;
         for (int i = 1; i <= kTownReports; ++i) n += townReport(gg, i).Corps != 0 || townReport(gg, i).Town != 0;
         most(r.townReports, n);
+        for (int a = 1; a <= kArmies; ++a)
+            r.frenchCutOffMornings += army(gg, a).Active && army(gg, a).Side == kFrance && army(gg, a).AICutOff;
+        const i32 vp = gg.tail().VictoryPoints;   // a packed field: copied, not bound
+        r.vpByMorning.emplace_back(gg.header().Month * 100 + gg.header().Day, vp);
     };
     r.stop = PlayHeadless(g, *g.ownedScheduler, play);
     r.vp = g.tail().VictoryPoints;
@@ -212,6 +219,34 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, WholeCampaign,
                              return std::string(info.param.choice == 2 ? "Y1806" : info.param.name) +
                                     (info.param.fullFog ? "FullFog" : "");
                          });
+
+// "1806", the French computer against a Prussia that gives no orders, on a
+// seed where two idle Prussian divisions came to stand on the road junction
+// the French line of communication runs through.  The army cut off falls
+// back fighting and its cut-off corps march on the centre: the line is open
+// again within days, and the army goes on taking towns and fighting after
+// 18 October.
+TEST(CutOffArmy, FightsItsWayBackAndTheCampaignGoesOn) {
+    const fs::path data = KORVANNE_DATA_DIR;
+    if (!fs::exists(data / "1806.KSD")) GTEST_SKIP() << "no scenario files";
+    const fs::path dir = CopyOfTheData();
+    const RunResult r = PlayCampaign(dir, 2, false, 468, true, false);
+    ASSERT_EQ(r.stop, HeadlessStop::GameOver);
+    EXPECT_LT(r.frenchCutOffMornings, 10) << "the French army is cut off on that many mornings";
+    bool moved = false;
+    i32 first = 0;
+    bool seen = false;
+    for (const auto& [date, vp] : r.vpByMorning) {
+        if (date < 1019) continue;   // from the morning of 19 October, when the 18th is scored
+        if (!seen) first = vp;
+        seen = true;
+        moved = moved || vp != first;
+    }
+    moved = moved || (seen && r.vp != first);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(moved) << "the victory points stand at " << first << " from 19 October to the end";
+    std::cerr << "cut off on " << r.frenchCutOffMornings << " mornings; vp " << r.firstVp << " -> " << r.vp << "\n";
+}
 
 // Consecutive "Jena" games in one folder, the Prussian computer against a
 // France that gives no orders.  Its memory starts with every weight at 0,

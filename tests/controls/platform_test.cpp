@@ -98,13 +98,13 @@ TEST(PictureList, LoadRefusesAMissingOrMisshapenFile) {
     ASSERT_TRUE(TwoPictureStrip().save(file, "BMP"));
     PictureList list;
     QString error;
-    EXPECT_TRUE(list.Load(file, 10, 2, Qt::magenta, &error)) << error.toStdString();
+    EXPECT_TRUE(list.Load(file, QSize(10, 10), 2, Qt::magenta, &error)) << error.toStdString();
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Name(), "Strip");
-    EXPECT_FALSE(list.Load(file, 10, 3, Qt::magenta, &error));
+    EXPECT_FALSE(list.Load(file, QSize(10, 10), 3, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("Strip.bmp"));
     EXPECT_EQ(list.Count(), 2);  // the list it had is kept
-    EXPECT_FALSE(list.Load(dir.filePath("None.bmp"), 10, 2, Qt::magenta, &error));
+    EXPECT_FALSE(list.Load(dir.filePath("None.bmp"), QSize(10, 10), 2, Qt::magenta, &error));
     EXPECT_TRUE(error.contains("None.bmp"));
 }
 

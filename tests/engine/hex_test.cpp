@@ -141,6 +141,26 @@ TEST(HexGeometry, Direction) {
             << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
 }
 
+// The hexside that joins a hex to its neighbour, in an odd and an even
+// column: where the rough heading and the hexside part (the north-east and
+// north-west neighbours of an even column lie on its own row), it is the
+// hexside.
+TEST(HexGeometry, NeighbourDirection) {
+    struct Case {
+        int x1, y1, x2, y2, d;
+    } cases[] = {
+        {5, 10, 5, 9, 1},  {5, 10, 6, 9, 2},  {5, 10, 6, 10, 3},  // odd column
+        {5, 10, 5, 11, 4}, {5, 10, 4, 10, 5}, {5, 10, 4, 9, 6},
+        {6, 10, 6, 9, 1},  {6, 10, 7, 10, 2}, {6, 10, 7, 11, 3},  // even column
+        {6, 10, 6, 11, 4}, {6, 10, 5, 11, 5}, {6, 10, 5, 10, 6},
+        {6, 10, 6, 10, 0},                                       // the same hex
+        {6, 10, 7, 9, 0},  {5, 10, 6, 11, 0}, {6, 10, 6, 12, 0},  // two hexes away
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NeighbourDirection(c.x1, c.y1, c.x2, c.y2), c.d)
+            << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+}
+
 TEST(HexGeometry, StepCursor) {
     auto g = testing::MakeFixtureGame();
     struct Case {

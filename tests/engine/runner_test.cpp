@@ -1,4 +1,5 @@
 // The headless campaign runner, run as a program on the compiled scenarios.
+#include <algorithm>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -324,6 +325,28 @@ TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
     }
     EXPECT_EQ(wins, 2);
     EXPECT_EQ(Count(lines, "history slots played 2, slots holding a game 2"), 1);
+    // The computer's division-mornings in Attack with nothing to attack:
+    // each game's count, those not in Engage among them and the longest run
+    // of one division; the table adds them up.
+    int idle = 0, notEngage = 0, longest = 0, stuck = 0, games = 0;
+    for (const auto& l : lines) {
+        std::smatch m;
+        if (!std::regex_search(l, m, std::regex("^seed [12]: .* idle-attacks=([0-9]+)/([0-9]+) longest=([0-9]+) plan=")))
+            continue;
+        ++games;
+        EXPECT_LE(std::stoi(m[2]), std::stoi(m[1])) << l;
+        EXPECT_LE(std::stoi(m[3]), std::stoi(m[1])) << l;
+        idle += std::stoi(m[1]);
+        notEngage += std::stoi(m[2]);
+        longest = std::max(longest, std::stoi(m[3]));
+        stuck += std::stoi(m[3]) >= 5;
+    }
+    EXPECT_EQ(games, 2);
+    EXPECT_EQ(Count(lines, "computer division-mornings in Attack with nothing to attack " + std::to_string(idle) +
+                               " (not in Engage " + std::to_string(notEngage) +
+                               "); games with a division so for 5 mornings or more " + std::to_string(stuck) +
+                               ", longest " + std::to_string(longest)),
+              1);
 
     const int bad = std::system(("'" + study + "' --france robot > /dev/null 2>&1").c_str());
     ASSERT_TRUE(WIFEXITED(bad));

@@ -37,18 +37,18 @@ struct PinnedGame {
 // clang-format off
 const PinnedGame kPinned[] = {
     {"Jena", "Jena", "--france computer --prussia computer --seed 1806",
-     "result: scenario=Jena date=1806-10-15 period=1 vp=190 verdict=\"France has won a decisive victory!\" hash=1447cc27816076a8",
-     189, "45533774 273124", "45533774 273124"},
+     "result: scenario=Jena date=1806-10-15 period=1 vp=237 verdict=\"France has won a decisive victory!\" hash=7cb151b721a33eaa",
+     189, "4041003960 273124", "4041003960 273124"},
     {"Campaign1806", "1806", "--france computer --prussia computer --seed 1806",
-     "result: scenario=1806 date=1806-10-30 period=1 vp=116 verdict=\"France has won a decisive victory!\" hash=a9bf08c3c737e5c9",
-     594, "2405798358 273124", "2405798358 273124"},
+     "result: scenario=1806 date=1806-10-30 period=1 vp=250 verdict=\"France has won a decisive victory!\" hash=9f6d30e21e2848d4",
+     594, "3674132477 273124", "3674132477 273124"},
     {"Scharn", "Scharn", "--france computer --prussia computer --seed 1806",
-     "result: scenario=Scharn date=1806-10-30 period=1 vp=162 verdict=\"France has won a decisive victory!\" hash=6db5456e5539ace4",
-     594, "1417305844 273124", "1417305844 273124"},
+     "result: scenario=Scharn date=1806-10-30 period=1 vp=86 verdict=\"France has won the campaign!\" hash=f465940334a14584",
+     594, "728676490 273124", "728676490 273124"},
     {"Campaign1806FullFogPersonAsFrance", "1806",
      "--france human --prussia computer --fog-france 3 --fog-prussia 3 --seed 1806",
-     "result: scenario=1806 date=1806-10-30 period=1 vp=-81 verdict=\"The Fourth Coalition has won a marginal victory.\" hash=26a711ffd3ce507d",
-     594, "-", "287757156 273124"},
+     "result: scenario=1806 date=1806-10-30 period=1 vp=-19 verdict=\"The campaign is still in doubt\" hash=5c968e0b3f943859",
+     594, "-", "3991926026 273124"},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 // Division decisions and division movement by day and by night.
 #include <gtest/gtest.h>
 
+#include "engine/hex.h"
 #include "operations/divisions.h"
 #include "tests/operations/ops_fixture.h"
 
@@ -102,6 +103,7 @@ TEST_F(DivisionTest, NothingToDoIsNoAction) {
 }
 
 TEST_F(DivisionTest, AdjacentEnemyCountsTwoHexesAwayWithoutARoad) {
+    v->Posture = kPostureEngage;
     testing::PlaceDiv(*g, 2, kPrussia, 10, 11);
     {
         Dice dice(*g, {{5, 1}});   // no contact dice: only the morale die
@@ -118,9 +120,9 @@ TEST_F(DivisionTest, AdjacentEnemyCountsTwoHexesAwayWithoutARoad) {
 }
 
 // Beside an enemy (a road leads to it), out of contact: a worn-out division
-// (wounded and stragglers more than twice its strength) or an exhausted one
-// (fatigue 12) leaves the line and marches away; one short of either stays
-// and attacks.  Its quality of 10 keeps the hex's friendly quality above 0
+// in Engage (wounded and stragglers more than twice its strength) or an
+// exhausted one (fatigue 12) leaves the line and marches away; one short of
+// either stays and attacks.  Its quality of 10 keeps the hex's friendly quality above 0
 // at fatigue 12, so that only the fatigue sends it away.
 TEST_F(DivisionTest, WornOutOrExhaustedDivisionLeavesTheLine) {
     struct Case {
@@ -137,6 +139,7 @@ TEST_F(DivisionTest, WornOutOrExhaustedDivisionLeavesTheLine) {
     testing::PlaceDiv(*g, 2, kPrussia, 10, 11);
     cell(*g, 10, 10).Road[3] = 1;
     v->Quality = 10;
+    v->Posture = kPostureEngage;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         v->Wounded = static_cast<u16>(c.wounded);
@@ -488,6 +491,111 @@ TEST_F(DivisionTest, AttackStepsAlongTheRoadTowardTheStrongestEnemy) {
     EXPECT_EQ(+v->Y, 9);   // 7 + 2 beats 8
     EXPECT_EQ(+v->Fatigue, 2);
     EXPECT_EQ(v->MoveDelay, 1);   // 0 + 2 - 1 for artillery
+}
+
+// Lays a road across the hexside of (x, y) in direction dir, on both hexes.
+void RoadAcross(Game& g, int x, int y, int dir) {
+    int nx = 0, ny = 0;
+    Neighbour(x, y, dir, nx, ny);
+    cell(g, x, y).Road[dir - 1] = 1;
+    cell(g, nx, ny).Road[OppositeDirection(dir) - 1] = 1;
+}
+
+// An enemy beside a division counts as one hex away only where a road
+// crosses the hexside between them.  From an odd and an even column, with
+// the enemy on each of the six hexsides and a road on that hexside alone, or
+// on the five others only: a division in Engage with nothing else to do
+// attacks exactly when the road joins them, and its attack then steps into
+// the enemy's hex; otherwise it stays where it is.
+TEST(DivisionDecision, AdjacentEnemyIsNearOnlyAcrossTheRoadThatJoinsThem) {
+    const char* names[] = {"", "north", "north-east", "south-east", "south", "south-west", "north-west"};
+    u32 seed = 1;
+    for (const int x : {11, 10})
+        for (int dir = 1; dir <= 6; ++dir)
+            for (const bool joined : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << (x & 1 ? "odd" : "even") << " column, enemy to the "
+                                                  << names[dir] << (joined ? ", the road joins them"
+                                                                           : ", roads on the other hexsides"));
+                auto g = testing::MakeFixtureGame();
+                g->rng.SetSeed(seed++);
+                TDivisionRec& v = testing::PlaceDiv(*g, 1, kFrance, x, 10);
+                v.Morale = 4;
+                v.Posture = kPostureEngage;
+                int ex = 0, ey = 0;
+                Neighbour(x, 10, dir, ex, ey);
+                testing::PlaceDiv(*g, 2, kPrussia, ex, ey);
+                for (int side = 1; side <= 6; ++side)
+                    if ((side == dir) == joined) RoadAcross(*g, x, 10, side);
+                MoveDivision(*g, 1);
+                EXPECT_EQ(v.Action == kAttack, joined);
+                if (joined) {
+                    EXPECT_EQ(+v.X, ex);
+                    EXPECT_EQ(+v.Y, ey);
+                } else {
+                    EXPECT_EQ(+v.X, x);
+                    EXPECT_EQ(+v.Y, 10);
+                }
+            }
+}
+
+// Beside an enemy a road leads to, out of contact: only a division in
+// Engage chooses to attack, and its attack reaches the enemy.  In Hold or
+// Fallback it would not carry an attack out: it rests where it stands, or
+// marches on when it has an objective elsewhere.  A division in contact
+// (sharing its hex with the enemy) attacks whatever its posture, and fights
+// where it stands.  Each case is played on several seeds.
+TEST(DivisionDecision, OnlyADivisionInEngageChoosesToAttackTheEnemyBesideIt) {
+    struct Case {
+        const char* what;
+        int posture;
+        bool objective, contact;
+        bool attacks, marches;
+    };
+    const Case cases[] = {
+        {"Engage", kPostureEngage, false, false, true, false},
+        {"Engage, with an objective", kPostureEngage, true, false, true, false},
+        {"Hold", kPostureDefend, false, false, false, false},
+        {"Hold, with an objective", kPostureDefend, true, false, false, true},
+        {"Fallback", kPostureFallback, false, false, false, false},
+        {"Fallback, with an objective", kPostureFallback, true, false, false, true},
+        {"Hold, in contact", kPostureDefend, false, true, true, false},
+    };
+    for (const Case& c : cases)
+        for (u32 seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", seed " << seed);
+            auto g = testing::MakeFixtureGame();
+            g->rng.SetSeed(seed);
+            TDivisionRec& v = testing::PlaceDiv(*g, 1, kFrance, 10, 10);
+            v.Morale = 4;
+            v.Posture = static_cast<u8>(c.posture);
+            testing::RoadDown(*g, 10, 10, 20);
+            testing::PlaceDiv(*g, 2, kPrussia, 10, 11);   // one hex south, on the road
+            if (c.contact) {
+                testing::PlaceDiv(*g, 3, kPrussia, 10, 10);
+                v.InContact = 1;
+            }
+            if (c.objective) {
+                v.ObjectiveX = 10;
+                v.ObjectiveY = 5;
+                testing::RoadDown(*g, 10, 5, 10);
+            }
+            MoveDivision(*g, 1);
+            EXPECT_EQ(v.Action == kAttack, c.attacks);
+            EXPECT_EQ(v.Action == kMarch, c.marches);
+            if (v.Action == kAttack) {
+                // The attack reached an enemy: it stepped into the enemy's
+                // hex, or stands in one with the enemy there.
+                const bool withEnemy = (v.X == 10 && v.Y == 11) || c.contact;
+                EXPECT_TRUE(withEnemy) << "at " << v.X << "," << v.Y;
+                if (c.contact) {
+                    EXPECT_EQ(+v.Y, 10);
+                }
+            } else if (v.Action == kMarch) {
+                EXPECT_EQ(+v.Y, 9);   // one step on toward the objective
+            } else {
+                EXPECT_EQ(+v.Y, 10);
+            }
+        }
 }
 
 }  // namespace

@@ -311,6 +311,45 @@ TEST(ScenarioCompiler, MalformedSourcesAreRefusedWithTheirPlace) {
     for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("malformed"));
 }
 
+// A name or key that holds a byte printing nothing is quoted with that byte
+// named as the hex layers name theirs, never raw: a message shows what the
+// source holds.
+TEST(ScenarioCompiler, AQuotedNameShowsEachByteThatPrintsNothingByItsValue) {
+    const Malformed cases[] = {
+        {"a NUL in the scenario's name", "jena.toml", "name = \"Jena\"", "name = \"Je\\u0000na\"", "jena.toml",
+         "\"Je\\u0000na\"", "ScenarioName \"Je\" + the byte 0x00 + \"na\" must be letters and digits only"},
+        {"a tab and a bell in a leader's name", "forces.toml", "leader = \"Soult\"", "leader = \"So\\tu\\u0007lt\"",
+         "forces.toml", "\"So\\tu\\u0007lt\"",
+         "unknown leader \"So\" + the byte 0x09 + \"u\" + the byte 0x07 + \"lt\""},
+        {"a DEL and a C1 control in a name too long", "forces.toml", "name = \"Morand\"",
+         "name = \"Morand\\u007f\\u0085 the Unstoppable\"", "forces.toml", "\"Morand\\u007f",
+         "\"Morand\" + the byte 0x7F + the byte 0x85 + \" the Unstoppable\" is 24 bytes long, at most 21 fit"},
+        {"an escape in an unknown key", "forces.toml", "name = \"Davout\"\n",
+         "name = \"Davout\"\n\"sal\\u001bary\" = 3\n", "forces.toml", "\"sal\\u001bary\" = 3",
+         "unknown key \"sal\" + the byte 0x1B + \"ary\""},
+        {"a NUL in a town's name, beside a letter of Latin-1", "1806.toml", "at = \"K\u00fcstrin\"",
+         "at = \"K\u00fcs\\u0000trin\"", "1806.toml", "\"K\u00fcs\\u0000trin\"",
+         "unknown town \"K\u00fcs\" + the byte 0x00 + \"trin\""},
+    };
+    for (const Malformed& c : cases) ExpectRefused(c, CopyOfSources("quoted-bytes"));
+
+    const struct {
+        std::string text, quoted;
+    } texts[] = {
+        {"Jena", "\"Jena\""},
+        {"", "\"\""},
+        {std::string(1, '\0'), "the byte 0x00"},
+        {std::string("Je\0na", 5), "\"Je\" + the byte 0x00 + \"na\""},
+        {"\x01\x1f", "the byte 0x01 + the byte 0x1F"},
+        {"a\x7f", "\"a\" + the byte 0x7F"},
+        {"R\xc3\xbc" "chel", "\"R\xc3\xbc" "chel\""},
+        {"\xc2\x85", "the byte 0x85"},
+        {"\xc2\xa0x", "\"\xc2\xa0x\""},
+        {"x\xff", "\"x\" + the byte 0xFF"},
+    };
+    for (const auto& t : texts) EXPECT_EQ(sc::QuotedText(t.text), t.quoted) << t.quoted;
+}
+
 // A hex layer with a map line missing, repeated or with no lines at all is
 // refused at the line where the rows go wrong, saying so, rather than as
 // bad characters at the hexes that follow.

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +21,7 @@
 #include "engine/filestore.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
+#include "tests/support/campaign_runner.h"
 #include "tests/ui/qt_support.h"
 #include "engine/headless_frontend.h"
 #include "engine/headless_game.h"
@@ -45,7 +47,9 @@ const char* const kData = KORVANNE_DATA_DIR;
 // against the computer, files read from the data folder and written into a
 // folder of its own.
 struct WindowGame {
-    explicit WindowGame(int fog = kFogEnemy, bool deploy = false) : frontend(QString::fromLatin1(kData)) {
+    // The window's pictures come from artDir.
+    explicit WindowGame(int fog = kFogEnemy, bool deploy = false, QString artDir = QString::fromLatin1(kData))
+        : frontend(QString::fromLatin1(kData)) {
         TestApp();
         store = std::make_unique<LayeredFileStore>(kData, work.path().toStdString());
         game = std::make_unique<Game>();
@@ -69,7 +73,7 @@ struct WindowGame {
         });
         InstallPhaseDriver(g);
         MainWindowCreated(g);
-        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, QString::fromLatin1(kData));
+        window = std::make_unique<KorvanneWindow>(g, frontend, *scheduler, artDir);
         frontend.SetWindow(window.get());
         window->announcementTickMs = 5;
     }
@@ -262,7 +266,8 @@ TEST(Window, TheDeploymentPhaseShowsEndOrdersAndThenTheToolbar) {
 
 // What stands under a picture's name and is no picture file of a
 // picture's size (a folder, a pipe, a sparse file of gigabytes) is never
-// opened: the drawn pictures stand in, and nothing waits on it.
+// opened: the drawn pictures stand in, nothing waits on it, and each is
+// named to the player.
 TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
     TestApp();
     const testing::TestFolder dir;
@@ -280,12 +285,66 @@ TEST(Window, PictureNamesThatAreNoPictureFilesAreDrawnInstead) {
     }
     auto g = MakeHeadlessGame();
     const Art art = LoadArt(*g, dir.path());
+    // Each picture's file is named to the player once; the index of the
+    // plates is no picture, and the plates' order stands in for it.
+    std::vector<std::string> named;
+    for (const std::string& r : art.refused) named.push_back(r.substr(0, r.find(' ', 12)));
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> pictures;
+    for (const char* f : folders) pictures.push_back(std::string("The picture ") + f);
+    for (const char* f : pipes)
+        if (std::string(f) != art::kTownNamesIndexFile) pictures.push_back(std::string("The picture ") + f);
+    for (const char* f : huge) pictures.push_back(std::string("The picture ") + f);
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(named, pictures);
     EXPECT_FALSE(art.mapFromFile);
     EXPECT_FALSE(art.jumpFromFile);
     EXPECT_EQ(art.listsFromFile, 0);
     EXPECT_FALSE(art.map.isNull());
     EXPECT_TRUE(art.toolbar.empty());
     EXPECT_TRUE(art.settingsBack.isNull());
+}
+
+// A picture of the data folder that does not fit its use is told to the
+// player in the window's message box once the window is on the screen, over
+// the map the game drew in its place, and the game goes on with it.
+TEST(Window, ARefusedPictureIsToldOverTheDrawnMapAndTheGameGoesOn) {
+    TestApp();
+    const std::filesystem::path art = testing::TestWorkSubDir("ui", "art");
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::darkGreen);
+    ASSERT_TRUE(small.save(QString::fromStdString((art / art::kMapFile).string()), "BMP"));
+    WindowGame w(kFogEnemy, false, QString::fromStdString(art.string()));
+    ASSERT_TRUE(w.ready);
+    Game& g = *w.game;
+    const QImage drawn = DrawMapPicture(g);
+    EXPECT_FALSE(w.window->art().mapFromFile);
+    EXPECT_TRUE(w.window->art().map == drawn);
+
+    QString shown;
+    double drawnUnderTheBox = 0;
+    WhenShown(w.window.get(), "TMsgDialog", [&](QWidget* box) {
+        shown = box->findChild<QLabel*>(QStringLiteral("MsgTxt"))->text();
+        // The share of the view's pixels that are the drawn map's (the
+        // counters cover the rest).
+        const QImage& view = w.window->BackBuffer();
+        const int sx = (g.vars.ViewCol - 1) * 82, sy = (g.vars.ViewRow - 1) * 94;
+        long same = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                same += (view.pixel(x, y) & 0xFFFFFF) == (drawn.pixel(sx + x, sy + y) & 0xFFFFFF) ? 1 : 0;
+        drawnUnderTheBox = static_cast<double>(same) / (view.width() * view.height());
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.toStdString(),
+              "The picture map.bmp is 10 x 10 pixels, where 3594 x 3055 are needed: the game draws its own map.");
+    EXPECT_GT(drawnUnderTheBox, 0.5);
+    // The game goes on: its Orders Phase is open and its first order ends it.
+    EXPECT_EQ(g.vars.Phase, kPhaseOrders);
+    QTest::mouseClick(w.Find<QWidget>("EndOrdersBtn"), Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return g.vars.Phase != kPhaseOrders; }));
 }
 
 // The guest of a network game with "Free Deployment": while France deploys

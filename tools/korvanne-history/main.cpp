@@ -1,7 +1,8 @@
 // korvanne-history SOURCE OUTDIR: compiles one scenario's starting plan rows
 // (SOURCE is NAME.plans) into the history files NAMEF.his and NAMEC.his in
-// OUTDIR.  Both files hold the same block: empty slots and the rows of both
-// sides.
+// OUTDIR, which is made first with the folders above it that are missing.
+// Both files hold the same block: empty slots and the rows of both sides.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -31,11 +32,20 @@ int main(int argc, char** argv) {
         std::cerr << source.string() << ": " << error << "\n";
         return 1;
     }
-    korvanne::DirectoryFileStore out(argv[2]);
+    const std::filesystem::path outDir = argv[2];
+    std::error_code made;
+    std::filesystem::create_directories(outDir, made);
+    if (made || !std::filesystem::is_directory(outDir)) {
+        std::string why = made ? made.message() : "it is there and is not a folder";
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        std::cerr << outDir.string() << ": the output folder cannot be made: " << why << "\n";
+        return 1;
+    }
+    korvanne::DirectoryFileStore out(outDir.string());
     const std::string stem = source.stem().string();
     for (const char* suffix : {"F.his", "C.his"}) {
         if (!out.Write(stem + suffix, block.get(), sizeof *block, error)) {
-            std::cerr << stem << suffix << ": " << error << "\n";
+            std::cerr << (outDir / (stem + suffix)).string() << ": " << error << "\n";
             return 1;
         }
     }

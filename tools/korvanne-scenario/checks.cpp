@@ -136,7 +136,7 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
     int townAt[kMapCols + 1][kMapRows + 1] = {};
     for (int i = 1; i <= kTowns; ++i) {
         const TTownRec& r = s.Towns[i - 1];
-        const std::string what = "town " + std::to_string(i) + " \"" + FromLatin1(r.Name.Str()) + "\": ";
+        const std::string what = "town " + std::to_string(i) + " " + QuotedText(FromLatin1(r.Name.Str())) + ": ";
         auto fail = [&](const std::string& field, const std::string& msg) {
             d.Error(o.Find("town", i, field), what + field + " " + msg);
         };
@@ -224,7 +224,7 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
             if (v.Side && v.Corps == k) ++divisionsOf[k];
     for (int k = 1; k <= kCorps; ++k) {
         const TCorpsRec& c = s.Corps[k - 1];
-        const std::string what = "corps " + std::to_string(k) + " \"" + FromLatin1(c.Name.Str()) + "\": ";
+        const std::string what = "corps " + std::to_string(k) + " " + QuotedText(FromLatin1(c.Name.Str())) + ": ";
         auto fail = [&](const std::string& field, const std::string& msg) {
             d.Error(o.Find("corps", k, field), what + field + " " + msg);
         };
@@ -264,7 +264,7 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
     int strengthAt[kMapCols + 1][kMapRows + 1] = {};
     for (int i = 1; i <= kDivisions; ++i) {
         const TDivisionRec& v = s.Divisions[i - 1];
-        const std::string what = "division " + std::to_string(i) + " \"" + FromLatin1(v.Name.Str()) + "\": ";
+        const std::string what = "division " + std::to_string(i) + " " + QuotedText(FromLatin1(v.Name.Str())) + ": ";
         auto fail = [&](const std::string& field, const std::string& msg) {
             d.Error(o.Find("division", i, field), what + field + " " + msg);
         };

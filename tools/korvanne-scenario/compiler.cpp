@@ -90,7 +90,7 @@ public:
     const toml::node* Node(const std::string& key, bool required) {
         seen_.insert(key);
         const toml::node* n = t_.get(key);
-        if (!n && required) Fail(Where(), "missing key \"" + key + "\"");
+        if (!n && required) Fail(Where(), "missing key " + QuotedText(key));
         return n;
     }
 
@@ -131,11 +131,11 @@ public:
         }
         std::string raw = *n->value<std::string>(), enc;
         if (!ToLatin1(raw, enc)) {
-            Fail(Where(*n), field + " \"" + raw + "\" has a character outside Latin-1");
+            Fail(Where(*n), field + " " + QuotedText(raw) + " has a character outside Latin-1");
             return std::nullopt;
         }
         if (enc.size() > maxBytes) {
-            Fail(Where(*n), field + " \"" + raw + "\" is " + std::to_string(enc.size()) +
+            Fail(Where(*n), field + " " + QuotedText(raw) + " is " + std::to_string(enc.size()) +
                                 " bytes long, at most " + std::to_string(maxBytes) + " fit");
             return std::nullopt;
         }
@@ -203,7 +203,7 @@ public:
     void Finish() {
         for (auto&& [k, v] : t_) {
             const std::string key(k.str());
-            if (!seen_.count(key)) d_.Error(At(file_.name, k.source()), what_ + ": unknown key \"" + key + "\"");
+            if (!seen_.count(key)) d_.Error(At(file_.name, k.source()), what_ + ": unknown key " + QuotedText(key));
         }
     }
 
@@ -242,15 +242,6 @@ struct Layer {
     char at[kMapCols + 1][kMapRows + 1] = {};
     Location where[kMapCols + 1][kMapRows + 1];
 };
-
-// A character of a layer as a message shows it: quoted when it is a
-// printable one, else as its byte.
-std::string CharacterText(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) return std::string("'") + c + "'";
-    static const char* const kDigits = "0123456789ABCDEF";
-    return std::string("the byte 0x") + kDigits[b >> 4] + kDigits[b & 15];
-}
 
 bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& allowed,
                Layer& layer, Diagnostics& d) {
@@ -314,7 +305,7 @@ bool ReadLayer(const fs::path& dir, const std::string& name, const std::string& 
             const char c = col < line.size() ? line[col] : ' ';
             if (allowed.find(c) == std::string::npos || c == ' ') {
                 d.Error(loc, "hex (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                                 CharacterText(c) + " is not one of \"" + allowed + "\"");
+                                 CharacterText(c) + " is not one of " + QuotedText(allowed));
                 ok = false;
                 continue;
             }
@@ -413,7 +404,7 @@ private:
     // no army a corps or a division may serve.
     int ArmyInGame(Reader& r, int army, const std::string& name) const {
         if (army <= kArmies) return army;
-        r.Fail(r.WhereKey("army"), "army \"" + name + "\" is past the 2 armies of the game");
+        r.Fail(r.WhereKey("army"), "army " + QuotedText(name) + " is past the 2 armies of the game");
         return 0;
     }
 
@@ -485,7 +476,7 @@ int Compiler::TownByName(Reader& r, const toml::node& n) {
     ToLatin1(*s, enc);
     for (const TownSrc& t : towns_)
         if (t.name == enc) return t.number;
-    r.Fail(r.Where(n), "unknown town \"" + *s + "\"");
+    r.Fail(r.Where(n), "unknown town " + QuotedText(*s));
     return 0;
 }
 
@@ -555,7 +546,7 @@ void Compiler::ReadGeography() {
         auto number = r.Int("number", 1, kTowns, std::nullopt);
         if (number) r.Rename("town " + std::to_string(*number));
         auto name = r.Text("name", 17, true, "Name");
-        if (name) r.Rename(r.What() + " \"" + FromLatin1(*name) + "\"");
+        if (name) r.Rename(r.What() + " " + QuotedText(FromLatin1(*name)));
         auto hex = r.HexKey("hex", true);
         auto size = r.Int("size", 0, 5, std::nullopt);
         auto beyond = r.Bool("beyond_elbe", false);
@@ -595,8 +586,8 @@ void Compiler::ReadGeography() {
             if (t.number == 0 || t.name.empty()) continue;
             if (auto it = names.find(t.name); it != names.end())
                 d_.Error(origins_.Find("town", t.number, "Name"),
-                         "town " + std::to_string(t.number) + ": Name \"" + FromLatin1(t.name) +
-                             "\" is also the name of town " + std::to_string(it->second));
+                         "town " + std::to_string(t.number) + ": Name " + QuotedText(FromLatin1(t.name)) +
+                             " is also the name of town " + std::to_string(it->second));
             else
                 names[t.name] = t.number;
         }
@@ -605,7 +596,7 @@ void Compiler::ReadGeography() {
     // Rivers: lists of hexsides "column,row DIRECTION".
     EachTable(root, "river", false, [&](const toml::table& t) {
         Reader r(*f, t, "river", d_);
-        if (auto name = r.Word("name", true)) r.Rename("river \"" + *name + "\"");
+        if (auto name = r.Word("name", true)) r.Rename("river " + QuotedText(*name));
         if (const toml::array* sides = r.Array("sides", true)) {
             for (const toml::node& n : *sides) {
                 auto s = n.value<std::string>();
@@ -620,7 +611,7 @@ void Compiler::ReadGeography() {
                 // The hex is checked before its neighbour is worked out.
                 const Hex other = OnMap(h) ? Neighbour(h, d) : Hex{0, 0};
                 if (!OnMap(h) || !OnMap(other)) {
-                    r.Fail(r.Where(n), "hexside \"" + *s + "\" leaves the map");
+                    r.Fail(r.Where(n), "hexside " + QuotedText(*s) + " leaves the map");
                     continue;
                 }
                 // Each hexside is kept by the cell that has it in directions 1..3.
@@ -637,7 +628,7 @@ void Compiler::ReadGeography() {
     // Roads: polylines of towns and hexes, drawn straight between points.
     EachTable(root, "road", false, [&](const toml::table& t) {
         Reader r(*f, t, "road", d_);
-        if (auto name = r.Word("name", false)) r.Rename("road \"" + *name + "\"");
+        if (auto name = r.Word("name", false)) r.Rename("road " + QuotedText(*name));
         auto cls = r.Int("class", 1, 2, std::nullopt);
         const toml::array* route = r.Array("route", true);
         r.Finish();
@@ -717,7 +708,7 @@ void Compiler::ReadForces() {
         if (side < 1 || side > 2) return 0;
         auto it = images[side].find(key);
         if (it == images[side].end()) {
-            r.Fail(n ? r.Where(*n) : r.Where(), "no picture \"" + key + "\" in images." +
+            r.Fail(n ? r.Where(*n) : r.Where(), "no picture " + QuotedText(key) + " in images." +
                                                     (side == 1 ? "france" : "prussia"));
             return 0;
         }
@@ -729,7 +720,7 @@ void Compiler::ReadForces() {
         const int index = static_cast<int>(leaderSrc_.size()) + 1;
         Reader r(*f, t, "leader " + std::to_string(index), d_);
         auto name = r.Text("name", 19, true, "Name");
-        if (name) r.Rename(r.What() + " \"" + FromLatin1(*name) + "\"");
+        if (name) r.Rename(r.What() + " " + QuotedText(FromLatin1(*name)));
         auto side = SideOf(r, "side", false, std::nullopt);
         auto group = r.Int("group", 0, 65535, std::nullopt);
         auto flag = r.Bool("better_command", false);
@@ -760,7 +751,7 @@ void Compiler::ReadForces() {
     auto unique = [&](std::vector<std::string>& names, const std::string& what, Reader& r,
                       const std::string& name) {
         if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end())
-            r.Fail(r.WhereKey("name"), "Name \"" + FromLatin1(name) + "\" is given to another " + what);
+            r.Fail(r.WhereKey("name"), "Name " + QuotedText(FromLatin1(name)) + " is given to another " + what);
         names.push_back(name);
     };
     {
@@ -769,8 +760,8 @@ void Compiler::ReadForces() {
             if (!leaderSrc_[i].name.empty() &&
                 std::find(seen.begin(), seen.end(), leaderSrc_[i].name) != seen.end())
                 d_.Error(origins_.Find("leader", static_cast<int>(i + 1), ""),
-                         "leader " + std::to_string(i + 1) + ": Name \"" + FromLatin1(leaderSrc_[i].name) +
-                             "\" is given to another leader");
+                         "leader " + std::to_string(i + 1) + ": Name " + QuotedText(FromLatin1(leaderSrc_[i].name)) +
+                             " is given to another leader");
             seen.push_back(leaderSrc_[i].name);
         }
     }
@@ -782,16 +773,16 @@ void Compiler::ReadForces() {
         if (s) ToLatin1(*s, enc);
         int idx = s ? FindIndex(leaderNames, enc) : 0;
         if (!idx) {
-            r.Fail(r.Where(*n), "unknown leader " + (s ? "\"" + *s + "\"" : std::string("(not a name)")));
+            r.Fail(r.Where(*n), "unknown leader " + (s ? QuotedText(*s) : std::string("(not a name)")));
             return 0;
         }
         if (idx > kLeaders) {
             // Only the first 19 leaders are in the game; the others are refused above.
-            r.Fail(r.Where(*n), "leader \"" + *s + "\" is past the 19 leaders of the game");
+            r.Fail(r.Where(*n), "leader " + QuotedText(*s) + " is past the 19 leaders of the game");
             return 0;
         }
         if (side && leaderSrc_[idx - 1].side && leaderSrc_[idx - 1].side != side)
-            r.Fail(r.Where(*n), "leader \"" + *s + "\" serves the other side");
+            r.Fail(r.Where(*n), "leader " + QuotedText(*s) + " serves the other side");
         return idx;
     };
 
@@ -801,7 +792,7 @@ void Compiler::ReadForces() {
         const int index = ++armyCount;
         Reader r(*f, t, "army " + std::to_string(index), d_);
         auto name = r.Text("name", 17, true, "Name");
-        if (name) r.Rename(r.What() + " \"" + FromLatin1(*name) + "\"");
+        if (name) r.Rename(r.What() + " " + QuotedText(FromLatin1(*name)));
         unique(armyNames, "army", r, name.value_or(""));
         auto side = SideOf(r, "side", false, std::nullopt);
         int leader = leaderRef(r, side.value_or(0));
@@ -841,7 +832,7 @@ void Compiler::ReadForces() {
             return;
         }
         auto name = r.Text("name", 4, true, "Name");
-        if (name) r.Rename(r.What() + " \"" + FromLatin1(*name) + "\"");
+        if (name) r.Rename(r.What() + " " + QuotedText(FromLatin1(*name)));
         unique(corpsNames, "corps", r, name.value_or(""));
         auto side = SideOf(r, "side", false, std::nullopt);
         int army = 0;
@@ -849,7 +840,7 @@ void Compiler::ReadForces() {
             std::string enc;
             ToLatin1(*a, enc);
             army = FindIndex(armyNames, enc);
-            if (!army) r.Fail(r.WhereKey("army"), "unknown army \"" + *a + "\"");
+            if (!army) r.Fail(r.WhereKey("army"), "unknown army " + QuotedText(*a));
             army = ArmyInGame(r, army, *a);
         }
         if (army && side && armies_[army - 1].Side != *side)
@@ -903,7 +894,7 @@ void Compiler::ReadForces() {
             return;
         }
         auto name = r.Text("name", 21, true, "Name");
-        if (name) r.Rename(r.What() + " \"" + FromLatin1(*name) + "\"");
+        if (name) r.Rename(r.What() + " " + QuotedText(FromLatin1(*name)));
         unique(divisionNames, "division", r, name.value_or(""));
         int corps = 0, army = 0, side = 0;
         if (r.Has("corps")) {
@@ -914,10 +905,10 @@ void Compiler::ReadForces() {
                 if (!corpsSrc_[i].unused && corpsSrc_[i].name == enc) corps = static_cast<int>(i + 1);
             if (corps > kCorps) {
                 // Only the first 18 corps are in the game; the others are refused above.
-                r.Fail(r.WhereKey("corps"), "corps \"" + c.value_or("") + "\" is past the 18 corps of the game");
+                r.Fail(r.WhereKey("corps"), "corps " + QuotedText(c.value_or("")) + " is past the 18 corps of the game");
                 corps = 0;
             }
-            if (!corps) r.Fail(r.WhereKey("corps"), "unknown corps \"" + c.value_or("") + "\"");
+            if (!corps) r.Fail(r.WhereKey("corps"), "unknown corps " + QuotedText(c.value_or("")));
             else {
                 side = corpsSrc_[corps - 1].side;
                 army = corpsSrc_[corps - 1].army;
@@ -926,7 +917,7 @@ void Compiler::ReadForces() {
             std::string enc;
             ToLatin1(*a, enc);
             army = FindIndex(armyNames, enc);
-            if (!army) r.Fail(r.WhereKey("army"), "unknown army \"" + *a + "\"");
+            if (!army) r.Fail(r.WhereKey("army"), "unknown army " + QuotedText(*a));
             army = ArmyInGame(r, army, *a);
             if (army) side = armies_[army - 1].Side;
         } else {
@@ -951,7 +942,7 @@ void Compiler::ReadForces() {
             if (!n) {
                 auto it = images[side >= 1 && side <= 2 ? side : 0].find(kind);
                 if (side >= 1 && side <= 2 && it == images[side].end())
-                    r.Fail(r.Where(), "no picture \"" + kind + "\" in images");
+                    r.Fail(r.Where(), "no picture " + QuotedText(kind) + " in images");
                 else if (side >= 1 && side <= 2)
                     img = it->second;
             } else {
@@ -1008,8 +999,8 @@ void Compiler::BuildScenario(const std::string& file) {
     auto stem = root.Text("name", 79, true, "ScenarioName");
     // The name is the stem of the scenario's files and of its history files.
     if (stem && !IsScenarioName(*stem)) {
-        root.Fail(root.WhereKey("name"), "ScenarioName \"" + FromLatin1(*stem) +
-                                             "\" must be letters and digits only");
+        root.Fail(root.WhereKey("name"), "ScenarioName " + QuotedText(FromLatin1(*stem)) +
+                                             " must be letters and digits only");
         stem.reset();
     }
     auto kind = root.Int("kind", 1, 3, std::nullopt);
@@ -1098,7 +1089,7 @@ void Compiler::BuildScenario(const std::string& file) {
     EachTable(root, "town", true, [&](const toml::table& t) {
         Reader r(*f, t, "town", d_);
         const int n = TownRef(r, "name", true);
-        if (n) r.Rename("town " + std::to_string(n) + " \"" + FromLatin1(towns_[n - 1].name) + "\"");
+        if (n) r.Rename("town " + std::to_string(n) + " " + QuotedText(FromLatin1(towns_[n - 1].name)));
         auto owner = SideOf(r, "owner", true, std::nullopt);
         auto value = r.Int("value", 0, 50, 0L);
         auto supplies = r.Int("supplies", 0, 2000, 0L);
@@ -1124,8 +1115,8 @@ void Compiler::BuildScenario(const std::string& file) {
     });
     for (int i = 1; i <= kTowns; ++i)
         if (!given[i] && !towns_[i - 1].name.empty())
-            root.Fail(root.WhereKey("town"), "town " + std::to_string(i) + " \"" +
-                                                 FromLatin1(towns_[i - 1].name) + "\" has no owner here");
+            root.Fail(root.WhereKey("town"), "town " + std::to_string(i) + " " +
+                                                 QuotedText(FromLatin1(towns_[i - 1].name)) + " has no owner here");
 
     // Leaders and forces as the order of battle gives them.
     std::memcpy(s.Leaders, leaders_, sizeof(leaders_));
@@ -1154,8 +1145,8 @@ void Compiler::BuildScenario(const std::string& file) {
             ToLatin1(*name, enc);
             for (int i = 0; i < kArmies; ++i)
                 if (armies_[i].Name.Str() == enc) index = i + 1;
-            if (!index) r.Fail(r.WhereKey("name"), "unknown army \"" + *name + "\"");
-            else r.Rename("army " + std::to_string(index) + " \"" + *name + "\"");
+            if (!index) r.Fail(r.WhereKey("name"), "unknown army " + QuotedText(*name));
+            else r.Rename("army " + std::to_string(index) + " " + QuotedText(*name));
         }
         auto hex = hexOrTown(r, "at");
         auto base = hexOrTown(r, "base");
@@ -1198,8 +1189,8 @@ void Compiler::BuildScenario(const std::string& file) {
             ToLatin1(*name, enc);
             for (std::size_t i = 0; i < corpsSrc_.size(); ++i)
                 if (!corpsSrc_[i].unused && corpsSrc_[i].name == enc) index = static_cast<int>(i + 1);
-            if (!index) r.Fail(r.WhereKey("name"), "unknown corps \"" + *name + "\"");
-            else r.Rename("corps " + std::to_string(index) + " \"" + *name + "\"");
+            if (!index) r.Fail(r.WhereKey("name"), "unknown corps " + QuotedText(*name));
+            else r.Rename("corps " + std::to_string(index) + " " + QuotedText(*name));
         }
         auto hex = hexOrTown(r, "at");
         auto arrival = r.Int("arrival", 0, 253, 0L);
@@ -1244,8 +1235,8 @@ void Compiler::BuildScenario(const std::string& file) {
     });
     for (int i = 1; i <= kCorps; ++i)
         if (!corpsGiven[i] && !corpsSrc_.empty() && i <= static_cast<int>(corpsSrc_.size()) && !corpsSrc_[i - 1].unused)
-            root.Fail(root.WhereKey("corps"), "corps " + std::to_string(i) + " \"" + FromLatin1(corpsSrc_[i - 1].name) +
-                                                  "\" is not deployed");
+            root.Fail(root.WhereKey("corps"), "corps " + std::to_string(i) + " " + QuotedText(FromLatin1(corpsSrc_[i - 1].name)) +
+                                                  " is not deployed");
 
     // Divisions placed apart from their corps, and the army reserve.
     EachTable(root, "division", false, [&](const toml::table& t) {
@@ -1256,8 +1247,8 @@ void Compiler::BuildScenario(const std::string& file) {
             ToLatin1(*name, enc);
             for (std::size_t i = 0; i < divisionSrc_.size(); ++i)
                 if (!divisionSrc_[i].unused && divisionSrc_[i].name == enc) index = static_cast<int>(i + 1);
-            if (!index) r.Fail(r.WhereKey("name"), "unknown division \"" + *name + "\"");
-            else r.Rename("division " + std::to_string(index) + " \"" + *name + "\"");
+            if (!index) r.Fail(r.WhereKey("name"), "unknown division " + QuotedText(*name));
+            else r.Rename("division " + std::to_string(index) + " " + QuotedText(*name));
         }
         auto hex = hexOrTown(r, "at");
         r.Finish();
@@ -1405,7 +1396,7 @@ std::vector<Image> Compiler::Run() {
     std::set<std::string> stems;
     for (BuiltScenario& b : built_) {
         if (!stems.insert(LowerCase(b.stem)).second) {
-            d_.Error({"scenarios.toml", 1, 1}, "two scenarios are named \"" + b.stem + "\"");
+            d_.Error({"scenarios.toml", 1, 1}, "two scenarios are named " + QuotedText(b.stem));
             return {};
         }
         const unsigned char* ps = reinterpret_cast<const unsigned char*>(b.state.get());
@@ -1438,7 +1429,7 @@ bool Build(const fs::path& sourceDir, const fs::path& outDir, Diagnostics& diag)
     for (const Image& i : images) {
         // Only into the output folder.
         if (!IsPlainFileName(i.name)) {
-            diag.Error({sourceDir.string(), 1, 1}, "image \"" + i.name + "\" is not a file name of the output folder");
+            diag.Error({sourceDir.string(), 1, 1}, "image " + QuotedText(i.name) + " is not a file name of the output folder");
             return false;
         }
         files.push_back({i.name, i.bytes.data(), i.bytes.size()});

@@ -223,7 +223,7 @@ public:
             const Location at = At(file_, v.source());
             const std::string what = record + (index ? " " + std::to_string(index) : std::string()) + ": ";
             if (!f) {
-                d_.Error(At(file_, k.source()), what + "unknown key \"" + key + "\"");
+                d_.Error(At(file_, k.source()), what + "unknown key " + QuotedText(key));
                 continue;
             }
             Note(record, index, key, at);
@@ -275,7 +275,7 @@ public:
                 return;
             }
             if (enc.size() > f.capacity) {
-                d_.Error(at, what + f.name + " \"" + *s + "\" is " + std::to_string(enc.size()) +
+                d_.Error(at, what + f.name + " " + QuotedText(*s) + " is " + std::to_string(enc.size()) +
                                  " bytes long, at most " + std::to_string(f.capacity) + " fit");
                 return;
             }
@@ -354,8 +354,8 @@ public:
                 const Location at{file_, lineNo, static_cast<int>(col) + 1};
                 if (c == '?') continue;   // an out-of-range value, given by the cell itself
                 if (v == std::string::npos || c == ' ') {
-                    d_.Error(at, key + ": hex (" + std::to_string(x) + ", " + std::to_string(y) + ") has '" +
-                                     std::string(1, c) + "', not one of \"" + chars + "\"");
+                    d_.Error(at, key + ": hex (" + std::to_string(x) + ", " + std::to_string(y) + ") has " +
+                                     CharacterText(c) + ", not one of " + QuotedText(chars));
                     continue;
                 }
                 TMapCell& cell = m.Cells[x - 1][y - 1];
@@ -404,7 +404,7 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
         // plain name inside the output folder.
         if (!IsPlainFileName(img)) {
             diag.Error(At(name, root.get("image")->source()),
-                       "image \"" + img + "\" must be a file name without a folder");
+                       "image " + QuotedText(img) + " must be a file name without a folder");
             continue;
         }
         const std::string lower = LowerCase(img);
@@ -430,7 +430,7 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
             }
             for (auto&& [k, v] : root)
                 if (!known.count(std::string(k.str())))
-                    diag.Error(At(name, k.source()), "unknown key \"" + std::string(k.str()) + "\"");
+                    diag.Error(At(name, k.source()), "unknown key " + QuotedText(std::string(k.str())));
             Pending& pend = scenarios[stem];
             pend.stem = stem;
             pend.origins.fallback = origins.fallback;
@@ -463,7 +463,7 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
             for (auto&& [k, v] : root) {
                 const std::string key(k.str());
                 if (key != "image" && key != "terrain" && key != "control" && key != "cells")
-                    diag.Error(At(name, k.source()), "unknown key \"" + key + "\"");
+                    diag.Error(At(name, k.source()), "unknown key " + QuotedText(key));
             }
             CheckMap(*m, origins, diag);
             Pending& pend = scenarios[stem];
@@ -482,7 +482,7 @@ std::vector<Image> RebuildFromDumps(const fs::path& dir, Diagnostics& diag) {
             CheckConnections(*t, origins, diag);
             out.push_back({img, std::vector<unsigned char>(p, p + kConnectionBytes)});
         } else {
-            diag.Error(At(name, root.get("image")->source()), "image \"" + img + "\" is not a .KSD, .KSM or .KSC file");
+            diag.Error(At(name, root.get("image")->source()), "image " + QuotedText(img) + " is not a .KSD, .KSM or .KSC file");
         }
     }
     for (auto& [stem, p] : scenarios) {

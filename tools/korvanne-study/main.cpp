@@ -11,7 +11,9 @@
 //   marginal/campaign/decisive), wins of each side, median VP, Berlin held
 //   by France at the end, Berlin ever taken, the median furthest row a
 //   French division reached (row 1 is the north edge, Berlin is row 3),
-//   division-days of Prussia in the neutral land, and the history slots.
+//   the earliest and median day Berlin was first taken,
+//   division-days of Prussia in the neutral land, the history slots, and
+//   the computer's division-mornings in Attack with nothing to attack.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 
 #include "engine/filestore.h"
 #include "engine/headless_play.h"
+#include "engine/hex.h"
 #include "engine/history_buffer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
@@ -140,6 +143,11 @@ struct GameResult {
     int plan = 0;
     std::string weightsFr, weightsPr;   // every learned weight of the game's plan after the game
     int lossesFr = 0, lossesPr = 0, victoriesFr = 0, victoriesPr = 0;
+    // Mornings on which a computer division stood in Attack with nothing its
+    // attack could reach; of them, those not in Engage; the longest run of
+    // such mornings of one division.
+    int idleAttacks = 0, idleNotEngage = 0, idleLongest = 0;
+    std::vector<int> idleRun = std::vector<int>(kDivisions + 1, 0);
 };
 
 // A plan row's weights, stage by stage: attack,reinforce,hold,strike of
@@ -164,6 +172,38 @@ std::vector<bool> NeutralLand(const Game& g) {
     return n;
 }
 
+// The strength of the other side's active divisions on a hex, and whether
+// there is any.
+struct EnemyAt {
+    bool any = false;
+    long strength = 0;
+};
+EnemyAt EnemyOn(const Game& g, int x, int y, int s) {
+    EnemyAt n;
+    for (int e = 1; e <= kDivisions; ++e) {
+        const TDivisionRec& w = division(g, e);
+        if (!w.Active || w.Side == 0 || w.Side == s || w.X != x || w.Y != y) continue;
+        n.any = true;
+        n.strength += w.Strength;
+    }
+    return n;
+}
+
+// True when a division's Attack reaches nobody: no enemy shares its hex and
+// either it is not in Engage or no road leads from its hex to a hex holding
+// enemy strength (the attack step's own test).
+bool AttackReachesNobody(const Game& g, const TDivisionRec& v) {
+    if (EnemyOn(g, v.X, v.Y, v.Side).any) return false;
+    if (v.Posture != kPostureEngage) return true;
+    for (int dir = 1; dir <= 6; ++dir) {
+        if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
+        int nx = 0, ny = 0;
+        Neighbour(v.X, v.Y, dir, nx, ny);
+        if (nx >= 1 && nx <= 43 && ny >= 1 && ny <= 32 && EnemyOn(g, nx, ny, v.Side).strength > 0) return false;
+    }
+    return true;
+}
+
 void Sample(const Game& g, const std::vector<bool>& neutral, GameResult& r) {
     for (int d = 1; d <= kDivisions; ++d) {
         const TDivisionRec& v = division(g, d);
@@ -172,6 +212,23 @@ void Sample(const Game& g, const std::vector<bool>& neutral, GameResult& r) {
         if (x < 1 || x > 43 || y < 1 || y > 32) continue;
         if (v.Side == kFrance) r.furthestRow = std::min(r.furthestRow, y);
         if (v.Side == kPrussia && neutral[(x - 1) * 32 + (y - 1)]) ++r.neutralDays;
+    }
+}
+
+// At each Morning the divisions hold the decision they took in the night.
+void SampleIdleAttacks(const Game& g, GameResult& r) {
+    for (int d = 1; d <= kDivisions; ++d) {
+        const TDivisionRec& v = division(g, d);
+        int& run = r.idleRun[d];
+        const bool computer = (v.Side == kFrance || v.Side == kPrussia) && side(g, v.Side).Human == 0;
+        if (!computer || !v.Active || v.OffMap || v.X < 1 || v.X > 43 || v.Y < 1 || v.Y > 32 ||
+            v.Action != kAttack || !AttackReachesNobody(g, v)) {
+            run = 0;
+            continue;
+        }
+        ++r.idleAttacks;
+        if (v.Posture != kPostureEngage) ++r.idleNotEngage;
+        r.idleLongest = std::max(r.idleLongest, ++run);
     }
 }
 
@@ -196,7 +253,10 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
 
     const std::vector<bool> neutral = NeutralLand(g);
     HeadlessPlay play;
-    play.onNewDay = [&](Game& game) { Sample(game, neutral, r); };
+    play.onNewDay = [&](Game& game) {
+        Sample(game, neutral, r);
+        SampleIdleAttacks(game, r);
+    };
     const HeadlessStop stop = PlayHeadless(g, *g.ownedScheduler, play);
     Sample(g, neutral, r);
     r.finished = stop == HeadlessStop::GameOver || stop == HeadlessStop::EndDate;
@@ -263,11 +323,12 @@ int main(int argc, char** argv) {
         if (!o.quiet) {
             std::printf("seed %lu: vp=%d berlin=%s magdeburg=%s berlinday=%d elbeday=%d row=%d "
                         "neutral=%d slot=%d used=%d fr-attack=%d pr-hold=%d losses=%d/%d victories=%d/%d "
-                        "plan=%d weights-fr=%s weights-pr=%s verdict=\"%s\"%s\n",
+                        "idle-attacks=%d/%d longest=%d plan=%d weights-fr=%s weights-pr=%s verdict=\"%s\"%s\n",
                         r.seed, r.vp, r.berlinHeld ? "F" : "P", r.magdeburgHeld ? "F" : "P",
                         r.berlinDay, r.elbeDay, r.furthestRow, r.neutralDays, r.slot, r.slotsUsed,
                         r.frAttack, r.prHold, r.lossesFr, r.lossesPr, r.victoriesFr, r.victoriesPr,
-                        r.plan, r.weightsFr.c_str(), r.weightsPr.c_str(), r.verdict.c_str(), r.finished ? "" : " (not finished)");
+                        r.idleAttacks, r.idleNotEngage, r.idleLongest, r.plan, r.weightsFr.c_str(),
+                        r.weightsPr.c_str(), r.verdict.c_str(), r.finished ? "" : " (not finished)");
             std::fflush(stdout);
         }
         results.push_back(r);
@@ -276,7 +337,8 @@ int main(int argc, char** argv) {
     std::map<std::string, int> verdicts;
     int wins[3] = {0, 0, 0}, berlinHeld = 0, berlinTaken = 0, unfinished = 0, neutral = 0;
     int wrongVerdict = 0;   // the side that took Berlin and Magdeburg declared the loser
-    std::vector<int> vps, rows;
+    int idle = 0, idleNotEngage = 0, idleStuck = 0, idleLongest = 0;
+    std::vector<int> vps, rows, berlinDays;
     std::set<int> slots;
     int slotsUsed = 0;
     for (const GameResult& r : results) {
@@ -284,6 +346,7 @@ int main(int argc, char** argv) {
         ++wins[Winner(r.verdict)];
         berlinHeld += r.berlinHeld;
         berlinTaken += r.berlinDay != 0;
+        if (r.berlinDay != 0) berlinDays.push_back(r.berlinDay);
         unfinished += !r.finished;
         neutral += r.neutralDays;
         if (r.berlinHeld && r.magdeburgHeld && Winner(r.verdict) == kPrussia) ++wrongVerdict;
@@ -291,6 +354,10 @@ int main(int argc, char** argv) {
         rows.push_back(r.furthestRow);
         if (r.slot) slots.insert(r.slot);
         slotsUsed = std::max(slotsUsed, r.slotsUsed);
+        idle += r.idleAttacks;
+        idleNotEngage += r.idleNotEngage;
+        idleStuck += r.idleLongest >= 5;
+        idleLongest = std::max(idleLongest, r.idleLongest);
     }
     std::printf("set-up: %s france=%s prussia=%s fog=%d/%d %s\n", o.scenario.c_str(),
                 o.franceComputer ? "computer" : "idle", o.prussiaComputer ? "computer" : "idle",
@@ -300,8 +367,14 @@ int main(int argc, char** argv) {
     std::printf("France wins %d, Coalition wins %d, neither %d\n", wins[kFrance], wins[kPrussia], wins[0]);
     std::printf("median VP %.1f, Berlin held at the end %d, Berlin taken %d, median furthest French row %.1f\n",
                 Median(vps), berlinHeld, berlinTaken, Median(rows));
+    if (!berlinDays.empty())
+        std::printf("Berlin first taken on day %d at the earliest, %.1f in the median\n",
+                    *std::min_element(berlinDays.begin(), berlinDays.end()), Median(berlinDays));
     std::printf("Prussian division-days in neutral land %d; Berlin and Magdeburg taken but the Coalition declared the winner %d\n",
                 neutral, wrongVerdict);
     std::printf("history slots played %zu, slots holding a game %d\n", slots.size(), slotsUsed);
+    std::printf("computer division-mornings in Attack with nothing to attack %d (not in Engage %d); "
+                "games with a division so for 5 mornings or more %d, longest %d\n",
+                idle, idleNotEngage, idleStuck, idleLongest);
     return 0;
 }
