@@ -231,15 +231,41 @@ std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes) {
     return h;
 }
 
+namespace {
+
+// What the player is told of a history file that stands under its name but
+// cannot be read.
+std::string UnreadHistoryMessage(int s, const std::string& name, const std::string& error) {
+    return "The history file " + name + " " + error + ". " + (s == kFrance ? "France's" : "Prussia's") +
+           " computer opponent plays this game without the history in it; the file is left as it is, "
+           "and this game's learning is not kept.";
+}
+
+}  // namespace
+
 void LoadHistory(Game& g) {
     // A memory read anew from the files is written again at its first save.
     g.historyWritten.clear();
+    g.historyUnread.clear();
+    g.historyUnwritten.clear();
     std::unique_ptr<THistoryBuffer> block;
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (!ComputerRun(g, s)) continue;
         std::vector<u8> bytes;
         std::string error;
-        if (g.files == nullptr || !g.files->Read(HistoryFileName(g, s), kMaxHistoryFileBytes, bytes, error)) bytes.clear();
+        const std::string name = HistoryFileName(g, s);
+        // Nothing under the name is a first game: the memory starts empty
+        // and the file is made at the first save.  Anything else that
+        // cannot be read may hold a history this game cannot see, and it
+        // stays as it is.
+        if (g.files != nullptr && !name.empty() && !g.files->Read(name, kHistoryBytes, bytes, error)) {
+            bytes.clear();
+            if (error != kFileNotFound) {
+                std::string message = UnreadHistoryMessage(s, name, error);
+                if (g.frontend) g.frontend->ShowGameMessage(message);
+                g.historyUnread[name] = std::move(message);
+            }
+        }
         block = HistoryFromBytes(bytes);
     }
     if (!block) {
@@ -267,6 +293,9 @@ void SaveHistory(Game& g) {
         if (!ComputerRun(g, s)) continue;
         std::string error;
         const std::string name = HistoryFileName(g, s);
+        // A game of no scenario has no file; a file that could not be read
+        // keeps what it holds.
+        if (name.empty() || g.historyUnread.count(name) > 0) continue;
         auto written = g.historyWritten.find(name);
         if (written != g.historyWritten.end() && written->second.size() == sizeof(THistoryBuffer) &&
             std::memcmp(written->second.data(), block, sizeof(THistoryBuffer)) == 0)
@@ -274,8 +303,10 @@ void SaveHistory(Game& g) {
         if (!g.files->Write(name, block, sizeof(THistoryBuffer), error)) {
             if (written != g.historyWritten.end()) g.historyWritten.erase(written);
             if (g.frontend) g.frontend->SetLabel(Label::MessageText, name + ": " + error);
+            g.historyUnwritten[name] = error;
             continue;
         }
+        g.historyUnwritten.erase(name);
         g.historyWritten[name].assign(block, block + sizeof(THistoryBuffer));
     }
 }

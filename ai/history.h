@@ -26,22 +26,24 @@ std::string HistoryFileName(const Game& g, int side);
 // Reads the files of the computer-run sides (France first, Prussia last, so
 // Prussia's is the memory when both are computer-run) into a fresh block and
 // takes the least used slot as the current one while a slot is empty, and
-// keeps the slot of the game saved last once every slot holds one.  A missing or unreadable
-// file gives an empty memory and a short one reads as zeros past its end.
-// With neither side computer-run no memory is held.
+// keeps the slot of the game saved last once every slot holds one.  A
+// missing file gives an empty memory, a short one reads as zeros past its
+// end and a long one is read up to the block's size.  A file that stands
+// under its name but cannot be read (a folder, a pipe, a device, a file
+// the player may not read, a disk error) is read as a missing one would
+// be; the player is told (a game message), and the file is never written
+// by this game (Game::historyUnread).  With neither side computer-run no
+// memory is held.
 void LoadHistory(Game& g);
-// The longest file taken as a history file: a longer one is read only up
-// to its block, and a file of more than this is none of the game's and
-// leaves the memory empty, unread.
-inline constexpr std::size_t kMaxHistoryFileBytes = std::size_t{1} << 20;
 // The block as a file's bytes give it: at most 273124 bytes, zeros past the
 // end, every value brought into its range.
 std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes);
 // Brings every value of a memory read from a file into its range.
 void ValidateHistory(THistoryBuffer& h);
 // Writes the whole block to the file of each computer-run side, France
-// first.  A failed write is shown on the status line and leaves the old
-// file whole.
+// first, but for a file that could not be read.  A failed write is shown on
+// the status line, leaves the old file whole and is kept in
+// Game::historyUnwritten until a later write of that file succeeds.
 void SaveHistory(Game& g);
 void FreeHistory(Game& g);
 

@@ -14,8 +14,8 @@ namespace korvanne {
 namespace {
 
 // Reads a file into the start of a zero-filled block.  A file shorter than
-// what the game writes is refused, and so is one longer than the block: no
-// file of the game is longer, and a longer one is never read at all.
+// what the game writes is refused; a longer one is read up to the block's
+// size, and what lies beyond is never read.
 FileResult ReadBlock(FileStore& files, const FileName& name, void* block, std::size_t blockSize,
                      std::size_t minimum) {
     std::vector<u8> bytes;
@@ -61,20 +61,27 @@ std::string StemRefusal(const FileName& stem) {
     return {};
 }
 
+std::string SaveNameRefusal(const FileName& stem) {
+    std::string refusal = StemRefusal(stem);
+    if (refusal.empty() && IsScenarioStem(stem.name))
+        refusal = "\"" + stem.name + "\" is one of the game's scenarios.";
+    return refusal;
+}
+
 std::string MapFileFor(std::string_view stateFileName) {
     std::string name(stateFileName);
     name.resize(name.size() >= 3 ? name.size() - 3 : 0);
     return name + "KSM";
 }
 
-FileResult WriteGameFiles(Game& g, const FileName& stem) {
+FileResult WriteGameFiles(Game& g, const FileName& stem, const FileName& connectionFile) {
     // The whole table: a file of the first 11999 bytes only would lose the
     // high byte of the last connection's Kind at every save.  The shipped
     // scenarios' shorter files are still read.
     const FileWrite files[] = {
         {WithSuffix(stem, ".KSD"), &g.state, kStateBytes},
         {WithSuffix(stem, ".KSM"), &g.map, kMapBytes},
-        {kConnectionFile, &g.connections, kConnectionBytes},
+        {connectionFile, &g.connections, kConnectionBytes},
     };
     WriteFailure failure;
     std::string error;
@@ -150,13 +157,7 @@ void SaveGameBtnClick(Game& g) {
         return;
     }
     const FileName stem = SaveStem(*chosen);
-    // A name the game cannot keep whole is refused before anything is
-    // written, and so are the scenarios' own files: a new campaign would
-    // start from the player's save instead.
-    std::string refusal = StemRefusal(stem);
-    if (refusal.empty() && IsScenarioStem(stem.name))
-        refusal = "\"" + stem.name + "\" is one of the game's scenarios.";
-    if (!refusal.empty()) {
+    if (const std::string refusal = SaveNameRefusal(stem); !refusal.empty()) {
         g.frontend->ShowGameMessage("Not saved: " + refusal + " Choose another name.");
         g.frontend->Repaint();
         return;

@@ -35,6 +35,11 @@ FileName SaveStem(const FileName& chosen);
 // kMaxGameFileName.  Nothing is cut: a save goes into the folder chosen,
 // under the name typed, or not at all.
 std::string StemRefusal(const FileName& stem);
+// Why Save Game does not write under a stem, in words (empty when it
+// does): StemRefusal's reasons, and a scenario's own name (IsScenarioStem),
+// since a new campaign would start from the player's save instead.  Asked
+// before anything is written.
+std::string SaveNameRefusal(const FileName& stem);
 // The map file of a chosen state file: its name less the last three
 // characters, followed by "KSM".
 std::string MapFileFor(std::string_view stateFileName);
@@ -44,8 +49,11 @@ std::string MapFileFor(std::string_view stateFileName);
 // whole are they renamed over the old ones.  A failure is reported and
 // leaves the old files whole; a first save that fails leaves no file.
 // The stem is a plain name in the store's folder or in a folder the player
-// chose; the connection file is always the store's own.
-FileResult WriteGameFiles(Game& g, const FileName& stem);
+// chose.  The connection file is the store's own, wherever the stem goes; a
+// caller may name it with the store's folder, so that a message names its
+// whole path.
+FileResult WriteGameFiles(Game& g, const FileName& stem,
+                          const FileName& connectionFile = kConnectionFile);
 // Prepares the state and writes the three autosave files.
 FileResult WriteAutosave(Game& g);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -74,14 +75,18 @@ bool FileStore::Write(const FileName& name, const void* data, std::size_t size, 
 
 namespace {
 
+// A file refused for its length is not read at all.
 std::string TooLong(std::uintmax_t size, std::size_t maxBytes) {
-    return "is too long: " + std::to_string(size) + " bytes where at most " +
-           std::to_string(maxBytes) + " are read";
+    return "is too long: " + std::to_string(size) + " bytes where a file of its kind holds at most " +
+           std::to_string(maxBytes);
 }
 
 // What stands at a path instead of a regular file, in words.
 std::string NotARegularFile(mode_t mode) {
     if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
     return "is not a regular file";
 }
 
@@ -117,26 +122,50 @@ bool WriteWhole(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+// Six letters or digits, different at each call.
+std::string TemporaryTag(std::random_device& random) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string tag(6, 'x');
+    for (char& c : tag) c = kLetters[random() % (sizeof kLetters - 1)];
+    return tag;
+}
+
 // A temporary file beside the target, under a name made for this write:
 // created exclusively, so that nothing planted under a temporary name (a
-// link, a file) is followed or written over.
+// link, a file) is followed or written over.  It is created with 0666, of
+// which the umask takes its share, as any new file of the player's; when
+// it is to replace a file, it takes that file's permissions.
 std::optional<std::string> CreateTemporary(const fs::path& target, int& fd) {
     constexpr std::size_t kKept = kMaxPlainFileName - 7;   // ".XXXXXX.part" fits in 255
     std::string base = target.filename().string();
     if (base.size() > kKept) base.resize(kKept);
-    std::string templ = (target.parent_path() / (base + ".XXXXXX.part")).string();
-    fd = ::mkostemps(templ.data(), 5, O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    ::fchmod(fd, 0644);
-    return templ;
+    struct stat old {};
+    const bool replacing = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = (target.parent_path() / (base + "." + TemporaryTag(random) + ".part")).string();
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            fd = -1;
+            return std::nullopt;
+        }
+        return path;
+    }
+    fd = -1;
+    return std::nullopt;
 }
 
-}  // namespace
-
-bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error) {
-    struct stat st {};
+// Looks at what stands at a path: true for a regular file; otherwise says
+// what it is, or that nothing is there.
+bool LooksRegular(const std::string& path, struct stat& st, std::string& error) {
     if (::stat(path.c_str(), &st) != 0) {
-        error = errno == ENOENT || errno == ENOTDIR ? "not found" : "cannot be read";
+        error = errno == ENOENT || errno == ENOTDIR ? kFileNotFound : "cannot be read";
         return false;
     }
     // Only a regular file is opened: a pipe or a device could block the
@@ -145,17 +174,21 @@ bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::s
         error = NotARegularFile(st.st_mode);
         return false;
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        error = TooLong(static_cast<std::uintmax_t>(st.st_size), maxBytes);
-        return false;
-    }
     return true;
 }
 
-bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
-                     std::string& error) {
-    if (!IsRegularFileOfAtMost(path, maxBytes, error)) return false;
+// Reads a regular file from its first byte, at most maxBytes bytes.  The
+// memory taken is what is read, never what the file claims: a file that
+// grows while it is read still gives no more than the bound.  With
+// refuseLonger, a file that turns out longer than the bound is refused.
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, bool refuseLonger,
+                     std::vector<u8>& out, std::string& error) {
     struct stat st {};
+    if (!LooksRegular(path, st, error)) return false;
+    if (refuseLonger && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        error = TooLong(static_cast<std::uintmax_t>(st.st_size), maxBytes);
+        return false;
+    }
     // What was looked at may have been swapped since: the open does not
     // wait, and the opened file is looked at again.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -163,21 +196,20 @@ bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<
         error = "cannot be opened";
         return false;
     }
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = ::fstat(fd.get(), &st) == 0 ? NotARegularFile(st.st_mode) : "cannot be read";
+    if (::fstat(fd.get(), &st) != 0) {
+        error = "cannot be read";
         return false;
     }
-    // A file that grows while it is read is still read only up to the bound.
-    std::vector<u8> bytes(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), maxBytes) + 1);
+    if (!S_ISREG(st.st_mode)) {
+        error = NotARegularFile(st.st_mode);
+        return false;
+    }
+    std::vector<u8> bytes(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(std::max<off_t>(st.st_size, 0)), maxBytes)));
     std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > maxBytes) {
-                error = TooLong(got, maxBytes);
-                return false;
-            }
-            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
-        }
+    while (got < maxBytes) {
+        if (got == bytes.size())
+            bytes.resize(std::min(maxBytes, std::max<std::size_t>(bytes.size() * 2, 4096)));
         const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -187,9 +219,38 @@ bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
+    if (refuseLonger && got == maxBytes) {
+        u8 more = 0;
+        ssize_t n = 0;
+        do n = ::read(fd.get(), &more, 1);
+        while (n < 0 && errno == EINTR);
+        if (n != 0) {
+            error = n > 0 ? "grew while it was read beyond the " + std::to_string(maxBytes) +
+                                " bytes a file of its kind holds"
+                          : "cannot be read";
+            return false;
+        }
+    }
     bytes.resize(got);
     out = std::move(bytes);
     return true;
+}
+
+}  // namespace
+
+bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error) {
+    struct stat st {};
+    if (!LooksRegular(path, st, error)) return false;
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        error = TooLong(static_cast<std::uintmax_t>(st.st_size), maxBytes);
+        return false;
+    }
+    return true;
+}
+
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
+                     std::string& error) {
+    return ReadRegularFile(path, maxBytes, true, out, error);
 }
 
 bool DirectoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
@@ -199,7 +260,7 @@ bool DirectoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::v
         error = kNotPlainName;
         return false;
     }
-    return ReadBoundedFile(*resolved, maxBytes, out, error);
+    return ReadRegularFile(*resolved, maxBytes, false, out, error);
 }
 
 bool DirectoryFileStore::WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
@@ -268,7 +329,12 @@ LayeredFileStore::LayeredFileStore(std::string shippedDir, std::string ownDir)
 
 bool LayeredFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
                             std::string& error) {
-    if (own_.Exists(name)) return own_.Read(name, maxBytes, out, error);
+    // Whatever stands under the name in the run's own folder is the file,
+    // even a folder or a pipe: its write would go there, so its read must
+    // not come from elsewhere.
+    const auto own = own_.Resolve(name);
+    std::error_code ec;
+    if (own && fs::exists(*own, ec)) return own_.Read(name, maxBytes, out, error);
     return shipped_.Read(name, maxBytes, out, error);
 }
 
@@ -300,14 +366,15 @@ bool MemoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::vect
     }
     auto it = files_.find(MemoryKey(name));
     if (it == files_.end()) {
-        error = "not found";
+        error = kFileNotFound;
         return false;
     }
-    if (it->second.bytes.size() > maxBytes) {
-        error = TooLong(it->second.bytes.size(), maxBytes);
+    if (!failReadsOf.empty() && it->second.name.find(failReadsOf) != std::string::npos) {
+        error = "cannot be read";
         return false;
     }
-    out = it->second.bytes;
+    const std::vector<u8>& bytes = it->second.bytes;
+    out.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), maxBytes)));
     return true;
 }
 

@@ -1,9 +1,11 @@
 // File access for the game's files.  Names are matched without regard to
 // case ("cnxn.KSC" and "cnxn.ksc" are one file).  A read takes only a
-// regular file, and only up to the size its kind of file can have.  Every
-// write goes to a fresh temporary file of the same folder first (created
-// anew, never through a link or over another file) and is renamed over the
-// old one, so a failed or interrupted write destroys nothing.
+// regular file, and only up to the size its kind of file can have: a
+// longer file is read up to that size and no further.  Every write goes to
+// a fresh temporary file of the same folder first (created anew, never
+// through a link or over another file) and is renamed over the old one, so
+// a failed or interrupted write destroys nothing.  A new file gets the mode
+// the umask leaves of 0666; a file replaced keeps the permissions it had.
 #pragma once
 
 #include <map>
@@ -52,6 +54,9 @@ FileName ChosenFile(std::string_view path);
 
 // The error text of a name the stores refuse.
 inline constexpr const char* kNotPlainName = "is refused: a file is named only within its folder";
+// The error text of a read that found nothing under the name (neither a
+// file nor anything else).
+inline constexpr const char* kFileNotFound = "not found";
 
 // One file of a write.
 struct FileWrite {
@@ -71,9 +76,12 @@ struct WriteFailure {
 class FileStore {
 public:
     virtual ~FileStore() = default;
-    // Reads the whole file, a regular file of at most maxBytes bytes.  On
-    // failure returns false and says why in error ("not found", "is a
-    // folder, not a file", "is too long: ...", "cannot be read").
+    // Reads a regular file from its first byte, at most maxBytes bytes: a
+    // shorter file whole, a longer one up to maxBytes, the rest unread and
+    // never taken into memory.  On failure returns false and says why in
+    // error (kFileNotFound, "is a folder, not a file", "is a pipe, not a
+    // file", "is a device, not a file", "cannot be opened", "cannot be
+    // read").
     virtual bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
                       std::string& error) = 0;
     // Writes all the files or none: every file is written to its temporary
@@ -91,9 +99,10 @@ public:
 // without opening it; when not, says why in the store's words.
 bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error);
 
-// Reads a regular file of a path, of at most maxBytes bytes, without
-// blocking on a pipe or a device and without taking more memory than the
-// bound whatever size the file claims.  The errors are the store's.
+// Reads a regular file of a path that is at most maxBytes bytes long,
+// without blocking on a pipe or a device and without taking more memory
+// than the bound whatever size the file claims; a longer one is refused,
+// unread ("is too long").  The other errors are the store's.
 bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
                      std::string& error);
 
@@ -137,8 +146,9 @@ private:
     DirectoryFileStore own_;
 };
 
-// Files held in memory, for tests; a write can be made to fail.  It refuses
-// the names and the sizes a directory refuses.  Put, Remove, Get and Names
+// Files held in memory, for tests; a read or a write can be made to fail.
+// It refuses the names a directory refuses and reads as much of a file as
+// a directory does.  Put, Remove, Get and Names
 // take and give a file of a chosen folder as "folder/name".
 class MemoryFileStore : public FileStore {
 public:
@@ -158,6 +168,9 @@ public:
     // Writes of a name containing this text fail (empty: none fail); a
     // write of several files that holds such a name writes none of them.
     std::string failWritesOf;
+    // Reads of a stored file whose name contains this text fail, as a disk
+    // error or a file of another user would (empty: none fail).
+    std::string failReadsOf;
     int writes = 0;   // files asked to be written
 
 private:

@@ -89,6 +89,14 @@ struct Game {
     // The history files as this game last wrote them, by file name: a save
     // that would write the same bytes again leaves the file as it is.
     std::map<std::string, std::vector<u8>> historyWritten;
+    // The history files that stand under their names but could not be
+    // read, with what the player was told of each: this game never writes
+    // them, so what they hold is kept for a later game and this game's
+    // learning is not.
+    std::map<std::string, std::string> historyUnread;
+    // The history files whose last write failed, and why; the next save
+    // tries again.
+    std::map<std::string, std::string> historyUnwritten;
 
     RuleHooks hooks;
 

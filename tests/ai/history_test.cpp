@@ -191,13 +191,81 @@ TEST(HistoryFiles, MissingShortAndOutOfRangeFiles) {
     EXPECT_EQ(RuleCounter(h, 1, 1, 1, 0), kRuleCounterMax);
     EXPECT_EQ(StageScore(h, 1, 1, 1), kStageScoreMin);
 
-    // A file larger than any history file is none: an empty memory.
-    bytes.assign(kMaxHistoryFileBytes + 1, 0x5A);
-    store->Put("FixtureC.his", bytes);
-    LoadHistory(*g);
-    ASSERT_TRUE(g->history);
-    const auto* empty = reinterpret_cast<const u8*>(g->history.get());
-    EXPECT_EQ(std::count(empty, empty + kHistoryBytes, 0x5A), 0);
+}
+
+// Every file of a computer-run side that stands under its name is read up
+// to its block, however long it is; one that cannot be read is read as a
+// missing one would be, the player is told, and the file keeps what it
+// holds while the other side's file takes the memory as usual.
+TEST(HistoryFiles, LongFilesAreReadUpToTheBlockAndUnreadOnesAreNeverWrittenOver) {
+    // A memory with every value in range, and another.
+    const auto blockOf = [](int seed) {
+        std::vector<u8> pattern(kHistoryBytes);
+        for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<u8>((i * 13 + seed) % 251);
+        auto h = HistoryFromBytes(pattern);
+        return std::vector<u8>(reinterpret_cast<u8*>(h.get()), reinterpret_cast<u8*>(h.get()) + kHistoryBytes);
+    };
+    const std::vector<u8> french = blockOf(5), prussian = blockOf(9);
+    const std::vector<u8> none;
+    const struct {
+        const char* what;
+        bool bothComputer;        // France computer-run as well as Prussia
+        std::size_t extra;        // bytes after the block in each file
+        const char* failing;      // reads of the file of this name fail
+        const std::vector<u8>& memory;   // the memory read (the slot number aside); empty: none
+        const char* unread;       // the file named in the message; null: no message
+    } cases[] = {
+        {"Prussia's file one byte over", false, 1, "", prussian, nullptr},
+        {"Prussia's file one MiB over", false, std::size_t{1} << 20, "", prussian, nullptr},
+        {"both files one MiB over", true, std::size_t{1} << 20, "", prussian, nullptr},
+        {"Prussia's file cannot be read", false, 0, "FixtureC.his", none, "FixtureC.his"},
+        {"France's cannot be read, Prussia's is the memory", true, 0, "FixtureF.his", prussian, "FixtureF.his"},
+        {"Prussia's cannot be read, as if it were missing", true, 0, "FixtureC.his", none, "FixtureC.his"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFileStore* store;
+        auto g = GameWithStore(store);
+        if (c.bothComputer) side(*g, 1).Human = 0;
+        std::vector<u8> f = french, p = prussian;
+        f.resize(f.size() + c.extra, 0x5A);
+        p.resize(p.size() + c.extra, 0x5A);
+        store->Put("FixtureF.his", f);
+        store->Put("FixtureC.his", p);
+        store->failReadsOf = c.failing;
+        LoadHistory(*g);
+        ASSERT_TRUE(g->history);
+        const auto* raw = reinterpret_cast<const u8*>(g->history.get());
+        const std::vector<u8> expected = c.memory.empty() ? std::vector<u8>(kHistoryBytes, 0) : c.memory;
+        EXPECT_EQ(std::memcmp(raw + 2, expected.data() + 2, kHistoryBytes - 2), 0);
+        const auto msgs = g->ownedFrontend->Lines("message: ");
+        if (c.unread) {
+            ASSERT_EQ(msgs.size(), 1u);
+            const std::string side = std::string(c.unread) == "FixtureF.his" ? "France's" : "Prussia's";
+            EXPECT_EQ(msgs[0], std::string("message: The history file ") + c.unread + " cannot be read. " + side +
+                                   " computer opponent plays this game without the history in it; the file is "
+                                   "left as it is, and this game's learning is not kept.");
+            EXPECT_EQ(g->historyUnread.count(c.unread), 1u);
+        } else {
+            EXPECT_TRUE(msgs.empty()) << msgs[0];
+            EXPECT_TRUE(g->historyUnread.empty());
+        }
+        // The game learns, and keeps what it learned in every file it read.
+        g->history->Slots[5].TurnsRecorded = 77;
+        store->failReadsOf.clear();
+        SaveHistory(*g);
+        for (const char* name : {"FixtureF.his", "FixtureC.his"}) {
+            const bool computerRun = c.bothComputer || std::string(name) == "FixtureC.his";
+            const std::vector<u8>& before = std::string(name) == "FixtureF.his" ? f : p;
+            const bool kept = !computerRun || (c.unread && std::string(name) == c.unread);
+            if (kept) {
+                EXPECT_EQ(*store->Get(name), before) << name << " is left as it is";
+            } else {
+                ASSERT_EQ(store->Get(name)->size(), kHistoryBytes) << name;
+                EXPECT_EQ(std::memcmp(store->Get(name)->data(), raw, kHistoryBytes), 0) << name;
+            }
+        }
+    }
 }
 
 TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {

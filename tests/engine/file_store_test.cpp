@@ -75,28 +75,33 @@ std::unique_ptr<HeadlessGame> SavedInto(const fs::path& dir) {
 }
 
 // What can stand where a file of the game should.
-enum class Stand { Folder, Pipe, Empty, OneByte, OneShort, OneOver, Huge };
+enum class Stand { Folder, Pipe, Device, Empty, OneByte, OneShort, OneOver, MiBOver, Huge };
 
 struct StandCase {
     Stand what;
     const char* name;
-    const char* refusal;   // the words, after the file's name
+    const char* refusal;   // the words after the file's name; null: the file is read up to its block
 };
 
-// Puts the thing at the path, in place of what was there; "one short" and
-// "one over" are of the shortest and the longest files of the kind.
-void Plant(const fs::path& p, Stand what, std::size_t shortest, std::size_t longest) {
+// Puts the thing at the path, in place of what was there; "one short" is
+// of the shortest file of the kind, and the files "over" are the file that
+// stood there, a whole one, with bytes after it (the last sparse: it takes
+// no room on the disk, only its length).
+void Plant(const fs::path& p, Stand what, std::size_t shortest) {
+    std::string whole;
+    if (what == Stand::OneOver || what == Stand::MiBOver || what == Stand::Huge) whole = Text(p);
     fs::remove(p);
     switch (what) {
         case Stand::Folder: fs::create_directory(p); break;
         case Stand::Pipe: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;
+        case Stand::Device: fs::create_symlink("/dev/zero", p); break;
         case Stand::Empty: WriteText(p, ""); break;
         case Stand::OneByte: WriteText(p, "x"); break;
         case Stand::OneShort: WriteText(p, std::string(shortest - 1, '\0')); break;
-        case Stand::OneOver: WriteText(p, std::string(longest + 1, '\0')); break;
+        case Stand::OneOver: WriteText(p, whole + "\xEE"); break;
+        case Stand::MiBOver: WriteText(p, whole + std::string(std::size_t{1} << 20, '\xEE')); break;
         case Stand::Huge:
-            // Sparse: it takes no room on the disk, only its length.
-            WriteText(p, "");
+            WriteText(p, whole);
             fs::resize_file(p, std::uintmax_t{64} << 30);
             break;
     }
@@ -104,84 +109,116 @@ void Plant(const fs::path& p, Stand what, std::size_t shortest, std::size_t long
 
 const StandCase kStands[] = {
     {Stand::Folder, "a folder", "is a folder, not a file"},
-    {Stand::Pipe, "a pipe", "is not a regular file"},
+    {Stand::Pipe, "a pipe", "is a pipe, not a file"},
+    {Stand::Device, "a link to /dev/zero", "is a device, not a file"},
     {Stand::Empty, "an empty file", "is too short: 0 bytes"},
     {Stand::OneByte, "one byte", "is too short: 1 bytes"},
     {Stand::OneShort, "one byte short", "is too short:"},
-    {Stand::OneOver, "one byte over", "is too long:"},
-    {Stand::Huge, "64 GB", "is too long: 68719476736 bytes"},
+    {Stand::OneOver, "one byte over", nullptr},
+    {Stand::MiBOver, "one MiB over", nullptr},
+    {Stand::Huge, "64 GB", nullptr},
 };
 
 // Each is refused in words naming the file, nothing is allocated for what
-// it claims and nothing waits on it; the running game goes on unchanged.
+// it claims and nothing waits on it, and the running game goes on
+// unchanged; a file longer than its block is read up to the block, and the
+// game loads as it was saved.
 TEST(HostileFiles, WhatStandsWhereAGameFileShouldIsRefusedAndTheGameGoesOn) {
     const struct {
         const char* file;
-        std::size_t shortest, longest;   // the sizes the game reads
+        std::size_t shortest;   // the shortest file the game reads
     } files[] = {
-        {"Game1.KSD", kStateBytes, kStateBytes},
-        {"Game1.KSM", kMapBytes, kMapBytes},
+        {"Game1.KSD", kStateBytes},
+        {"Game1.KSM", kMapBytes},
         // The older 11999 bytes are still read.
-        {"cnxn.KSC", kConnectionFileBytes, kConnectionBytes},
+        {"cnxn.KSC", kConnectionFileBytes},
     };
     for (const auto& f : files) {
         for (const StandCase& c : kStands) {
+            SCOPED_TRACE(std::string(f.file) + ", " + c.name);
             Folder dir;
-            SavedInto(dir.path);
-            Plant(dir.path / f.file, c.what, f.shortest, f.longest);
+            auto saved = SavedInto(dir.path);
+            Plant(dir.path / f.file, c.what, f.shortest);
             auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(dir.path.string()));
             town(*g, 5).Name.Set("Jena");
             std::vector<u8> before(kStateBytes);
             std::memcpy(before.data(), &g->state, kStateBytes);
             Front(*g).answers = {"Game1.KSD"};
-            EXPECT_FALSE(LoadGameBtnClick(*g)) << f.file << ", " << c.name;
+            const bool loaded = LoadGameBtnClick(*g);
             const auto msgs = Front(*g).Lines("message:");
-            ASSERT_EQ(msgs.size(), 1u) << f.file << ", " << c.name;
+            if (!c.refusal) {
+                EXPECT_TRUE(loaded);
+                EXPECT_TRUE(msgs.empty()) << msgs[0];
+                EXPECT_EQ(town(*g, 5).Name.Str(), "Weimar");
+                EXPECT_EQ(std::memcmp(&g->map, &saved->map, kMapBytes), 0);
+                EXPECT_EQ(std::memcmp(&g->connections, &saved->connections, kConnectionBytes), 0);
+                continue;
+            }
+            EXPECT_FALSE(loaded);
+            ASSERT_EQ(msgs.size(), 1u);
             EXPECT_NE(msgs[0].find(std::string("The game was not loaded: ") + f.file + " " + c.refusal),
                       std::string::npos)
-                << f.file << ", " << c.name << ": " << msgs[0];
-            EXPECT_EQ(std::memcmp(before.data(), &g->state, kStateBytes), 0) << f.file << ", " << c.name;
+                << msgs[0];
+            EXPECT_EQ(msgs[0].find(" read"), std::string::npos) << "nothing was read: " << msgs[0];
+            EXPECT_EQ(std::memcmp(before.data(), &g->state, kStateBytes), 0);
         }
     }
 }
 
-// A history file is read only when it is a regular file of at most its
-// block; anything else leaves the computer opponent with no memory.
+// A history file is read when it is a regular file, up to its block;
+// anything else is refused by the store in words.
 TEST(HostileFiles, AHistoryFileThatIsNoneIsRefusedByTheStore) {
     for (const StandCase& c : kStands) {
         if (c.what == Stand::Empty || c.what == Stand::OneByte || c.what == Stand::OneShort) continue;
+        SCOPED_TRACE(c.name);
         Folder dir;
-        Plant(dir.path / "JenaC.his", c.what, kHistoryBytes, kHistoryBytes);
+        std::string whole(kHistoryBytes, '\0');
+        for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<char>(i * 7 % 251);
+        WriteText(dir.path / "JenaC.his", whole);
+        Plant(dir.path / "JenaC.his", c.what, kHistoryBytes);
         DirectoryFileStore store(dir.path.string());
         std::vector<u8> bytes;
         std::string error;
-        EXPECT_FALSE(store.Read("JenaC.his", kHistoryBytes, bytes, error)) << c.name;
-        EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << c.name << ": " << error;
-        EXPECT_TRUE(bytes.empty()) << c.name;
+        const bool read = store.Read("JenaC.his", kHistoryBytes, bytes, error);
+        EXPECT_EQ(read, c.refusal == nullptr) << error;
+        if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), whole);
+        }
     }
 }
 
-// The same bounded read serves the tools: a folder, a pipe and a huge file
-// are refused at once.
+// The tools' bounded read refuses what is no regular file of its size at
+// once: a folder, a pipe, a device and a longer file, which it does not
+// read.
 TEST(HostileFiles, TheBoundedReadRefusesWhatIsNoRegularFileOfItsSize) {
     Folder dir;
     for (const StandCase& c : kStands) {
+        SCOPED_TRACE(c.name);
         const fs::path p = dir.path / "x.bin";
-        Plant(p, c.what, 100, 100);
+        WriteText(p, std::string(100, 'w'));
+        Plant(p, c.what, 100);
         std::vector<u8> bytes;
         std::string error;
         const bool read = ReadBoundedFile(p.string(), 100, bytes, error);
         const bool fits = c.what == Stand::Empty || c.what == Stand::OneByte || c.what == Stand::OneShort;
-        EXPECT_EQ(read, fits) << c.name << ": " << error;
+        EXPECT_EQ(read, fits) << error;
         if (fits) {
-            EXPECT_LE(bytes.size(), 100u) << c.name;
+            EXPECT_LE(bytes.size(), 100u);
+        } else if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+        } else {
+            EXPECT_EQ(error.rfind("is too long: ", 0), 0u) << error;
+            EXPECT_NE(error.find(" bytes where a file of its kind holds at most 100"), std::string::npos) << error;
         }
         fs::remove_all(p);
     }
     std::vector<u8> bytes;
     std::string error;
     EXPECT_FALSE(ReadBoundedFile((dir.path / "none").string(), 100, bytes, error));
-    EXPECT_EQ(error, "not found");
+    EXPECT_EQ(error, kFileNotFound);
 }
 
 // A link planted under a temporary name beside each file the game writes

@@ -407,17 +407,31 @@ TEST(LoadGame, ANetworkGameTakesOnlyANetworkGamesSave) {
     }
 }
 
-// No file of the game is longer than its block: a longer one is refused
-// and never read.
-TEST(LoadGame, ALongerFileIsRefused) {
-    auto src = SavedFixture();
-    auto b = *Files(*src).Get("Game1.KSD");
-    b.resize(kStateBytes + 100, 0xEE);
-    Files(*src).Put("Game1.KSD", b);
-    auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
-    const FileResult r = LoadScenarioFiles(*g, "Game1");
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.message, "Game1.KSD is too long: 158802 bytes where at most 158702 are read.");
+// A file longer than its block is read up to the block's size: what lies
+// beyond is never read, however much of it there is, and the game loads as
+// from the file cut at its block.
+TEST(LoadGame, ALongerFileIsReadUpToItsBlock) {
+    const struct {
+        const char* file;
+        std::size_t extra;
+    } cases[] = {
+        {"Game1.KSD", 1}, {"Game1.KSD", std::size_t{1} << 20},
+        {"Game1.KSM", 1}, {"Game1.KSM", std::size_t{1} << 20},
+        {"cnxn.KSC", 1},  {"cnxn.KSC", std::size_t{1} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " and " + std::to_string(c.extra) + " bytes more");
+        auto src = SavedFixture();
+        auto b = *Files(*src).Get(c.file);
+        b.resize(b.size() + c.extra, 0xEE);
+        Files(*src).Put(c.file, b);
+        auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+        const FileResult r = LoadScenarioFiles(*g, "Game1");
+        ASSERT_TRUE(r) << r.message;
+        EXPECT_EQ(std::memcmp(&g->state, &src->state, kStateBytes), 0);
+        EXPECT_EQ(std::memcmp(&g->map, &src->map, kMapBytes), 0);
+        EXPECT_EQ(std::memcmp(&g->connections, &src->connections, kConnectionBytes), 0);
+    }
 }
 
 TEST(DirectoryFiles, CaseInsensitiveNamesAndAtomicWrites) {

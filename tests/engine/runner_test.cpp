@@ -2,15 +2,19 @@
 #include <algorithm>
 #include <regex>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/campaign_runner.h"
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,8 +146,9 @@ TEST(CampaignRunner, SameSeedSameFingerprintAndSavedBytes) {
     ASSERT_NE(HashOf(a.out), "") << a.out;
     EXPECT_EQ(HashOf(a.out), HashOf(b.out));
     EXPECT_NE(HashOf(a.out), HashOf(c.out));
-    for (const char* file : {"Game1.KSD", "Game1.KSM", "cnxn.KSC"}) {
+    for (const char* file : {"Game1.KSD", "Game1.KSM", "runs/cnxn.KSC"}) {
         SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(dir / "a" / file));
         EXPECT_EQ(ReadText(dir / "a" / file), ReadText(dir / "b" / file));
     }
     EXPECT_NE(ReadText(dir / "a" / "Game1.KSD"), ReadText(dir / "c" / "Game1.KSD"));
@@ -164,7 +169,9 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
     EXPECT_EQ(Count(lines, "message: Weather is "), 1);
     EXPECT_EQ(fs::file_size(dir / "Game1.KSD"), 158702u);
     EXPECT_EQ(fs::file_size(dir / "Game1.KSM"), 68800u);
-    EXPECT_EQ(fs::file_size(dir / "cnxn.KSC"), 12000u);
+    // The connection file is the run's, where its loads read it.
+    EXPECT_EQ(fs::file_size(dir / "runs" / "cnxn.KSC"), 12000u);
+    EXPECT_FALSE(fs::exists(dir / "cnxn.KSC"));
     // The saved game goes on from where it stopped.
     r = RunCampaign("--scenario Game1 --days 2 --data '" + dir.string() + "'", dir);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -202,12 +209,11 @@ TEST(CampaignRunner, SaveIntoAMissingFolderMakesIt) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::file_size(folder / "Game2.KSD"), 158702u);
     EXPECT_EQ(fs::file_size(folder / "Game2.KSM"), 68800u);
-    EXPECT_TRUE(fs::exists(folder / "cnxn.KSC"));
+    EXPECT_TRUE(fs::exists(dir / "runs" / "cnxn.KSC"));
 }
 
 // The save goes into the folder named, however long its path, under the
-// name given, and the game goes on from there; a name that is only a
-// folder is refused in words and writes nothing.
+// name given, and the game goes on from there.
 TEST(CampaignRunner, SaveIntoALongFolderPathAndGoOnFromIt) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();
@@ -224,14 +230,199 @@ TEST(CampaignRunner, SaveIntoALongFolderPathAndGoOnFromIt) {
                     dir);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("result: scenario=Jena ", 0), 0u) << r.out;
+}
 
-    fs::create_directories(dir / "x");
-    r = RunCampaign("--scenario Jena --days 1 --save '" + (dir / "x").string() + "/' --data '" + kData + "'", dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("korvanne-campaign: the game was not saved: a saved game needs a name."),
-              std::string::npos)
-        << r.err;
-    EXPECT_TRUE(fs::is_empty(dir / "x"));
+// The regular files of a folder and what they hold.
+std::map<std::string, std::string> FilesOf(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) out[e.path().filename().string()] = ReadText(e.path());
+    return out;
+}
+
+// The entries of a folder, by name.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> out;
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// --save takes its name as the window's Save Game does: an extension is
+// taken off, and a scenario's name (in any case, in any folder) or no name
+// at all is refused before anything is played or written.  The shipped
+// files stay as they were.  Messages name the files by their whole paths.
+TEST(CampaignRunner, SaveTakesTheNameAsTheWindowsSaveGameDoes) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string saves = (dir / "saves").string();
+    const struct {
+        std::string save;            // the value of --save
+        bool inSaves;                // run in the saves folder
+        int status;
+        std::string says;            // a line of standard error begins with it ("" none)
+        std::vector<std::string> files;   // what stands in the saves folder afterwards
+    } cases[] = {
+        {"Jena", true, 2, "korvanne-campaign: the game would not be saved under \"Jena\": \"Jena\" is one of the game's scenarios.", {}},
+        {"1806", true, 2, "korvanne-campaign: the game would not be saved under \"1806\": \"1806\" is one of the game's scenarios.", {}},
+        {"Scharn", true, 2, "korvanne-campaign: the game would not be saved under \"Scharn\": \"Scharn\" is one of the game's scenarios.", {}},
+        {"jena.KSD", true, 2, "korvanne-campaign: the game would not be saved under \"jena.KSD\": \"jena\" is one of the game's scenarios.", {}},
+        {saves + "/SCHARN", false, 2, "korvanne-campaign: the game would not be saved under \"" + saves + "/SCHARN\": \"SCHARN\" is one of the game's scenarios.", {}},
+        {kData + "/Jena", false, 2, "korvanne-campaign: the game would not be saved under \"" + kData + "/Jena\": \"Jena\" is one of the game's scenarios.", {}},
+        {".KSD", true, 2, "korvanne-campaign: the game would not be saved under \".KSD\": a saved game needs a name.", {}},
+        {"", true, 2, "korvanne-campaign: the game would not be saved under \"\": a saved game needs a name.", {}},
+        {saves + "/", false, 2, "korvanne-campaign: the game would not be saved under \"" + saves + "/\": a saved game needs a name.", {}},
+        {"foo.KSD", true, 0, "", {"foo.KSD", "foo.KSM"}},
+        {saves + "/Game1.sav", false, 0, "", {"Game1.KSD", "Game1.KSM"}},
+        {"Jena2", true, 0, "", {"Jena2.KSD", "Jena2.KSM"}},
+        {"/dev/null/S", true, 1, "korvanne-campaign: the game was not saved: /dev/null/S.KSD cannot be created. No file was written.", {}},
+    };
+    const auto shipped = FilesOf(kData);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("--save '" + c.save + "'");
+        fs::remove_all(dir / "saves");
+        fs::remove_all(dir / "runs");
+        fs::create_directories(dir / "saves");
+        const RunResult r = RunCampaign("--scenario Jena --days 1 --data '" + kData + "' --save '" + c.save + "'",
+                                        dir, c.inSaves ? "cd '" + saves + "' &&" : "");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.says.empty()) {
+            EXPECT_EQ(Count(r.errLines, c.says), 1) << r.err;
+        }
+        EXPECT_EQ(NamesIn(dir / "saves"), c.files);
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(dir / "runs")) << "nothing is written: not even the work folder";
+        } else {
+            EXPECT_EQ(r.out.rfind("result: scenario=Jena ", 0), 0u) << r.out;
+        }
+        if (!c.files.empty()) {
+            EXPECT_EQ(fs::file_size(dir / "saves" / c.files[0]), 158702u);
+            EXPECT_EQ(fs::file_size(dir / "runs" / "cnxn.KSC"), 12000u);
+        }
+    }
+    EXPECT_TRUE(FilesOf(kData) == shipped) << "the shipped files are as they were";
+}
+
+// The connection file a save writes is the one a load of that save reads:
+// the run's own folder's, whatever folder the game went to.
+TEST(CampaignRunner, TheSavedConnectionFileIsTheOneItsLoadReads) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path folder = dir / "elsewhere";
+    const std::string data = " --data '" + kData + "'";
+    RunResult r = RunCampaign("--scenario Jena --days 1 --save '" + (folder / "S").string() + "'" + data, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"S.KSD", "S.KSM"}));
+    ASSERT_TRUE(fs::exists(dir / "runs" / "cnxn.KSC"));
+    const std::string load = "--scenario '" + (folder / "S.KSD").string() + "' --days 1" + data;
+    r = RunCampaign(load, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-10 ", 0), 0u) << r.out;
+    // Spoilt, it is the one the load finds wanting.
+    fs::resize_file(dir / "runs" / "cnxn.KSC", 100);
+    r = RunCampaign(load, dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cnxn.KSC is too short: 100 bytes"), std::string::npos) << r.err;
+}
+
+// What the computer opponent learned is kept, or the run says it is not and
+// ends with status 1 after its result line.  As root a folder of mode 0555
+// is written all the same: a limit on the size of the files the run may
+// write (its shell's ulimit -f, with SIGXFSZ ignored so that the write
+// fails rather than kills) refuses the history files whoever runs it.
+TEST(CampaignRunner, AHistoryFileNotKeptIsSaidAndTheStatusIsOne) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path work = dir / "work";
+    const std::string history = (work / "JenaC.his").string();
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool run;            // the case can refuse for whoever runs the test
+        std::string before;  // the shell's commands before the run
+        bool folderThere;    // a folder stands at JenaC.his
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a work folder the run may not write", !root, "chmod 0555 '" + work.string() + "';", false,
+         {"korvanne-campaign: the history file " + history + " cannot be created: this game's learning is not kept"}},
+        {"a disk too small for the history", true, "trap '' XFSZ; ulimit -f 200;", false,
+         {"korvanne-campaign: the history file " + history +
+          " could not be written completely: this game's learning is not kept"}},
+        {"a folder where the history file is", true, "", true,
+         {"korvanne-campaign: The history file JenaC.his is a folder, not a file. Prussia's computer opponent "
+          "plays this game without the history in it; the file is left as it is, and this game's learning is "
+          "not kept.",
+          "korvanne-campaign: this game's learning is not kept: the history file JenaC.his could not be read "
+          "and is left as it is"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.run) {
+            RecordProperty(std::string("not run: ") + c.what, "the test runs as root");
+            continue;
+        }
+        fs::remove_all(work);
+        fs::create_directories(work);
+        if (c.folderThere) fs::create_directories(work / "JenaC.his");
+        const RunResult r = RunCampaign("--scenario Jena --days 2 --data '" + kData + "' --work '" + work.string() + "'",
+                                        dir, c.before);
+        fs::permissions(work, fs::perms::owner_all);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-10 ", 0), 0u) << r.out;
+        for (const auto& line : c.says) EXPECT_EQ(Count(r.errLines, line), 1) << line << "\n" << r.err;
+        EXPECT_EQ(fs::is_directory(work / "JenaC.his"), c.folderThere);
+        EXPECT_EQ(fs::exists(work / "JenaC.his"), c.folderThere);
+    }
+}
+
+// A file the run makes takes the mode the umask leaves of 0666; a file it
+// replaces keeps its own.
+TEST(CampaignRunner, NewFilesTakeTheUmaskAndReplacedOnesKeepTheirMode) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path work = dir / "work", saves = dir / "saves";
+    using fs::perms;
+    const perms rw = perms::owner_read | perms::owner_write;
+    const struct {
+        const char* umask;
+        bool replaced;         // each file stands there already, with `before` as its mode
+        perms before;
+        perms after;
+    } cases[] = {
+        {"077", false, perms::none, rw},
+        {"022", false, perms::none, rw | perms::group_read | perms::others_read},
+        {"002", false, perms::none, rw | perms::group_read | perms::group_write | perms::others_read},
+        {"077", true, rw | perms::group_read | perms::others_read, rw | perms::group_read | perms::others_read},
+        {"022", true, rw, rw},
+        {"022", true, rw | perms::group_write, rw | perms::group_write},
+    };
+    const fs::path files[] = {saves / "S.KSD", saves / "S.KSM", work / "cnxn.KSC", work / "JenaC.his"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("umask ") + c.umask + (c.replaced ? ", replaced" : ", new"));
+        fs::remove_all(work);
+        fs::remove_all(saves);
+        fs::create_directories(work);
+        fs::create_directories(saves);
+        if (c.replaced) {
+            // Files the run reads are sound; the others it only writes over.
+            fs::copy_file(fs::path(kData) / "cnxn.KSC", work / "cnxn.KSC");
+            fs::copy_file(fs::path(kData) / "JenaC.his", work / "JenaC.his");
+            std::ofstream(saves / "S.KSD") << "an old save";
+            std::ofstream(saves / "S.KSM") << "an old map";
+            for (const auto& f : files) fs::permissions(f, c.before);
+        }
+        const RunResult r = RunCampaign("--scenario Jena --days 1 --data '" + kData + "' --work '" + work.string() +
+                                            "' --save '" + (saves / "S").string() + "'",
+                                        dir, std::string("umask ") + c.umask + ";");
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const auto& f : files) {
+            ASSERT_TRUE(fs::exists(f)) << f;
+            EXPECT_EQ(fs::status(f).permissions(), c.after) << f;
+        }
+        EXPECT_EQ(fs::file_size(saves / "S.KSD"), 158702u);
+    }
 }
 
 TEST(CampaignRunner, HistoryGoesIntoTheRunsFolderNotTheShippedFiles) {

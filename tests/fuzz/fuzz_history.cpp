@@ -5,9 +5,13 @@
 // written back and read again: the bytes written must read back to the same
 // memory.
 //
-// An input: the scenario (byte 0), who plays which side (byte 1: bit 0
-// France by a person, bit 1 Prussia by a person, bit 2 play a day), then
-// edits of the history files (file 0 France's, 1 Prussia's).
+// An input: the scenario (byte 0), who plays which side (byte 1: its low
+// three bits modulo 3, bit 0 France by a person, bit 1 Prussia by a person;
+// bit 2 play a day; bits 3 and 4 France's and Prussia's file cannot be
+// read; bits 5 and 6 the bytes that follow each file's block: none, 1, 300
+// or 1 MiB), then edits of the history files (file 0 France's, 1
+// Prussia's).  A file that cannot be read must be said and never written
+// over.
 #include <cstddef>
 #include <cstring>
 
@@ -30,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountInput();
     if (size < 2) return 0;
     const std::string scenario = kScenarios[data[0] % 3];
-    const int sides = data[1] % 3;   // never both by a person: no memory then
+    const int sides = (data[1] & 7) % 3;   // never both by a person: no memory then
     const bool playDay = (data[1] & 4) != 0;
+    const int unread = (data[1] >> 3) & 3;   // bit 0 France's file, bit 1 Prussia's
+    static const std::size_t kExtra[] = {0, 1, 300, std::size_t{1} << 20};
+    const std::size_t extra = kExtra[(data[1] >> 5) & 3];
     Bytes files[2] = {DataFile(scenario + "F.his"), DataFile(scenario + "C.his")};
     // The slots' headers and match counts, and the learned rows at the end.
     constexpr std::size_t kPlans = offsetof(THistoryBuffer, PlansFrance);
@@ -40,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.value & 0x100) ApplyEdit(files[e.file % 2], e, 0, kSnapshots);
         else ApplyEdit(files[e.file % 2], e, kPlans, kHistoryBytes);
     }
+    for (Bytes& f : files) f.resize(f.size() + extra, 0xA5);
 
     auto store = std::make_unique<MemoryFileStore>();
     store->Put(scenario + ".KSD", DataFile(scenario + ".KSD"));
@@ -47,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->Put(kConnectionFile, DataFile(kConnectionFile));
     store->Put(scenario + "F.his", files[0]);
     store->Put(scenario + "C.his", files[1]);
+    static const char* const kUnread[] = {"", "F.his", "C.his", ".his"};
+    store->failReadsOf = kUnread[unread];
     auto* files2 = store.get();
     try {
         auto g = NewGame(std::move(store));
@@ -70,11 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g->hooks.RunComputerOpponent(*g);
         if (playDay) PlayDays(*g, 1, "history");
         ExpectNoFailure(*g, "history");
-        // Written back and read again, the memory is the same.
+        // Written back and read again, the memory is the same; a file that
+        // could not be read is said and stays as it was.
+        files2->failReadsOf.clear();
         SaveHistory(*g);
         for (int s = kFrance; s <= kPrussia; ++s) {
             if (side(*g, s).Human) continue;
-            const Bytes* written = files2->Get(HistoryFileName(*g, s));
+            const std::string name = HistoryFileName(*g, s);
+            const Bytes* written = files2->Get(name);
+            if (unread & (1 << (s - 1))) {
+                bool said = false;
+                for (const auto& line : g->ownedFrontend->Lines("message: The history file " + name + " "))
+                    said = said || line.find("this game's learning is not kept") != std::string::npos;
+                if (!said) Fault("a history file that could not be read was not said");
+                if (!written || *written != files[s - 1]) Fault("a history file that could not be read was written over");
+                continue;
+            }
             if (!written) Fault("the history file of a computer-run side was not written");
             auto again = HistoryFromBytes(*written);
             if (std::memcmp(again.get(), g->history.get(), sizeof(THistoryBuffer)) != 0)

@@ -56,13 +56,13 @@ fs::path TestWorkSubDir(const std::string& area, const std::string& name) {
     return Emptied(TestFolder(area) / name);
 }
 
-RunResult RunCampaign(const std::string& args, const fs::path& dir) {
+RunResult RunCampaign(const std::string& args, const fs::path& dir, const std::string& before) {
     RunResult r;
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     const std::string work =
         args.find("--work") == std::string::npos ? "--work '" + (dir / "runs").string() + "' " : "";
-    const std::string cmd = "'" + RunnerProgram() + "' " + work + args + " > '" + out.string() + "' 2> '" +
-                            err.string() + "'";
+    const std::string cmd = before + " '" + RunnerProgram() + "' " + work + args + " > '" + out.string() +
+                            "' 2> '" + err.string() + "'";
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = ReadText(out);

@@ -32,8 +32,10 @@ std::filesystem::path TestWorkSubDir(const std::string& area, const std::string&
 
 // Runs the runner with args (a shell word list) and keeps its output in dir;
 // without a --work of its own the run writes its history files into
-// dir/runs.
-RunResult RunCampaign(const std::string& args, const std::filesystem::path& dir);
+// dir/runs.  The shell commands of `before` (ending in ';' or '&&') run
+// first in the runner's shell: a umask, a folder to run in, a limit.
+RunResult RunCampaign(const std::string& args, const std::filesystem::path& dir,
+                      const std::string& before = "");
 
 // How many lines begin with prefix.
 int CountPrefixed(const std::vector<std::string>& lines, const std::string& prefix);

@@ -581,8 +581,8 @@ TEST(ScenarioCompiler, DumpRefusesWhatIsNoImageFileUnread) {
         const char* words;
     } cases[] = {
         {"folder.KSD", "is a folder, not a file"},
-        {"pipe.KSD", "is not a regular file"},
-        {"huge.KSD", "is too long: 107374182400 bytes where at most 158702 are read"},
+        {"pipe.KSD", "is a pipe, not a file"},
+        {"huge.KSD", "is too long: 107374182400 bytes where a file of its kind holds at most 158702"},
         {"none.KSD", "not found"},
     };
     for (const auto& c : cases) {
@@ -660,9 +660,9 @@ TEST(ScenarioCompiler, SourcesThatAreNoTextFilesAreRefusedInWords) {
         {"a folder", "forces.toml", [](const fs::path& p) { fs::remove(p); fs::create_directory(p); },
          "forces.toml:1:1: is a folder, not a file"},
         {"a pipe", "terrain.txt", [](const fs::path& p) { fs::remove(p); ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "terrain.txt:1:1: is not a regular file"},
+         "terrain.txt:1:1: is a pipe, not a file"},
         {"a huge file", "geography.toml", [](const fs::path& p) { fs::resize_file(p, std::uintmax_t{200} << 20); },
-         "geography.toml:1:1: is too long: 209715200 bytes where at most 16777216 are read"},
+         "geography.toml:1:1: is too long: 209715200 bytes where a file of its kind holds at most 16777216"},
         {"a NUL byte at a hex", "terrain.txt",
          [](const fs::path& p) {
              std::string text = ReadText(p);

@@ -9,7 +9,8 @@
 // output is the result:
 //   result: scenario=NAME date=YYYY-MM-DD period=P vp=N verdict="TEXT" hash=H
 // where H is the fingerprint of the final state, map and connections (16
-// hex digits).
+// hex digits).  A history file that could not be read or written is said
+// on standard error, and the run ends with status 1 after its result line.
 //
 // With --host PORT or --join ADDRESS:PORT the run is one machine of a
 // network game over TCP: the host plays France and runs the clock, the
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ struct Options {
     bool seedGiven = false;
     unsigned long seed = 0;
     std::string transcript;
-    std::string save;
+    std::optional<std::string> save;
     bool networked = false;
     NetworkRole role;
 };
@@ -60,7 +62,7 @@ const char* kUsage =
     "usage: korvanne-campaign [--scenario Jena|1806|Scharn|SAVED.KSD] [--data DIR] [--work DIR]\n"
     "         [--france human|computer] [--prussia human|computer]\n"
     "         [--fog-france 1|2|3] [--fog-prussia 1|2|3] [--option NAME]...\n"
-    "         [--days N] [--seed N] [--transcript FILE] [--save STEM]\n"
+    "         [--days N] [--seed N] [--transcript FILE] [--save NAME]\n"
     "         [--host [ADDRESS:]PORT | --join ADDRESS:PORT]\n"
     "sides: France is human and Prussia computer unless --france or --prussia\n"
     "         says otherwise; a saved game keeps its sides unless one of the two\n"
@@ -143,6 +145,12 @@ Options ParseArguments(int argc, char** argv) {
     }
     for (const auto& name : o.options) ParseOption(name);
     if (o.networked && o.days >= 0) Fail("a network game is played to its end: --days does not go with it");
+    // A name the window's Save Game would refuse is refused before anything
+    // is played or written.
+    if (o.save) {
+        if (const std::string refusal = SaveNameRefusal(SaveStem(ChosenFile(*o.save))); !refusal.empty())
+            Fail("the game would not be saved under \"" + *o.save + "\": " + refusal);
+    }
     return o;
 }
 
@@ -269,6 +277,8 @@ int main(int argc, char** argv) {
     }
 
     MainWindowCreated(g);
+    for (const auto& [name, message] : g.historyUnread)
+        std::cerr << "korvanne-campaign: " << Utf8FromLatin1(message) << "\n";
     // A headless run writes no autosave; --save writes the final state.
     g.vars.AutoSave = 0;
     MainWindowFirstShown(g);
@@ -303,30 +313,37 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!o.save.empty()) {
-        // The save goes beside its own connection file, into the folder
-        // named and under the name given, or not at all; a folder that does
-        // not exist yet is made first.
-        const FileName stem = ChosenFile(o.save);
-        const std::string refusal = StemRefusal(stem);
-        if (!refusal.empty()) {
-            std::cerr << "korvanne-campaign: the game was not saved: " << refusal << "\n";
+    if (o.save) {
+        // The name is taken as the window's Save Game takes it (an extension
+        // taken off), into the folder named, or the current folder, made
+        // first when it is missing.  The connection file goes where every
+        // load of this run's folder reads it: into the run's own folder.
+        // The files are named by their whole paths, in messages too.
+        const FileName stem = SaveStem(ChosenFile(*o.save));
+        std::error_code where;
+        const std::filesystem::path folder = stem.folder.empty() ? std::filesystem::current_path(where)
+                                                                 : std::filesystem::absolute(stem.folder, where);
+        std::error_code madeDir;
+        std::filesystem::create_directories(folder, madeDir);
+        PrepareStateForWrite(g);
+        const FileResult r =
+            WriteGameFiles(g, FileName(folder.string(), stem.name),
+                           FileName(std::filesystem::absolute(work, where).string(), kConnectionFile));
+        if (!r) {
+            std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
             status = 1;
-        } else {
-            const std::string dir = stem.folder.empty() ? "." : stem.folder;
-            std::error_code madeDir;
-            std::filesystem::create_directories(dir, madeDir);
-            DirectoryFileStore store(dir);
-            FileStore* files = g.files;
-            g.files = &store;
-            PrepareStateForWrite(g);
-            const FileResult r = WriteGameFiles(g, stem.name);
-            g.files = files;
-            if (!r) {
-                std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
-                status = 1;
-            }
         }
+    }
+    // What the computer opponent learned is kept, or the run says it is not.
+    for (const auto& [name, why] : g.historyUnwritten) {
+        std::cerr << "korvanne-campaign: the history file " << (std::filesystem::path(work) / name).string()
+                  << " " << why << ": this game's learning is not kept\n";
+        status = 1;
+    }
+    for (const auto& [name, message] : g.historyUnread) {
+        std::cerr << "korvanne-campaign: this game's learning is not kept: the history file " << name
+                  << " could not be read and is left as it is\n";
+        status = 1;
     }
 
     const TGameHeader& h = g.header();

@@ -1,0 +1,223 @@
+// The history files as a player's folder can hold them: a file the game
+// cannot read, a folder, a pipe or a device in a file's place, a file
+// longer than its block.  A "Jena" game, Prussia computer-run against a
+// France that gives no orders, played from a copy of the data folder to its
+// end.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ai/history.h"
+#include "engine/fingerprint.h"
+#include "engine/headless_play.h"
+#include "engine/phase.h"
+#include "engine/setup.h"
+#include "rules/install_all.h"
+#include "tests/support/campaign_runner.h"
+#include "tests/support/fixtures.h"
+
+namespace korvanne {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = KORVANNE_DATA_DIR;
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What stands at a path, in words: the kind, and a file's bytes.
+std::string WhatStands(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return "nothing";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISLNK(st.st_mode)) return "a link to " + fs::read_symlink(p).string();
+    return "a file of mode " + std::to_string(st.st_mode & 0777) + ": " + Bytes(p);
+}
+
+// The folder's files, but a read of one name fails as a disk error or a
+// file of another user would.
+class FailingRead : public FileStore {
+public:
+    FailingRead(const fs::path& dir, std::string failing) : dir_(dir.string()), failing_(std::move(failing)) {}
+    bool Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out, std::string& error) override {
+        if (LowerCase(name.name) == LowerCase(failing_)) {
+            error = "cannot be read";
+            return false;
+        }
+        return dir_.Read(name, maxBytes, out, error);
+    }
+    bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure, std::string& error) override {
+        return dir_.WriteAll(files, failure, error);
+    }
+    bool Exists(const FileName& name) override { return dir_.Exists(name); }
+
+private:
+    DirectoryFileStore dir_;
+    std::string failing_;
+};
+
+struct Played {
+    HeadlessStop stop = HeadlessStop::Stalled;
+    std::vector<std::string> messages;   // the game messages about history files
+    std::uint64_t firstDay = 0;          // the campaign after the first day's planning passes
+    std::uint64_t end = 0;
+    std::vector<u8> memoryAtStart;       // the memory as read, the game's slot started in it
+};
+
+Played PlayJena(std::unique_ptr<FileStore> files) {
+    Played p;
+    auto game = MakeHeadlessGame(std::move(files));
+    HeadlessGame& g = *game;
+    g.ownedFrontend->recordDisplay = false;
+    g.rng.SetSeed(1);
+    InstallAllRules(g);
+    bool endProgram = false;
+    const bool ready = RunStartUp(
+        g,
+        [](StartUpDialog& d) {
+            d.ScenBtn1Click();
+            d.SetSideBtn4Click();
+            d.NextScenBtnClick();
+        },
+        &endProgram);
+    EXPECT_TRUE(ready && !endProgram);
+    if (!ready) return p;
+    side(g, kFrance).Human = 1;
+    side(g, kPrussia).Human = 0;
+    MainWindowCreated(g);   // reads the history files and starts the game's slot
+    if (g.history) {
+        const auto* raw = reinterpret_cast<const u8*>(g.history.get());
+        p.memoryAtStart.assign(raw, raw + kHistoryBytes);
+    }
+    g.vars.AutoSave = 0;
+    MainWindowFirstShown(g);
+    HeadlessPlay play;
+    play.onNewDay = [&](Game& gg) {
+        if (p.firstDay == 0) p.firstDay = StateFingerprint(gg);
+    };
+    p.stop = PlayHeadless(g, *g.ownedScheduler, play);
+    p.end = StateFingerprint(g);
+    for (const auto& line : g.ownedFrontend->Lines("message: "))
+        if (line.find("history file") != std::string::npos) p.messages.push_back(line);
+    return p;
+}
+
+// A fresh folder holding a copy of the data folder's files.
+fs::path CopyOfTheData(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(kData))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    return dir;
+}
+
+enum class Put { Nothing, Shipped, NoRead, ModeNone, Folder, Pipe, Zero, ByteOver, MiBOver };
+
+// Puts the thing in place of the shipped JenaC.his.
+void PutInPlace(const fs::path& p, Put what) {
+    const std::string shipped = Bytes(p);
+    if (what == Put::Shipped || what == Put::NoRead) return;
+    fs::remove(p);
+    switch (what) {
+        case Put::Folder: fs::create_directory(p); break;
+        case Put::Pipe: ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); break;
+        case Put::Zero: fs::create_symlink("/dev/zero", p); break;
+        case Put::ModeNone:
+            std::ofstream(p, std::ios::binary) << shipped;
+            fs::permissions(p, fs::perms::none);
+            break;
+        case Put::ByteOver: std::ofstream(p, std::ios::binary) << shipped << '\xA5'; break;
+        case Put::MiBOver:
+            std::ofstream(p, std::ios::binary) << shipped << std::string(std::size_t{1} << 20, '\xA5');
+            break;
+        default: break;
+    }
+}
+
+std::unique_ptr<FileStore> StoreOf(const fs::path& dir, Put what) {
+    if (what == Put::NoRead) return std::make_unique<FailingRead>(dir, "JenaC.his");
+    return std::make_unique<DirectoryFileStore>(dir.string());
+}
+
+Played PlayFrom(const fs::path& dir, Put what) {
+    CopyOfTheData(dir);
+    PutInPlace(dir / "JenaC.his", what);
+    return PlayJena(StoreOf(dir, what));
+}
+
+// A file that stands under the history file's name but cannot be read is
+// said in a message, the game plays as it would with no file there, and
+// the file is left as it is; one longer than its block is read up to the
+// block, and the game plays, and learns, as from the shipped file.
+TEST(HistoryFileInPlace, UnreadFilesAreLeftAsTheyAreAndLongOnesAreReadUpToTheirBlock) {
+    if (!fs::exists(kData / "Jena.KSD") || !fs::exists(kData / "JenaC.his"))
+        GTEST_SKIP() << "no scenario or history files in " << kData;
+    const fs::path dir = testing::TestWorkDir("ai");
+    const Played none = PlayFrom(dir / "none", Put::Nothing);
+    const Played shipped = PlayFrom(dir / "shipped", Put::Shipped);
+    ASSERT_EQ(none.stop, HeadlessStop::GameOver);
+    ASSERT_EQ(shipped.stop, HeadlessStop::GameOver);
+    EXPECT_TRUE(none.messages.empty()) << none.messages[0];
+    EXPECT_TRUE(shipped.messages.empty()) << shipped.messages[0];
+    ASSERT_NE(shipped.firstDay, none.firstDay) << "the shipped history shows in the first day's planning";
+    const std::string learned = Bytes(dir / "shipped" / "JenaC.his");
+
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        Put put;
+        const char* why;   // what the message says of the file; null: it is read
+    } cases[] = {
+        // Mode 0 refuses a player other than root; a read failure of the
+        // store stands in for it whoever runs the test.
+        {"a file of mode 000", Put::ModeNone, "cannot be opened"},
+        {"a read that fails", Put::NoRead, "cannot be read"},
+        {"a folder", Put::Folder, "is a folder, not a file"},
+        {"a pipe", Put::Pipe, "is a pipe, not a file"},
+        {"a link to /dev/zero", Put::Zero, "is a device, not a file"},
+        {"one byte over its block", Put::ByteOver, nullptr},
+        {"one MiB over its block", Put::MiBOver, nullptr},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path here = dir / ("case" + std::to_string(++row));
+        if (c.put == Put::ModeNone && root) {
+            RecordProperty(std::string("not run: ") + c.what, "root reads a file of mode 000");
+            continue;
+        }
+        CopyOfTheData(here);
+        PutInPlace(here / "JenaC.his", c.put);
+        const std::string before = WhatStands(here / "JenaC.his");
+        const Played p = PlayJena(StoreOf(here, c.put));
+        EXPECT_EQ(p.stop, HeadlessStop::GameOver);
+        if (c.why) {
+            ASSERT_EQ(p.messages.size(), 1u);
+            EXPECT_EQ(p.messages[0], std::string("message: The history file JenaC.his ") + c.why +
+                                         ". Prussia's computer opponent plays this game without the history "
+                                         "in it; the file is left as it is, and this game's learning is not kept.");
+            EXPECT_EQ(p.firstDay, none.firstDay);
+            EXPECT_EQ(p.end, none.end) << "the game is the one with no history file";
+            EXPECT_EQ(WhatStands(here / "JenaC.his"), before) << "the file is left as it is";
+        } else {
+            EXPECT_TRUE(p.messages.empty()) << p.messages[0];
+            EXPECT_EQ(p.memoryAtStart, shipped.memoryAtStart) << "the memory is the block, read up to its end";
+            EXPECT_EQ(p.firstDay, shipped.firstDay) << "its learning shows in the first day's planning";
+            EXPECT_EQ(p.end, shipped.end);
+            EXPECT_EQ(Bytes(here / "JenaC.his"), learned) << "the game's learning is kept";
+        }
+        fs::remove_all(here);
+    }
+}
+
+}  // namespace
+}  // namespace korvanne
