@@ -334,6 +334,13 @@ void TZK_basebutton::TriggerAccelerator() {
     if (OnClick) OnClick();
 }
 
+bool PressDefaultButton(const QKeyEvent& key, TZK_basebutton* button) {
+    const bool buttonKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+    if (!button || !buttonKey || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!key.isAutoRepeat()) button->TriggerAccelerator();
+    return true;
+}
+
 // ---- TZK_GradientButton ----
 
 TZK_GradientButton::TZK_GradientButton(QWidget* parent, int screenDepth)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QShortcut>
@@ -197,5 +198,12 @@ private:
     bool transparent_ = true;
     bool hot_ = false;
 };
+
+// Return, Enter and Space press a box's one button, its default, as the
+// platform's boxes do (through the button's accelerator path, when it is
+// enabled and shown).  True when the key is one of them and so belongs to
+// the box; a repeat of a held key presses nothing, so that a key held down
+// never runs on through the boxes that follow.
+bool PressDefaultButton(const QKeyEvent& key, TZK_basebutton* button);
 
 }  // namespace korvanne::controls

@@ -1,9 +1,22 @@
 #include "controls/dialogs.h"
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPixmap>
 
+#include "controls/text.h"
+
 namespace korvanne::controls {
+
+void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    // The box wraps its text at half the screen's width at most, and never
+    // narrower than 300 pixels on a screen of 600 or more: a word wider than
+    // that may break where its line ends.
+    box.setText(BreakableWords(text, QFontMetrics(box.font()), 300));
+    box.exec();
+}
 
 bool AskYesNo(QWidget* parent, const QString& title, const QString& question) {
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,

@@ -1,5 +1,5 @@
-// Small platform helpers the windows use: the modal Yes/No question and
-// pointer shapes made from pictures.
+// Small platform helpers the windows use: the modal message box and Yes/No
+// question, and pointer shapes made from pictures.
 #pragma once
 
 #include <QColor>
@@ -11,6 +11,10 @@
 class QWidget;
 
 namespace korvanne::controls {
+
+// A modal box with the plain text and the button OK, which Return and
+// Space press; a long name or path in the text wraps inside the box.
+void ShowMessage(QWidget* parent, const QString& title, const QString& text);
 
 // A modal box with the plain-text question and the buttons Yes and No;
 // true for Yes.

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
+#include "controls/dialogs.h"
 #include "controls/fonts.h"
 #include "ui/text_effects.h"
 #include "controls/label3d.h"
@@ -124,9 +124,7 @@ ConnectionWindow::ConnectionWindow(Game& g, net::ConnectionDialog& model, QWidge
     ipText_->setFont(controls::GameFont(controls::Face::Serif, 21));
 
     showError = [this](const std::string& why) {
-        QMessageBox box(QMessageBox::NoIcon, Text(m_.caption), Text(why), QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        controls::ShowMessage(this, Text(m_.caption), Text(why));
     };
 
     Sync();

@@ -425,6 +425,7 @@ int GameDialogs::RunTownDialog(TownDialogMode mode) {
     });
     auto* ok = parts.Bind(P::OKBtn, Button(panel, parts.Name(P::OKBtn), "OK", 200, 274, 123, 25));
     ok->OnClick = [panel] { panel->Finish(1); };
+    panel->SetDefaultButton(ok);
     panel->onEscape = [panel] { panel->Finish(2); };
     parts.CheckComplete();
     w_.RunFramedDialog(DialogForm::THospDepForm, panel);
@@ -449,6 +450,7 @@ int GameDialogs::RunAttachDialog() {
         result = model.Ok();
         panel->Finish(1);
     };
+    panel->SetDefaultButton(ok);
     // Esc keeps the attachment as it was.
     panel->onEscape = [panel] { panel->Finish(2); };
     parts.CheckComplete();
@@ -748,6 +750,7 @@ int GameDialogs::RunSettings() {
     auto* exit = parts.Bind(P::NextScenBtn, Button(panel, parts.Name(P::NextScenBtn), "Exit", 532, 534, 223, 27));
     exit->setFont(GameFont(Face::Blackletter, 19));
     exit->OnClick = [panel] { panel->Finish(1); };
+    panel->SetDefaultButton(exit);
     // Esc closes the dialog as "Exit" does: the settings are applied.
     panel->onEscape = [panel] { panel->Finish(1); };
     parts.CheckComplete();

@@ -279,21 +279,21 @@ void KorvanneWindow::BuildHotspots(std::function<std::unique_ptr<controls::TickS
     if (!buttons_) buttons_ = controls::DefaultButtonSource();
     // The four screen-edge hotspots poll the pointer every 250 ms; while it
     // stays in a strip its edge scrolls (a tick at a time through the
-    // dispatcher, never two waiting at once).  A press held near an edge, or
-    // the pointer over a pane or a button there, scrolls nothing: the map
-    // moves from the window's own surface only.
+    // dispatcher, never two waiting at once), whatever lies under it: the
+    // status bar, the toolbar, the bottom panel or the map.  A mouse button
+    // held scrolls nothing, so that a press dragged to an edge never moves
+    // the map from under it.
     for (int i = 0; i < 4; ++i) {
         auto h = std::make_unique<controls::TZK_Hotspot>(this, [this] { return pointer_(); },
                                                          ticks ? ticks() : nullptr);
         h->SetInterval(250);
-        h->OnInHotspot = [this, i](QPoint at) {
-            if (!hotspotsOn_ || closing_ || hotspotQueued_[i] || !EdgeScrollFrom(at)) return;
+        h->OnInHotspot = [this, i](QPoint) {
+            if (!hotspotsOn_ || closing_ || hotspotQueued_[i] || MouseButtonHeld()) return;
             hotspotQueued_[i] = true;
             Post([this, i] {
                 hotspotQueued_[i] = false;
                 // The button may have gone down while the tick waited.
-                const std::optional<QPoint> now = pointer_();
-                if (now && !EdgeScrollFrom(*now)) return;
+                if (MouseButtonHeld()) return;
                 HotspotEnter(g_, d_, *this, static_cast<Edge>(i));
             });
         };
@@ -311,16 +311,7 @@ void KorvanneWindow::SetEdgePointer(controls::PointerSource pointer, controls::B
     if (on) EnableScrollHotspots();
 }
 
-bool KorvanneWindow::EdgeScrollFrom(QPoint global) const {
-    if (buttons_ && buttons_() != Qt::NoButton) return false;
-    const QPoint at = mapFromGlobal(global);
-    if (!rect().contains(at)) return true;   // the frame, or beyond the window
-    // Under a dialog the dimmed cover stands for the window's surface, and
-    // the campaign map is the surface the edges scroll: a pointer pushed to
-    // the left edge over the map scrolls it, one over a control does not.
-    const QWidget* under = childAt(at);
-    return under == nullptr || IsModalOverlay(under) || under == campaignMap_;
-}
+bool KorvanneWindow::MouseButtonHeld() const { return buttons_ && buttons_() != Qt::NoButton; }
 
 void KorvanneWindow::PlaceHotspots() {
     // The strips follow the window wherever it stands.

@@ -180,10 +180,6 @@ public:
     // script them); the four hotspots are made again, as on or off as before.
     void SetEdgePointer(controls::PointerSource pointer, controls::ButtonSource buttons,
                         std::function<std::unique_ptr<controls::TickSource>()> ticks);
-    // Whether the pointer at this screen position scrolls the map from an
-    // edge: no button held, and over the window's own surface, its frame or
-    // beyond the window; never over one of its controls.
-    bool EdgeScrollFrom(QPoint global) const;
 
     // The first showing of the window runs the game's own part once.
     bool FirstShown() const { return firstShown_; }
@@ -219,6 +215,9 @@ private:
     void BuildBottomPanel();
     void BuildHotspots(std::function<std::unique_ptr<controls::TickSource>()> ticks = {});
     void PlaceHotspots();
+    // Whether a mouse button is held now, as the hotspots read it: while one
+    // is, no edge scrolls.
+    bool MouseButtonHeld() const;
     void ToolbarClick(MainPart button);
     // The widget is the part's from now on.
     template <typename W>
@@ -274,8 +273,5 @@ void ComposeMapView(Game& g, MapDisplay& d, const Art& art, QImage& back, QImage
 // from (sx, sy), with every pixel where x + y is odd (counted in the copy)
 // made black.
 QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx = 0, int sy = 0);
-
-// Whether the widget is the cover a framed dialog lays over the window.
-bool IsModalOverlay(const QWidget* widget);
 
 }  // namespace korvanne

@@ -47,6 +47,7 @@ void KorvanneWindow::ShowGameMessage(std::string_view text) {
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(174, 137, 131, 25),
                                  controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
+    panel->SetDefaultButton(ok);
     RunFramedDialog(DialogForm::TMsgDialog, panel);
 }
 
@@ -138,6 +139,7 @@ void KorvanneWindow::ShowVictoryScreen() {
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(462, 392, 110, 28),
                                  controls::PlainFont(controls::Face::Serif, 15));
     ok->OnClick = [panel] { panel->Finish(1); };
+    panel->SetDefaultButton(ok);
     RunFramedDialog(DialogForm::TVictoryScreenForm, panel);
     CloseVictoryScreen(g_);
 }

@@ -3,6 +3,7 @@
 // the narrow face the bottom panel's panes see of the window.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -14,7 +15,12 @@
 #include "ui/dialog_frame.h"
 #include "ui/map_display.h"
 
+class QKeyEvent;
 class QLabel;
+
+namespace korvanne::controls {
+class TZK_basebutton;
+}
 
 namespace korvanne {
 
@@ -30,9 +36,17 @@ public:
     // (a form framed with a backdrop has one).
     void SetBackdrop(QLabel* back) { backdrop_ = back; }
     QLabel* Backdrop() const { return backdrop_; }
+    // The box's one button, which Return, Enter and Space press when the
+    // control with the keyboard lets them pass (a list keeps its Space, a
+    // check box its own); a panel without one lets them pass on.
+    void SetDefaultButton(controls::TZK_basebutton* button);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QLabel* backdrop_ = nullptr;
+    QPointer<controls::TZK_basebutton> defaultButton_;
 };
 
 // The dialogs the window runs, each bound once by the part of the program

@@ -13,6 +13,7 @@
 
 #include "ui/main_window.h"
 #include "ui/map_input.h"
+#include "controls/dialogs.h"
 #include "controls/text.h"
 
 namespace korvanne {
@@ -40,10 +41,7 @@ void QtFrontend::ShowGameMessage(std::string_view text) {
         window_->ShowGameMessage(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Korvanne"), controls::FromLatin1(text), QMessageBox::Ok,
-                    startUpParent_);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    controls::ShowMessage(startUpParent_, QStringLiteral("Korvanne"), controls::FromLatin1(text));
 }
 
 void QtFrontend::ShowSupplyAnnouncement(std::string_view text) {

@@ -160,6 +160,7 @@ StartUpWindow::StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent)
         g_.dispatcher.Post([this] { m_.NextScenBtnClick(); });
         Sync();
     };
+    commence_ = commence;
 
     Sync();
 }
@@ -226,7 +227,9 @@ bool StartUpWindow::Run() {
 }
 
 void StartUpWindow::keyPressEvent(QKeyEvent* e) {
-    // Esc does not close the start-up dialog; nothing else is a key here.
+    // Return and Space press "Commence", the dialog's one button; Esc does
+    // not close the start-up dialog, and nothing else is a key here.
+    if (controls::PressDefaultButton(*e, commence_)) return;
     e->accept();
 }
 

@@ -15,6 +15,10 @@ class QRadioButton;
 
 namespace korvanne {
 
+namespace controls {
+class TZK_basebutton;
+}
+
 class StartUpWindow : public QWidget {
 public:
     StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent = nullptr);
@@ -47,6 +51,7 @@ private:
     QRadioButton* prussianButtons_[4] = {};
     QRadioButton* sideButtons_[5] = {};   // by button number 1..4
     QCheckBox* boxes_[kOptionBoxes] = {};
+    controls::TZK_basebutton* commence_ = nullptr;
     bool closedByPlayer_ = false;
     bool done_ = false;
 };

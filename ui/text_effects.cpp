@@ -30,23 +30,38 @@ int EffectLabel::Flags() const {
     return static_cast<int>(alignment()) | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
 }
 
-QFont EffectLabel::FittedFont() const {
+EffectLabel::Layout EffectLabel::LaidOut() const {
     QFont f = font();
     const int largest = designedPx_ > 0 ? designedPx_ : std::max(f.pixelSize(), 1);
     const int smallest = std::max(9, largest * 2 / 3);
     // Room for the two copies, a pixel each side.
     const QRect room = rect().adjusted(1, 1, -1, -1);
+    const auto fits = [&](const QFont& font, const QString& t) {
+        const QRect r = QFontMetrics(font).boundingRect(room, Flags(), t);
+        return r.width() <= room.width() && r.height() <= room.height();
+    };
     for (int px = largest; px >= smallest; --px) {
         f.setPixelSize(px);
-        const QRect r = QFontMetrics(f).boundingRect(room, Flags(), text());
-        if (r.width() <= room.width() && r.height() <= room.height()) break;
+        if (fits(f, text())) return {f, text()};
     }
-    return f;
+    // Too long whole at every size: a wrapped label breaks the words that
+    // run past its edge, at the largest size that then fits.
+    if (!wordWrap()) return {f, text()};
+    QString broken;
+    for (int px = largest; px >= smallest; --px) {
+        f.setPixelSize(px);
+        broken = controls::BreakableWords(text(), QFontMetrics(f), room.width());
+        if (fits(f, broken)) break;
+    }
+    return {f, broken};
 }
+
+QFont EffectLabel::FittedFont() const { return LaidOut().font; }
 
 QRect EffectLabel::TextRect() const {
     if (text().isEmpty()) return {};
-    return QFontMetrics(FittedFont()).boundingRect(rect().adjusted(1, 1, -1, -1), Flags(), text());
+    const Layout l = LaidOut();
+    return QFontMetrics(l.font).boundingRect(rect().adjusted(1, 1, -1, -1), Flags(), l.text);
 }
 
 QRect EffectLabel::GroundRect() const {
@@ -68,7 +83,8 @@ void EffectLabel::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(kGround);
     p.drawRoundedRect(GroundRect(), 3, 3);
-    p.setFont(FittedFont());
+    const Layout l = LaidOut();
+    p.setFont(l.font);
     const QRect room = rect().adjusted(1, 1, -1, -1);
     const struct {
         int d;
@@ -76,7 +92,7 @@ void EffectLabel::paintEvent(QPaintEvent*) {
     } copies[] = {{-1, kHighlight}, {1, kShadow}, {0, face_}};
     for (const auto& c : copies) {
         p.setPen(c.c);
-        p.drawText(room.translated(c.d, c.d), Flags(), text());
+        p.drawText(room.translated(c.d, c.d), Flags(), l.text);
     }
 }
 

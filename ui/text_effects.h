@@ -28,7 +28,9 @@ public:
     void SetFace(QColor c);
     // The size the label was laid out for, in pixels.  A text too long for
     // the box takes the largest smaller size, down to two thirds of it,
-    // that lets it fit (wrapped, when the label wraps).
+    // that lets it fit (wrapped, when the label wraps).  A wrapped text that
+    // fits at no size whole, a long name or path among its words, has the
+    // words too long for a line broken where the line ends.
     void SetDesignedSize(int px);
     QFont FittedFont() const;
     // Where the text lies with the fitted font, and the ground behind it,
@@ -42,6 +44,11 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    struct Layout {
+        QFont font;
+        QString text;   // as drawn
+    };
+    Layout LaidOut() const;
     int Flags() const;
     QColor face_ = Qt::white;
     int designedPx_ = 0;

@@ -1,10 +1,12 @@
 // The platform helpers: the canvas's text placement, picture lists,
-// pointer shapes, pauses and the Yes/No question.
+// pointer shapes, pauses, the message box and the Yes/No question.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include "controls/application.h"
@@ -163,6 +165,48 @@ TEST(AskYesNo, AnswersByTheButtonPressed) {
         EXPECT_EQ(AskYesNo(nullptr, "Korvanne", "<b>Quit</b> the game?"), expected);
         EXPECT_EQ(shownText, "<b>Quit</b> the game?");
         EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+// The box's OK takes Return and Space from the keyboard, and a name far
+// wider than the box wraps inside it, shown whole.
+TEST(ShowMessage, ReturnAndSpaceCloseItAndALongNameWrapsInside) {
+    testing::QtApp();
+    const QString text = QStringLiteral("The game was not loaded: /home/player/saves/") + QString(200, QLatin1Char('c')) +
+                         QStringLiteral(".KSD is refused: its name is longer than 79 characters.");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        const char* keyName = key == Qt::Key_Return ? "Return" : "Space";
+        bool shown = false;
+        int waits = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            // The keys go to the box once it is the active window (a bound
+            // that only a box never activated reaches).
+            if (!box->isActiveWindow() && ++waits < 10000) return;
+            look.stop();
+            shown = true;
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), text);
+                const QRect laid = QFontMetrics(label->font())
+                                       .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+                EXPECT_LE(laid.width(), label->width()) << "the name runs past the box's edge";
+            } else {
+                ADD_FAILURE() << "no label in the box";
+            }
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard && box->isAncestorOf(keyboard) ? keyboard : box, key);
+            if (box->isVisible()) {
+                ADD_FAILURE() << keyName << " did not close the box";
+                box->done(0);
+            }
+        });
+        look.start(0);
+        ShowMessage(nullptr, QStringLiteral("Korvanne"), text);
+        EXPECT_TRUE(shown) << keyName;
     }
 }
 

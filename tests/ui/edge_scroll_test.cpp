@@ -1,8 +1,7 @@
 // The map's edge scrolling on the window, offscreen, with a scripted pointer
-// and a virtual clock: the hotspots' polls and the window's own mouse moves
-// scroll from the window's surface (the campaign map included), its frame and
-// beyond it, never while a button is held nor from over one of the window's
-// controls.
+// and a virtual clock: the hotspots' polls scroll wherever the pointer rests
+// in a strip, over a control of the window or not, and never while a button
+// is held; the window's own mouse moves scroll from its surface only.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -14,15 +13,17 @@ namespace korvanne {
 namespace {
 
 // A fixture campaign on the window, the view in the middle of the map so
-// that it can move every way, the window at (100, 100) of the screen.
-// The hotspots' clock outlives the window that waits on it.
+// that it can move every way.  The hotspots' clock outlives the window that
+// waits on it.
 struct EdgeClock {
     controls::VirtualClock clock;
 };
 
 struct EdgeWindow : EdgeClock, testing::FixtureWindow {
-    EdgeWindow() {
-        window->move(100, 100);
+    // The window at (100, 100) of the screen, not shown.
+    EdgeWindow() : EdgeWindow(QPoint(100, 100)) {}
+    explicit EdgeWindow(QPoint at) {
+        window->move(at);
         window->SetEdgePointer([this]() -> std::optional<QPoint> { return pointer; }, [this] { return buttons; },
                                [this] { return clock.MakeSource(); });
         window->EnableScrollHotspots();
@@ -31,6 +32,7 @@ struct EdgeWindow : EdgeClock, testing::FixtureWindow {
         game->vars.ViewCol = 15;
         game->vars.ViewRow = 13;
     }
+    QPoint Moved() const { return {game->vars.ViewCol - 15, game->vars.ViewRow - 13}; }
     // The view's move, in columns and rows, after one poll of the hotspots
     // with the pointer here.
     QPoint MoveByPoll(QPoint global, Qt::MouseButtons held) {
@@ -38,7 +40,24 @@ struct EdgeWindow : EdgeClock, testing::FixtureWindow {
         pointer = global;
         buttons = held;
         clock.Advance(250);
-        return {game->vars.ViewCol - 15, game->vars.ViewRow - 13};
+        return Moved();
+    }
+    // The view's move when the poll finds no button held but comes while
+    // another event of the game runs, so that its step waits in the
+    // dispatcher's queue, and these buttons go down before the step runs.
+    QPoint MoveByQueuedStep(QPoint global, Qt::MouseButtons pressedMeanwhile) {
+        CentreView();
+        pointer = global;
+        buttons = Qt::NoButton;
+        bool queued = false;
+        game->dispatcher.Post([&] {
+            clock.Advance(250);
+            queued = game->dispatcher.Queued() > 0;
+            buttons = pressedMeanwhile;
+        });
+        EXPECT_TRUE(queued) << "the poll's step did not wait for the running event";
+        buttons = Qt::NoButton;
+        return Moved();
     }
     // The view's move after one mouse move over the window at this point of
     // its client area, with these buttons held.
@@ -48,7 +67,7 @@ struct EdgeWindow : EdgeClock, testing::FixtureWindow {
                          Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &move);
         QCoreApplication::processEvents();
-        return {game->vars.ViewCol - 15, game->vars.ViewRow - 13};
+        return Moved();
     }
 
     std::optional<QPoint> pointer;
@@ -57,48 +76,95 @@ struct EdgeWindow : EdgeClock, testing::FixtureWindow {
 
 const QPoint kUp(0, -2), kLeftward(-2, 0), kDown(0, 2), kRightward(2, 0), kStill(0, 0);
 
-TEST(EdgeScroll, TheHotspotsScrollFromTheWindowsSurfaceOnlyAndNeverWithAButtonHeld) {
-    EdgeWindow w;
-    const QRect f = w.window->frameGeometry();
-    const int x = f.x(), y = f.y(), r = f.x() + f.width(), b = f.y() + f.height();
-    const QPoint client = w.window->mapToGlobal(QPoint(0, 0));
-    const struct {
-        const char* where;
-        QPoint at;      // on the screen
-        QPoint moves;   // with no button held
-    } cases[] = {
-        // Just beyond each edge: the pointer held against the screen's edge.
-        {"above the top", {x + 100, y - 1}, kUp},
-        {"left of the left", {x - 1, y + 100}, kLeftward},
-        {"below the bottom", {x + 100, b}, kDown},
-        {"right of the right", {r, y + 100}, kRightward},
-        // The window's own surface inside a strip: the last row under the
-        // bottom panel, the last column beside the toolbar, the first
-        // column between the map and the bottom panel.
-        {"the surface at the bottom", client + QPoint(100, 734), kDown},
-        {"the surface at the right", client + QPoint(1014, 100), kRightward},
-        {"the surface at the left", client + QPoint(0, 638), kLeftward},
-        // The campaign map at the left edge: the map scrolls under it.
-        {"the map", {x + 3, y + 100}, kLeftward},
-        // The window's controls inside the strips: the status bar, the
-        // bottom panel and the toolbar.
-        {"the status bar", {x + 100, y + 3}, kStill},
-        {"the bottom panel", {x + 100, b - 4}, kStill},
-        {"the toolbar", {r - 4, y + 100}, kStill},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(w.MoveByPoll(c.at, Qt::NoButton), c.moves) << c.where;
+// Points of the window's client area (1015 x 735) that lie in one strip
+// each, both in a frameless window and in a framed one, and what lies
+// under each.
+const struct EdgeCase {
+    const char* where;
+    controls::EdgeStrip strip;
+    QPoint at;          // in the window's client area
+    const char* over;   // the control under the pointer; null for none
+    QPoint moves;       // with no button held
+} kEdgeCases[] = {
+    {"the status bar at the top", controls::kTopStrip, {500, 0}, "BackPanel", kUp},
+    {"the status bar at the left", controls::kLeftStrip, {0, 20}, "BackPanel", kLeftward},
+    {"the map at the left", controls::kLeftStrip, {0, 300}, "CampaignMap", kLeftward},
+    {"the bottom panel at the left", controls::kLeftStrip, {3, 645}, "BottomPanel", kLeftward},
+    {"the bottom panel at the bottom", controls::kBottomStrip, {500, 731}, "BottomPanel", kDown},
+    {"the overview map at the bottom", controls::kBottomStrip, {950, 731}, "JumpMap", kDown},
+    {"the toolbar at the right", controls::kRightStrip, {1011, 300}, "Panel2", kRightward},
+    {"the overview map at the right", controls::kRightStrip, {1011, 645}, "JumpMap", kRightward},
+    {"the window's surface at the right", controls::kRightStrip, {1014, 100}, nullptr, kRightward},
+    // Just beyond the client area: the frame, or beyond the window.
+    {"above the top", controls::kTopStrip, {500, -1}, nullptr, kUp},
+    {"left of the left", controls::kLeftStrip, {-1, 300}, nullptr, kLeftward},
+    {"below the bottom", controls::kBottomStrip, {500, 735}, nullptr, kDown},
+    {"right of the right", controls::kRightStrip, {1015, 300}, nullptr, kRightward},
+};
+
+// Each case in one window, shown as the player sees it: the point is in its
+// strip alone and over its control, it scrolls its edge when no button is
+// held, and nothing scrolls with a button held at the poll or gone down
+// before the poll's step runs.
+void ExpectEdgesScrollOverEverything(EdgeWindow& w, const char* window) {
+    for (const EdgeCase& c : kEdgeCases) {
+        const QPoint global = w.window->mapToGlobal(c.at);
+        for (int s = 0; s < 4; ++s)
+            ASSERT_EQ(controls::PointInEdgeRect(w.window->HotspotRect(s), global), s == c.strip)
+                << window << ", " << c.where << ": the point is not in its strip alone";
+        if (c.over) {
+            const QWidget* under = w.window->childAt(c.at);
+            const QWidget* control = w.window->findChild<QWidget*>(QString::fromLatin1(c.over));
+            ASSERT_NE(control, nullptr) << c.over;
+            ASSERT_TRUE(under && (under == control || control->isAncestorOf(under)))
+                << window << ", " << c.where << ": not over " << c.over;
+        }
+        EXPECT_EQ(w.MoveByPoll(global, Qt::NoButton), c.moves) << window << ", " << c.where;
         for (const Qt::MouseButtons held : {Qt::MouseButtons(Qt::LeftButton), Qt::MouseButtons(Qt::RightButton)})
-            EXPECT_EQ(w.MoveByPoll(c.at, held), kStill) << c.where << " with a button held";
+            EXPECT_EQ(w.MoveByPoll(global, held), kStill) << window << ", " << c.where << " with a button held";
+        EXPECT_EQ(w.MoveByQueuedStep(global, Qt::NoButton), c.moves)
+            << window << ", " << c.where << ", the step run after another event";
+        EXPECT_EQ(w.MoveByQueuedStep(global, Qt::LeftButton), kStill)
+            << window << ", " << c.where << ", the button pressed before the waiting step ran";
     }
+}
+
+TEST(EdgeScroll, AFramelessWindowAtTheScreensCornerScrollsFromEveryStripWhateverLiesUnderThePointer) {
+    EdgeWindow w(QPoint(0, 0));
+    // No frame at all, as a window manager leaves a maximised or frameless
+    // window (the title hints would bring the frame back).
+    w.window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    w.window->show();
+    w.window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    ASSERT_EQ(w.window->frameGeometry(), QRect(0, 0, kClientWidth, kClientHeight));
+    // The issue's own point: the pointer against the screen's top edge,
+    // over the status bar.
+    ASSERT_EQ(w.window->mapToGlobal(QPoint(500, 0)), QPoint(500, 0));
+    ExpectEdgesScrollOverEverything(w, "frameless");
+}
+
+TEST(EdgeScroll, AFramedWindowScrollsFromEveryStripWhateverLiesUnderThePointer) {
+    EdgeWindow w(QPoint(100, 100));
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    ASSERT_NE(w.window->frameGeometry(), w.window->geometry()) << "the platform gave the window no frame";
+    ExpectEdgesScrollOverEverything(w, "framed");
+}
+
+TEST(EdgeScroll, APressDraggedToAnEdgeAndHeldThereScrollsNothing) {
+    EdgeWindow w;
     // A press on the bottom panel dragged to the window's bottom edge and
     // held there, poll after poll.
     w.CentreView();
-    w.pointer = QPoint(x + 300, b - 2);
+    w.pointer = w.window->mapToGlobal(QPoint(300, 733));
     w.buttons = Qt::LeftButton;
     w.clock.Advance(2500);
-    EXPECT_EQ(+w.game->vars.ViewRow, 13);
-    EXPECT_EQ(+w.game->vars.ViewCol, 15);
+    EXPECT_EQ(w.Moved(), kStill);
+    // Let go, and the edge scrolls at the next poll.
+    w.buttons = Qt::NoButton;
+    w.clock.Advance(250);
+    EXPECT_EQ(w.Moved(), kDown);
 }
 
 TEST(EdgeScroll, TheWindowsOwnMovesScrollFromItsSurfaceOnlyAndNeverWithAButtonHeld) {
