@@ -839,12 +839,19 @@ namespace {
 // either machine's receiver each is refused or handled, never more: an id
 // with no layout is refused as unknown, whatever its length.
 TEST(Receiver, EveryIdIsRefusedOrHandled) {
+    // The ids the game sends, written out here: 50 to 104 but for the six
+    // it never uses.
+    std::set<int> sent;
+    for (int id = 50; id <= 104; ++id) sent.insert(id);
+    for (const int unused : {56, 57, 95, 96, 99, 102}) sent.erase(unused);
     Pair p;
     for (int id = 0; id < 256; ++id) {
         SCOPED_TRACE("id " + std::to_string(id));
         const bool ruled = RuleOf(id) != nullptr;
-        EXPECT_EQ(ruled, MessageLength(id) != 0);
-        EXPECT_EQ(ruled, WithMessage(id, [](auto&) {}));
+        const bool known = sent.count(id) == 1;
+        EXPECT_EQ(ruled, known);
+        EXPECT_EQ(MessageLength(id) != 0, known);
+        EXPECT_EQ(WithMessage(id, [](auto&) {}), known);
         if (ruled) {
             EXPECT_EQ(RuleOf(id)->id, id);
         }

@@ -66,6 +66,132 @@ TEST(FormParts, AFormMissingAPartOrAskedForOneItDidNotBuildThrows) {
     EXPECT_EQ(form.findChild<QListWidget*>(QStringLiteral("Third")), parts.Get<QListWidget>(Probe::Third));
 }
 
+// Each form's parts with the names their widgets have on the form, written
+// out here rather than read from the forms' own tables, so that a wrong or
+// swapped entry in a table shows.
+template <typename Id>
+struct NamedPart {
+    Id id;
+    const char* name;
+};
+
+// The battle panel (BattlePanel).
+const NamedPart<BattlePart> kBattleParts[] = {
+    {BattlePart::SideLbl1, "SideLbl1"}, {BattlePart::LdrSide1Lbl, "LdrSide1Lbl"},
+    {BattlePart::SideLbl2, "SideLbl2"}, {BattlePart::LdrSide2Lbl, "LdrSide2Lbl"},
+    {BattlePart::HeadInf1, "HeadInf1"}, {BattlePart::HeadCav1, "HeadCav1"},
+    {BattlePart::HeadArty1, "HeadArty1"}, {BattlePart::StrengthHead1, "StrengthHead1"},
+    {BattlePart::LossesHead1, "LossesHead1"}, {BattlePart::HeadInf2, "HeadInf2"},
+    {BattlePart::HeadCav2, "HeadCav2"}, {BattlePart::HeadArty2, "HeadArty2"},
+    {BattlePart::StrengthHead2, "StrengthHead2"}, {BattlePart::LossesHead2, "LossesHead2"},
+    {BattlePart::BtlInfStrLbl1, "BtlInfStrLbl1"}, {BattlePart::BtlInfLostLbl1, "BtlInfLostLbl1"},
+    {BattlePart::BtlInfStrLbl2, "BtlInfStrLbl2"}, {BattlePart::BtlInfLostLbl2, "BtlInfLostLbl2"},
+    {BattlePart::BtlCavStrLbl1, "BtlCavStrLbl1"}, {BattlePart::BtlCavLostLbl1, "BtlCavLostLbl1"},
+    {BattlePart::BtlCavStrLbl2, "BtlCavStrLbl2"}, {BattlePart::BtlCavLostLbl2, "BtlCavLostLbl2"},
+    {BattlePart::BtlArtyStrLbl1, "BtlArtyStrLbl1"}, {BattlePart::BtlArtyLostLbl1, "BtlArtyLostLbl1"},
+    {BattlePart::BtlArtyStrLbl2, "BtlArtyStrLbl2"}, {BattlePart::BtlArtyLostLbl2, "BtlArtyLostLbl2"},
+    {BattlePart::SelectStrategyBtn, "SelectStrategyBtn"},
+    {BattlePart::ResolveBattleRoundBtn, "ResolveBattleRoundBtn"},
+    {BattlePart::EndOfBattleBtn, "EndOfBattleBtn"}, {BattlePart::BtlMemo, "BtlMemo"},
+    {BattlePart::StrategyWithdrawBtn, "StrategyWithdrawBtn"},
+    {BattlePart::StrategyPinningBtn, "StrategyPinningBtn"},
+    {BattlePart::StrategyPitchedBtn, "StrategyPitchedBtn"},
+    {BattlePart::StrategyChargeBtn, "StrategyChargeBtn"},
+};
+
+// The cavalry battle panel (CavBtlPanel).
+const NamedPart<CavalryPart> kCavalryParts[] = {
+    {CavalryPart::CavBtlTxt1, "CavBtlTxt1"}, {CavalryPart::CavBtlTxt2, "CavBtlTxt2"},
+    {CavalryPart::CavBtlSd1StrHead, "CavBtlSd1StrHead"}, {CavalryPart::CavBtlSd1LostHead, "CavBtlSd1LostHead"},
+    {CavalryPart::CavBtlSd2StrHead, "CavBtlSd2StrHead"}, {CavalryPart::CavBtlSd2LostHead, "CavBtlSd2LostHead"},
+    {CavalryPart::CavBtlSd1Str, "CavBtlSd1Str"}, {CavalryPart::CavBtlSd1Lost, "CavBtlSd1Lost"},
+    {CavalryPart::CavBtlSd2Str, "CavBtlSd2Str"}, {CavalryPart::CavBtlSd2Lost, "CavBtlSd2Lost"},
+    {CavalryPart::CavBtlQualHead1, "CavBtlQualHead1"}, {CavalryPart::CavBtlQualLbl1, "CavBtlQualLbl1"},
+    {CavalryPart::CavBtlMrlHead1, "CavBtlMrlHead1"}, {CavalryPart::CavBtlMrlLbl1, "CavBtlMrlLbl1"},
+    {CavalryPart::CavBtlFtgHead1, "CavBtlFtgHead1"}, {CavalryPart::CavBtlFtgLbl1, "CavBtlFtgLbl1"},
+    {CavalryPart::CavBtlQualHead2, "CavBtlQualHead2"}, {CavalryPart::CavBtlQualLbl2, "CavBtlQualLbl2"},
+    {CavalryPart::CavBtlMrlHead2, "CavBtlMrlHead2"}, {CavalryPart::CavBtlMrlLbl2, "CavBtlMrlLbl2"},
+    {CavalryPart::CavBtlFtgHead2, "CavBtlFtgHead2"}, {CavalryPart::CavBtlFtgLbl2, "CavBtlFtgLbl2"},
+    {CavalryPart::CavBtlExitBtn, "CavBtlExitBtn"},
+};
+
+// The town dialogs (THospDepForm).
+const NamedPart<TownDialogPart> kTownDialogParts[] = {
+    {TownDialogPart::LabelEffect2, "LabelEffect2"}, {TownDialogPart::DepotListBox, "DepotListBox"},
+    {TownDialogPart::LabelEffect1, "LabelEffect1"}, {TownDialogPart::OKBtn, "OKBtn"},
+};
+
+// The attach dialog (THQAttachForm).
+const NamedPart<AttachPart> kAttachParts[] = {
+    {AttachPart::ListView, "ListView"}, {AttachPart::SendOrdersToCorpsBtn1, "SendOrdersToCorpsBtn1"},
+};
+
+// The supply status (TSupplyStatus).
+const NamedPart<SupplyStatusPart> kSupplyStatusParts[] = {
+    {SupplyStatusPart::LabelEffect7, "LabelEffect7"}, {SupplyStatusPart::LabelEffect2, "LabelEffect2"},
+    {SupplyStatusPart::CitySupplyListBox, "CitySupplyListBox"},
+    {SupplyStatusPart::LabelEffect5, "LabelEffect5"},
+    {SupplyStatusPart::CorpsSupplyListBox, "CorpsSupplyListBox"}, {SupplyStatusPart::OKBtn, "OKBtn"},
+    {SupplyStatusPart::LabelEffect3, "LabelEffect3"}, {SupplyStatusPart::DepotListBox, "DepotListBox"},
+    {SupplyStatusPart::LabelEffect4, "LabelEffect4"}, {SupplyStatusPart::Edit1, "Edit1"},
+    {SupplyStatusPart::SendSupplyBtn, "SendSupplyBtn"}, {SupplyStatusPart::LabelEffect1, "LabelEffect1"},
+    {SupplyStatusPart::FindSupply, "FindSupply"},
+};
+
+// The division transfer (TDvnTransferForm).
+const NamedPart<TransferPart> kTransferParts[] = {
+    {TransferPart::LabelEffect1, "LabelEffect1"}, {TransferPart::ListView, "ListView"},
+    {TransferPart::FindBrigade1, "FindBrigade1"}, {TransferPart::ZK_GradientButton1, "ZK_GradientButton1"},
+};
+
+// The find formation dialog (TFindFormation).
+const NamedPart<FindPart> kFindParts[] = {
+    {FindPart::LabelEffect1, "LabelEffect1"}, {FindPart::FindLB, "FindLB"}, {FindPart::OKbtn, "OKbtn"},
+    {FindPart::CancelBtn, "CancelBtn"},
+};
+
+// The game settings (TGameParaForm).
+const NamedPart<SettingsPart> kSettingsParts[] = {
+    {SettingsPart::LabelEffect6, "LabelEffect6"}, {SettingsPart::MegaPanel2, "MegaPanel2"},
+    {SettingsPart::LabelEffect1, "LabelEffect1"}, {SettingsPart::LabelEffect3, "LabelEffect3"},
+    {SettingsPart::LabelEffect5, "LabelEffect5"}, {SettingsPart::LabelEffect15, "LabelEffect15"},
+    {SettingsPart::MegaPanel7, "MegaPanel7"}, {SettingsPart::FreeDeployBox, "FreeDeployBox"},
+    {SettingsPart::RussianInterventionBox, "RussianInterventionBox"},
+    {SettingsPart::PrussianMobilizationBox, "PrussianMobilizationBox"},
+    {SettingsPart::PrussianCommandDelaysBox, "PrussianCommandDelaysBox"},
+    {SettingsPart::PrussianLeadershipImprovedBox, "PrussianLeadershipImprovedBox"},
+    {SettingsPart::LabelEffect16, "LabelEffect16"}, {SettingsPart::SetSpeed, "SetSpeed"},
+    {SettingsPart::LabelEffect27, "LabelEffect27"}, {SettingsPart::AutoCheckBox, "AutoCheckBox"},
+    {SettingsPart::LabelEffect28, "LabelEffect28"}, {SettingsPart::ScrollCheckBox, "ScrollCheckBox"},
+    {SettingsPart::LabelEffect26, "LabelEffect26"}, {SettingsPart::LabelEffect7, "LabelEffect7"},
+    {SettingsPart::LabelEffect21, "LabelEffect21"}, {SettingsPart::MegaPanel5, "MegaPanel5"},
+    {SettingsPart::MegaPanel6, "MegaPanel6"}, {SettingsPart::FrenchFogFull, "FrenchFogFull"},
+    {SettingsPart::PrussianFogFull, "PrussianFogFull"}, {SettingsPart::FrenchFogEnemy, "FrenchFogEnemy"},
+    {SettingsPart::PrussianFogEnemy, "PrussianFogEnemy"}, {SettingsPart::FrenchFogMinimal, "FrenchFogMinimal"},
+    {SettingsPart::PrussianFogMinimal, "PrussianFogMinimal"}, {SettingsPart::LabelEffect2, "LabelEffect2"},
+    {SettingsPart::MegaPanel4, "MegaPanel4"}, {SettingsPart::SolitaireBox, "SolitaireBox"},
+    {SettingsPart::PlayerRB1, "PlayerRB1"}, {SettingsPart::PlayerRB2, "PlayerRB2"},
+    {SettingsPart::MegaPanel3, "MegaPanel3"}, {SettingsPart::NetworkBox, "NetworkBox"},
+    {SettingsPart::PlayerRB3, "PlayerRB3"}, {SettingsPart::PlayerRB4, "PlayerRB4"},
+    {SettingsPart::Bevel1, "Bevel1"}, {SettingsPart::Credits, "Credits"},
+    {SettingsPart::NextScenBtn, "NextScenBtn"},
+};
+
+// The form's own name table gives each part the name written out above.
+template <typename Id, std::size_t N, std::size_t M>
+void ExpectTheTableNames(const char* form, const std::array<const char*, N>& table, const NamedPart<Id> (&want)[M]) {
+    ASSERT_EQ(N, M) << form << ": a part of the form is missing here";
+    for (const NamedPart<Id>& p : want) EXPECT_STREQ(table[static_cast<std::size_t>(p.id)], p.name) << form;
+}
+
+// The names written out above, as a list.
+template <typename Id, std::size_t M>
+std::vector<const char*> NamesOf(const NamedPart<Id> (&parts)[M]) {
+    std::vector<const char*> names;
+    for (const NamedPart<Id>& p : parts) names.push_back(p.name);
+    return names;
+}
+
 // The fixture campaign on the window with the game's dialogs and the panes.
 struct PartsWindow : testing::FixtureWindow {
     PartsWindow() : dialogs(std::make_unique<GameDialogs>(*window, frontend)) { new PanesView(*window); }
@@ -85,9 +211,11 @@ struct PartsWindow : testing::FixtureWindow {
 };
 
 TEST(FormParts, EveryPartOfTheBattlePanelsIsThereUnderItsName) {
+    ExpectTheTableNames("BattlePanel", kBattlePartNames, kBattleParts);
+    ExpectTheTableNames("CavBtlPanel", kCavalryPartNames, kCavalryParts);
     PartsWindow w;
-    for (const char* name : kBattlePartNames) EXPECT_NE(w.One(w.window.get(), name), nullptr) << name;
-    for (const char* name : kCavalryPartNames) EXPECT_NE(w.One(w.window.get(), name), nullptr) << name;
+    for (const auto& p : kBattleParts) EXPECT_NE(w.One(w.window.get(), p.name), nullptr) << p.name;
+    for (const auto& p : kCavalryParts) EXPECT_NE(w.One(w.window.get(), p.name), nullptr) << p.name;
 }
 
 // Every value label of the battle panel shows its value, and shows the new
@@ -159,7 +287,7 @@ TEST(FormParts, EveryLabelOfTheCavalryPanelFollowsItsValue) {
     }
 }
 
-// Every dialog has every part of its form under its name.
+// Every dialog has every part of its form under the name written out above.
 TEST(FormParts, EveryPartOfEveryDialogIsThereUnderItsName) {
     PartsWindow w;
     HeadlessGame& g = *w.game;
@@ -168,19 +296,24 @@ TEST(FormParts, EveryPartOfEveryDialogIsThereUnderItsName) {
     testing::PlaceDiv(g, 1, kFrance, 10, 10, 1);
     g.vars.SelectedArmy = 1;
     g.vars.SelectedDivision = 1;
-    const auto names = [](const auto& table) { return std::vector<const char*>(table.begin(), table.end()); };
+    ExpectTheTableNames("THospDepForm", kTownDialogPartNames, kTownDialogParts);
+    ExpectTheTableNames("THQAttachForm", kAttachPartNames, kAttachParts);
+    ExpectTheTableNames("TSupplyStatus", kSupplyStatusPartNames, kSupplyStatusParts);
+    ExpectTheTableNames("TDvnTransferForm", kTransferPartNames, kTransferParts);
+    ExpectTheTableNames("TFindFormation", kFindPartNames, kFindParts);
+    ExpectTheTableNames("TGameParaForm", kSettingsPartNames, kSettingsParts);
     KorvanneWindow& win = *w.window;
     const struct {
         const char* form;
         std::function<void()> open;
         std::vector<const char*> parts;
     } cases[] = {
-        {"THospDepForm", [&] { win.RunDialog(WindowDialog::HospitalTown); }, names(kTownDialogPartNames)},
-        {"THQAttachForm", [&] { win.RunDialog(WindowDialog::AttachToCorps); }, names(kAttachPartNames)},
-        {"TSupplyStatus", [&] { win.RunDialog(WindowDialog::SupplyStatus); }, names(kSupplyStatusPartNames)},
-        {"TDvnTransferForm", [&] { win.RunDialog(WindowDialog::DivisionTransfer); }, names(kTransferPartNames)},
-        {"TFindFormation", [&] { win.ChooseFormation(kFindCorps); }, names(kFindPartNames)},
-        {"TGameParaForm", [&] { win.RunDialog(WindowDialog::GameSettings); }, names(kSettingsPartNames)},
+        {"THospDepForm", [&] { win.RunDialog(WindowDialog::HospitalTown); }, NamesOf(kTownDialogParts)},
+        {"THQAttachForm", [&] { win.RunDialog(WindowDialog::AttachToCorps); }, NamesOf(kAttachParts)},
+        {"TSupplyStatus", [&] { win.RunDialog(WindowDialog::SupplyStatus); }, NamesOf(kSupplyStatusParts)},
+        {"TDvnTransferForm", [&] { win.RunDialog(WindowDialog::DivisionTransfer); }, NamesOf(kTransferParts)},
+        {"TFindFormation", [&] { win.ChooseFormation(kFindCorps); }, NamesOf(kFindParts)},
+        {"TGameParaForm", [&] { win.RunDialog(WindowDialog::GameSettings); }, NamesOf(kSettingsParts)},
     };
     for (const auto& c : cases) {
         bool opened = false;

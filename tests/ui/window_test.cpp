@@ -124,13 +124,51 @@ TEST(Window, EveryLabelAndControlOfTheRulesIsTheWidgetOfItsName) {
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->text(), QString::fromLatin1(name));
     }
-    // Every part of the window is bound, under its own name.
-    for (int i = 0; i < kMainPartCount; ++i) {
-        const auto part = static_cast<MainPart>(i);
-        // The battle panel's, bound by the game's dialogs (none here).
-        if (part == MainPart::BtlTypeLbl) continue;
-        ASSERT_NE(w.window->Part(part), nullptr) << i;
-        EXPECT_EQ(w.window->Part(part)->objectName(), QString::fromLatin1(MainPartName(part)));
+    // Every part of the window is bound, under the name its widget has on
+    // the window's form, written out here: a wrong or swapped entry in the
+    // window's own name table shows.
+    const struct {
+        MainPart part;
+        const char* name;
+    } parts[] = {
+        {MainPart::PhaseText, "PhaseText"},
+        {MainPart::TimeCap, "TimeCap"},
+        {MainPart::DateCap, "DateCap"},
+        {MainPart::TerraTxt, "TerraTxt"},
+        {MainPart::Location, "Location"},
+        {MainPart::MessageText, "MessageText"},
+        {MainPart::AHQPanel, "AHQPanel"},
+        {MainPart::CHQPanel, "CHQPanel"},
+        {MainPart::BrigadePanel, "BrigadePanel"},
+        {MainPart::DisplayPanel, "DisplayPanel"},
+        {MainPart::BattlePanel, "BattlePanel"},
+        {MainPart::CavBtlPanel, "CavBtlPanel"},
+        {MainPart::AtkStrategyPanel, "AtkStrategyPanel"},
+        // BtlTypeLbl is the battle panel's, bound by the game's dialogs
+        // (none here).
+        {MainPart::EndOrdersBtn, "EndOrdersBtn"},
+        {MainPart::FindArmyBtn, "FindArmyBtn"},
+        {MainPart::FindCorpsBtn, "FindCorpsBtn"},
+        {MainPart::FindDvnBtn, "FindDvnBtn"},
+        {MainPart::FindCityBtn, "FindCityBtn"},
+        {MainPart::ListDepotsBtn, "ListDepotsBtn"},
+        {MainPart::SetSpeedBtn, "SetSpeedBtn"},
+        {MainPart::LoadGameBtn, "LoadGameBtn"},
+        {MainPart::SaveGameBtn, "SaveGameBtn"},
+        {MainPart::VictoryReportBtn, "VictoryReportBtn"},
+        {MainPart::ShowMapNamesBtn, "ShowMapNamesBtn"},
+        {MainPart::OpenChatBtn, "OpenChatBtn"},
+        {MainPart::ShowForcesBtn, "ShowForcesBtn"},
+        {MainPart::ShowHexGridBtn, "ShowHexGridBtn"},
+        {MainPart::RequestOrdersBtn, "RequestOrdersBtn"},
+    };
+    ASSERT_EQ(std::size(parts), static_cast<std::size_t>(kMainPartCount - 1));
+    for (const auto& p : parts) {
+        QWidget* widget = w.window->Part(p.part);
+        ASSERT_NE(widget, nullptr) << p.name;
+        EXPECT_EQ(widget->objectName().toStdString(), p.name);
+        // The one widget of the name on the window.
+        EXPECT_EQ(w.window->findChildren<QWidget*>(QString::fromLatin1(p.name)).size(), 1) << p.name;
     }
 }
 

@@ -24,6 +24,14 @@ int Capacity(int terrain) {
 
 }  // namespace
 
+int SupplyNeed(int m) {
+    if (m <= 3) return 0;
+    if (m <= 8) return 1;
+    if (m <= 15) return 2;
+    if (m <= 25) return 3;
+    return 0;
+}
+
 void CheckMap(const TMapGrid& m, const Origins& o, Diagnostics& d) {
     for (int x = 1; x <= kMapCols; ++x)
         for (int y = 1; y <= kMapRows; ++y) {

@@ -1,5 +1,8 @@
 // Reading the compiler's TOML texts: bounded in size, and refusing keys
-// nested deeper than any source needs before the parser sees them.
+// nested deeper than any source needs before the parser sees them.  The
+// compiler and the rebuilding of dumped images both read through these
+// (toml_source.cpp, which also holds the diagnostics, the places and the
+// Latin-1 text of scenario.h that both report with).
 #pragma once
 
 #include <toml++/toml.h>
