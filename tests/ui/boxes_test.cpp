@@ -43,6 +43,10 @@ struct BoxWindow : testing::FixtureWindow {
         testing::PlaceTown(g, 2, kFrance, 6, 5, "Gotha").SizeClass = 2;
         dialogs = std::make_unique<GameDialogs>(*window, frontend);
         window->show();
+        // The platform makes a shown window active in its own time; until
+        // then no box opened on it has the keyboard.
+        EXPECT_TRUE(testing::RunUntil([this] { return window->isActiveWindow(); }))
+            << "the window never became active";
     }
     ~BoxWindow() { dialogs.reset(); }
     std::unique_ptr<GameDialogs> dialogs;
