@@ -97,10 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             // With both sides computer-run the memory is Prussia's file: when
             // that could not be read, France's file keeps its own rows.
-            if (!WritesHistoryFile(*g, s)) {
-                if (s != kFrance || !(unread & 2) || side(*g, kPrussia).Human)
-                    Fault("a readable history file of a computer-run side was not written");
-                if (!written || *written != files[s - 1]) Fault("a history file the game does not write was written over");
+            if (s == kFrance && side(*g, kPrussia).Human == 0 && (unread & 2)) {
+                if (!written || *written != files[s - 1])
+                    Fault("France's history file was written over with a memory not read from it");
                 continue;
             }
             if (!written) Fault("the history file of a computer-run side was not written");
