@@ -471,6 +471,39 @@ void ShowCampaignOver(Game& g) {
     g.frontend->Repaint();
 }
 
+void ShowLoadedGameOver(Game& g) {
+    GameVars& v = g.vars;
+    // As at the end of the scenario: the Orders Phase, had it opened, is
+    // closed without a Movement Phase, and nothing is left to order.
+    v.CanGiveOrders = 0;
+    v.OrdersRequested = 0;
+    v.ArmySelected = 0;
+    v.CorpsSelected = 0;
+    v.DivisionSelected = 0;
+    g.frontend->SetShown(Control::AHQPanel, false);
+    g.frontend->SetShown(Control::CHQPanel, false);
+    g.frontend->SetShown(Control::BrigadePanel, false);
+    g.frontend->SetShown(Control::DisplayPanel, false);
+    ShowOrdersToolbar(g, false);
+    g.frontend->SetShown(Control::ShowMapNamesBtn, true);
+    g.frontend->SetShown(Control::EndOrdersBtn, false);
+    v.Phase = kPhaseNone;
+    RebuildHexStacks(g);
+    // The status bar says so before the verdict opens over the map, and
+    // the map is shown again as the closed screen leaves it.
+    ShowCampaignOver(g);
+    g.frontend->ShowVictoryScreen(g);
+    RefreshMap(g);
+}
+
+bool LoadGameInOrdersPhase(Game& g) {
+    if (!LoadGameBtnClick(g)) return false;
+    // A network game is the other machine's too: its end is not shown on
+    // this one alone.
+    if (g.header().GameOver && !IsNetworkGame(g)) ShowLoadedGameOver(g);
+    return true;
+}
+
 void RequestOrdersBtnClick(Game& g) {
     g.frontend->SetEnabled(Control::RequestOrdersBtn, false);
     if (IsNetworkGame(g)) g.peer->SendOrdersRequested();

@@ -53,6 +53,17 @@ void RequestOrdersBtnClick(Game& g);
 // After the verdict of the scenario's end: the status bar says the campaign
 // is over, and Request Orders is no longer offered.
 void ShowCampaignOver(Game& g);
+// A solitaire game loaded after its end, at the window's first showing or
+// by Load Game: no Orders Phase is open or opens, the toolbar offers what
+// it offers at the end of the scenario (no End Orders, no Request Orders,
+// none of the Orders Phase's buttons), the victory screen gives the
+// verdict and the status bar says the campaign is over.  Nothing moves
+// again.
+void ShowLoadedGameOver(Game& g);
+// The Orders Phase's "Load Game": the game loaded goes on in this Orders
+// Phase, and a solitaire game loaded after its end shows its verdict and
+// ends the phase (ShowLoadedGameOver).  True when a game was loaded.
+bool LoadGameInOrdersPhase(Game& g);
 void SetSpeedBtnClick(Game& g);
 // Closes the game window: the game is over and the movement ticker stops.
 // Asked for inside a handler, the close waits until that handler returns.

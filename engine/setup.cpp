@@ -259,6 +259,16 @@ void SeedReportedCopies(Game& g) {
     }
 }
 
+// The network game the dialog shows chosen, by its button's caption;
+// null for a solitaire game.  The side buttons are what the player sees:
+// "Continue a saved game" clicked after a networked button leaves that
+// button checked.
+const char* NetworkedChoice(const StartUpDialog& d) {
+    if (d.SideButton == 2 || d.GameType == kNetworkedFrance) return "Networked Game : France";
+    if (d.SideButton == 1 || d.GameType == kNetworkedPrussia) return "Networked Game : Prussia";
+    return nullptr;
+}
+
 void MarkPlayArea(Game& g) {
     const TGameHeader& h = g.header();
     const int x1 = std::max<int>(1, h.PlayMinX), x2 = std::min<int>(kMapCols, h.PlayMaxX);
@@ -269,7 +279,8 @@ void MarkPlayArea(Game& g) {
 
 }  // namespace
 
-bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* endProgram) {
+bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* endProgram,
+                StartUpRefusal* refused) {
     StartUpDialog d(g);
     // "Better Pru. Command" and "Pru. Command Delays" are open until a
     // scenario says otherwise; the other four wait for one.
@@ -277,6 +288,12 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
     d.BoxEnabled[kLestocqBox] = false;
     d.BoxEnabled[kExtendBox] = false;
     d.BoxEnabled[kDeployBox] = false;
+    // After a refusal the dialog opens again as the player left it: only
+    // the side, or the saved game, has to be chosen again.
+    if (refused && !refused->file.empty()) {
+        static_cast<StartUpChoices&>(d) = refused->choices;
+        *refused = StartUpRefusal{};
+    }
     g.vars.ScenarioFileBase.clear();
     if (show) show(d);
 
@@ -292,6 +309,17 @@ bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show, bool* 
         } else {
             if (auto r = ReadChosenGameFiles(g, *chosen); !r) {
                 g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
+                d.ScenarioChoice = kNoChoice;
+            } else if (const char* network = NetworkedChoice(d); network && !IsNetworkGame(g)) {
+                // A solitaire game has no other machine: it is not played
+                // as a network game, and not as something else instead.
+                // Either solitaire button plays it, with the sides it was
+                // saved with.
+                const std::string file = g.files->ReadPath(*chosen);
+                g.frontend->ShowGameMessage(file + " is a solitaire game, not a network game: \"" + network +
+                                            "\" does not play it. Choose \"Solitaire Game : France\" or "
+                                            "\"Solitaire Game : Prussia\" to play it.");
+                if (refused) *refused = StartUpRefusal{file, d};
                 d.ScenarioChoice = kNoChoice;
             }
         }
@@ -336,7 +364,9 @@ void MainWindowCreated(Game& g) {
     GameVars& v = g.vars;
     const TGameHeader& h = g.header();
     v.DeploymentPhase = 0;
-    if (IsNewGame(h) && h.FreeDeployment) v.DeploymentPhase = 1;
+    // A game that is over deploys nothing, even one whose date reads as its
+    // start (a month on, on the start day).
+    if (IsNewGame(h) && h.FreeDeployment && !h.GameOver) v.DeploymentPhase = 1;
     // The computer opponent plans for every computer-run side, in a network
     // game on the host, so it needs its memory of earlier games there too.
     if (!IsNetworkGame(g) || g.vars.IsHost) {
@@ -408,7 +438,13 @@ void MainWindowFirstShown(Game& g) {
         g.hooks.DailyUpkeep(g);
     RebuildHexStacks(g);
     g.frontend->Repaint();
-    if (!v.DeploymentPhase && !IsNetworkGame(g)) BeginOrdersPhase(g);
+    if (!IsNetworkGame(g)) {
+        // A game saved after its end has no Orders Phase left.
+        if (h.GameOver)
+            ShowLoadedGameOver(g);
+        else if (!v.DeploymentPhase)
+            BeginOrdersPhase(g);
+    }
     // The host's window first shows whom the game waits for; the guest's
     // arrival (held until now) opens the first Orders Phase.
     if (IsNetworkGame(g) && v.IsHost) {

@@ -33,8 +33,25 @@ enum GameTypeCode {
     kSolitairePrussia = 1, kSolitaireFrance = 2, kNetworkedPrussia = 3, kNetworkedFrance = 4
 };
 
+// What the start-up dialog has chosen: the model's choices, and the radio
+// buttons and option boxes its window shows.
+struct StartUpChoices {
+    int ScenarioChoice = kNoChoice;
+    int GameType = kSolitaireFrance;
+    int FrenchFog = kFogEnemy;
+    int PrussianFog = kFogEnemy;
+    // What the window shows: the checked radio buttons (0 none; the
+    // scenario button by its choice 1..5, the side button by its number).
+    int ScenarioButton = 0;
+    int SideButton = 0;
+    int FrenchFogButton = 0;
+    int PrussianFogButton = 0;
+    bool BoxEnabled[kOptionBoxes] = {true, true, true, true, true, true};
+    bool BoxTicked[kOptionBoxes] = {};
+};
+
 // The start-up dialog TOptions, without its window.
-class StartUpDialog {
+class StartUpDialog : public StartUpChoices {
 public:
     explicit StartUpDialog(Game& g);
 
@@ -63,18 +80,6 @@ public:
     // fog levels are chosen.
     void NextScenBtnClick();
 
-    int ScenarioChoice = kNoChoice;
-    int GameType = kSolitaireFrance;
-    int FrenchFog = kFogEnemy;
-    int PrussianFog = kFogEnemy;
-    // What the window shows: the checked radio buttons (0 none; the
-    // scenario button by its choice 1..5, the side button by its number).
-    int ScenarioButton = 0;
-    int SideButton = 0;
-    int FrenchFogButton = 0;
-    int PrussianFogButton = 0;
-    bool BoxEnabled[kOptionBoxes] = {true, true, true, true, true, true};
-    bool BoxTicked[kOptionBoxes] = {};
     bool Closed = false;
 
 private:
@@ -83,14 +88,28 @@ private:
     Game& g_;
 };
 
+// A saved game the start-up read but refused, because what was chosen
+// cannot play it: a solitaire game's save chosen as a network game.  The
+// file, by its whole path, and the dialog's choices as the player left
+// them, with which the dialog opens again.
+struct StartUpRefusal {
+    std::string file;   // empty: nothing was refused
+    StartUpChoices choices;
+};
+
 // Shows the start-up dialog and sets up the chosen game.  show runs the
 // dialog modally: it returns once the dialog is closed (the window binds it
 // to the player's clicks, the campaign runner clicks in code).  True when a
 // game was set up or loaded; false when the choice ended as none, and the
 // caller shows the dialog again.  A network game whose connection fails
 // shows "Operation aborted" and sets endProgram: the program ends.
+// A solitaire game's save chosen with "Networked Game : France" or
+// "Networked Game : Prussia" is refused in a box that names the file and
+// the choice that plays it, before anything connects; with refused given
+// the refusal is kept there, and a start-up given it again opens the
+// dialog with the choices it holds (then it holds nothing).
 bool RunStartUp(Game& g, const std::function<void(StartUpDialog&)>& show,
-                bool* endProgram = nullptr);
+                bool* endProgram = nullptr, StartUpRefusal* refused = nullptr);
 
 // The end date of "Extended Campaign": ten days on, into the next month (and
 // year) when it passes the month's end; a month outside 1..12 keeps its day.
@@ -104,11 +123,13 @@ bool IsNewGame(const TGameHeader& h);
 // up or loaded a game: the Deployment Phase of a new game with Free
 // Deployment, the history files of a solitaire game, the local side, and the
 // game variables of a fresh window.  A game is new when its current day and
-// period are its start day and period.
+// period are its start day and period; a game that is over has no
+// Deployment Phase, however its date reads.
 void MainWindowCreated(Game& g);
 // The game's part of the window's first showing: date texts, aggregates and
 // town control, the day's upkeep, and in a solitaire game without the
-// Deployment Phase the first Orders Phase.
+// Deployment Phase the first Orders Phase; a solitaire game that is over
+// opens none, and shows its verdict (ShowLoadedGameOver).
 void MainWindowFirstShown(Game& g);
 
 }  // namespace korvanne

@@ -12,6 +12,8 @@
 #include <QScreen>
 
 #include "controls/fonts.h"
+#include "ui/main_window.h"   // the front end keeps the window it speaks to
+#include "ui/qt_frontend.h"
 #include "ui/text_effects.h"
 #include "controls/buttons.h"
 
@@ -236,6 +238,29 @@ void StartUpWindow::keyPressEvent(QKeyEvent* e) {
 void StartUpWindow::closeEvent(QCloseEvent* e) {
     if (!m_.Closed) closedByPlayer_ = true;
     e->accept();
+}
+
+StartUpEnd RunStartUpWindow(Game& g, QtFrontend& frontend) {
+    bool playerClosed = false;
+    StartUpRefusal refused;
+    for (;;) {
+        bool endProgram = false;
+        const bool ready = RunStartUp(
+            g,
+            [&](StartUpDialog& d) {
+                StartUpWindow w(g, d);
+                frontend.SetStartUpParent(&w);
+                if (!w.Run()) {
+                    playerClosed = true;
+                    d.ScenarioChoice = kNoChoice;
+                }
+                frontend.SetStartUpParent(nullptr);
+            },
+            &endProgram, &refused);
+        if (playerClosed) return StartUpEnd::Closed;
+        if (endProgram) return StartUpEnd::EndProgram;
+        if (ready) return StartUpEnd::Ready;
+    }
 }
 
 }  // namespace korvanne

@@ -19,6 +19,8 @@ namespace controls {
 class TZK_basebutton;
 }
 
+class QtFrontend;
+
 class StartUpWindow : public QWidget {
 public:
     StartUpWindow(Game& g, StartUpDialog& model, QWidget* parent = nullptr);
@@ -55,5 +57,14 @@ private:
     bool closedByPlayer_ = false;
     bool done_ = false;
 };
+
+// How the program's start-up ended.
+enum class StartUpEnd { Ready, Closed, EndProgram };
+
+// The program's start-up: the start-up dialog's window, shown again and
+// again until a game is set up or loaded; after a start refused in a box
+// it opens with every choice the player had made.  Closed when the player
+// closed it; EndProgram when a network game's connection was not made.
+StartUpEnd RunStartUpWindow(Game& g, QtFrontend& frontend);
 
 }  // namespace korvanne

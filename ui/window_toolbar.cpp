@@ -130,7 +130,7 @@ void KorvanneWindow::ToolbarClick(MainPart button) {
             case MainPart::SetSpeedBtn: SetSpeedBtnClick(g_); break;
             case MainPart::LoadGameBtn:
                 // A target armed in the game before is not the loaded game's.
-                if (LoadGameBtnClick(g_)) SetMapTargetMode(g_, d_, *this, MapTarget::None);
+                if (LoadGameInOrdersPhase(g_)) SetMapTargetMode(g_, d_, *this, MapTarget::None);
                 break;
             case MainPart::SaveGameBtn: SaveGameBtnClick(g_); break;
             case MainPart::VictoryReportBtn: ShowVictoryScreen(); break;

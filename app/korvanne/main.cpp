@@ -74,24 +74,10 @@ int main(int argc, char** argv) {
 
     // The start-up dialog, again and again until a game is set up or loaded;
     // closing it ends the program.
-    bool playerClosed = false;
-    for (;;) {
-        bool endProgram = false;
-        const bool ready = RunStartUp(
-            g,
-            [&](StartUpDialog& d) {
-                StartUpWindow w(g, d);
-                frontend.SetStartUpParent(&w);
-                if (!w.Run()) {
-                    playerClosed = true;
-                    d.ScenarioChoice = kNoChoice;
-                }
-                frontend.SetStartUpParent(nullptr);
-            },
-            &endProgram);
-        if (playerClosed) return 0;
-        if (endProgram) return 1;
-        if (ready) break;
+    switch (RunStartUpWindow(g, frontend)) {
+        case StartUpEnd::Closed: return 0;
+        case StartUpEnd::EndProgram: return 1;
+        case StartUpEnd::Ready: break;
     }
 
     // The tickers take the chosen game's speed.

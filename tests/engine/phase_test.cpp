@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/filestore.h"
 #include "engine/headless_play.h"
 #include "engine/phase.h"
@@ -442,6 +444,99 @@ TEST_F(PhaseTest, ReachingTheEndDateStopsInTheNightStep) {
     const auto over = std::find(t.begin(), t.end(), "PhaseText: Campaign Over");
     ASSERT_NE(over, t.end());
     EXPECT_EQ(std::find(over, t.end(), "show: RequestOrdersBtn"), t.end());
+}
+
+// Whether the transcript last showed the control (true), hid it (false),
+// or never named it (empty).
+std::optional<bool> LastShown(const HeadlessFrontend& fe, Control c) {
+    const std::string name = HeadlessFrontend::TranscriptName(c);
+    for (auto line = fe.transcript.rbegin(); line != fe.transcript.rend(); ++line) {
+        if (*line == "show: " + name) return true;
+        if (*line == "hide: " + name) return false;
+    }
+    return std::nullopt;
+}
+
+// What a game that is over leaves on the toolbar, as the end of the
+// scenario leaves it: nothing that orders, moves, saves or loads.
+void ExpectTheToolbarOfTheEnd(const HeadlessFrontend& fe) {
+    for (const Control c : {Control::EndOrdersBtn, Control::RequestOrdersBtn, Control::SaveGameBtn,
+                            Control::LoadGameBtn, Control::SetSpeedBtn, Control::VictoryReportBtn,
+                            Control::ListDepotsBtn, Control::FindCityBtn, Control::FindDvnBtn,
+                            Control::FindCorpsBtn, Control::FindArmyBtn, Control::AHQPanel, Control::CHQPanel,
+                            Control::BrigadePanel, Control::DisplayPanel})
+        EXPECT_EQ(LastShown(fe, c), std::optional<bool>(false)) << HeadlessFrontend::TranscriptName(c);
+    EXPECT_EQ(LastShown(fe, Control::ShowMapNamesBtn), std::optional<bool>(true));
+}
+
+// A solitaire game saved after its end and shown by the window opens no
+// Orders Phase, nor a Deployment Phase when its date reads as its start:
+// the verdict is shown and the status bar says the campaign is over, and
+// End Orders, should a click still reach the game, moves nothing.
+TEST_F(PhaseTest, AFinishedGameShownOpensNoPhaseAndShowsItsVerdict) {
+    for (const bool deployment : {false, true}) {
+        SCOPED_TRACE(deployment ? "Free Deployment, on the start day" : "no Free Deployment");
+        recorder = Recorder{};
+        fe.transcript.clear();
+        SetUp();
+        g->header().GameOver = 1;
+        g->header().FreeDeployment = deployment ? 1 : 0;
+        ASSERT_TRUE(IsNewGame(g->header()));
+        StartGame();
+        EXPECT_EQ(g->vars.DeploymentPhase, 0);
+        EXPECT_EQ(g->vars.Phase, kPhaseNone);
+        EXPECT_TRUE(recorder.markers.empty());   // no Orders Phase
+        EXPECT_TRUE(fe.Lines("PhaseText: Orders Phase").empty());
+        EXPECT_TRUE(fe.Lines("PhaseText: Deployment Phase").empty());
+        EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 1);
+        EXPECT_EQ(fe.Text(Label::PhaseText), "Campaign Over");
+        EXPECT_EQ(fe.Text(Label::MessageText), "The campaign is over.");
+        ExpectTheToolbarOfTheEnd(fe);
+        EXPECT_FALSE(fe.Enabled(Control::RequestOrdersBtn));
+        EndOrdersBtnClick(*g);
+        S().RunUntilIdle(1000);
+        EXPECT_EQ(S().Fired(Ticker::Campaign), 0);
+        EXPECT_EQ(g->vars.Phase, kPhaseNone);
+        EXPECT_EQ(Files().writes, 0);   // nor an autosave
+        EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "CorpsCommand"), 0);
+    }
+}
+
+// Load Game in the Orders Phase: a game that goes on goes on in this
+// Orders Phase; a solitaire game saved after its end closes it, shows its
+// verdict and moves nothing, as at the end of the scenario.
+TEST_F(PhaseTest, LoadingAFinishedGameEndsTheOrdersPhaseWithItsVerdict) {
+    // A save holds whole divisions.
+    for (int d = 1; d <= 4; ++d) division(*g, d).BaseStrength = division(*g, d).Strength;
+    StartGame();
+    ASSERT_EQ(g->vars.Phase, kPhaseOrders);
+    PrepareStateForWrite(*g);
+    ASSERT_TRUE(WriteGameFiles(*g, "GoingOn"));
+    g->header().GameOver = 1;
+    ASSERT_TRUE(WriteGameFiles(*g, "Over"));
+    g->header().GameOver = 0;
+
+    fe.answers = {"GoingOn.KSD"};
+    EXPECT_TRUE(LoadGameInOrdersPhase(*g)) << ::testing::PrintToString(fe.Lines("message: "));
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(LastShown(fe, Control::EndOrdersBtn), std::optional<bool>(true));
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 0);
+    EXPECT_FALSE(LoadGameInOrdersPhase(*g));   // the dialog cancelled
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+
+    fe.answers = {"Over.KSD"};
+    EXPECT_TRUE(LoadGameInOrdersPhase(*g));
+    EXPECT_EQ(+g->header().GameOver, 1);
+    EXPECT_EQ(g->vars.Phase, kPhaseNone);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 1);
+    EXPECT_EQ(fe.Text(Label::PhaseText), "Campaign Over");
+    ExpectTheToolbarOfTheEnd(fe);
+    const int writes = Files().writes;
+    EndOrdersBtnClick(*g);
+    S().RunUntilIdle(1000);
+    EXPECT_EQ(S().Fired(Ticker::Campaign), 0);
+    EXPECT_EQ(g->vars.Phase, kPhaseNone);
+    EXPECT_EQ(Files().writes, writes);
 }
 
 TEST_F(PhaseTest, WithoutAnEndRuleTheHeadlessPlayStopsAtTheEndDate) {

@@ -1,11 +1,13 @@
 // The start-up dialog's rules and the set-up of a new or resumed game.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/files.h"
 #include "engine/filestore.h"
+#include "engine/peer.h"
 #include "engine/setup.h"
 #include "engine/validate.h"
 #include "tests/support/fixtures.h"
@@ -508,6 +510,12 @@ TEST_F(SetupTest, ASavedNetworkGamePlaysTheChosenRole) {
         {0, &StartUpDialog::SetSideBtn1Click, 0, kPrussia, kFrance},
         {1, nullptr, 1, kFrance, kPrussia},
         {0, nullptr, 0, kPrussia, kFrance},
+        // A solitaire button is no network role: the file says which
+        // machine this is, and the game is played as the network game it is.
+        {1, &StartUpDialog::SetSideBtn4Click, 1, kFrance, kPrussia},
+        {0, &StartUpDialog::SetSideBtn4Click, 0, kPrussia, kFrance},
+        {1, &StartUpDialog::SetSideBtn3Click, 1, kFrance, kPrussia},
+        {0, &StartUpDialog::SetSideBtn3Click, 0, kPrussia, kFrance},
     };
     WriteScenario(*files, "NetHost", kAllRules, [](Game& s) {
         s.header().Networked = 1;
@@ -528,6 +536,79 @@ TEST_F(SetupTest, ASavedNetworkGamePlaysTheChosenRole) {
         EXPECT_EQ(g->vars.IsHost, c.isHost) << name;
         EXPECT_EQ(int(g->vars.LocalSide), c.localSide) << name;
         EXPECT_EQ(int(g->vars.OtherSide), c.otherSide) << name;
+        EXPECT_TRUE(IsNetworkGame(*g)) << name;
+    }
+}
+
+// A solitaire game's save chosen as a network game is refused in words that
+// name the file and the choice that plays it, before any connection is
+// asked for; the dialog then opens again as the player left it, and a
+// solitaire button plays the save with its own sides.
+TEST_F(SetupTest, ASolitaireSaveChosenAsANetworkGameIsRefusedAndTheDialogOpensAgainAsItWasLeft) {
+    const struct {
+        const char* what;
+        std::function<void(StartUpDialog&)> clicks;
+        int sideButton;
+        const char* chosen;
+    } cases[] = {
+        {"Networked Game : France", [](StartUpDialog& d) { d.ScenBtn6Click(); d.SetSideBtn2Click(); }, 2,
+         "Networked Game : France"},
+        {"Networked Game : Prussia", [](StartUpDialog& d) { d.ScenBtn6Click(); d.SetSideBtn1Click(); }, 1,
+         "Networked Game : Prussia"},
+        // The networked button clicked first stays checked on the screen.
+        {"networked, then the saved game", [](StartUpDialog& d) { d.SetSideBtn2Click(); d.ScenBtn6Click(); }, 2,
+         "Networked Game : France"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int connections = 0;
+        Fe().connect = [&connections](Game&) {
+            ++connections;
+            return true;
+        };
+        Fe().transcript.clear();
+        Fe().answers = {"Game1.KSD"};
+        StartUpRefusal refused;
+        EXPECT_FALSE(RunStartUp(*g, [&](StartUpDialog& d) {
+            c.clicks(d);
+            d.SetFrenchFogBtn3Click();
+            d.NextScenBtnClick();
+        }, nullptr, &refused));
+        EXPECT_EQ(connections, 0);
+        EXPECT_EQ(Fe().Lines("message: "),
+                  std::vector<std::string>{"message: Game1.KSD is a solitaire game, not a network game: \"" +
+                                           std::string(c.chosen) +
+                                           "\" does not play it. Choose \"Solitaire Game : France\" or "
+                                           "\"Solitaire Game : Prussia\" to play it."});
+        EXPECT_FALSE(IsNetworkGame(*g));
+        EXPECT_EQ(refused.file, "Game1.KSD");
+
+        // Shown again with the refusal, the dialog has every choice as it
+        // was: a side chosen again and "Commence" play the save.
+        Fe().transcript.clear();
+        Fe().answers = {"Game1.KSD"};
+        bool opened = false;
+        EXPECT_TRUE(RunStartUp(*g, [&](StartUpDialog& d) {
+            opened = true;
+            EXPECT_EQ(d.ScenarioChoice, int(kChoiceSavedGame));
+            EXPECT_EQ(d.ScenarioButton, int(kChoiceSavedGame));
+            EXPECT_EQ(d.SideButton, c.sideButton);
+            EXPECT_EQ(d.FrenchFogButton, 3);
+            EXPECT_EQ(d.FrenchFog, int(kFogFull));
+            EXPECT_EQ(Enabled(d), std::vector<bool>(kOptionBoxes, false));
+            d.SetSideBtn4Click();
+            d.NextScenBtnClick();
+        }, nullptr, &refused));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(connections, 0);
+        EXPECT_TRUE(Fe().Lines("message: ").empty());
+        EXPECT_TRUE(refused.file.empty());
+        EXPECT_FALSE(IsNetworkGame(*g));
+        // The save's own sides (Prussia played here), not the button's.
+        EXPECT_EQ(int(side(*g, kFrance).Human), 0);
+        EXPECT_EQ(int(side(*g, kPrussia).Human), 1);
+        // A start-up after that one opens as a fresh dialog.
+        EXPECT_FALSE(RunStartUp(*g, [](StartUpDialog& d) { EXPECT_EQ(d.SideButton, 0); }, nullptr, &refused));
     }
 }
 

@@ -296,16 +296,17 @@ int main(int argc, char** argv) {
     }
 
     bool endProgram = false;
+    StartUpRefusal refused;
     const bool ready = RunStartUp(
-        g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram);
+        g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram, &refused);
     const bool saved = ScenarioButtonOf(o.scenario) == kChoiceSavedGame;
     if (networkSaveWithoutRole)
         RefuseRole(SavedGamePath(o, work) +
                    " is a network game: play it with --host [ADDRESS:]PORT on the machine that plays France "
                    "or --join ADDRESS:PORT on the one that plays Prussia");
-    // A solitaire game's save takes no role: the start-up has loaded it
-    // without connecting, and nothing has listened or connected.
-    if (ready && !endProgram && o.networked && saved && !IsNetworkGame(g))
+    // A solitaire game's save takes no role: the start-up has refused it
+    // before connecting, and nothing has listened or connected.
+    if (!refused.file.empty())
         RefuseRole(SavedGamePath(o, work) + " is a solitaire game, not a network game: " +
                    (o.role.host ? "--host" : "--join") + " does not play it; play it without --host or --join");
     if (!ready || endProgram) {
