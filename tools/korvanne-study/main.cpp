@@ -196,7 +196,7 @@ bool AttackReachesNobody(const Game& g, const TDivisionRec& v) {
     if (EnemyOn(g, v.X, v.Y, v.Side).any) return false;
     if (v.Posture != kPostureEngage) return true;
     for (int dir = 1; dir <= 6; ++dir) {
-        if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
+        if (!RoadLeaves(g, v.X, v.Y, dir)) continue;
         int nx = 0, ny = 0;
         Neighbour(v.X, v.Y, dir, nx, ny);
         if (nx >= 1 && nx <= 43 && ny >= 1 && ny <= 32 && EnemyOn(g, nx, ny, v.Side).strength > 0) return false;
