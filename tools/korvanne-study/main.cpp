@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/rules.h"
+#include "tools/korvanne-campaign/start_options.h"
 
 namespace {
 
@@ -68,21 +70,7 @@ bool ParseSide(const std::string& v) {
     Fail("a side is \"computer\" or \"idle\", not \"" + v + "\"");
 }
 
-int ParseFog(const std::string& v) {
-    if (v == "1") return kFogMinimal;
-    if (v == "2") return kFogEnemy;
-    if (v == "3") return kFogFull;
-    Fail("a fog level is 1, 2 or 3, not \"" + v + "\"");
-}
-
-long ParseNumber(const std::string& what, const std::string& v) {
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n < 0) Fail(what + " takes a number 0 or more");
-    return n;
-}
-
-Options ParseArguments(int argc, char** argv) {
+Options ReadArguments(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -99,33 +87,31 @@ Options ParseArguments(int argc, char** argv) {
         else if (a == "--work") o.work = v;
         else if (a == "--france") o.franceComputer = ParseSide(v);
         else if (a == "--prussia") o.prussiaComputer = ParseSide(v);
-        else if (a == "--fog-france") o.fogFrance = ParseFog(v);
-        else if (a == "--fog-prussia") o.fogPrussia = ParseFog(v);
-        else if (a == "--seeds") o.seeds = static_cast<int>(ParseNumber(a, v));
-        else if (a == "--first-seed") o.firstSeed = static_cast<unsigned long>(ParseNumber(a, v));
+        else if (a == "--fog-france") o.fogFrance = ReadFogLevel(v);
+        else if (a == "--fog-prussia") o.fogPrussia = ReadFogLevel(v);
+        else if (a == "--seeds") o.seeds = static_cast<int>(ReadCount(a, v));
+        else if (a == "--first-seed") o.firstSeed = static_cast<unsigned long>(ReadCount(a, v));
         else Fail("unknown argument " + a);
     }
-    if (o.scenario != "Jena" && o.scenario != "1806" && o.scenario != "Scharn")
-        Fail("the scenario is Jena, 1806 or Scharn");
+    if (ScenarioButtonOf(o.scenario) == kChoiceSavedGame) Fail("the scenario is Jena, 1806 or Scharn");
     return o;
 }
 
+Options ParseArguments(int argc, char** argv) {
+    try {
+        return ReadArguments(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        Fail(e.what());
+    }
+}
+
+// The game is France's on this machine, or Prussia's when only Prussia is
+// computer-run; an idle side is then given to a person, whose Orders Phases
+// end at once.
 void ClickStartUp(StartUpDialog& d, const Options& o) {
-    if (o.scenario == "Jena") d.ScenBtn1Click();
-    else if (o.scenario == "1806") d.ScenBtn2Click();
-    else d.ScenBtn3Click();
-    if (!o.franceComputer && o.prussiaComputer) d.SetSideBtn3Click();
-    else d.SetSideBtn4Click();
-    switch (o.fogFrance) {
-        case kFogMinimal: d.SetFrenchFogBtn1Click(); break;
-        case kFogEnemy: d.SetFrenchFogBtn2Click(); break;
-        default: d.SetFrenchFogBtn3Click(); break;
-    }
-    switch (o.fogPrussia) {
-        case kFogMinimal: d.SetPrussianFogBtn1Click(); break;
-        case kFogEnemy: d.SetPrussianFogBtn2Click(); break;
-        default: d.SetPrussianFogBtn3Click(); break;
-    }
+    ClickScenario(d, ScenarioButtonOf(o.scenario));
+    ClickSolitaireSide(d, !o.franceComputer && o.prussiaComputer ? kPrussia : kFrance);
+    ClickFogLevels(d, o.fogFrance, o.fogPrussia);
     d.NextScenBtnClick();
 }
 
