@@ -36,6 +36,7 @@
 #include "engine/history_buffer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
+#include "engine/victory.h"
 #include "tools/korvanne-campaign/rules.h"
 #include "tools/korvanne-campaign/start_options.h"
 
@@ -43,8 +44,6 @@ namespace {
 
 using namespace korvanne;
 namespace fs = std::filesystem;
-
-constexpr int kBerlin = 12, kMagdeburg = 22;
 
 struct Options {
     std::string scenario = "1806";
@@ -258,8 +257,8 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     r.finished = stop == HeadlessStop::GameOver || stop == HeadlessStop::EndDate;
     r.vp = g.tail().VictoryPoints;
     r.verdict = g.header().GameOver ? CampaignVerdict(g) : "";
-    r.berlinHeld = town(g, kBerlin).Owner == kFrance;
-    r.magdeburgHeld = town(g, kMagdeburg).Owner == kFrance;
+    r.berlinHeld = town(g, kBerlinTown).Owner == kFrance;
+    r.magdeburgHeld = town(g, kMagdeburgTown).Owner == kFrance;
     r.berlinDay = g.tail().BerlinDay;
     r.lossesFr = side(g, kFrance).Casualties;
     r.lossesPr = side(g, kPrussia).Casualties;
