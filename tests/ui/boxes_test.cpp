@@ -398,5 +398,38 @@ TEST(BoxTexts, TheVictoryScreensTextsLieInsideItApart) {
     EXPECT_TRUE(shown);
 }
 
+// The framed dialogs quote names of bounded length, not paths: the town
+// dialog's words about the order sent, with a town name of the longest
+// (17 letters, of the widest), fit their box drawn whole.
+TEST(BoxTexts, TheTownDialogsWordsWithTheLongestTownNameFitTheirBox) {
+    BoxWindow w;
+    const std::string name(17, 'W');
+    town(*w.game, 1).Name.Set(name);
+    bool shown = false;
+    WhenShown(w.window.get(), "THospDepForm", [&](QWidget* box) {
+        shown = true;
+        auto* list = box->findChild<QListWidget*>(QStringLiteral("DepotListBox"));
+        ASSERT_NE(list, nullptr);
+        QListWidgetItem* item = nullptr;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().contains(QString::fromStdString(name))) item = list->item(i);
+        ASSERT_NE(item, nullptr) << "the town is not offered";
+        emit list->itemClicked(item);
+        auto* feedback = box->findChild<EffectLabel*>(QStringLiteral("LabelEffect1"));
+        ASSERT_NE(feedback, nullptr);
+        EXPECT_TRUE(feedback->text().contains(QString::fromStdString(name))) << feedback->text().toStdString();
+        for (EffectLabel* l : box->findChildren<EffectLabel*>()) {
+            if (l->text().isEmpty()) continue;
+            EXPECT_TRUE(l->Fits()) << l->objectName().toStdString() << ": " << l->text().toStdString();
+            for (const testing::DrawnText& run : testing::TextDrawnBy(l))
+                EXPECT_TRUE(QRectF(l->rect()).contains(run.box))
+                    << l->objectName().toStdString() << ": \"" << run.text.toStdString() << "\"";
+        }
+        Press(box->findChild<QWidget*>(QStringLiteral("OKBtn")));
+    });
+    w.window->RunDialog(WindowDialog::HospitalTown);
+    EXPECT_TRUE(shown);
+}
+
 }  // namespace
 }  // namespace korvanne
