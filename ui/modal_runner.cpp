@@ -3,7 +3,6 @@
 // meanwhile waits in the dispatcher's queue, but for the pointer's hex on
 // the status bar, which follows the pointer over the map beside the dialog.
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "controls/buttons.h"
 #include "ui/main_window.h"
 
 namespace korvanne {
@@ -40,17 +38,6 @@ private:
 };
 
 }  // namespace
-
-void FramePanel::Finish(int result) {
-    if (done) done(result);
-}
-
-void FramePanel::SetDefaultButton(controls::TZK_basebutton* button) { defaultButton_ = button; }
-
-void FramePanel::keyPressEvent(QKeyEvent* e) {
-    if (defaultButton_ && controls::PressDefaultButton(*e, defaultButton_)) return;
-    QWidget::keyPressEvent(e);
-}
 
 QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     QImage out(w, h, QImage::Format_RGB32);
