@@ -316,5 +316,37 @@ TEST(HistoryFileInPlace, WithTwoComputerSidesAnUnreadFileCostsNoOtherFileItsLear
     }
 }
 
+// A history file that cannot be written is named by its whole path on the
+// status line, and the end of a run says this game's learning is not kept.
+TEST(HistoryFileInPlace, AHistoryFileThatCannotBeWrittenIsNamedByItsWholePath) {
+    // The folder's files, but every write fails as on a full disk.
+    class FullDisk : public DirectoryFileStore {
+    public:
+        using DirectoryFileStore::DirectoryFileStore;
+        bool WriteAll(std::span<const FileWrite>, WriteFailure& failure, std::string& error) override {
+            failure = {};
+            error = "could not be written completely";
+            return false;
+        }
+    };
+    const fs::path dir = testing::TestWorkDir("ai");
+    auto g = testing::MakeFixtureGame();
+    auto files = std::make_unique<FullDisk>(dir.string());
+    g->files = files.get();
+    g->ownedFiles = std::move(files);
+    g->ownedFrontend->recordDisplay = true;
+    side(*g, kFrance).Human = 1;
+    side(*g, kPrussia).Human = 0;
+    LoadHistory(*g);
+    SaveHistory(*g);
+    const std::string path = fs::absolute(dir / "FixtureC.his").lexically_normal().string();
+    EXPECT_EQ(g->ownedFrontend->Lines("MessageText: "),
+              std::vector<std::string>{"MessageText: " + path + ": could not be written completely"});
+    EXPECT_EQ(HistoryFileReport(*g), std::vector<std::string>{"the history file " + path +
+                                                              " could not be written completely: this game's "
+                                                              "learning is not kept"});
+    EXPECT_FALSE(fs::exists(dir / "FixtureC.his"));
+}
+
 }  // namespace
 }  // namespace korvanne
