@@ -425,19 +425,19 @@ TEST(NetworkFaults, AFloodOfRefusedMessagesIsToldOnceWithItsCount) {
     ASSERT_EQ(logged, std::vector<std::string>{
                           "Refused message 73 (division checksum): the checksum of division 6 came where 5 was due"});
 
-    // The guest's junk each second (a checksum of the first list again):
-    // refused, counted, and no sign of life.
+    // The guest's junk each second, a checksum of the first list again or
+    // of the list due out of its turn: refused, counted, and no sign of life.
     for (int second = 1; second <= 30; ++second) {
         EXPECT_FALSE(host.net->PeerGone()) << second;
-        link.B().Send(EncodeChecksum(kMsgLeaderChecksum, 1, 0));
+        link.B().Send(second % 2 ? EncodeChecksum(kMsgLeaderChecksum, 1, 0) : EncodeChecksum(kMsgDivisionChecksum, 1, 0));
         WaitASecond(link, host, guest);
     }
     ASSERT_TRUE(host.net->PeerGone());
     EXPECT_EQ(host.net->Refused(), flood + 30);
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[1], "Refused " + std::to_string(flood + 29) +
-                             " more messages in a row, the last message 79 (leader checksum): from Prussia, "
-                             "the lists bring message 73 next");
+                             " more messages in a row, the last message 73 (division checksum): the checksum "
+                             "of division 1 came where 5 was due");
     EXPECT_TRUE(Logged(*host.net, "Nothing usable has come from the Prussian player for 30 seconds in the "
                                   "hand-over: the connection is closed."));
     EXPECT_TRUE(Logged(*guest.net, "The French player heard nothing usable from this machine for 30 seconds in "
