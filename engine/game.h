@@ -91,8 +91,7 @@ struct Game {
     std::map<std::string, std::vector<u8>> historyWritten;
     // The history files that stand under their names but could not be
     // read, with what the player was told of each: this game never writes
-    // them, so what they hold is kept for a later game and this game's
-    // learning is not.
+    // them, so what they hold is kept for a later game.
     std::map<std::string, std::string> historyUnread;
     // The history files whose last write failed, and why; the next save
     // tries again.
@@ -120,6 +119,10 @@ struct Game {
 
 // The generator's next number 0..n-1.
 inline u32 Random(Game& g, u32 n) { return g.rng.Random(n); }
+// The two kinds of die the rules throw, each one draw of the generator: a
+// number 0..n-1 as a signed count, and a die of 1 to 6.
+inline int DrawBelow(Game& g, u32 n) { return static_cast<int>(Random(g, n)); }
+inline int RollOneToSix(Game& g) { return DrawBelow(g, 6) + 1; }
 
 [[noreturn]] void ThrowIndexError(const char* what, int index, int count);
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/history.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/fingerprint.h"
@@ -335,14 +336,8 @@ int main(int argc, char** argv) {
         }
     }
     // What the computer opponent learned is kept, or the run says it is not.
-    for (const auto& [name, why] : g.historyUnwritten) {
-        std::cerr << "korvanne-campaign: the history file " << (std::filesystem::path(work) / name).string()
-                  << " " << why << ": this game's learning is not kept\n";
-        status = 1;
-    }
-    for (const auto& [name, message] : g.historyUnread) {
-        std::cerr << "korvanne-campaign: this game's learning is not kept: the history file " << name
-                  << " could not be read and is left as it is\n";
+    for (const std::string& line : HistoryFileReport(g)) {
+        std::cerr << "korvanne-campaign: " << line << "\n";
         status = 1;
     }
 
