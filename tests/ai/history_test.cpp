@@ -345,16 +345,17 @@ TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
     store->failWritesOf = "C.his";
     g->history->Slots[3].TurnsRecorded = 8;
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 6) << "France written, Prussia tried and failed";
+    EXPECT_EQ(store->writes, 6) << "the pair tried as one write, which fails whole";
+    EXPECT_EQ(*store->Get("FixtureF.his"), saved) << "France's file keeps the pair's memory";
     store->failWritesOf.clear();
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 7) << "only the failed file, at the next save";
+    EXPECT_EQ(store->writes, 8) << "both files again, at the next save";
     EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
 
     store->Remove("FixtureF.his");
     LoadHistory(*g);
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 9) << "read anew, both written at the first save";
+    EXPECT_EQ(store->writes, 10) << "read anew, both written at the first save";
     ASSERT_NE(store->Get("FixtureF.his"), nullptr);
 }
 
