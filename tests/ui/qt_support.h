@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/campaign_runner.h"
+#include "tests/support/qt_home.h"
 #include "ui/pane_host.h"
 
 namespace korvanne::testing {
@@ -27,6 +28,7 @@ inline QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        KeepQtFilesInTheTestsFolder("ui");
         return new QApplication(argc, argv);
     }();
     return *app;
