@@ -613,7 +613,7 @@ struct Row {
     Step step;
     int arm;
     u8 ground;
-    bool road;                   // a road leaves the old hex toward the new one
+    bool road;                     // a road leaves the old hex toward the new one
     std::vector<u32> groundDice;   // the Random(2) dice of the ground, in order
     int delay;
 };
@@ -776,8 +776,13 @@ TEST(MoveDelayTable, EveryStepArmAndGround) {
 TEST(MoveDelayTable, NoDelayOnTheMarchToABattle) {
     using move_delay::Row;
     using enum move_delay::Step;
-    for (const Row& r : {Row{kDayMarch, kCavalry, kMarsh, false, {}, 0}, Row{kNightMarch, kCavalry, kWoods, false, {}, 0},
-                         Row{kDayMarch, kInfantry, kRough, false, {}, 0}, Row{kNightMarch, kInfantry, kBroken, false, {}, 0}}) {
+    const Row rows[] = {
+        {kDayMarch, kCavalry, kMarsh, false, {}, 0},
+        {kNightMarch, kCavalry, kWoods, false, {}, 0},
+        {kDayMarch, kInfantry, kRough, false, {}, 0},
+        {kNightMarch, kInfantry, kBroken, false, {}, 0},
+    };
+    for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << move_delay::kSteps[r.step] << ", " << move_delay::kArms[r.arm] << ", "
                                           << move_delay::kGrounds[r.ground]);
         auto g = testing::MakeFixtureGame();
