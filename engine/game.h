@@ -120,6 +120,10 @@ struct Game {
 
 // The generator's next number 0..n-1.
 inline u32 Random(Game& g, u32 n) { return g.rng.Random(n); }
+// The two kinds of die the rules throw, each one draw of the generator: a
+// number 0..n-1 as a signed count, and a die of 1 to 6.
+inline int DrawBelow(Game& g, u32 n) { return static_cast<int>(Random(g, n)); }
+inline int RollOneToSix(Game& g) { return DrawBelow(g, 6) + 1; }
 
 [[noreturn]] void ThrowIndexError(const char* what, int index, int count);
 

@@ -24,8 +24,6 @@ void Tell(Game& g, const std::string& text) {
     if (g.frontend) g.frontend->ShowGameMessage(text);
 }
 
-int Die(Game& g) { return static_cast<int>(Random(g, 6)) + 1; }
-
 // Step 1: the Prussian command loses a turn each day.  The delay stops at
 // the top of its byte rather than running round to 0.
 void PrussianDelay(Game& g) {
@@ -124,10 +122,10 @@ void RecoverWounded(Game& g) {
             const TTownRec& w = town(g, hospital);
             const int dist = HexDistance(w.X, w.Y, dx, dy);
             if (dist <= 8) {
-                const int reach = static_cast<int>(Random(g, 6)) + static_cast<int>(Random(g, 6)) + 1;
+                const int reach = DrawBelow(g, 6) + DrawBelow(g, 6) + 1;
                 if (reach >= dist) {
                     if (r.Replacements != 0) {
-                        const int roll = Die(g) + Die(g);
+                        const int roll = RollOneToSix(g) + RollOneToSix(g);
                         if (roll >= 9) ReturnWoundedMan(g, i, r, hospital);
                     }
                     continue;
@@ -143,7 +141,7 @@ void RecoverWounded(Game& g) {
         const TTownRec& w = town(g, retreat);
         const int dist = HexDistance(w.X, w.Y, dx, dy);
         if (dist > 4 || r.Replacements == 0) continue;
-        const int roll = Die(g) + Die(g);
+        const int roll = RollOneToSix(g) + RollOneToSix(g);
         if (roll - dist >= 6) ReturnWoundedMan(g, i, r, retreat);
     }
 }

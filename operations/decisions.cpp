@@ -21,8 +21,6 @@ bool EnemyInHex(const Game& g, int x, int y, int s) {
     return false;
 }
 
-int Die(Game& g, u32 n) { return static_cast<int>(Random(g, n)); }
-
 }  // namespace
 
 u16 FriendlyQualityInHex(const Game& g, int x, int y, int s) {
@@ -60,7 +58,7 @@ int ChooseDivisionAction(Game& g, int d) {
         if (Resting(v.Action)) value += 2;
         if (Resting(v.PrevAction)) value += 1;
         if (Resting(v.PrevAction2)) value += 1;
-        const int total = Die(g, 6) + Die(g, 6) + 2;
+        const int total = DrawBelow(g, 6) + DrawBelow(g, 6) + 2;
         if (value >= total) v.MoveDelay = static_cast<u8>(v.MoveDelay - 1);
     }
     v.PrevAction2 = v.PrevAction;
@@ -92,22 +90,22 @@ int ChooseDivisionAction(Game& g, int d) {
         // beside it: in Fallback or Hold its attack would not be carried out,
         // and it marches or rests instead.
         const bool mayAttack = contact || v.Posture == kPostureEngage;
-        if (mayAttack) attack += Die(g, 10) + 30;
+        if (mayAttack) attack += DrawBelow(g, 10) + 30;
         leave = v.Strength == 0 || v.Posture == kPostureRout ||
                 static_cast<long>(v.Wounded) + v.Stragglers > 2L * v.Strength ||
                 (!contact && v.Fatigue >= 12);
         if (!contact && !leave) {
             if (FriendlyQualityInHex(g, v.X, v.Y, s) == 0) leave = true;
-            else if (mayAttack) attack += Die(g, 6) + Die(g, 6);
+            else if (mayAttack) attack += DrawBelow(g, 6) + DrawBelow(g, 6);
         }
     }
     if (leave) {
         attack = 0;
-        march += Die(g, 10) + 30;
+        march += DrawBelow(g, 10) + 30;
     }
     if (v.ObjectiveX != 0 && v.ObjectiveY != 0 && !contact) {
-        if (v.X != v.ObjectiveX || v.Y != v.ObjectiveY) march += Die(g, 6) + 5;
-        else rest += Die(g, 10) + 20;
+        if (v.X != v.ObjectiveX || v.Y != v.ObjectiveY) march += DrawBelow(g, 6) + 5;
+        else rest += DrawBelow(g, 10) + 20;
     }
     if (!contact) {
         switch (v.Morale) {
@@ -115,16 +113,16 @@ int ChooseDivisionAction(Game& g, int d) {
                 const int t = c ? c->RetreatTown : 0;
                 if (ValidTown(t) && HexDistance(v.X, v.Y, town(g, t).X, town(g, t).Y) > 3) {
                     v.Posture = kPostureFallback;
-                    march += Die(g, 10) + 10;
+                    march += DrawBelow(g, 10) + 10;
                 } else {
-                    rest += Die(g, 10) + 10;
+                    rest += DrawBelow(g, 10) + 10;
                 }
                 break;
             }
-            case 1: rest += Die(g, 10) + 5; break;
-            case 2: rest += Die(g, 5) + 2; break;
+            case 1: rest += DrawBelow(g, 10) + 5; break;
+            case 2: rest += DrawBelow(g, 5) + 2; break;
             case 3:
-            case 4: rest += Die(g, 5); break;
+            case 4: rest += DrawBelow(g, 5); break;
             default: break;
         }
     }
@@ -134,12 +132,12 @@ int ChooseDivisionAction(Game& g, int d) {
     if (v.Posture == kPostureRout && contact) rest = 0;
     if (leave && (contact || near <= 4)) {
         if (v.Posture == kPostureRout) {
-            march += Die(g, 12) + Die(g, 12) + 10;
+            march += DrawBelow(g, 12) + DrawBelow(g, 12) + 10;
         } else if (!contact) {
             if (near <= 2) {
-                march += Die(g, 12) + 4;
+                march += DrawBelow(g, 12) + 4;
             } else {
-                rest += Die(g, 10) + 10;
+                rest += DrawBelow(g, 10) + 10;
                 march /= near + 1;
             }
         }
@@ -147,10 +145,10 @@ int ChooseDivisionAction(Game& g, int d) {
     // Stragglers: an urgent division presses on, a tired one waits for them.
     // In contact only the first die is drawn; neither score changes.
     if (v.Stragglers > 0) {
-        const int r = Die(g, 10);
+        const int r = DrawBelow(g, 10);
         if (!contact) {
-            if (r < v.Urgency) march += Die(g, 10);
-            else rest += Die(g, v.Fatigue);
+            if (r < v.Urgency) march += DrawBelow(g, 10);
+            else rest += DrawBelow(g, v.Fatigue);
         }
     }
     if (v.Posture == kPostureRout) attack = 0;

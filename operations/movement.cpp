@@ -10,8 +10,6 @@ using namespace ops;
 
 namespace {
 
-int Die(Game& g, u32 n) { return static_cast<int>(Random(g, n)); }
-
 bool EnemyInHex(const Game& g, int x, int y, int s) {
     for (int e = 1; e <= kDivisions; ++e) {
         const TDivisionRec& w = division(g, e);
@@ -55,14 +53,14 @@ int TerrainAt(const Game& g, int x, int y) { return InGrid(x, y) ? static_cast<i
 int DayTerrainDelay(Game& g, const TDivisionRec& v, int terrain) {
     const bool cav = v.Arm == kCavalry;
     switch (terrain) {
-        case kBroken: return Die(g, 2) + 1;
-        case kWoods: return 1 + (cav ? Die(g, 2) + 1 : 0);
+        case kBroken: return DrawBelow(g, 2) + 1;
+        case kWoods: return 1 + (cav ? DrawBelow(g, 2) + 1 : 0);
         case kMarsh: {
-            int n = Die(g, 2) + 2;
-            if (cav) n += Die(g, 2) + 1;
+            int n = DrawBelow(g, 2) + 2;
+            if (cav) n += DrawBelow(g, 2) + 1;
             return n;
         }
-        case kRough: return Die(g, 2) + 2;
+        case kRough: return DrawBelow(g, 2) + 2;
         default: return 0;
     }
 }
@@ -82,8 +80,8 @@ int NightTerrainDelay(const TDivisionRec& v, int terrain) {
 // hit.
 void Straggle(Game& g, TDivisionRec& v) {
     if (v.Strength < 2) return;
-    const int d1 = Die(g, 6) + 1;
-    const int d2 = Die(g, 6) + 1;
+    const int d1 = RollOneToSix(g);
+    const int d2 = RollOneToSix(g);
     long t = 2L * v.Fatigue + 2L * v.OutOfSupply;
     if (v.Morale == 0) t *= 3;
     else if (v.Morale == 1) t = t * 3 / 2;
@@ -94,8 +92,8 @@ void Straggle(Game& g, TDivisionRec& v) {
     }
     TCorpsRec* c = CorpsOf(g, v);
     if (c && static_cast<int>(c->CommandHits) < static_cast<int>(c->BreakThreshold) - 1) {
-        const int e1 = Die(g, 6);
-        const int e2 = Die(g, 6);
+        const int e1 = DrawBelow(g, 6);
+        const int e2 = DrawBelow(g, 6);
         if (c->CommandRating + v.Quality < e1 + e2 + 1)
             c->CommandHits = Saturate16(static_cast<long long>(c->CommandHits) + 1);
     }
@@ -132,7 +130,7 @@ void DayMarch(Game& g, int d) {
     // Divisions marching to a battle press on without delay (no dice).
     int delay = 0;
     if (!v.ToBattle) {
-        delay = Die(g, 3) + 2;
+        delay = DrawBelow(g, 3) + 2;
         if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
     }
     v.MoveDelay = Saturate8(delay);
@@ -171,7 +169,7 @@ void DayAttack(Game& g, int d) {
     const int oldX = v.X, oldY = v.Y, dir = v.Path[0];
     if (!Step(g, d, true).taken) return;
     v.Fatigue = Saturate16(static_cast<long long>(v.Fatigue) + 2);
-    int delay = Die(g, 3) + 2;
+    int delay = DrawBelow(g, 3) + 2;
     if (v.Arm == kCavalry || v.Arm == kArtillery) delay -= 1;
     if (!RoadLeaves(g, oldX, oldY, dir)) delay += DayTerrainDelay(g, v, TerrainAt(g, v.X, v.Y));
     v.MoveDelay = Saturate8(delay);
@@ -194,8 +192,8 @@ void DayRest(Game& g, int d) {
     const int tries = v.Side + 1;
     for (int i = 0; i < tries; ++i) {
         if (v.Stragglers == 0) break;
-        const int a = Die(g, 6) + 1;
-        const int b = Die(g, 6) + 1;
+        const int a = RollOneToSix(g);
+        const int b = RollOneToSix(g);
         if (a + b >= m) {
             v.Stragglers = static_cast<u16>(v.Stragglers - 1);
             v.Strength = Saturate16(static_cast<long long>(v.Strength) + 1);
@@ -209,10 +207,10 @@ void DayRest(Game& g, int d) {
         u -= v.OutOfSupply;
         if (u < 0) u = 0;
         if (c->Stance == kStanceShattered) u = 0;
-        const int total = Die(g, 6) + Die(g, 6) + 2;
+        const int total = DrawBelow(g, 6) + DrawBelow(g, 6) + 2;
         if (u >= total) v.Morale = static_cast<u8>(v.Morale + 1);
     }
-    v.MoveDelay = static_cast<u8>(Die(g, 2) + 1);
+    v.MoveDelay = static_cast<u8>(DrawBelow(g, 2) + 1);
 }
 
 }  // namespace

@@ -401,7 +401,7 @@ void KorvanneWindow::ShowPane(BottomPanelMode mode) {
         default: break;   // none
     }
     for (MainPart p : panes) SetPartShown(p, shown == p);
-    if (panes_) panes_->PaneShown(mode);
+    panes_->PaneShown(mode);
 }
 
 void KorvanneWindow::SetLocation(std::string_view text) { SetLabelText(MainPart::Location, text); }

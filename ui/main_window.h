@@ -191,9 +191,10 @@ public:
     std::function<std::unique_ptr<controls::TickSource>()> tickSources;
 
     // The panes' view, bound once it is built: its panes fill themselves
-    // when the mode changes.  A window without it shows the bare frames.
-    void BindPanes(PaneListener* panes) override { panes_ = panes; }
-    PaneListener* BoundPanes() const { return panes_; }
+    // when the mode changes.  A window without it has NoPanes and shows the
+    // bare frames.
+    void BindPanes(PaneListener* panes) override { panes_ = panes ? panes : &noPanes_; }
+    PaneListener& BoundPanes() const { return *panes_; }
 
     // The toolbar of the Deployment Phase, and of the Orders Phase after it.
     void ShowDeploymentToolbar();
@@ -261,7 +262,8 @@ private:
     std::array<std::function<int()>, kWindowDialogCount> dialogs_;
     std::function<std::optional<Hex>(FindFormationKind)> findFormation_;
     std::array<QWidget*, kMainPartCount> parts_ = {};
-    PaneListener* panes_ = nullptr;
+    NoPanes noPanes_;
+    PaneListener* panes_ = &noPanes_;
     std::map<MainPart, QImage> toolbarPictures_;   // as drawn when on
 };
 

@@ -2,14 +2,12 @@
 // map, inside the window, with a nested event loop; what the player does
 // meanwhile waits in the dispatcher's queue.
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <stdexcept>
 #include <string>
 
-#include "controls/buttons.h"
 #include "ui/main_window.h"
 
 namespace korvanne {
@@ -32,17 +30,6 @@ protected:
 };
 
 }  // namespace
-
-void FramePanel::Finish(int result) {
-    if (done) done(result);
-}
-
-void FramePanel::SetDefaultButton(controls::TZK_basebutton* button) { defaultButton_ = button; }
-
-void FramePanel::keyPressEvent(QKeyEvent* e) {
-    if (defaultButton_ && controls::PressDefaultButton(*e, defaultButton_)) return;
-    QWidget::keyPressEvent(e);
-}
 
 QImage DimmedCopy(const QImage& backBuffer, int w, int h, int sx, int sy) {
     QImage out(w, h, QImage::Format_RGB32);

@@ -3,7 +3,6 @@
 // the narrow face the bottom panel's panes see of the window.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -13,41 +12,12 @@
 #include "engine/frontend.h"
 #include "operations/panes.h"
 #include "ui/dialog_frame.h"
+#include "ui/frame_panel.h"
 #include "ui/map_display.h"
-
-class QKeyEvent;
-class QLabel;
-
-namespace korvanne::controls {
-class TZK_basebutton;
-}
 
 namespace korvanne {
 
 struct Game;
-
-// A dialog's panel inside the main window: it ends with Finish(result).
-class FramePanel : public QWidget {
-public:
-    explicit FramePanel(QWidget* parent = nullptr) : QWidget(parent) {}
-    void Finish(int result);
-    std::function<void(int)> done;
-    // The label behind the panel's components that shows the dimmed map
-    // (a form framed with a backdrop has one).
-    void SetBackdrop(QLabel* back) { backdrop_ = back; }
-    QLabel* Backdrop() const { return backdrop_; }
-    // The box's one button, which Return, Enter and Space press when the
-    // control with the keyboard lets them pass (a list keeps its Space, a
-    // check box its own); a panel without one lets them pass on.
-    void SetDefaultButton(controls::TZK_basebutton* button);
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    QLabel* backdrop_ = nullptr;
-    QPointer<controls::TZK_basebutton> defaultButton_;
-};
 
 // The dialogs the window runs, each bound once by the part of the program
 // that builds it.
@@ -70,6 +40,15 @@ public:
     virtual void ClearDisplayTexts() = 0;
 };
 
+// The panes of a window whose panes' view is not bound (a window of the
+// tests, or one before its view is built): the window shows the bare pane
+// frames, and there are no texts to clear.
+class NoPanes : public PaneListener {
+public:
+    void PaneShown(BottomPanelMode) override {}
+    void ClearDisplayTexts() override {}
+};
+
 // The main window as the bottom panel's panes see it.
 class PaneHost {
 public:
@@ -86,6 +65,7 @@ public:
     virtual QWidget* PaneFrame(PaneId id) const = 0;
     // Posts an event of the player to the game's dispatcher.
     virtual void Post(std::function<void()> event) = 0;
+    // Binds the panes' view; nullptr binds NoPanes again.
     virtual void BindPanes(PaneListener* panes) = 0;
     virtual void BindDialog(WindowDialog id, std::function<int()> run) = 0;
     // Runs the panel modally over the dimmed map; its result.

@@ -165,8 +165,7 @@ void QtFrontend::ScrollToCell(int x, int y) {
 }
 
 void QtFrontend::ClearDisplayTexts() {
-    // A window without its panes has no texts to clear.
-    if (window_ && window_->BoundPanes()) window_->BoundPanes()->ClearDisplayTexts();
+    if (window_) window_->BoundPanes().ClearDisplayTexts();
 }
 
 void QtFrontend::SetBottomPanelMode(BottomPanelMode mode) {
