@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/peer.h"
 #include "engine/valid.h"
 #include "engine/validate.h"
 
@@ -233,12 +234,54 @@ std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes) {
 
 namespace {
 
+const char* SideText(int s) { return s == kFrance ? "France's" : "Prussia's"; }
+
+// What the load found under one side's file name.
+struct HistoryRead {
+    bool computer = false;   // the side is computer-run
+    std::string name;        // the file's name; empty: the game has none
+    bool found = false;      // a file was read from it
+    std::string error;       // why what stands there cannot be read; empty: no such fault
+};
+
+std::string ReadPathOf(const Game& g, const std::string& name) {
+    return g.files != nullptr ? g.files->ReadPath(name) : name;
+}
+std::string WritePathOf(const Game& g, const std::string& name) {
+    return g.files != nullptr ? g.files->WritePath(name) : name;
+}
+
 // What the player is told of a history file that stands under its name but
-// cannot be read.
-std::string UnreadHistoryMessage(int s, const std::string& name, const std::string& error) {
-    return "The history file " + name + " " + error + ". " + (s == kFrance ? "France's" : "Prussia's") +
-           " computer opponent plays this game without the history in it; the file is left as it is, "
-           "and this game's learning is not kept.";
+// cannot be read: which side plays without history, and which file keeps
+// this game's learning.  With both sides computer-run both play from the
+// one memory read from Prussia's file.
+std::string UnreadHistoryMessage(const Game& g, int s, const HistoryRead (&reads)[3]) {
+    const HistoryRead& r = reads[s];
+    const HistoryRead& french = reads[kFrance];
+    const HistoryRead& prussian = reads[kPrussia];
+    const std::string head = "The history file " + ReadPathOf(g, r.name) + " " + r.error + ". ";
+    if (!french.computer || !prussian.computer)
+        return head + SideText(s) +
+               " computer opponent plays this game without the history in it; the file is left as it is, "
+               "and this game's learning is not kept.";
+    const std::string both = "Both sides are played by the computer from Prussia's history file";
+    const std::string none = "France's and Prussia's computer opponents play this game without history";
+    if (s == kPrussia) {
+        std::string text = head + both + ": " + none + ", and no history file is written";
+        if (french.found) text += " (" + ReadPathOf(g, french.name) + " keeps what it holds)";
+        return text + ", so this game's learning is not kept.";
+    }
+    if (!prussian.error.empty())
+        return head + both + ", " + ReadPathOf(g, prussian.name) + ", which cannot be read either: " + none +
+               ", no history file is written, and this game's learning is not kept.";
+    const std::string kept = IsNetworkGame(g) ? "and a network game keeps no learning"
+                                              : "and this game's learning is kept in " + WritePathOf(g, prussian.name);
+    if (!prussian.found)
+        return head + both + ", which is not there yet: both play this game as a first game, the file " +
+               ReadPathOf(g, french.name) + " is left as it is, " + kept + ".";
+    return head + both + ", " + ReadPathOf(g, prussian.name) +
+           ": France's computer opponent plays this game with the history in it, the file " +
+           ReadPathOf(g, french.name) + " is left as it is, " + kept + ".";
 }
 
 }  // namespace
@@ -249,24 +292,35 @@ void LoadHistory(Game& g) {
     g.historyUnread.clear();
     g.historyUnwritten.clear();
     std::unique_ptr<THistoryBuffer> block;
+    HistoryRead reads[3];
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (!ComputerRun(g, s)) continue;
+        HistoryRead& r = reads[s];
+        r.computer = true;
+        r.name = HistoryFileName(g, s);
         std::vector<u8> bytes;
         std::string error;
-        const std::string name = HistoryFileName(g, s);
         // Nothing under the name is a first game: the memory starts empty
         // and the file is made at the first save.  Anything else that
         // cannot be read may hold a history this game cannot see, and it
         // stays as it is.
-        if (g.files != nullptr && !name.empty() && !g.files->Read(name, kHistoryBytes, bytes, error)) {
-            bytes.clear();
-            if (error != kFileNotFound) {
-                std::string message = UnreadHistoryMessage(s, name, error);
-                if (g.frontend) g.frontend->ShowGameMessage(message);
-                g.historyUnread[name] = std::move(message);
+        if (g.files != nullptr && !r.name.empty()) {
+            if (g.files->Read(r.name, kHistoryBytes, bytes, error)) {
+                r.found = true;
+            } else {
+                bytes.clear();
+                if (error != kFileNotFound) r.error = error;
             }
         }
+        // Prussia's file, read last, is the memory when both sides are
+        // computer-run: one that cannot be read gives the cleared block.
         block = HistoryFromBytes(bytes);
+    }
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        if (reads[s].error.empty()) continue;
+        std::string message = UnreadHistoryMessage(g, s, reads);
+        if (g.frontend) g.frontend->ShowGameMessage(message);
+        g.historyUnread[reads[s].name] = std::move(message);
     }
     if (!block) {
         g.history.reset();
@@ -283,6 +337,26 @@ void LoadHistory(Game& g) {
         h.CurrentSlot = 1;
 }
 
+bool WritesHistoryFile(const Game& g, int s) {
+    if (!ComputerRun(g, s)) return false;
+    // A game of no scenario has no file; a file that could not be read
+    // keeps what it holds.
+    const std::string name = HistoryFileName(g, s);
+    if (name.empty() || g.historyUnread.count(name) > 0) return false;
+    // With both sides computer-run the memory is the one read from
+    // Prussia's file, and both files receive it.  When Prussia's file could
+    // not be read, the game plays from a cleared memory read from no file:
+    // written over France's file it would take that file's learned rows
+    // from it, so France's file is left as it is too, and this game's
+    // learning is not kept.  (When only France's could not be read, the
+    // memory is Prussia's file as in every such game, and it goes back
+    // there with this game's learning.)
+    if (s == kFrance && ComputerRun(g, kPrussia) &&
+        g.historyUnread.count(HistoryFileName(g, kPrussia)) > 0)
+        return false;
+    return true;
+}
+
 // A file this game has written with the same bytes is not written again
 // (the memory is saved at every Movement Phase and often has not changed);
 // a failed write is tried again at the next save.
@@ -290,25 +364,49 @@ void SaveHistory(Game& g) {
     if (!g.history || g.files == nullptr) return;
     const auto* block = reinterpret_cast<const u8*>(g.history.get());
     for (int s = kFrance; s <= kPrussia; ++s) {
-        if (!ComputerRun(g, s)) continue;
+        if (!WritesHistoryFile(g, s)) continue;
         std::string error;
         const std::string name = HistoryFileName(g, s);
-        // A game of no scenario has no file; a file that could not be read
-        // keeps what it holds.
-        if (name.empty() || g.historyUnread.count(name) > 0) continue;
         auto written = g.historyWritten.find(name);
         if (written != g.historyWritten.end() && written->second.size() == sizeof(THistoryBuffer) &&
             std::memcmp(written->second.data(), block, sizeof(THistoryBuffer)) == 0)
             continue;
         if (!g.files->Write(name, block, sizeof(THistoryBuffer), error)) {
             if (written != g.historyWritten.end()) g.historyWritten.erase(written);
-            if (g.frontend) g.frontend->SetLabel(Label::MessageText, name + ": " + error);
+            if (g.frontend) g.frontend->SetLabel(Label::MessageText, g.files->WritePath(name) + ": " + error);
             g.historyUnwritten[name] = error;
             continue;
         }
         g.historyUnwritten.erase(name);
         g.historyWritten[name].assign(block, block + sizeof(THistoryBuffer));
     }
+}
+
+std::vector<std::string> HistoryFileReport(const Game& g) {
+    // The files that hold this game's learning: written, and not failed since.
+    std::string keptIn;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        const std::string name = HistoryFileName(g, s);
+        if (name.empty() || g.historyWritten.count(name) == 0 || g.historyUnwritten.count(name) > 0) continue;
+        keptIn += (keptIn.empty() ? "" : " and ") + WritePathOf(g, name);
+    }
+    std::vector<std::string> lines;
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        const std::string name = HistoryFileName(g, s);
+        if (name.empty() || g.historyUnread.count(name) == 0) continue;
+        const std::string unread = "the history file " + ReadPathOf(g, name) + " could not be read and is left as it is";
+        lines.push_back(keptIn.empty() ? "this game's learning is not kept: " + unread
+                                       : unread + "; this game's learning is kept in " + keptIn);
+    }
+    for (int s = kFrance; s <= kPrussia; ++s) {
+        const std::string name = HistoryFileName(g, s);
+        const auto failed = name.empty() ? g.historyUnwritten.end() : g.historyUnwritten.find(name);
+        if (failed == g.historyUnwritten.end()) continue;
+        const std::string unwritten = "the history file " + WritePathOf(g, name) + " " + failed->second;
+        lines.push_back(keptIn.empty() ? unwritten + ": this game's learning is not kept"
+                                       : unwritten + ": this game's learning is kept only in " + keptIn);
+    }
+    return lines;
 }
 
 void FreeHistory(Game& g) { g.history.reset(); }

@@ -31,9 +31,10 @@ std::string HistoryFileName(const Game& g, int side);
 // end and a long one is read up to the block's size.  A file that stands
 // under its name but cannot be read (a folder, a pipe, a device, a file
 // the player may not read, a disk error) is read as a missing one would
-// be; the player is told (a game message), and the file is never written
-// by this game (Game::historyUnread).  With neither side computer-run no
-// memory is held.
+// be; the player is told (a game message naming the file by its whole
+// path, which side plays without history and which file keeps this game's
+// learning), and the file is never written by this game
+// (Game::historyUnread).  With neither side computer-run no memory is held.
 void LoadHistory(Game& g);
 // The block as a file's bytes give it: at most 273124 bytes, zeros past the
 // end, every value brought into its range.
@@ -41,10 +42,20 @@ std::unique_ptr<THistoryBuffer> HistoryFromBytes(const std::vector<u8>& bytes);
 // Brings every value of a memory read from a file into its range.
 void ValidateHistory(THistoryBuffer& h);
 // Writes the whole block to the file of each computer-run side, France
-// first, but for a file that could not be read.  A failed write is shown on
-// the status line, leaves the old file whole and is kept in
-// Game::historyUnwritten until a later write of that file succeeds.
+// first, but for the files WritesHistoryFile leaves as they are.  A failed
+// write is shown on the status line (the file by its whole path), leaves
+// the old file whole and is kept in Game::historyUnwritten until a later
+// write of that file succeeds.
 void SaveHistory(Game& g);
+// Whether this game writes the history file of side s: a computer-run
+// side's, but for a file that could not be read, and, with both sides
+// computer-run, but for France's when Prussia's, the memory's own file,
+// could not be read.
+bool WritesHistoryFile(const Game& g, int s);
+// The history files this game could not read or write, one sentence each
+// for the end of a run: the file by its whole path, left as it is or not
+// written, and whether this game's learning is kept, and where.
+std::vector<std::string> HistoryFileReport(const Game& g);
 void FreeHistory(Game& g);
 
 // The installed hook, called when the main window is made and after a game

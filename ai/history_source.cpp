@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/history.h"
+#include "engine/quoted_text.h"
 
 namespace korvanne {
 
@@ -42,7 +43,7 @@ bool CompileHistorySource(std::string_view source, THistoryBuffer& out, std::str
         int s;
         if (w[0] == "france") s = kFrance;
         else if (w[0] == "prussia") s = kPrussia;
-        else return fail("a row starts with france or prussia, not \"" + w[0] + "\"");
+        else return fail("a row starts with france or prussia, not " + QuotedText(w[0]));
         long plan = 0, stage = 0;
         if (w.size() < 5 || w[1] != "plan" || !ParseInt(w[2], plan) || w[3] != "stage" ||
             !ParseInt(w[4], stage))
@@ -65,7 +66,7 @@ bool CompileHistorySource(std::string_view source, THistoryBuffer& out, std::str
                 continue;
             }
             long v;
-            if (i >= w.size() || !ParseInt(w[i], v)) return fail("\"" + key + "\" needs a number");
+            if (i >= w.size() || !ParseInt(w[i], v)) return fail(QuotedText(key) + " needs a number");
             ++i;
             if (key == "limit") {
                 if (v < 0 || v > 18) return fail("a shatter limit is 0..18");
@@ -79,7 +80,7 @@ bool CompileHistorySource(std::string_view source, THistoryBuffer& out, std::str
                 else if (key == "reinforce") which = Weight::Reinforce;
                 else if (key == "hold") which = Weight::Hold;
                 else if (key == "strike") which = Weight::Strike;
-                else return fail("unknown keyword \"" + key + "\"");
+                else return fail("unknown keyword " + QuotedText(key));
                 if (v < 0 || v > kMaxWeight) return fail("a weight is 0..30");
                 SetPlanWeight(out, s, p, l, which, static_cast<int>(v));
             }

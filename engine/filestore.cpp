@@ -61,6 +61,14 @@ std::optional<std::string> DirectoryFileStore::Resolve(const FileName& name) con
     return p.string();
 }
 
+std::string DirectoryFileStore::ReadPath(const FileName& name) const {
+    const auto resolved = Resolve(name);
+    if (!resolved) return name.Text();
+    std::error_code ec;
+    const fs::path whole = fs::absolute(*resolved, ec);
+    return (ec ? fs::path(*resolved) : whole).lexically_normal().string();
+}
+
 bool DirectoryFileStore::Exists(const FileName& name) {
     const auto path = Resolve(name);
     std::error_code ec;
@@ -253,6 +261,16 @@ bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<
     return ReadRegularFile(path, maxBytes, true, out, error);
 }
 
+bool MakeFolder(const std::string& path, std::string& reason) {
+    std::error_code made;
+    fs::create_directories(path, made);
+    std::error_code looked;
+    if (!made && fs::is_directory(path, looked)) return true;
+    reason = made ? made.message() : "it is there and is not a folder";
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return false;
+}
+
 bool DirectoryFileStore::Read(const FileName& name, std::size_t maxBytes, std::vector<u8>& out,
                               std::string& error) {
     const auto resolved = Resolve(name);
@@ -346,6 +364,14 @@ bool LayeredFileStore::WriteAll(std::span<const FileWrite> files, WriteFailure& 
 bool LayeredFileStore::Exists(const FileName& name) {
     return own_.Exists(name) || shipped_.Exists(name);
 }
+
+std::string LayeredFileStore::ReadPath(const FileName& name) const {
+    const auto own = own_.Resolve(name);
+    std::error_code ec;
+    return own && fs::exists(*own, ec) ? own_.ReadPath(name) : shipped_.ReadPath(name);
+}
+
+std::string LayeredFileStore::WritePath(const FileName& name) const { return own_.WritePath(name); }
 
 namespace {
 

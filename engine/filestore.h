@@ -90,6 +90,12 @@ public:
     virtual bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
                           std::string& error) = 0;
     virtual bool Exists(const FileName& name) = 0;
+    // The file's whole path, as a message names it: where a read of the
+    // name looks, and where a write of it goes (the run's own folder, for a
+    // store of shipped files under it).  The store in memory names a file
+    // as it is named.
+    virtual std::string ReadPath(const FileName& name) const { return name.Text(); }
+    virtual std::string WritePath(const FileName& name) const { return ReadPath(name); }
 
     // Writes one file atomically; on failure returns false and says why.
     bool Write(const FileName& name, const void* data, std::size_t size, std::string& error);
@@ -106,6 +112,12 @@ bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::s
 bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<u8>& out,
                      std::string& error);
 
+// Makes a folder with the folders above it that are missing (as mkdir -p);
+// a folder already there is no fault.  When it cannot, returns false and
+// the reason in the system's words, from a small letter ("not a
+// directory", "permission denied").
+bool MakeFolder(const std::string& path, std::string& reason);
+
 // Files of a real directory; relative names are taken from the base
 // directory (the game's current directory).
 class DirectoryFileStore : public FileStore {
@@ -116,6 +128,8 @@ public:
     bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
                   std::string& error) override;
     bool Exists(const FileName& name) override;
+    // The absolute path of the file Resolve finds.
+    std::string ReadPath(const FileName& name) const override;
 
     // The path of the existing file of the name's folder (the base directory,
     // or the chosen folder joined to it) whose name matches without regard
@@ -140,6 +154,10 @@ public:
     bool WriteAll(std::span<const FileWrite> files, WriteFailure& failure,
                   std::string& error) override;
     bool Exists(const FileName& name) override;
+    // The run's file when anything stands under the name there, else the
+    // shipped one; a write's is always the run's.
+    std::string ReadPath(const FileName& name) const override;
+    std::string WritePath(const FileName& name) const override;
 
 private:
     DirectoryFileStore shipped_;

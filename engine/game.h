@@ -91,8 +91,7 @@ struct Game {
     std::map<std::string, std::vector<u8>> historyWritten;
     // The history files that stand under their names but could not be
     // read, with what the player was told of each: this game never writes
-    // them, so what they hold is kept for a later game and this game's
-    // learning is not.
+    // them, so what they hold is kept for a later game.
     std::map<std::string, std::string> historyUnread;
     // The history files whose last write failed, and why; the next save
     // tries again.

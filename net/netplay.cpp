@@ -51,6 +51,9 @@ void NetPlay::Install() {
             self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
         });
     };
+    e.newcomerRefused = [g, self](const std::string& text) {
+        g->dispatcher.Post([self, text] { self->NewcomerRefused(text); });
+    };
     // A box open here holds the game inside its handler: the heartbeat
     // tells the peer, whose watch then waits as long as it takes.
     e.busy = [g] { return g->dispatcher.InHandler(); };

@@ -101,8 +101,9 @@ public:
     // Runs inside a dispatcher handler.
     void Receive(const std::string& player, const std::uint8_t* data, std::size_t size);
 
-    // Where the receiver's refusals are written; standard error unless told
-    // otherwise (an empty function puts standard error back).
+    // Where the receiver's refusals, and the newcomers the host's session
+    // turned away, are written; standard error unless told otherwise (an
+    // empty function puts standard error back).
     void SetLog(std::function<void(const std::string& line)> log);
     // What the receiver's table looks at, as this machine stands now.
     ReceiverState State() const;
@@ -212,6 +213,7 @@ private:
     // The peer's goodbye, in words for this machine's player.
     std::string FarewellText(const Farewell& why) const;
     void PlayerArrived(const std::string& player);
+    void NewcomerRefused(const std::string& text);
     void RepaintMap();
     int LocalFog() const;
 

@@ -21,6 +21,19 @@ void NetPlay::PlayerArrived(const std::string& player) {
     Log("  " + player + " has arrived!");
     Send(EncodeGameParameters(g_.header()));
     TGameHeader& h = g_.header();
+    if (h.GameOver) {
+        // A game resumed at its end has no Orders Phase left: as at the end
+        // of the scenario, this machine shows the verdict and its records
+        // go to the other machine, which shows the verdict once they are
+        // there (on 91).
+        g_.frontend->ShowVictoryScreen(g_);
+        ShowCampaignOver(g_);
+        g_.vars.SideReady[kFrance] = 0;
+        g_.vars.SideReady[kPrussia] = 0;
+        g_.scheduler->SetTicker(Ticker::NetSync, true);
+        SendComputeChecksums();
+        return;
+    }
     if (h.OrdersSide == 0) h.OrdersSide = 1;
     SendOrdersSide();
     if (h.OrdersSide == g_.vars.LocalSide) {
@@ -29,6 +42,15 @@ void NetPlay::PlayerArrived(const std::string& player) {
     } else {
         ShowWaiting("Enemy Orders Phase");
     }
+}
+
+// The host's player hears of every newcomer the session turned away, in
+// the chat and in the log (a program without a window writes it to
+// standard error), whatever this game is doing.
+void NetPlay::NewcomerRefused(const std::string& text) {
+    log_(text);
+    Log(text);
+    ShowChat();
 }
 
 void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {

@@ -51,6 +51,10 @@ struct SessionEvents {
     std::function<void(const std::string& player, Bytes message)> message;
     // The connection broke; the text says why.
     std::function<void(const std::string& why)> sessionLost;
+    // The host turned a newcomer away (its hello refused, or its question
+    // for the session answered with none); the text says who and why, in
+    // the words of this machine's player (raised on the host only).
+    std::function<void(const std::string& text)> newcomerRefused;
     // Asked as each heartbeat goes out: whether this machine's game is held
     // up inside a handler (a box or dialog open), so that what the peer
     // sends waits in its queue.  The heartbeat tells the peer.

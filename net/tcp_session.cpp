@@ -54,6 +54,33 @@ struct PayloadReader {
     }
 };
 
+// A text that came from another machine, as this one shows it: every
+// control character (C0, DEL and C1) as \xNN, so that nothing it holds
+// moves a terminal's cursor or starts a new line.
+std::string Shown(const std::string& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The address a connection comes from, as dotted decimals.
+std::string AddressOf(const QTcpSocket* s) {
+    const QHostAddress a = s->peerAddress();
+    bool v4 = false;
+    const quint32 ip = a.toIPv4Address(&v4);
+    return (v4 ? QHostAddress(ip) : a).toString().toStdString();
+}
+
 }  // namespace
 
 std::string OtherVersionText(int hostVersion, int guestVersion) {
@@ -175,6 +202,8 @@ QTcpSocket* TcpSession::ConnectTo(std::string& error) {
 std::vector<std::string> TcpSession::EnumerateSessions() {
     found_.clear();
     queryAnswered_ = false;
+    noSessionWhy_.clear();
+    error_.clear();
     std::string error;
     QTcpSocket* s = ConnectTo(error);
     if (!s) {
@@ -185,6 +214,9 @@ std::vector<std::string> TcpSession::EnumerateSessions() {
     PutU32(payload, kMagic);
     WriteFrame(s, kQuery, payload);
     WaitFor([this] { return queryAnswered_; }, answerMs_);
+    // No session found: the host's reason, or that it said nothing.
+    if (!queryAnswered_) error_ = "The host did not answer.";
+    else if (found_.empty()) error_ = noSessionWhy_.empty() ? "The host offers no session." : noSessionWhy_;
     if (conns_.count(s)) {
         conns_.erase(s);
         s->disconnect(this);
@@ -462,6 +494,18 @@ void TcpSession::RefuseAndDrop(QTcpSocket* s, const std::string& why) {
     AnswerAndDrop(s, kRefuse, payload);
 }
 
+void TcpSession::RefuseNewcomer(QTcpSocket* s, const std::string& why, const std::string& told) {
+    const std::string text = "A player at " + AddressOf(s) + " who came to join was refused: " + told;
+    RefuseAndDrop(s, why);
+    Queue([this, text] { if (events_.newcomerRefused) events_.newcomerRefused(text); });
+}
+
+std::string TcpSession::ClosedText(bool here) const {
+    if (here) return peerLost_ ? "this game has lost its Prussian player and takes no new one." : "the session is closed.";
+    return peerLost_ ? "The session is closed: its game has lost its Prussian player and takes no new one."
+                     : "The session is closed: its game takes no new player.";
+}
+
 void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
     PayloadReader r{payload};
     const auto magic = static_cast<std::uint32_t>(r.Num(4));
@@ -472,21 +516,46 @@ void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
     id.name = r.Short(79);
     id.digest = r.Num(8);
     id.calendar = static_cast<std::uint32_t>(r.Num(4));
+    // What is not a hello of this game is turned away without a word to the
+    // player here: it was no player of Korvanne.
     if (!r.ok || magic != kMagic) { RefuseAndDrop(s, "This is not a game of Korvanne : 1806."); return; }
-    if (version != kProtocolVersion) { RefuseAndDrop(s, OtherVersionText(kProtocolVersion, version)); return; }
-    if (!TakesNewcomers()) { RefuseAndDrop(s, "The session is closed: its game takes no new player."); return; }
-    if (peer_) { RefuseAndDrop(s, "The session is full: a game has two players."); return; }
-    if (session != session_) { RefuseAndDrop(s, "The host has no session \"" + session + "\"."); return; }
+    // Each refusal is told to the newcomer, and to the player here in his
+    // own words.
+    if (version != kProtocolVersion) {
+        RefuseNewcomer(s, OtherVersionText(kProtocolVersion, version),
+                       "it speaks version " + std::to_string(version) + " of the game's messages, this machine version " +
+                           std::to_string(kProtocolVersion) + ".");
+        return;
+    }
+    if (!TakesNewcomers()) {
+        RefuseNewcomer(s, ClosedText(false), ClosedText(true));
+        return;
+    }
+    if (peer_) {
+        RefuseNewcomer(s, "The session is full: a game has two players.",
+                       "the session is full: " + Shown(peerName_) + " plays already.");
+        return;
+    }
+    if (session != session_) {
+        RefuseNewcomer(s, "The host has no session \"" + session + "\".",
+                       "it asked for the session \"" + Shown(session) + "\", this machine hosts \"" + Shown(session_) +
+                           "\".");
+        return;
+    }
     if (id.name != identity_.name) {
-        RefuseAndDrop(s, "The host plays the scenario \"" + identity_.name + "\", this machine \"" + id.name + "\".");
+        RefuseNewcomer(s, "The host plays the scenario \"" + identity_.name + "\", this machine \"" + id.name + "\".",
+                       "it plays the scenario \"" + Shown(id.name) + "\", this machine \"" + Shown(identity_.name) +
+                           "\".");
         return;
     }
     if (id.digest != identity_.digest) {
-        RefuseAndDrop(s, "The host's map or town connections are not this machine's.");
+        RefuseNewcomer(s, "The host's map or town connections are not this machine's.",
+                       "its map or town connections are not this machine's.");
         return;
     }
     if (id.calendar != identity_.calendar) {
-        RefuseAndDrop(s, "The host's game stands at another date: it is not the same saved game.");
+        RefuseNewcomer(s, "The host's game stands at another date: it is not the same saved game.",
+                       "its game stands at another date: it is not the same saved game.");
         return;
     }
     peer_ = s;
@@ -508,9 +577,13 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         // session's name.
         if (!hosting_) {
             if (type == kSessions) {
+                // The session's name, or none and (since the host may leave
+                // it off) why there is none.
                 PayloadReader r{payload};
                 const std::string name = r.Short(64);
                 if (r.ok && !name.empty()) found_.push_back(name);
+                const std::string why = r.ok ? r.Short(255) : "";
+                if (r.ok && name.empty()) noSessionWhy_ = Shown(why);
                 queryAnswered_ = true;
             }
             return;
@@ -519,9 +592,20 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
             HelloFrom(s, payload);
         } else if (type == kQuery) {
             // One answer, and the connection goes: a question is asked once.
+            // A session that takes nobody is not offered, and the answer
+            // says why; the player here is told of the one turned away.
             std::string answer;
-            PutShort(answer, TakesNewcomers() ? session_ : "", 64);
+            if (TakesNewcomers()) {
+                PutShort(answer, session_, 64);
+                AnswerAndDrop(s, kSessions, answer);
+                return;
+            }
+            PutShort(answer, "", 64);
+            PutShort(answer, ClosedText(false), 255);
+            const std::string text =
+                "A player at " + AddressOf(s) + " who looked for the session was told there is none: " + ClosedText(true);
             AnswerAndDrop(s, kSessions, answer);
+            Queue([this, text] { if (events_.newcomerRefused) events_.newcomerRefused(text); });
         } else {
             RefuseAndDrop(s, "The game expected a hello.");
         }
@@ -545,7 +629,7 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         }
         case kRefuse: {
             PayloadReader r{payload};
-            error_ = r.Short(255);
+            error_ = Shown(r.Short(255));
             if (error_.empty()) error_ = "The host refused to join.";
             joinState_ = JoinState::Refused;
             break;

@@ -17,6 +17,9 @@
 // (its connection closed, its silence too long, a frame out of bounds or
 // its goodbye) every hello is refused and a question finds no session,
 // though the game may hear of the loss only later (a box open holds it).
+// The answer that offers no session says why, and the host tells its own
+// player of each newcomer of this game it turns away, and why
+// (SessionEvents::newcomerRefused).
 //
 // Everything runs on the thread that owns the session (the main thread):
 // bytes are read as they arrive, cut into frames, and what they carry is
@@ -141,6 +144,12 @@ private:
     // Sends one frame and closes the connection once it has gone out.
     void AnswerAndDrop(QTcpSocket* s, std::uint8_t type, const std::string& payload);
     void RefuseAndDrop(QTcpSocket* s, const std::string& why);
+    // Refuses a newcomer's hello with the reason it is told (why), and tells
+    // the player here who was refused and why (told, in his words).
+    void RefuseNewcomer(QTcpSocket* s, const std::string& why, const std::string& told);
+    // Why a session that takes no newcomer takes none: as the newcomer is
+    // told, or (here) as the player of this machine is.
+    std::string ClosedText(bool here) const;
     // The peer is gone: its connection is closed and the session takes
     // nobody else.
     void DropPeer();
@@ -180,6 +189,7 @@ private:
     enum class JoinState { Waiting, Welcomed, Refused };   // refused: or failed
     JoinState joinState_ = JoinState::Waiting;
     std::vector<std::string> found_;
+    std::string noSessionWhy_;   // the host's answer when it offered none
     bool queryAnswered_ = false;
 };
 

@@ -212,20 +212,39 @@ Placing PlaceSelectedCorps(Game& g, MapOrders& o, int x, int y) {
         g.frontend->ShowGameMessage("There is no room for this corps on that hex.");
         return Placing::NoRoom;
     }
+    const u16 hx = static_cast<u16>(x), hy = static_cast<u16>(y);
+    // A corps placed stays where it was placed until it is ordered on: the
+    // hex becomes its objective and every division's, and nothing of where
+    // it stood before is left to march by (the objectives queued after the
+    // first, the routes planned, the trail walked).
     TCorpsRec& k = corps(g, v.SelectedCorps);
-    k.X = static_cast<u16>(x);
-    k.Y = static_cast<u16>(y);
-    k.ReportedX = static_cast<u16>(x);
-    k.ReportedY = static_cast<u16>(y);
+    k.X = hx;
+    k.Y = hy;
+    k.ReportedX = hx;
+    k.ReportedY = hy;
+    // Members are packed: written one by one, by value.
+    for (int i = 0; i < 3; ++i) {
+        k.DestX[i] = i == 0 ? hx : u16{0};
+        k.DestY[i] = i == 0 ? hy : u16{0};
+    }
+    for (u8& step : k.Path) step = 0;
     for (int i = 1; i <= kDivisions; ++i) {
         TDivisionRec& r = division(g, i);
         if (!r.Active || r.Corps != v.SelectedCorps) continue;
-        r.X = static_cast<u16>(x);
-        r.Y = static_cast<u16>(y);
-        r.ReportedX = static_cast<u16>(x);
-        r.ReportedY = static_cast<u16>(y);
+        r.X = hx;
+        r.Y = hy;
+        r.ReportedX = hx;
+        r.ReportedY = hy;
+        r.ObjectiveX = hx;
+        r.ObjectiveY = hy;
+        for (u8& step : r.Path) step = 0;
+        r.TrailX = 0;
+        r.TrailY = 0;
+        for (u8& step : r.Trail) step = 0;
     }
     o.DeployPlacing = false;
+    // The map shows no route for the corps any more.
+    ClearDrawnRoute(o);
     RebuildHexStacks(g);
     return Placing::Placed;
 }
@@ -300,7 +319,11 @@ MapClickResult LeftClickOnHex(Game& g, MapOrders& o, bool showForces, int x, int
     // While placing, a click only places: it selects nothing (and outside
     // the Deployment Phase it does nothing at all).
     if (o.DeployPlacing && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
-        PlaceSelectedCorps(g, o, x, y);
+        // The corps' pane is filled again: it shows the new objective.
+        if (PlaceSelectedCorps(g, o, x, y) == Placing::Placed) {
+            o.PaneMode = BottomPanelMode::Corps;
+            result.paneChanged = true;
+        }
     } else if (o.MapTargetMode == MapTarget::None && cell(g, x, y).StackCount > 0) {
         result.paneChanged = SelectAtClickedHex(g, o, showForces);
     }

@@ -59,6 +59,7 @@ public:
         return dir_.WriteAll(files, failure, error);
     }
     bool Exists(const FileName& name) override { return dir_.Exists(name); }
+    std::string ReadPath(const FileName& name) const override { return dir_.ReadPath(name); }
 
 private:
     DirectoryFileStore dir_;
@@ -71,9 +72,12 @@ struct Played {
     std::uint64_t firstDay = 0;          // the campaign after the first day's planning passes
     std::uint64_t end = 0;
     std::vector<u8> memoryAtStart;       // the memory as read, the game's slot started in it
+    std::vector<std::string> report;     // what the end of a run says of the history files
 };
 
-Played PlayJena(std::unique_ptr<FileStore> files) {
+// Prussia computer-run against a France that gives no orders, or with
+// bothComputer the computer on both sides.
+Played PlayJena(std::unique_ptr<FileStore> files, bool bothComputer = false) {
     Played p;
     auto game = MakeHeadlessGame(std::move(files));
     HeadlessGame& g = *game;
@@ -91,7 +95,7 @@ Played PlayJena(std::unique_ptr<FileStore> files) {
         &endProgram);
     EXPECT_TRUE(ready && !endProgram);
     if (!ready) return p;
-    side(g, kFrance).Human = 1;
+    side(g, kFrance).Human = bothComputer ? 0 : 1;
     side(g, kPrussia).Human = 0;
     MainWindowCreated(g);   // reads the history files and starts the game's slot
     if (g.history) {
@@ -108,6 +112,7 @@ Played PlayJena(std::unique_ptr<FileStore> files) {
     p.end = StateFingerprint(g);
     for (const auto& line : g.ownedFrontend->Lines("message: "))
         if (line.find("history file") != std::string::npos) p.messages.push_back(line);
+    p.report = HistoryFileReport(g);
     return p;
 }
 
@@ -143,8 +148,8 @@ void PutInPlace(const fs::path& p, Put what) {
     }
 }
 
-std::unique_ptr<FileStore> StoreOf(const fs::path& dir, Put what) {
-    if (what == Put::NoRead) return std::make_unique<FailingRead>(dir, "JenaC.his");
+std::unique_ptr<FileStore> StoreOf(const fs::path& dir, Put what, const char* file = "JenaC.his") {
+    if (what == Put::NoRead) return std::make_unique<FailingRead>(dir, file);
     return std::make_unique<DirectoryFileStore>(dir.string());
 }
 
@@ -202,7 +207,8 @@ TEST(HistoryFileInPlace, UnreadFilesAreLeftAsTheyAreAndLongOnesAreReadUpToTheirB
         EXPECT_EQ(p.stop, HeadlessStop::GameOver);
         if (c.why) {
             ASSERT_EQ(p.messages.size(), 1u);
-            EXPECT_EQ(p.messages[0], std::string("message: The history file JenaC.his ") + c.why +
+            EXPECT_EQ(p.messages[0], "message: The history file " +
+                                         fs::absolute(here / "JenaC.his").lexically_normal().string() + " " + c.why +
                                          ". Prussia's computer opponent plays this game without the history "
                                          "in it; the file is left as it is, and this game's learning is not kept.");
             EXPECT_EQ(p.firstDay, none.firstDay);
@@ -217,6 +223,129 @@ TEST(HistoryFileInPlace, UnreadFilesAreLeftAsTheyAreAndLongOnesAreReadUpToTheirB
         }
         fs::remove_all(here);
     }
+}
+
+// With the computer on both sides the one memory is read from Prussia's
+// file (France's is read first, Prussia's last) and both files receive it.
+// France's file that cannot be read changes nothing of the game: the
+// memory is Prussia's, which keeps this game's learning.  Prussia's file
+// that cannot be read leaves the game with a memory read from no file: it
+// plays from nothing and writes no history file, so France's file keeps
+// its own rows.  Each message says which side plays without history and
+// which file keeps the learning, by the files' whole paths.
+TEST(HistoryFileInPlace, WithTwoComputerSidesAnUnreadFileCostsNoOtherFileItsLearning) {
+    if (!fs::exists(kData / "Jena.KSD") || !fs::exists(kData / "JenaC.his") || !fs::exists(kData / "JenaF.his"))
+        GTEST_SKIP() << "no scenario or history files in " << kData;
+    const fs::path dir = testing::TestWorkDir("ai");
+    const auto whole = [](const fs::path& p) { return fs::absolute(p).lexically_normal().string(); };
+
+    CopyOfTheData(dir / "sound");
+    const Played sound = PlayJena(StoreOf(dir / "sound", Put::Shipped), true);
+    CopyOfTheData(dir / "none");
+    fs::remove(dir / "none" / "JenaF.his");
+    fs::remove(dir / "none" / "JenaC.his");
+    const Played none = PlayJena(StoreOf(dir / "none", Put::Nothing), true);
+    ASSERT_EQ(sound.stop, HeadlessStop::GameOver);
+    ASSERT_EQ(none.stop, HeadlessStop::GameOver);
+    EXPECT_TRUE(sound.messages.empty() && none.messages.empty());
+    ASSERT_NE(sound.end, none.end) << "the shipped history shows in the game";
+    const std::string learned = Bytes(dir / "sound" / "JenaC.his");
+    EXPECT_EQ(Bytes(dir / "sound" / "JenaF.his"), learned) << "both files receive the one memory";
+    const std::string shippedF = Bytes(kData / "JenaF.his");
+    ASSERT_NE(learned, Bytes(kData / "JenaC.his")) << "the game learns";
+
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        Put put;
+        const char* why;
+    } kinds[] = {
+        // Mode 0 refuses a player other than root; a read failure of the
+        // store stands in for it whoever runs the test.
+        {"a file of mode 000", Put::ModeNone, "cannot be opened"},
+        {"a read that fails", Put::NoRead, "cannot be read"},
+        {"a folder", Put::Folder, "is a folder, not a file"},
+        {"a pipe", Put::Pipe, "is a pipe, not a file"},
+    };
+    int row = 0;
+    for (const char* unread : {"JenaF.his", "JenaC.his"}) {
+        const bool french = std::string(unread) == "JenaF.his";
+        const char* other = french ? "JenaC.his" : "JenaF.his";
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(unread) + ": " + k.what);
+            if (k.put == Put::ModeNone && root) {
+                RecordProperty(std::string("not run: ") + unread + " " + k.what, "root reads a file of mode 000");
+                continue;
+            }
+            const fs::path here = dir / ("case" + std::to_string(++row));
+            CopyOfTheData(here);
+            PutInPlace(here / unread, k.put);
+            const std::string before = WhatStands(here / unread);
+            const Played p = PlayJena(StoreOf(here, k.put, unread), true);
+            EXPECT_EQ(p.stop, HeadlessStop::GameOver);
+            EXPECT_EQ(WhatStands(here / unread), before) << "the file that could not be read is left as it is";
+            const std::string head = "message: The history file " + whole(here / unread) + " " + k.why + ". ";
+            ASSERT_EQ(p.messages.size(), 1u);
+            if (french) {
+                EXPECT_EQ(p.messages[0], head + "Both sides are played by the computer from Prussia's history file, " +
+                                             whole(here / other) +
+                                             ": France's computer opponent plays this game with the history in "
+                                             "it, the file " + whole(here / unread) +
+                                             " is left as it is, and this game's learning is kept in " +
+                                             whole(here / other) + ".");
+                EXPECT_EQ(p.end, sound.end) << "the game is the one played from Prussia's file";
+                EXPECT_EQ(Bytes(here / other), learned) << "Prussia's file keeps this game's learning";
+                EXPECT_EQ(p.report, std::vector<std::string>{"the history file " + whole(here / unread) +
+                                                             " could not be read and is left as it is; this "
+                                                             "game's learning is kept in " +
+                                                             whole(here / other)});
+            } else {
+                EXPECT_EQ(p.messages[0], head + "Both sides are played by the computer from Prussia's history "
+                                                "file: France's and Prussia's computer opponents play this game "
+                                                "without history, and no history file is written (" +
+                                             whole(here / other) +
+                                             " keeps what it holds), so this game's learning is not kept.");
+                EXPECT_EQ(p.end, none.end) << "the game is the one played from no history";
+                EXPECT_EQ(Bytes(here / other), shippedF) << "France's file keeps its own rows";
+                EXPECT_EQ(p.report, std::vector<std::string>{"this game's learning is not kept: the history file " +
+                                                             whole(here / unread) +
+                                                             " could not be read and is left as it is"});
+            }
+            fs::remove_all(here);
+        }
+    }
+}
+
+// A history file that cannot be written is named by its whole path on the
+// status line, and the end of a run says this game's learning is not kept.
+TEST(HistoryFileInPlace, AHistoryFileThatCannotBeWrittenIsNamedByItsWholePath) {
+    // The folder's files, but every write fails as on a full disk.
+    class FullDisk : public DirectoryFileStore {
+    public:
+        using DirectoryFileStore::DirectoryFileStore;
+        bool WriteAll(std::span<const FileWrite>, WriteFailure& failure, std::string& error) override {
+            failure = {};
+            error = "could not be written completely";
+            return false;
+        }
+    };
+    const fs::path dir = testing::TestWorkDir("ai");
+    auto g = testing::MakeFixtureGame();
+    auto files = std::make_unique<FullDisk>(dir.string());
+    g->files = files.get();
+    g->ownedFiles = std::move(files);
+    g->ownedFrontend->recordDisplay = true;
+    side(*g, kFrance).Human = 1;
+    side(*g, kPrussia).Human = 0;
+    LoadHistory(*g);
+    SaveHistory(*g);
+    const std::string path = fs::absolute(dir / "FixtureC.his").lexically_normal().string();
+    EXPECT_EQ(g->ownedFrontend->Lines("MessageText: "),
+              std::vector<std::string>{"MessageText: " + path + ": could not be written completely"});
+    EXPECT_EQ(HistoryFileReport(*g), std::vector<std::string>{"the history file " + path +
+                                                              " could not be written completely: this game's "
+                                                              "learning is not kept"});
+    EXPECT_FALSE(fs::exists(dir / "FixtureC.his"));
 }
 
 }  // namespace

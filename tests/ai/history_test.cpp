@@ -217,13 +217,33 @@ TEST(HistoryFiles, LongFilesAreReadUpToTheBlockAndUnreadOnesAreNeverWrittenOver)
         const char* failing;      // reads of the file of this name fail
         const std::vector<u8>& memory;   // the memory read (the slot number aside); empty: none
         const char* unread;       // the file named in the message; null: no message
+        const char* says;         // what the message says after naming the file
+        bool frenchKept;          // France's file, though readable, is left as it is
     } cases[] = {
-        {"Prussia's file one byte over", false, 1, "", prussian, nullptr},
-        {"Prussia's file one MiB over", false, std::size_t{1} << 20, "", prussian, nullptr},
-        {"both files one MiB over", true, std::size_t{1} << 20, "", prussian, nullptr},
-        {"Prussia's file cannot be read", false, 0, "FixtureC.his", none, "FixtureC.his"},
-        {"France's cannot be read, Prussia's is the memory", true, 0, "FixtureF.his", prussian, "FixtureF.his"},
-        {"Prussia's cannot be read, as if it were missing", true, 0, "FixtureC.his", none, "FixtureC.his"},
+        {"Prussia's file one byte over", false, 1, "", prussian, nullptr, nullptr, false},
+        {"Prussia's file one MiB over", false, std::size_t{1} << 20, "", prussian, nullptr, nullptr, false},
+        {"both files one MiB over", true, std::size_t{1} << 20, "", prussian, nullptr, nullptr, false},
+        {"Prussia's file cannot be read", false, 0, "FixtureC.his", none, "FixtureC.his",
+         "Prussia's computer opponent plays this game without the history in it; the file is left as it is, "
+         "and this game's learning is not kept.",
+         false},
+        {"France's cannot be read, Prussia's is the memory", true, 0, "FixtureF.his", prussian, "FixtureF.his",
+         "Both sides are played by the computer from Prussia's history file, FixtureC.his: France's computer "
+         "opponent plays this game with the history in it, the file FixtureF.his is left as it is, and this "
+         "game's learning is kept in FixtureC.his.",
+         false},
+        // The memory of two computer sides is Prussia's file: none was read,
+        // and France's file keeps its own rows.
+        {"Prussia's cannot be read, as if it were missing", true, 0, "FixtureC.his", none, "FixtureC.his",
+         "Both sides are played by the computer from Prussia's history file: France's and Prussia's computer "
+         "opponents play this game without history, and no history file is written (FixtureF.his keeps what "
+         "it holds), so this game's learning is not kept.",
+         true},
+        {"neither can be read", true, 0, ".his", none, "FixtureF.his",
+         "Both sides are played by the computer from Prussia's history file, FixtureC.his, which cannot be "
+         "read either: France's and Prussia's computer opponents play this game without history, no history "
+         "file is written, and this game's learning is not kept.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,12 +263,11 @@ TEST(HistoryFiles, LongFilesAreReadUpToTheBlockAndUnreadOnesAreNeverWrittenOver)
         EXPECT_EQ(std::memcmp(raw + 2, expected.data() + 2, kHistoryBytes - 2), 0);
         const auto msgs = g->ownedFrontend->Lines("message: ");
         if (c.unread) {
-            ASSERT_EQ(msgs.size(), 1u);
-            const std::string side = std::string(c.unread) == "FixtureF.his" ? "France's" : "Prussia's";
-            EXPECT_EQ(msgs[0], std::string("message: The history file ") + c.unread + " cannot be read. " + side +
-                                   " computer opponent plays this game without the history in it; the file is "
-                                   "left as it is, and this game's learning is not kept.");
+            const bool both = std::string(c.failing) == ".his";
+            ASSERT_EQ(msgs.size(), both ? 2u : 1u);
+            EXPECT_EQ(msgs[0], std::string("message: The history file ") + c.unread + " cannot be read. " + c.says);
             EXPECT_EQ(g->historyUnread.count(c.unread), 1u);
+            EXPECT_EQ(g->historyUnread.size(), both ? 2u : 1u);
         } else {
             EXPECT_TRUE(msgs.empty()) << msgs[0];
             EXPECT_TRUE(g->historyUnread.empty());
@@ -260,7 +279,8 @@ TEST(HistoryFiles, LongFilesAreReadUpToTheBlockAndUnreadOnesAreNeverWrittenOver)
         for (const char* name : {"FixtureF.his", "FixtureC.his"}) {
             const bool computerRun = c.bothComputer || std::string(name) == "FixtureC.his";
             const std::vector<u8>& before = std::string(name) == "FixtureF.his" ? f : p;
-            const bool kept = !computerRun || (c.unread && std::string(name) == c.unread);
+            const bool kept = !computerRun || g->historyUnread.count(name) > 0 ||
+                              (c.frenchKept && std::string(name) == "FixtureF.his");
             if (kept) {
                 ASSERT_NE(store->Get(name), nullptr) << name;
                 EXPECT_EQ(*store->Get(name), before) << name << " is left as it is";

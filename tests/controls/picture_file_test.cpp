@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QtEndian>
 
 #include <filesystem>
 
@@ -102,10 +103,95 @@ TEST(PictureFile, TheSizeIsReadFromTheHeaderBeforeThePixels) {
     EXPECT_EQ(problem.toStdString(), "is 1170 x 20000 pixels, not 1170 x 90");
 
     // Of the right size in its header and without its pixels, the picture
-    // is refused as unread.
+    // is refused for its length: 90 rows of 1170 pixels of 3 bytes, each
+    // row padded to 3512 bytes, after the 54 bytes of its headers.
     WriteBytes(file, testing::BmpHeaderOnly(1170, 90));
     EXPECT_TRUE(ReadPicture(file, QSize(1170, 90), PictureFit::Whole, &problem).isNull());
-    EXPECT_EQ(problem.toStdString(), "could not be read whole");
+    EXPECT_EQ(problem.toStdString(), "is 54 bytes long, where its pixels need 316134");
+}
+
+// A BMP file is refused, before its pixels are decoded, when it is shorter
+// than its header's pixels need: the offset they begin at plus their rows,
+// each padded to four bytes.  Qt's reader takes such a file, the missing
+// rows black.  Files of each depth a BMP may have, whole, a byte longer,
+// cut by a byte, after their headers and in the middle of their pixels,
+// and with their pixels' offset moved past the file's end.
+TEST(PictureFile, ABmpShorterThanItsPixelsIsRefusedBeforeItIsDecoded) {
+    testing::QtApp();
+    const std::filesystem::path dir = testing::TestWorkDir("controls");
+    const QString file = QString::fromStdString((dir / "picture.bmp").string());
+    const QSize size(13, 7);   // rows of 13 pixels need padding at every depth
+    QImage rgb(size, QImage::Format_RGB32);   // 91 colours
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) rgb.setPixel(x, y, qRgb(x * 19, y * 30, 7));
+    QImage plain(size, QImage::Format_RGB32);   // one colour
+    plain.fill(qRgb(10, 200, 30));
+    // The files Qt writes, and of the depths it does not write, a file of
+    // 13 x 7 pixels whose rows are padded to four bytes.
+    const auto saved = [&file](const QImage& picture) {
+        QFile::remove(file);
+        EXPECT_TRUE(picture.save(file, "BMP"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const auto made = [](int bits) {
+        QByteArray b = testing::BmpHeaderOnly(13, 7);
+        const quint32 row = (13 * bits + 31) / 32 * 4;
+        qToLittleEndian<quint16>(static_cast<quint16>(bits), b.data() + 28);
+        qToLittleEndian<quint32>(54 + row * 7, b.data() + 2);
+        qToLittleEndian<quint32>(row * 7, b.data() + 34);
+        return b + QByteArray(static_cast<qsizetype>(row * 7), '\x33');
+    };
+    const struct {
+        const char* what;
+        QByteArray whole;
+        int bits;
+    } pictures[] = {
+        {"24 bits a pixel", saved(rgb), 24},
+        {"8 bits a pixel and a palette", saved(rgb.convertToFormat(QImage::Format_Indexed8)), 8},
+        {"4 bits a pixel and a palette", saved(plain.convertToFormat(QImage::Format_Indexed8)), 4},
+        {"1 bit a pixel and a palette", saved(rgb.convertToFormat(QImage::Format_Mono)), 1},
+        {"32 bits a pixel", made(32), 32},
+        {"16 bits a pixel", made(16), 16},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.what);
+        const QByteArray& whole = p.whole;
+        ASSERT_GE(whole.size(), 54);
+        ASSERT_EQ(qFromLittleEndian<quint16>(whole.constData() + 28), p.bits);
+        const qint64 length = whole.size();
+        const qint64 offset = qFromLittleEndian<quint32>(whole.constData() + 10);
+        QByteArray pastTheEnd = whole;
+        qToLittleEndian<quint32>(static_cast<quint32>(length + 1), pastTheEnd.data() + 10);
+        const auto needs = [](qint64 has, qint64 needed) {
+            return "is " + std::to_string(has) + " bytes long, where its pixels need " + std::to_string(needed);
+        };
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            std::string problem;   // empty: taken
+        } cases[] = {
+            {"whole", whole, ""},
+            {"a byte over", whole + QByteArray(1, '\0'), ""},
+            {"a byte short", whole.left(length - 1), needs(length - 1, length)},
+            {"its headers alone", whole.left(offset), needs(offset, length)},
+            {"cut inside its pixels", whole.left((offset + length) / 2), needs((offset + length) / 2, length)},
+            {"its pixels past the end", pastTheEnd, needs(length, length + 1 + (length - offset))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            WriteBytes(file, c.bytes);
+            QString problem;
+            const QImage got = ReadPicture(file, size, PictureFit::Whole, &problem);
+            if (c.problem.empty()) {
+                EXPECT_EQ(got.size(), size) << problem.toStdString();
+            } else {
+                EXPECT_TRUE(got.isNull());
+                EXPECT_EQ(problem.toStdString(), c.problem);
+            }
+        }
+    }
 }
 
 TEST(PictureFile, AStripOfTheRightWidthAndTheWrongHeightIsRefused) {

@@ -367,25 +367,42 @@ TEST(CampaignRunner, AHistoryFileNotKeptIsSaidAndTheStatusIsOne) {
     const fs::path dir = WorkDir();
     const fs::path work = dir / "work";
     const std::string history = (work / "JenaC.his").string();
+    const std::string french = (work / "JenaF.his").string();
     const bool root = ::geteuid() == 0;
     const struct {
         const char* what;
         bool run;            // the case can refuse for whoever runs the test
         std::string before;  // the shell's commands before the run
-        bool folderThere;    // a folder stands at JenaC.his
+        const char* folderAt;   // a folder stands at this history file (null: none)
+        const char* sides;      // the runner's arguments for the sides
         std::vector<std::string> says;
+        bool learned;           // JenaC.his holds this game's learning afterwards
     } cases[] = {
-        {"a work folder the run may not write", !root, "chmod 0555 '" + work.string() + "';", false,
-         {"korvanne-campaign: the history file " + history + " cannot be created: this game's learning is not kept"}},
-        {"a disk too small for the history", true, "trap '' XFSZ; ulimit -f 200;", false,
+        {"a work folder the run may not write", !root, "chmod 0555 '" + work.string() + "';", nullptr, "",
+         {"korvanne-campaign: the history file " + history + " cannot be created: this game's learning is not kept"},
+         false},
+        {"a disk too small for the history", true, "trap '' XFSZ; ulimit -f 200;", nullptr, "",
          {"korvanne-campaign: the history file " + history +
-          " could not be written completely: this game's learning is not kept"}},
-        {"a folder where the history file is", true, "", true,
-         {"korvanne-campaign: The history file JenaC.his is a folder, not a file. Prussia's computer opponent "
-          "plays this game without the history in it; the file is left as it is, and this game's learning is "
-          "not kept.",
-          "korvanne-campaign: this game's learning is not kept: the history file JenaC.his could not be read "
-          "and is left as it is"}},
+          " could not be written completely: this game's learning is not kept"},
+         false},
+        {"a folder where the history file is", true, "", "JenaC.his", "",
+         {"korvanne-campaign: The history file " + history +
+              " is a folder, not a file. Prussia's computer opponent plays this game without the history in it; "
+              "the file is left as it is, and this game's learning is not kept.",
+          "korvanne-campaign: this game's learning is not kept: the history file " + history +
+              " could not be read and is left as it is"},
+         false},
+        // With the computer on both sides Prussia's file is the memory:
+        // France's that cannot be read costs the game nothing of it.
+        {"a folder where France's file is, the computer on both sides", true, "", "JenaF.his",
+         "--france computer --prussia computer",
+         {"korvanne-campaign: The history file " + french +
+              " is a folder, not a file. Both sides are played by the computer from Prussia's history file, " +
+              kData + "/JenaC.his: France's computer opponent plays this game with the history in it, the file " +
+              french + " is left as it is, and this game's learning is kept in " + history + ".",
+          "korvanne-campaign: the history file " + french +
+              " could not be read and is left as it is; this game's learning is kept in " + history},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,15 +412,20 @@ TEST(CampaignRunner, AHistoryFileNotKeptIsSaidAndTheStatusIsOne) {
         }
         fs::remove_all(work);
         fs::create_directories(work);
-        if (c.folderThere) fs::create_directories(work / "JenaC.his");
-        const RunResult r = RunCampaign("--scenario Jena --days 2 --data '" + kData + "' --work '" + work.string() + "'",
+        if (c.folderAt) fs::create_directories(work / c.folderAt);
+        const RunResult r = RunCampaign(std::string("--scenario Jena --days 2 ") + c.sides + " --data '" + kData +
+                                            "' --work '" + work.string() + "'",
                                         dir, c.before);
         fs::permissions(work, fs::perms::owner_all);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out.rfind("result: scenario=Jena date=1806-10-10 ", 0), 0u) << r.out;
         for (const auto& line : c.says) EXPECT_EQ(Count(r.errLines, line), 1) << line << "\n" << r.err;
-        EXPECT_EQ(fs::is_directory(work / "JenaC.his"), c.folderThere);
-        EXPECT_EQ(fs::exists(work / "JenaC.his"), c.folderThere);
+        EXPECT_EQ(Count(r.errLines, "korvanne-campaign: "), static_cast<int>(c.says.size())) << r.err;
+        for (const char* name : {"JenaF.his", "JenaC.his"}) {
+            const bool folder = c.folderAt && std::string(c.folderAt) == name;
+            EXPECT_EQ(fs::is_directory(work / name), folder) << name;
+            EXPECT_EQ(fs::is_regular_file(work / name), c.learned && !folder) << name;
+        }
     }
 }
 
@@ -569,9 +591,108 @@ TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
                                ", longest " + std::to_string(longest)),
               1);
 
+    EXPECT_EQ(Count(lines, "games with a history file that could not be read 0, that could not be written 0"), 1);
+    EXPECT_EQ(Count(SplitLines(ReadText(err)), "korvanne-study: "), 0) << ReadText(err);
+
     const int bad = std::system(("'" + study + "' --france robot > /dev/null 2>&1").c_str());
     ASSERT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 2) << "a bad argument is refused";
+}
+
+struct StudyRun {
+    int status = -1;
+    std::vector<std::string> out, err;
+};
+
+StudyRun Study(const std::string& args, const fs::path& dir, const std::string& before = "") {
+    const std::string study = KORVANNE_BINARY_DIR "/tools/korvanne-study/korvanne-study";
+    const fs::path out = dir / "study.txt", err = dir / "study-err.txt";
+    const std::string cmd = before + " '" + study + "' " + args + " --data '" + kData + "' > '" + out.string() +
+                            "' 2> '" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, SplitLines(ReadText(out)), SplitLines(ReadText(err))};
+}
+
+// The study tool says each history file a game could not read or write as
+// the runner says it, counts those games in its table and ends with
+// status 1.  Consecutive games of "Jena" in one folder, Prussia the
+// computer's.
+TEST(StudyTool, AHistoryFileNotReadOrNotWrittenIsSaidAndTheStatusIsOne) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path work = dir / "work";
+    const std::string history = (work / "JenaC.his").string();
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        bool run;            // the case can refuse for whoever runs the test
+        std::string before;  // the shell's commands before the run
+        bool folderThere;    // a folder stands at JenaC.his
+        std::vector<std::string> says;   // each seed's lines, after "korvanne-study: seed N: "
+        const char* table;
+    } cases[] = {
+        {"a folder where the history file is", true, "", true,
+         {"The history file " + history +
+              " is a folder, not a file. Prussia's computer opponent plays this game without the history in it; "
+              "the file is left as it is, and this game's learning is not kept.",
+          "this game's learning is not kept: the history file " + history +
+              " could not be read and is left as it is"},
+         "games with a history file that could not be read 2, that could not be written 0"},
+        {"a disk too small for the history", true, "trap '' XFSZ; ulimit -f 200;", false,
+         {"the history file " + history + " could not be written completely: this game's learning is not kept"},
+         "games with a history file that could not be read 0, that could not be written 2"},
+        {"a work folder the run may not write", !root, "chmod 0555 '" + work.string() + "';", false,
+         {"the history file " + history + " cannot be created: this game's learning is not kept"},
+         "games with a history file that could not be read 0, that could not be written 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.run) {
+            RecordProperty(std::string("not run: ") + c.what, "the test runs as root");
+            continue;
+        }
+        fs::remove_all(work);
+        fs::create_directories(work);
+        if (c.folderThere) fs::create_directories(work / "JenaC.his");
+        const StudyRun r = Study("--scenario Jena --france idle --prussia computer --seeds 2 --learn --quiet --work '" +
+                                     work.string() + "'",
+                                 dir, c.before);
+        fs::permissions(work, fs::perms::owner_all);
+        EXPECT_EQ(r.status, 1);
+        std::vector<std::string> expected;
+        for (const char* seed : {"1", "2"})
+            for (const auto& line : c.says) expected.push_back(std::string("korvanne-study: seed ") + seed + ": " + line);
+        EXPECT_EQ(r.err, expected);
+        EXPECT_EQ(Count(r.out, "games 2, unfinished 0"), 1);
+        EXPECT_EQ(Count(r.out, c.table), 1);
+        EXPECT_EQ(fs::is_directory(work / "JenaC.his"), c.folderThere);
+        EXPECT_EQ(fs::exists(work / "JenaC.his"), c.folderThere);
+    }
+}
+
+// A work folder the study cannot make is named with the system's reason,
+// and the study plays nothing.
+TEST(StudyTool, AWorkFolderThatCannotBeMadeIsNamedWithTheReason) {
+    const fs::path dir = WorkDir();
+    std::ofstream(dir / "a-file") << "not a folder";
+    const fs::path under = dir / "a-file" / "study";
+    const struct {
+        const char* what;
+        const char* learn;
+        fs::path folder;   // the folder named
+    } cases[] = {
+        {"consecutive games in one folder", "--learn", under},
+        {"a fresh folder for each seed", "", under / "seed1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StudyRun r = Study(std::string("--scenario Jena --seeds 1 ") + c.learn + " --work '" + under.string() + "'", dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::vector<std::string>{"korvanne-study: the work folder " + c.folder.string() +
+                                                  " cannot be made: not a directory"});
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "a-file"));
 }
 
 }  // namespace

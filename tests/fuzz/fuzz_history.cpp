@@ -11,7 +11,8 @@
 // read; bits 5 and 6 the bytes that follow each file's block: none, 1, 300
 // or 1 MiB), then edits of the history files (file 0 France's, 1
 // Prussia's).  A file that cannot be read must be said and never written
-// over.
+// over, nor France's file when Prussia's, the memory of two computer
+// sides, could not be read.
 #include <cstddef>
 #include <cstring>
 
@@ -89,11 +90,16 @@ int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
             const std::string name = HistoryFileName(*g, s);
             const Bytes* written = files2->Get(name);
             if (unread & (1 << (s - 1))) {
-                bool said = false;
-                for (const auto& line : g->ownedFrontend->Lines("message: The history file " + name + " "))
-                    said = said || line.find("this game's learning is not kept") != std::string::npos;
-                if (!said) Fault("a history file that could not be read was not said");
+                if (g->ownedFrontend->Lines("message: The history file " + name + " ").empty())
+                    Fault("a history file that could not be read was not said");
                 if (!written || *written != files[s - 1]) Fault("a history file that could not be read was written over");
+                continue;
+            }
+            // With both sides computer-run the memory is Prussia's file: when
+            // that could not be read, France's file keeps its own rows.
+            if (s == kFrance && side(*g, kPrussia).Human == 0 && (unread & 2)) {
+                if (!written || *written != files[s - 1])
+                    Fault("France's history file was written over with a memory not read from it");
                 continue;
             }
             if (!written) Fault("the history file of a computer-run side was not written");

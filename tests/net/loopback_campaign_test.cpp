@@ -263,3 +263,65 @@ TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
 
 }  // namespace
 }  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// A network game saved at its end and resumed by a host and a guest opens
+// no Orders Phase and moves nothing: the host shows the verdict as soon as
+// the guest has arrived, its records reach the guest, and the guest shows
+// the same verdict; both games end equal.  Whether the guest loads its own
+// save or a copy of the host's.
+TEST(LoopbackCampaign, AFinishedNetworkGameResumedShowsTheVerdictOnBoth) {
+    namespace fs = std::filesystem;
+    const fs::path dir = korvanne::testing::TestWorkDir("net");
+    fs::create_directories(dir / "host");
+    fs::create_directories(dir / "guest");
+    std::string verdict;
+    {
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 1, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 1, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        ASSERT_EQ(PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                   {guest.game.get(), &guest.sched(), guest.net.get()}),
+                  PairStop::Finished);
+        ASSERT_TRUE(guest.g().header().GameOver);
+        const auto shown = host.fe().Lines("victory: ");
+        ASSERT_FALSE(shown.empty());
+        verdict = shown.back();
+        ASSERT_TRUE(testing::SaveMachine(host, (dir / "host").string()));
+        ASSERT_TRUE(testing::SaveMachine(guest, (dir / "guest").string()));
+    }
+    for (const char* guestSave : {"guest", "host"}) {
+        SCOPED_TRACE(std::string("the guest loads the save of the ") + guestSave);
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 0, &testing::HostSession, (dir / "host").string());
+        testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, (dir / guestSave).string());
+        ASSERT_TRUE(host.ready && guest.ready) << link.B().LastError();
+        ASSERT_TRUE(host.g().header().GameOver);
+        const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                               {guest.game.get(), &guest.sched(), guest.net.get()}, 100000);
+        ASSERT_EQ(stop, PairStop::Finished);
+        for (Machine* m : {&host, &guest}) {
+            SCOPED_TRACE(m == &host ? "host" : "guest");
+            const auto shown = m->fe().Lines("victory: ");
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), verdict);
+            EXPECT_TRUE(m->fe().Lines("message: Orders Phase").empty());
+            EXPECT_TRUE(m->fe().Lines("message: French Orders Phase").empty());
+            EXPECT_NE(m->g().vars.Phase, kPhaseOrders);
+            EXPECT_EQ(m->sched().Fired(Ticker::Campaign), 0);
+            EXPECT_EQ(m->fe().Text(Label::PhaseText), "Campaign Over");
+            EXPECT_EQ(m->net->Refused(), 0);
+        }
+        EXPECT_EQ(host.net->SentCount(kMsgOrdersSide), 0);
+        EXPECT_TRUE(guest.g().header().GameOver);
+        EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::net

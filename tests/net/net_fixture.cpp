@@ -52,7 +52,8 @@ bool SaveMachine(Machine& m, const std::string& dir) {
 }
 
 void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
-                  const std::function<bool(Machine&)>& connect, const std::string& savedDir) {
+                  const std::function<bool(Machine&)>& connect, const std::string& savedDir,
+                  const MachineOptions& options) {
     if (savedDir.empty()) {
         // What the machine writes (the computer opponent's history, once its
         // game plays on alone) goes into a folder of its own, never into the
@@ -92,6 +93,10 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
             if (scenarioButton == 1) d.ScenBtn1Click();
             if (scenarioButton == 2) d.ScenBtn2Click();
             if (scenarioButton == 3) d.ScenBtn3Click();
+            if (options.freeDeployment) {
+                d.BoxEnabled[kDeployBox] = true;
+                d.ClickOptionBox(kDeployBox, true);
+            }
             if (host) d.SetSideBtn2Click(); else d.SetSideBtn1Click();
             d.SetFrenchFogBtn2Click();
             d.SetPrussianFogBtn2Click();
@@ -102,9 +107,9 @@ void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
         m.ready = false;
         return;
     }
-    // Both machines know that the computer gives both sides' orders (a
-    // saved game keeps what it was saved with).
-    if (savedDir.empty()) {
+    // Both machines know that the computer gives both sides' orders, when
+    // it does (a saved game keeps what it was saved with).
+    if (savedDir.empty() && options.computerOrders) {
         side(g, kFrance).Human = 0;
         side(g, kPrussia).Human = 0;
     }

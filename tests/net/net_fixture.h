@@ -22,15 +22,24 @@ struct Machine {
     HeadlessScheduler& sched() { return *game->ownedScheduler; }
 };
 
+// What the start-up dialog is given besides the scenario and the side.
+struct MachineOptions {
+    bool freeDeployment = false;   // "Free Deployment" ticked
+    // Both sides' orders from the computer (both machines mark them
+    // computer-run); else the players give them, and give none.
+    bool computerOrders = true;
+};
+
 // Sets up one machine as the start-up dialog would for "Networked Game :
 // France" (host) or "Networked Game : Prussia", on the shipped scenario of
 // the given button (1 Jena, 2 "1806", 3 Scharn), the connection made by
-// `connect`.  Both sides' orders come from the computer: both machines mark
-// them computer-run.  Delivery stays held until the window's first showing.
+// `connect`.  Unless the options say otherwise, both sides' orders come
+// from the computer.  Delivery stays held until the window's first showing.
 // With savedDir the machine resumes the game saved there as "net.KSD"
 // instead (scenarioButton is then ignored).
 void SetUpMachine(Machine& m, Session& session, bool host, int scenarioButton,
-                  const std::function<bool(Machine&)>& connect, const std::string& savedDir = "");
+                  const std::function<bool(Machine&)>& connect, const std::string& savedDir = "",
+                  const MachineOptions& options = {});
 
 // Saves the machine's game as "net" into dir, as "Save Game" would.
 bool SaveMachine(Machine& m, const std::string& dir);

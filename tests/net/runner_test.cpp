@@ -31,6 +31,7 @@
 #include "net/checksums.h"
 #include "net/loopback_session.h"
 #include "net/net_runner.h"
+#include "net/tcp_session.h"
 #include "tests/support/campaign_runner.h"
 #include "tests/net/net_fixture.h"
 
@@ -620,6 +621,205 @@ TEST(NetworkRunner, FreeDeploymentPlaysToOneResultOnBothMachines) {
         }
         const std::string& g = run.guestTranscript;
         EXPECT_LT(g.find("PhaseText: Enemy Orders Phase"), g.find("PhaseText: Deployment Phase"));
+    }
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A network game of Jena between two machines of this process, played
+// until the host's France has the given day's Orders Phase open (0: to the
+// end), and the host's save of that moment as net.KSD in dir.
+bool SaveANetworkGame(const fs::path& dir, int day) {
+    fs::create_directories(dir);
+    LoopbackLink link;
+    testing::Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 1, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 1, &testing::JoinFirstSession);
+    if (!host.ready || !guest.ready) return false;
+    const PairStop stop =
+        PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                         {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
+                             return day == 0 || link.Pending() != 0 || host.g().header().DayCount < day ||
+                                    host.g().vars.Phase != kPhaseOrders;
+                         });
+    if (stop != (day == 0 ? PairStop::Finished : PairStop::Stopped)) return false;
+    return testing::SaveMachine(host, dir.string());
+}
+
+std::string Abs(const fs::path& p) { return fs::absolute(p).lexically_normal().string(); }
+
+// A saved game and a role that do not go together: a solitaire game's
+// save with --host or --join, a network game's save with neither.  Each is
+// refused in words that name the file by its whole path and say how it is
+// played, with status 2, before anything listens or connects: the host's
+// port, held by the test, was not asked for, and the port a guest would
+// join saw no connection.
+TEST(NetworkRunner, ASaveAndARoleThatDoNotGoTogetherAreRefused) {
+    testing::EnsureQtApplication();
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
+    const QString data = KORVANNE_DATA_DIR;
+    const QString runs = QString::fromStdString((work / "runs").string());
+    // The solitaire game is saved in the run's own folder and named plainly;
+    // the network game lies in a folder of its own, named by its path.
+    RunOutput solo;
+    {
+        QProcess p;
+        p.start(Runner(), {"--data", data, "--work", runs, "--scenario", "Jena", "--days", "1", "--save",
+                           QString::fromStdString((work / "runs" / "solo").string())});
+        solo = Finish(p, 120000);
+    }
+    ASSERT_EQ(solo.status, 0) << solo.err;
+    ASSERT_TRUE(SaveANetworkGame(work / "net", 1));
+    const QString networkSave = QString::fromStdString((work / "net" / "net.KSD").string());
+
+    QTcpServer held;
+    ASSERT_TRUE(held.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(held.serverPort());
+    const std::string soloPath = Abs(work / "runs" / "solo.KSD");
+    const struct {
+        const char* what;
+        QStringList args;
+        std::string says;
+    } cases[] = {
+        {"a solitaire save with --host", {"--scenario", "solo", "--host", "127.0.0.1:" + port},
+         soloPath + " is a solitaire game, not a network game: --host does not play it; play it without --host "
+                    "or --join"},
+        {"a solitaire save with --join", {"--scenario", "solo.KSD", "--join", "127.0.0.1:" + port},
+         soloPath + " is a solitaire game, not a network game: --join does not play it; play it without --host "
+                    "or --join"},
+        {"a network save without a role", {"--scenario", networkSave},
+         Abs(work / "net" / "net.KSD") +
+             " is a network game: play it with --host [ADDRESS:]PORT on the machine that plays France or --join "
+             "ADDRESS:PORT on the one that plays Prussia"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess p;
+        p.start(Runner(), QStringList{"--data", data, "--work", runs} + c.args);
+        const RunOutput r = Finish(p, 60000);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvanne-campaign: " + c.says + "\n");
+        // Nothing connected to the port (what must not come would have come
+        // by now: the run has ended).
+        EXPECT_FALSE(held.waitForNewConnection(100));
+        EXPECT_TRUE(held.isListening());
+    }
+}
+
+// A network game saved at its end, resumed by two runs over TCP: neither
+// opens an Orders Phase or moves a unit; both show the verdict, print the
+// same result line and end with status 0.
+TEST(NetworkRunner, AFinishedNetworkGameResumedEndsAtOnceOnBoth) {
+    testing::EnsureQtApplication();
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
+    ASSERT_TRUE(SaveANetworkGame(work / "host", 0));
+    fs::create_directories(work / "guest");
+    for (const char* f : {"net.KSD", "net.KSM"}) fs::copy_file(work / "host" / f, work / "guest" / f);
+    const QString port = QString::number(FreePort());
+    const QString data = KORVANNE_DATA_DIR;
+    auto args = [&](const char* role, const QString& where) {
+        return QStringList{"--data", data, "--work", QString::fromStdString((work / role).string()), "--scenario",
+                           "net.KSD", where, "127.0.0.1:" + port, "--transcript",
+                           QString::fromStdString((work / (std::string(role) + ".txt")).string())};
+    };
+    QProcess host;
+    host.start(Runner(), args("host", "--host"));
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QByteArray hostErr;
+    ASSERT_TRUE(WaitUntilListening(host, port, hostErr)) << hostErr.toStdString();
+    const RunOutput g = JoinListeningHost(args("guest", "--join"));
+    RunOutput h = Finish(host, 60000);
+    h.err = hostErr.toStdString() + h.err;
+    EXPECT_EQ(h.status, 0) << h.err;
+    EXPECT_EQ(g.status, 0) << g.err;
+    const std::regex line("result: scenario=Jena date=1806-10-[0-9]{2} period=1 vp=-?[0-9]+ verdict=\"[^\"]+\" "
+                          "hash=[0-9a-f]{16}\n");
+    EXPECT_TRUE(std::regex_match(h.out, line)) << h.out;
+    EXPECT_EQ(h.out, g.out);
+    for (const RunOutput* r : {static_cast<const RunOutput*>(&h), &g})
+        EXPECT_NE(r->err.find("stopped: game over after 0 movement ticks"), std::string::npos) << r->err;
+    for (const char* role : {"host", "guest"}) {
+        SCOPED_TRACE(role);
+        const std::string t = ReadText(work / (std::string(role) + ".txt"));
+        EXPECT_NE(t.find("\nvictory: "), std::string::npos) << t;
+        EXPECT_NE(t.find("PhaseText: Campaign Over"), std::string::npos) << t;
+        EXPECT_EQ(t.find("Orders Phase"), std::string::npos) << t;
+    }
+}
+
+// The runners say why a newcomer is turned away: a runner host writes the
+// guest it refused on standard error, and a runner guest that finds no
+// session writes the reason the host gave.
+TEST(NetworkRunner, TheRunnersSayWhyANewcomerIsTurnedAway) {
+    testing::EnsureQtApplication();
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
+    const QString data = KORVANNE_DATA_DIR;
+    {
+        // A guest of another scenario knocks at a runner host of "1806".
+        const QString port = QString::number(FreePort());
+        QProcess host;
+        host.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "host").string()), "--host",
+                              "127.0.0.1:" + port});
+        ASSERT_TRUE(host.waitForStarted(10000));
+        QByteArray err;
+        ASSERT_TRUE(WaitUntilListening(host, port, err)) << err.toStdString();
+        TcpSession other;
+        other.SetHostAddress("127.0.0.1:" + port.toStdString());
+        other.SetIdentity({"Jena", 1, 2});
+        EXPECT_FALSE(other.Join("Korvanne", "Prussia"));
+        EXPECT_EQ(other.LastError(), "The host plays the scenario \"1806\", this machine \"Jena\".");
+        const QByteArray told = "korvanne-campaign: A player at 127.0.0.1 who came to join was refused: it plays the "
+                                "scenario \"Jena\", this machine \"1806\".\n";
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains(told) && host.state() == QProcess::Running && waited.elapsed() < 60000) {
+            host.waitForReadyRead(100);
+            err += host.readAllStandardError();
+        }
+        EXPECT_TRUE(err.contains(told)) << err.toStdString();
+        host.kill();
+        host.waitForFinished(5000);
+    }
+    {
+        // A runner guest asks a host whose guest was lost.
+        TcpSession lostHost;
+        lostHost.SetListenAddress("127.0.0.1");
+        lostHost.SetListenPort(0);
+        ASSERT_TRUE(lostHost.Host("Korvanne", "France"));
+        const QString port = QString::number(lostHost.ListeningPort());
+        {
+            TcpSession first;
+            first.SetHostAddress("127.0.0.1:" + port.toStdString());
+            ASSERT_TRUE(first.Join("Korvanne", "Prussia"));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (lostHost.HasPeer() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(lostHost.HasPeer());
+        QProcess guest;
+        guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()), "--join",
+                               "127.0.0.1:" + port});
+        ASSERT_TRUE(guest.waitForStarted(10000));
+        // The host here answers from this test's event loop.
+        waited.restart();
+        while (guest.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            guest.waitForFinished(10);
+        }
+        const RunOutput g = Finish(guest, 5000);
+        EXPECT_EQ(g.status, 1) << g.err;
+        EXPECT_NE(g.err.find("korvanne-campaign: no session at 127.0.0.1:" + port.toStdString() +
+                             ": The session is closed: its game has lost its Prussian player and takes no new one.\n"),
+                  std::string::npos)
+            << g.err;
+        lostHost.Close();
     }
 }
 

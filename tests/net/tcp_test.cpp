@@ -243,7 +243,7 @@ TEST(Tcp, SessionsAreListedAndASilentPeerIsLost) {
     EXPECT_TRUE(hostSession->IsOpen());
     const Newcomer late = KnockAt(hostSession->ListeningPort(), id);
     EXPECT_TRUE(late.sessions.empty());
-    EXPECT_EQ(late.refusal, "The session is closed: its game takes no new player.");
+    EXPECT_EQ(late.refusal, "The session is closed: its game has lost its Prussian player and takes no new one.");
     guest->Close();
     hostSession->Close();
 }
@@ -564,7 +564,8 @@ TEST(Tcp, ALostGuestShutsTheDoorWhileTheHostIsHeldInABox) {
             hostSession->HoldDelivery(false);
         }
         EXPECT_TRUE(knocked.sessions.empty());
-        EXPECT_EQ(knocked.refusal, "The session is closed: its game takes no new player.");
+        EXPECT_EQ(knocked.refusal,
+                  "The session is closed: its game has lost its Prussian player and takes no new one.");
         EXPECT_FALSE(toldInTheBox);
         EXPECT_FALSE(hostSession->HasPeer());
         // The box has closed: the host's player is told.
@@ -891,6 +892,171 @@ TEST(Tcp, ConnectionsThatFloodOrTrickleDoNotKeepTheGuestOut) {
     EXPECT_EQ(hostSession->WaitingConnections(), 0);
     guestSession->Close();
     hostSession->Close();
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// Every newcomer of the game the host turns away is told twice: the
+// newcomer hears why (its hello refused, its question answered with no
+// session and the reason), and the host's player reads who was refused
+// and why, in his own words, in the chat and the log (standard error
+// without a window).  A name the newcomer sent is shown with its control
+// characters written out.
+TEST(Tcp, ARefusedNewcomerIsToldOnBothSides) {
+    testing::EnsureQtApplication();
+    auto hostSession = HostOn127();
+    Machine host, guest;
+    testing::SetUpMachine(host, *hostSession, true, 2, &testing::HostSession);
+    ASSERT_TRUE(host.ready);
+    std::vector<std::string> hostLog;
+    host.net->SetLog([&hostLog](const std::string& line) { hostLog.push_back(line); });
+    const int port = hostSession->ListeningPort();
+    const ScenarioIdentity id = IdentityOf(host.g());
+    const std::string refused = "A player at 127.0.0.1 who came to join was refused: ";
+
+    // What the newcomer was told, and the one line the host's player read.
+    struct Told {
+        std::string newcomer, host;
+    };
+    auto hostReads = [&](std::size_t before) {
+        EXPECT_TRUE(RunUntil([&] { return hostLog.size() > before; }, kBound));
+        LetRun(50);
+        EXPECT_EQ(hostLog.size(), before + 1);
+        return hostLog.size() > before ? hostLog[before] : std::string();
+    };
+    auto joinAs = [&](const ScenarioIdentity& as) {
+        const std::size_t before = hostLog.size();
+        const Newcomer n = KnockAt(port, as);
+        return Told{n.refusal, hostReads(before)};
+    };
+    auto helloOfVersion = [&](int version) {
+        const std::size_t before = hostLog.size();
+        QTcpSocket raw;
+        raw.connectToHost("127.0.0.1", static_cast<quint16>(port));
+        EXPECT_TRUE(RunUntil([&] { return raw.state() == QAbstractSocket::ConnectedState; }, kBound));
+        const std::string hello = HelloFrame(id, version);
+        raw.write(hello.data(), static_cast<qint64>(hello.size()));
+        std::string answer;
+        EXPECT_TRUE(RunUntil([&] {
+            answer += raw.readAll().toStdString();
+            return raw.state() == QAbstractSocket::UnconnectedState;
+        }, kBound));
+        answer += raw.readAll().toStdString();
+        return Told{answer.size() > 6 ? answer.substr(6) : "", hostReads(before)};
+    };
+    const std::string v = std::to_string(kProtocolVersion), older = std::to_string(kProtocolVersion - 1);
+
+    // Before the guest: another version, another scenario, a name with a
+    // terminal's escape in it, another date.
+    ScenarioIdentity jena = id, escaped = id, later = id;
+    jena.name = "Jena";
+    escaped.name = "Jena\x1b[2J\n";
+    later.calendar += 10;
+    const struct {
+        const char* what;
+        std::function<Told()> knock;
+        std::string newcomer, host;
+    } before[] = {
+        {"another version", [&] { return helloOfVersion(kProtocolVersion - 1); },
+         "The host speaks version " + v + " of the game's messages, this machine version " + older + ".",
+         refused + "it speaks version " + older + " of the game's messages, this machine version " + v + "."},
+        {"another scenario", [&] { return joinAs(jena); },
+         "The host plays the scenario \"1806\", this machine \"Jena\".",
+         refused + "it plays the scenario \"Jena\", this machine \"1806\"."},
+        {"a name with control characters", [&] { return joinAs(escaped); },
+         "The host plays the scenario \"1806\", this machine \"Jena\\x1B[2J\\x0A\".",
+         refused + "it plays the scenario \"Jena\\x1B[2J\\x0A\", this machine \"1806\"."},
+        {"another date", [&] { return joinAs(later); },
+         "The host's game stands at another date: it is not the same saved game.",
+         refused + "its game stands at another date: it is not the same saved game."},
+    };
+    for (const auto& c : before) {
+        SCOPED_TRACE(c.what);
+        const Told t = c.knock();
+        EXPECT_EQ(t.newcomer, c.newcomer);
+        EXPECT_EQ(t.host, c.host);
+        EXPECT_FALSE(host.net->Started());
+    }
+    // The chat holds the same lines, and opened for them.
+    for (const auto& c : before)
+        EXPECT_NE(std::find(host.net->ChatLog().begin(), host.net->ChatLog().end(), c.host), host.net->ChatLog().end())
+            << c.what;
+    EXPECT_TRUE(host.net->ChatShown());
+
+    // With the guest there: a second one finds the session full.
+    auto guestSession = GuestOf(*hostSession);
+    testing::SetUpMachine(guest, *guestSession, false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(guest.ready) << guestSession->LastError();
+    ASSERT_TRUE(RunUntil([&] { return host.net->Started(); }, kBound));
+    const Told full = joinAs(id);
+    EXPECT_EQ(full.newcomer, "The session is full: a game has two players.");
+    EXPECT_EQ(full.host, refused + "the session is full: Prussia plays already.");
+
+    // The guest lost while the host's game is held (a box open): the door
+    // is shut, the newcomer's question is answered with no session and why,
+    // its hello refused; the host's player reads both once the box closes.
+    const std::string closed = "The session is closed: its game has lost its Prussian player and takes no new one.";
+    hostSession->HoldDelivery(true);
+    guestSession.reset();
+    ASSERT_TRUE(RunUntil([&] { return !hostSession->HasPeer(); }, kBound));
+    TcpSession late;
+    late.SetTimeouts(kBound, 100, kBound);
+    late.SetHostAddress("127.0.0.1:" + std::to_string(port));
+    late.SetIdentity(id);
+    EXPECT_TRUE(late.EnumerateSessions().empty());
+    EXPECT_EQ(late.LastError(), closed);
+    EXPECT_FALSE(late.Join("Korvanne", "Prussia"));
+    EXPECT_EQ(late.LastError(), closed);
+    const std::size_t heldBack = hostLog.size();
+    hostSession->HoldDelivery(false);
+    ASSERT_TRUE(RunUntil([&] { return host.net->PeerGone() && hostLog.size() >= heldBack + 2; }, kBound));
+    const std::vector<std::string> told(hostLog.begin() + static_cast<std::ptrdiff_t>(heldBack), hostLog.end());
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "A player at 127.0.0.1 who looked for the session was told there is none: this game has "
+                        "lost its Prussian player and takes no new one.",
+                        refused + "this game has lost its Prussian player and takes no new one."}));
+    hostSession->Close();
+}
+
+// A host that never answers the question, and one whose answer offers no
+// session without saying why: the guest says which it was.
+TEST(Tcp, NoSessionFoundSaysWhy) {
+    testing::EnsureQtApplication();
+    const struct {
+        const char* what;
+        bool answers;
+        std::string error;
+    } cases[] = {
+        {"no answer", false, "The host did not answer."},
+        {"an empty answer", true, "The host offers no session."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+        std::vector<std::unique_ptr<QTcpSocket>> taken;
+        QObject::connect(&other, &QTcpServer::newConnection, [&] {
+            while (other.hasPendingConnections()) {
+                QTcpSocket* s = taken.emplace_back(other.nextPendingConnection()).get();
+                // The question is answered with a session list of an empty
+                // name and nothing after it.
+                if (c.answers)
+                    QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                        s->readAll();
+                        s->write(RawGuest::Frame(8, std::string(1, '\0')).data(), 6);
+                    });
+            }
+        });
+        TcpSession s;
+        s.SetTimeouts(c.answers ? kBound : 300, 100, kBound);
+        s.SetHostAddress("127.0.0.1:" + std::to_string(other.serverPort()));
+        EXPECT_TRUE(s.EnumerateSessions().empty());
+        EXPECT_EQ(s.LastError(), c.error);
+    }
 }
 
 }  // namespace

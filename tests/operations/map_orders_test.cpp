@@ -222,21 +222,52 @@ TEST(MapOrders, DeploymentPlacing) {
         cell(*g, 7, 7).Control = static_cast<u8>(c.control);
         for (int i = 0; i < c.others; ++i) PlaceDiv(*g, 10 + i, kFrance, 7, 7, 3);
         PlaceDiv(*g, 40, kFrance, 20, 20, 1).Active = 0;   // an inactive one stays
+        // Where the corps was going before it was placed: its objective
+        // queue, its route, and its division's objective, route and trail.
+        TCorpsRec& k = corps(*g, 1);
+        k.DestX[1] = 14;
+        k.DestY[1] = 12;
+        k.DestX[2] = 15;
+        k.DestY[2] = 13;
+        k.Path[0] = 4;
+        TDivisionRec& r = division(*g, 1);
+        r.ObjectiveX = r.ObjectiveY = 10;
+        r.Path[0] = 3;
+        r.Path[19] = 2;
+        r.TrailX = 9;
+        r.TrailY = 9;
+        r.Trail[0] = 1;
         RebuildHexStacks(*g);
         g->vars.DeploymentPhase = 1;
         g->vars.SelectedCorps = 1;
         MapOrders o;
         o.DeployPlacing = true;
+        o.DrawnRoute[0] = 4;
         EXPECT_EQ(StackAfterPlacing(*g, 1, 7, 7), c.others + 2) << c.what;
         EXPECT_EQ(PlaceSelectedCorps(*g, o, 7, 7), c.result) << c.what;
         const bool placed = c.result == Placing::Placed;
         EXPECT_EQ(o.DeployPlacing, !placed) << c.what;
-        EXPECT_EQ(+corps(*g, 1).X, placed ? 7 : 10) << c.what;
-        EXPECT_EQ(+corps(*g, 1).ReportedY, placed ? 7 : 10) << c.what;
-        EXPECT_EQ(+division(*g, 1).X, placed ? 7 : 10) << c.what;
-        EXPECT_EQ(+division(*g, 1).ReportedX, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+k.X, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+k.ReportedY, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+r.X, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+r.ReportedX, placed ? 7 : 10) << c.what;
         EXPECT_EQ(+division(*g, 40).X, 20) << c.what;
         EXPECT_EQ(+cell(*g, 7, 7).StackCount, placed ? c.others + 2 : c.others) << c.what;
+        // A corps placed goes nowhere: the hex is its only objective and its
+        // division's, with no route to march and no trail behind.
+        EXPECT_EQ(+k.DestX[0], placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+k.DestY[0], placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+k.DestX[1], placed ? 0 : 14) << c.what;
+        EXPECT_EQ(+k.DestY[2], placed ? 0 : 13) << c.what;
+        EXPECT_EQ(+k.Path[0], placed ? 0 : 4) << c.what;
+        EXPECT_EQ(+r.ObjectiveX, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+r.ObjectiveY, placed ? 7 : 10) << c.what;
+        EXPECT_EQ(+r.Path[0], placed ? 0 : 3) << c.what;
+        EXPECT_EQ(+r.Path[19], placed ? 0 : 2) << c.what;
+        EXPECT_EQ(+r.TrailX, placed ? 0 : 9) << c.what;
+        EXPECT_EQ(+r.Trail[0], placed ? 0 : 1) << c.what;
+        EXPECT_EQ(+o.DrawnRoute[0], placed ? 0 : 4) << c.what;
+        EXPECT_EQ(+division(*g, 40).ObjectiveX, 0) << c.what;
         EXPECT_EQ(g->ownedFrontend->Lines("message: ").size(), c.result == Placing::NoRoom ? 1u : 0u)
             << c.what;
     }
@@ -288,6 +319,35 @@ TEST(MapOrders, OutsideTheDeploymentPhasePlacingMovesNothing) {
         EXPECT_EQ(std::memcmp(&before, &g->state, sizeof before), 0);
         EXPECT_EQ(+corps(*g, 1).X, 10);
         EXPECT_EQ(g->vars.SelectedDivision, 0);
+    }
+}
+
+// A corps placed by a click opens its pane afresh, where its new
+// objective shows; a click that places nothing leaves the pane alone.  A
+// division of the corps that stood apart joins it on the hex.
+TEST(MapOrders, APlacingClickFillsTheCorpsPaneAgain) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own hex" : "another side's hex");
+        auto g = MakeMapGame();
+        cell(*g, 7, 7).Control = own ? kFrance : kPrussia;
+        PlaceDiv(*g, 5, kFrance, 3, 3, 1).ObjectiveX = 3;   // apart from its corps
+        division(*g, 5).ObjectiveY = 3;
+        RebuildHexStacks(*g);
+        g->vars.DeploymentPhase = 1;
+        g->vars.ClickHexX = g->vars.ClickHexY = 10;
+        MapOrders o;
+        ASSERT_TRUE(SelectAtClickedHex(*g, o, true));
+        ASSERT_EQ(o.PaneMode, BottomPanelMode::Corps);
+        o.DeployPlacing = true;
+        o.PaneMode = BottomPanelMode::None;
+        const MapClickResult r = LeftClickOnHex(*g, o, true, 7, 7);
+        EXPECT_EQ(r.paneChanged, own);
+        EXPECT_EQ(o.PaneMode, own ? BottomPanelMode::Corps : BottomPanelMode::None);
+        EXPECT_EQ(r.target, TargetClick::None);
+        const int x = own ? 7 : 3;
+        EXPECT_EQ(+division(*g, 5).X, x);
+        EXPECT_EQ(+division(*g, 5).ObjectiveX, x);
+        EXPECT_EQ(+division(*g, 5).ObjectiveY, x);
     }
 }
 

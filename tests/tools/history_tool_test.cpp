@@ -27,9 +27,9 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun History(const fs::path& outDir, const fs::path& scratch) {
+ToolRun History(const fs::path& outDir, const fs::path& scratch, const fs::path& source = kSource) {
     const fs::path err = scratch / "stderr.txt";
-    const std::string cmd = "'" + kProgram.string() + "' '" + kSource.string() + "' '" + outDir.string() + "' 2> '" +
+    const std::string cmd = "'" + kProgram.string() + "' '" + source.string() + "' '" + outDir.string() + "' 2> '" +
                             err.string() + "'";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(err)};
@@ -72,6 +72,35 @@ TEST(HistoryTool, AnOutputFolderThatCannotBeMadeIsNamedWithTheReason) {
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "a-file"));
     EXPECT_FALSE(fs::exists(dir / "taken" / "JenaC.his"));
+}
+
+// A word of the source the compiler refuses is quoted as the scenario
+// compiler quotes its sources: each byte that prints nothing (a terminal's
+// escape, a control character, a byte that is no part of a character) is
+// named in hex, never written to the terminal.
+TEST(HistoryTool, BytesOfTheSourceThatPrintNothingAreNamedInHex) {
+    const fs::path dir = testing::TestWorkDir("tools");
+    const fs::path source = dir / "Jena.plans";
+    const struct {
+        const char* what;
+        std::string line;
+        std::string says;   // after "SOURCE: line 1: "
+    } cases[] = {
+        {"a terminal's escape first", "\x1b[2Jfrance plan 1 stage 1",
+         "a row starts with france or prussia, not the byte 0x1B + \"[2Jfrance\""},
+        {"a bell in a keyword", "france plan 1 stage 1 att\x07" "ack 3",
+         "unknown keyword \"att\" + the byte 0x07 + \"ack\""},
+        {"a byte of no character", "france plan 1 stage 1 hold\xff",
+         "\"hold\" + the byte 0xFF needs a number"},
+        {"a printable word as it was", "france plan 1 stage 1 défense 3", "unknown keyword \"défense\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(source, std::ios::binary) << c.line << "\n";
+        const ToolRun r = History(dir / "out", dir, source);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, source.string() + ": line 1: " + c.says + "\n");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QtEndian>
 
 #include <filesystem>
 #include <string>
@@ -119,6 +120,62 @@ TEST(ArtFiles, APictureOfTheWrongWidthOrHeightIsRefusedAndTheDrawnOneStandsIn) {
         EXPECT_EQ(a.refused, std::vector<std::string>{std::string("The picture ") + c.picture.file + " " + c.problem +
                                                       ": " + c.picture.instead + "."});
         ExpectSamePictures(a, drawn);
+    }
+}
+
+// A picture file cut short is refused before its pixels are decoded, as a
+// picture of the wrong size is: every picture the window loads, each of the
+// size its use needs, cut inside its headers, after them, inside its
+// pixels, and whole but with its pixels' offset past the file's end.  Each
+// is named in its sentence, and the drawn picture stands in.
+TEST(ArtFiles, APictureFileCutShortIsRefusedAndTheDrawnOneStandsIn) {
+    TestApp();
+    const fs::path root = testing::TestWorkDir("ui");
+    auto g = MakeHeadlessGame();
+    fs::create_directories(root / "none");
+    const Art drawn = LoadArt(*g, QString::fromStdString((root / "none").string()));
+    ASSERT_TRUE(drawn.refused.empty());
+
+    for (const PictureFile* picture : {&kMap, &kJump, &kFrench, &kPrussian, &kSwords, &kArrows, &kPlates, &kToolbar,
+                                       &kPointers, &kSettings}) {
+        SCOPED_TRACE(picture->file);
+        // 24 bits a pixel, each row padded to four bytes, after the 54
+        // bytes of the headers.
+        const qint64 row = (picture->needed.width() * 3 + 3) / 4 * 4;
+        const qint64 length = 54 + row * picture->needed.height();
+        const QByteArray whole =
+            testing::BmpHeaderOnly(picture->needed.width(), picture->needed.height()) + QByteArray(length - 54, '\x40');
+        QByteArray pastTheEnd = whole;
+        qToLittleEndian<quint32>(static_cast<quint32>(length + 1), pastTheEnd.data() + 10);
+        const auto needs = [](qint64 has, qint64 needed) {
+            return "is " + std::to_string(has) + " bytes long, where its pixels need " + std::to_string(needed);
+        };
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            std::string problem;
+        } cases[] = {
+            {"cut inside its headers", whole.left(30), "is not a picture that can be read"},
+            {"cut after its headers", whole.left(54), needs(54, length)},
+            {"cut inside its pixels", whole.left(length / 2), needs(length / 2, length)},
+            {"cut by a byte", whole.left(length - 1), needs(length - 1, length)},
+            {"its pixels past the end", pastTheEnd, needs(length, length + 1 + (length - 54))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const fs::path dir = root / "one";
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            {
+                QFile f(QString::fromStdString((dir / picture->file).string()));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+            }
+            const Art a = LoadArt(*g, QString::fromStdString(dir.string()));
+            EXPECT_EQ(a.refused, std::vector<std::string>{std::string("The picture ") + picture->file + " " +
+                                                          c.problem + ": " + picture->instead + "."});
+            ExpectSamePictures(a, drawn);
+        }
     }
 }
 

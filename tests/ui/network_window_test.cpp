@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "controls/label3d.h"
 #include "engine/headless_game.h"
 #include "net/connection_dialog.h"
+#include "net/checksums.h"
 #include "net/loopback_session.h"
+#include "net/net_runner.h"
 #include "net/tcp_session.h"
 #include "tests/net/net_fixture.h"
 #include "tests/ui/qt_support.h"
@@ -827,6 +830,139 @@ TEST(NetworkWindows, TwoMachinesOverTcpJoinAndChatBothWays) {
     EXPECT_TRUE(RunUntil([&] { return LogLines(hostChat).contains(QStringLiteral("The Prussian player has quit.")); }))
         << LogLines(hostChat).join(QLatin1Char('|')).toStdString();
     hostSession.Close();
+}
+
+
+// ------------------------------------------- a finished game resumed
+
+// One machine of a network game resumed from a save in its own window: the
+// connection made in code over the loopback, the window shown, and the
+// other machine heard only once it has shown.
+struct ResumedWindow : NetworkWindows {
+    ResumedWindow(net::Session& s, bool isHost, const std::string& savedDir)
+        : session(s), host(isHost), store(net::testing::DataDir(), savedDir),
+          frontend(QString::fromStdString(net::testing::DataDir())), scheduler(g.dispatcher), net(g, s) {
+        AttachServices(g, GameServices{frontend, scheduler, store, nullptr});
+        frontend.pause = [](int) { QCoreApplication::processEvents(); };
+        frontend.BindNetworkWindows(this);
+        frontend.askFileName = [](bool) { return std::optional<std::string>("net.KSD"); };
+        InstallAllRules(g);
+    }
+    ~ResumedWindow() override {
+        if (window) window->close();
+        frontend.SetWindow(nullptr);
+        frontend.BindNetworkWindows(nullptr);
+    }
+    bool RunConnectionDialog(Game& game) override {
+        net.Install();
+        session.SetIdentity(net::IdentityOf(game));
+        session.HoldDelivery(true);
+        bool made = false;
+        if (host) {
+            made = session.Host("Korvanne", "France");
+        } else {
+            const auto sessions = session.EnumerateSessions();
+            made = !sessions.empty() && session.Join(sessions.front(), "Prussia");
+        }
+        if (made) net.Connected();
+        return made;
+    }
+    void CreateChatWindow(Game&) override {}
+    // The start-up as the player clicks it: the saved game, the role.
+    bool Open() {
+        const bool ready = RunStartUp(g, [this](StartUpDialog& d) {
+            d.ScenBtn6Click();
+            if (host) d.SetSideBtn2Click(); else d.SetSideBtn1Click();
+            d.NextScenBtnClick();
+        });
+        if (!ready) return false;
+        InstallPhaseDriver(g);
+        MainWindowCreated(g);
+        window = std::make_unique<KorvanneWindow>(g, frontend, scheduler, QString::fromStdString(net::testing::DataDir()));
+        frontend.SetWindow(window.get());
+        window->announcementTickMs = 5;
+        // The victory screen, once it shows: its verdict, then OK.
+        testing::WhenShown(window.get(), "TVictoryScreenForm", [this](QWidget* v) {
+            verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text().toStdString();
+            testing::Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
+        });
+        // Any other box is seen and answered.
+        boxes.reset(testing::AutoClick(window.get(), "TMsgDialog", "OKBtn"));
+        window->show();
+        // The window's first showing is an event of its own, posted as it
+        // shows: the other machine is heard after it, as NetworkPlay lets it.
+        QTimer::singleShot(0, window.get(), [this] {
+            g.dispatcher.Post([this] {
+                firstShowingDone = true;
+                session.HoldDelivery(false);
+            });
+        });
+        return true;
+    }
+
+    net::Session& session;
+    bool host;
+    LayeredFileStore store;
+    Game g;
+    QtFrontend frontend;
+    QtScheduler scheduler;
+    net::NetPlay net;
+    std::unique_ptr<KorvanneWindow> window;
+    std::unique_ptr<QTimer> boxes;
+    std::string verdict;
+    bool firstShowingDone = false;
+    bool ordersSeen = false;
+};
+
+// A network game saved at its end and resumed in two windows: neither opens
+// an Orders Phase.  The host's window shows the victory screen once the
+// guest has arrived, and the guest's once the host's records are there,
+// with the same verdict; both status bars say "Campaign Over".
+TEST(NetworkWindows, AFinishedGameResumedShowsTheVictoryScreenOnBoth) {
+    TestApp();
+    const testing::TestFolder hostDir, guestDir;
+    std::string verdict;
+    {
+        net::LoopbackLink link;
+        Machine host, guest;
+        net::testing::SetUpMachine(host, link.A(), true, 1, &net::testing::HostSession);
+        net::testing::SetUpMachine(guest, link.B(), false, 1, &net::testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        ASSERT_EQ(net::PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                        {guest.game.get(), &guest.sched(), guest.net.get()}),
+                  net::PairStop::Finished);
+        ASSERT_FALSE(host.fe().Lines("victory: ").empty());
+        verdict = host.fe().Lines("victory: ").back().substr(9);
+        ASSERT_TRUE(net::testing::SaveMachine(host, hostDir.dir().string()));
+        ASSERT_TRUE(net::testing::SaveMachine(guest, guestDir.dir().string()));
+    }
+    net::LoopbackLink link;
+    ResumedWindow host(link.A(), true, hostDir.dir().string());
+    ResumedWindow guest(link.B(), false, guestDir.dir().string());
+    ASSERT_TRUE(host.Open());
+    ASSERT_TRUE(guest.Open()) << link.B().LastError();
+    auto watch = [&] {
+        for (ResumedWindow* w : {&host, &guest})
+            if (w->firstShowingDone &&
+                (w->g.vars.Phase == kPhaseOrders ||
+                 w->window->findChild<QWidget*>(QStringLiteral("EndOrdersBtn"))->isVisible()))
+                w->ordersSeen = true;
+    };
+    EXPECT_TRUE(RunUntil([&] {
+        while (link.Pump()) watch();
+        watch();
+        return host.net.Finished() && guest.net.Finished() && !host.verdict.empty() && !guest.verdict.empty();
+    })) << "host " << host.net.Finished() << " \"" << host.verdict << "\", guest " << guest.net.Finished() << " \""
+        << guest.verdict << "\"";
+    for (ResumedWindow* w : {&host, &guest}) {
+        SCOPED_TRACE(w->host ? "host" : "guest");
+        EXPECT_EQ(w->verdict, verdict);
+        EXPECT_FALSE(w->ordersSeen);
+        EXPECT_EQ(w->window->findChild<QLabel*>(QStringLiteral("PhaseText"))->text(), QStringLiteral("Campaign Over"));
+        EXPECT_EQ(w->net.Refused(), 0);
+        EXPECT_EQ(w->scheduler.Posted(Ticker::Campaign), 0);
+    }
+    EXPECT_EQ(net::SyncedFingerprint(host.g.state), net::SyncedFingerprint(guest.g.state));
 }
 
 }  // namespace

@@ -620,6 +620,48 @@ TEST(PanesView, TheDivisionPaneDraftsAndSendsAnAdditionalOrder) {
     EXPECT_FALSE(w.Find<QWidget>("BrigadePanel")->isVisible());
 }
 
+// A corps placed with "Deployment" and a click on a hex of this side: its
+// pane, open all along, shows the hex as its objective at once.
+TEST(PanesView, PlacingACorpsShowsTheHexAsItsObjective) {
+    PanesGame w(kFogEnemy, true);
+    ASSERT_TRUE(w.ready);
+    Game& g = *w.game;
+    AutoClick(w.window.get(), "TMsgDialog", "OKBtn", 2);
+    w.window->show();
+    ASSERT_TRUE(RunUntil([&] { return w.Find<QLabel>("PhaseText")->text() == "Deployment Phase"; }));
+    w.Settle();
+    const int k = w.FirstFrenchCorps();
+    ASSERT_NE(k, 0);
+    const int fromX = corps(g, k).X, fromY = corps(g, k).Y;
+    w.window->Post([&] { ScrollToCell(g, w.window->display(), *w.window, fromX, fromY); });
+    w.SelectCorps(k);
+    const auto* objective = w.Find<controls::TLabel3D>("CorpsText9");
+    ASSERT_NE(objective, nullptr);
+    EXPECT_EQ(objective->Caption().toStdString(), std::to_string(fromX) + "," + std::to_string(fromY));
+    int tx = 0, ty = 0;
+    for (int dx = -3; dx <= 3 && tx == 0; ++dx)
+        for (int dy = -3; dy <= 3 && tx == 0; ++dy) {
+            const int x = fromX + dx, y = fromY + dy;
+            if (InGrid(x, y) && HexDistance(fromX, fromY, x, y) >= 2 && HexOnScreen(g, x, y) &&
+                cell(g, x, y).Control == kFrance && cell(g, x, y).StackCount == 0) {
+                tx = x;
+                ty = y;
+            }
+        }
+    ASSERT_NE(tx, 0);
+    w.Click("FreeDeployBtn");
+    w.Settle();
+    ASSERT_TRUE(w.window->display().DeployPlacing);
+    int px = 0, py = 0;
+    HexOrigin(g, tx, ty, px, py);
+    QTest::mouseClick(w.Find<QWidget>("CampaignMap"), Qt::LeftButton, {}, QPoint(px + 30, py + kHexHeight / 2));
+    w.Settle();
+    ASSERT_EQ(+corps(g, k).X, tx);
+    ASSERT_EQ(+corps(g, k).Y, ty);
+    EXPECT_TRUE(w.Find<QWidget>("CHQPanel")->isVisible());
+    EXPECT_EQ(objective->Caption().toStdString(), std::to_string(tx) + "," + std::to_string(ty));
+}
+
 // The Deployment button and placing belong to the Deployment Phase: its end
 // fills the open corps pane again with the order row, ends a placing armed
 // and not used, and a placing click after it moves no corps.  In a

@@ -17,6 +17,10 @@
 // movement and the battles, the guest plays Prussia; each ends with its own
 // result line, and H is then the fingerprint of what the record
 // synchronisation keeps equal on both machines, so the two lines match.
+// A saved game plays in the role it was saved for: a network game's save
+// only with --host or --join, a solitaire game's only without them; the
+// other way round is refused (status 2), naming the file, before anything
+// is listened for or connected.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/history.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/fingerprint.h"
@@ -225,6 +230,29 @@ std::string Utf8FromLatin1(const std::string& latin1) {
     return out;
 }
 
+// The saved game's file as the run reads it, by its whole path: from the
+// work folder when it is there, else from the data folder (a chosen folder
+// is taken from each in turn, as the layered store takes it).
+std::string SavedGamePath(const Options& o, const std::string& work) {
+    std::string file = o.scenario;
+    if (std::filesystem::path(file).extension().empty()) file += ".KSD";
+    const FileName chosen = ChosenFile(file);
+    std::error_code ec;
+    std::optional<std::string> path = DirectoryFileStore(work).Resolve(chosen);
+    if (!path || !std::filesystem::exists(*path, ec)) path = DirectoryFileStore(o.data).Resolve(chosen);
+    if (!path) return file;
+    const std::filesystem::path whole = std::filesystem::absolute(*path, ec);
+    return ec ? *path : whole.lexically_normal().string();
+}
+
+// The save and the role given do not go together: said with the file and
+// the way to play it, and the run ends as for bad arguments, before a
+// connection is made or listened for.
+[[noreturn]] void RefuseRole(const std::string& why) {
+    std::cerr << "korvanne-campaign: " << why << "\n";
+    std::exit(2);
+}
+
 std::string TwoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
@@ -254,21 +282,38 @@ int main(int argc, char** argv) {
     InstallAllRules(g);
     // Only a network game runs Qt's event loop.
     std::unique_ptr<NetworkRun> network;
+    // A saved network game loaded without a role asks for a connection,
+    // which a solitaire run does not make.
+    bool networkSaveWithoutRole = false;
     if (o.networked) {
         network = std::make_unique<NetworkRun>(argc, argv, g, o.role);
         network->Install();
+    } else {
+        fe.connect = [&networkSaveWithoutRole](Game&) {
+            networkSaveWithoutRole = true;
+            return false;
+        };
     }
 
     bool endProgram = false;
     const bool ready = RunStartUp(
         g, [&](StartUpDialog& d) { ClickStartUp(d, o, fe); }, &endProgram);
+    const bool saved = ScenarioButtonOf(o.scenario) == kChoiceSavedGame;
+    if (networkSaveWithoutRole)
+        RefuseRole(SavedGamePath(o, work) +
+                   " is a network game: play it with --host [ADDRESS:]PORT on the machine that plays France "
+                   "or --join ADDRESS:PORT on the one that plays Prussia");
+    // A solitaire game's save takes no role: the start-up has loaded it
+    // without connecting, and nothing has listened or connected.
+    if (ready && !endProgram && o.networked && saved && !IsNetworkGame(g))
+        RefuseRole(SavedGamePath(o, work) + " is a solitaire game, not a network game: " +
+                   (o.role.host ? "--host" : "--join") + " does not play it; play it without --host or --join");
     if (!ready || endProgram) {
         for (const auto& line : fe.Lines("message: ")) std::cerr << Utf8FromLatin1(line) << "\n";
         std::cerr << "korvanne-campaign: no game was set up from \"" << o.scenario << "\" in "
                   << o.data << "\n";
         return 1;
     }
-    const bool saved = ScenarioButtonOf(o.scenario) == kChoiceSavedGame;
     // In a network game who gives which side's orders is the host's to say;
     // the guest takes the sides' records from the host at the first hand-over.
     if ((!saved || o.sidesGiven) && (!o.networked || o.role.host)) {
@@ -335,14 +380,8 @@ int main(int argc, char** argv) {
         }
     }
     // What the computer opponent learned is kept, or the run says it is not.
-    for (const auto& [name, why] : g.historyUnwritten) {
-        std::cerr << "korvanne-campaign: the history file " << (std::filesystem::path(work) / name).string()
-                  << " " << why << ": this game's learning is not kept\n";
-        status = 1;
-    }
-    for (const auto& [name, message] : g.historyUnread) {
-        std::cerr << "korvanne-campaign: this game's learning is not kept: the history file " << name
-                  << " could not be read and is left as it is\n";
+    for (const std::string& line : HistoryFileReport(g)) {
+        std::cerr << "korvanne-campaign: " << line << "\n";
         status = 1;
     }
 

@@ -33,11 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path outDir = argv[2];
-    std::error_code made;
-    std::filesystem::create_directories(outDir, made);
-    if (made || !std::filesystem::is_directory(outDir)) {
-        std::string why = made ? made.message() : "it is there and is not a folder";
-        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    if (std::string why; !korvanne::MakeFolder(outDir.string(), why)) {
         std::cerr << outDir.string() << ": the output folder cannot be made: " << why << "\n";
         return 1;
     }

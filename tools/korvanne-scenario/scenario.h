@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/quoted_text.h"
 #include "engine/records.h"
 
 namespace korvanne::scenario {
@@ -105,16 +106,10 @@ void CheckConnections(const TConnectionTable& t, const Origins& o, Diagnostics& 
 bool ToLatin1(const std::string& utf8, std::string& out);
 std::string FromLatin1(const std::string& latin1);
 
-// A byte as a message names it: "the byte 0x00".
-std::string ByteText(unsigned char b);
-// A character of a hex layer as a message shows it: quoted when it is a
-// printable one ('F'), else named by ByteText.
-std::string CharacterText(char c);
-// A text from a source as a message quotes it: its printable runs in
-// quotes, and each byte that prints nothing (a control character, or a
-// byte that is no part of a character) named by ByteText between them:
-// "Je" + the byte 0x00 + "na".  The empty text is "".
-std::string QuotedText(const std::string& utf8);
+// How a message quotes a source's text (shared with the history compiler).
+using korvanne::ByteText;
+using korvanne::CharacterText;
+using korvanne::QuotedText;
 
 // The daily need of a division of measure m (strength and half its stragglers).
 int SupplyNeed(int measure);

@@ -12,8 +12,12 @@
 //   by France at the end, Berlin ever taken, the median furthest row a
 //   French division reached (row 1 is the north edge, Berlin is row 3),
 //   the earliest and median day Berlin was first taken,
-//   division-days of Prussia in the neutral land, the history slots, and
-//   the computer's division-mornings in Attack with nothing to attack.
+//   division-days of Prussia in the neutral land, the history slots, the
+//   computer's division-mornings in Attack with nothing to attack, and the
+//   games with a history file that could not be read or written.
+// A history file that could not be read or written is said on standard
+// error as the campaign runner says it, and the study then ends with
+// status 1.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/history.h"
 #include "engine/filestore.h"
 #include "engine/headless_play.h"
 #include "engine/hex.h"
@@ -148,6 +153,8 @@ struct GameResult {
     // such mornings of one division.
     int idleAttacks = 0, idleNotEngage = 0, idleLongest = 0;
     std::vector<int> idleRun = std::vector<int>(kDivisions + 1, 0);
+    // A history file of the game could not be read, or could not be written.
+    bool historyUnread = false, historyUnwritten = false;
 };
 
 // A plan row's weights, stage by stage: attack,reinforce,hold,strike of
@@ -248,6 +255,9 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     side(g, kFrance).Human = o.franceComputer ? 0 : 1;
     side(g, kPrussia).Human = o.prussiaComputer ? 0 : 1;
     MainWindowCreated(g);
+    // A history file that could not be read is said as the runner says it.
+    const std::string who = "korvanne-study: seed " + std::to_string(seed) + ": ";
+    for (const auto& [name, message] : g.historyUnread) std::cerr << who << message << "\n";
     g.vars.AutoSave = 0;
     MainWindowFirstShown(g);
 
@@ -270,6 +280,9 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     r.victoriesFr = g.tail().BattleVictories[0];
     r.victoriesPr = g.tail().BattleVictories[1];
     r.elbeDay = g.tail().ElbeDay;
+    for (const std::string& line : HistoryFileReport(g)) std::cerr << who << line << "\n";
+    r.historyUnread = !g.historyUnread.empty();
+    r.historyUnwritten = !g.historyUnwritten.empty();
     if (g.history) {
         const THistoryBuffer& h = *g.history;
         r.slot = h.CurrentSlot;
@@ -316,8 +329,10 @@ int main(int argc, char** argv) {
         const fs::path work = o.learn ? base : base / ("seed" + std::to_string(seed));
         std::error_code ec;
         if (!o.learn) fs::remove_all(work, ec);
-        fs::create_directories(work, ec);
-        if (!fs::is_directory(work)) Fail("no directory " + work.string());
+        if (std::string why; !MakeFolder(work.string(), why)) {
+            std::cerr << "korvanne-study: the work folder " << work.string() << " cannot be made: " << why << "\n";
+            return 1;
+        }
         const GameResult r = PlayOne(o, seed, work.string());
         if (!o.learn) fs::remove_all(work, ec);
         if (!o.quiet) {
@@ -338,6 +353,7 @@ int main(int argc, char** argv) {
     int wins[3] = {0, 0, 0}, berlinHeld = 0, berlinTaken = 0, unfinished = 0, neutral = 0;
     int wrongVerdict = 0;   // the side that took Berlin and Magdeburg declared the loser
     int idle = 0, idleNotEngage = 0, idleStuck = 0, idleLongest = 0;
+    int historyUnread = 0, historyUnwritten = 0;   // games with a history file not read, not written
     std::vector<int> vps, rows, berlinDays;
     std::set<int> slots;
     int slotsUsed = 0;
@@ -358,6 +374,8 @@ int main(int argc, char** argv) {
         idleNotEngage += r.idleNotEngage;
         idleStuck += r.idleLongest >= 5;
         idleLongest = std::max(idleLongest, r.idleLongest);
+        historyUnread += r.historyUnread;
+        historyUnwritten += r.historyUnwritten;
     }
     std::printf("set-up: %s france=%s prussia=%s fog=%d/%d %s\n", o.scenario.c_str(),
                 o.franceComputer ? "computer" : "idle", o.prussiaComputer ? "computer" : "idle",
@@ -376,5 +394,9 @@ int main(int argc, char** argv) {
     std::printf("computer division-mornings in Attack with nothing to attack %d (not in Engage %d); "
                 "games with a division so for 5 mornings or more %d, longest %d\n",
                 idle, idleNotEngage, idleStuck, idleLongest);
-    return 0;
+    // A game whose history file could not be read or written did not play
+    // or keep what the study measures: it is said, and the status is 1.
+    std::printf("games with a history file that could not be read %d, that could not be written %d\n",
+                historyUnread, historyUnwritten);
+    return historyUnread + historyUnwritten > 0 ? 1 : 0;
 }
