@@ -6,6 +6,7 @@
 #include "engine/aggregates.h"
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/local_side.h"
 #include "engine/stacks.h"
 
 namespace korvanne {
@@ -149,12 +150,6 @@ int FindLocalArmy(const Game& g) {
     for (int a = 1; a <= kArmies && found == 0; ++a)
         if (g.vars.LocalSide != 0 && army(g, a).Side == g.vars.LocalSide) found = a;
     return found;
-}
-
-int LocalFogLevel(const Game& g) {
-    const int v = g.vars.LocalSide;
-    if (v != kFrance && v != kPrussia) return kFogMinimal;
-    return side(g, v).FogLevel;
 }
 
 void BeginOrdersPhase(Game& g) {

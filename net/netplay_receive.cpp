@@ -8,6 +8,7 @@
 
 #include "engine/aggregates.h"
 #include "engine/clock.h"
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/stacks.h"

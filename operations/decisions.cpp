@@ -77,8 +77,7 @@ int ChooseDivisionAction(Game& g, int d) {
         int n = HexDistance(v.X, v.Y, w.X, w.Y);
         if (n == 1) {
             const int dir = NeighbourDirection(v.X, v.Y, w.X, w.Y);
-            const bool road = InGrid(v.X, v.Y) && dir >= 1 && dir <= 6 && cell(g, v.X, v.Y).Road[dir - 1] != 0;
-            if (!road) n = 2;
+            if (!RoadLeaves(g, v.X, v.Y, dir)) n = 2;
         }
         near = std::min(near, n);
     }

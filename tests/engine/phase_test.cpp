@@ -11,6 +11,7 @@
 #include "engine/clock.h"
 #include "engine/filestore.h"
 #include "engine/headless_play.h"
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/support/fixtures.h"

@@ -527,6 +527,37 @@ TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
     }
 }
 
+// The study tool reads its settings as the runner does, and refuses a
+// word it cannot take with the runner's words, under its own name.
+TEST(StudyTool, ReadsTheSettingsAsTheRunnerDoes) {
+    const fs::path dir = WorkDir();
+    const std::string study = KORVANNE_BINARY_DIR "/tools/korvanne-study/korvanne-study";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;   // the first line of the output that begins so
+    } cases[] = {
+        {"--fog-france 4", 2, "korvanne-study: a fog level is 1 (Minimal), 2 (Enemy) or 3 (Full), not \"4\""},
+        {"--seeds many", 2, "korvanne-study: --seeds takes a number 0 or more"},
+        {"--first-seed -1", 2, "korvanne-study: --first-seed takes a number 0 or more"},
+        {"--scenario Lost", 2, "korvanne-study: the scenario is Jena, 1806 or Scharn"},
+        {"--france robot", 2, "korvanne-study: a side is \"computer\" or \"idle\""},
+        {"--scenario jena --fog-france full --fog-prussia Minimal --seeds 0", 0,
+         "set-up: jena france=computer prussia=idle fog=3/1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir / "out.txt";
+        const std::string cmd = "'" + study + "' " + c.args + " --data '" + kData + "' --work '" +
+                                (dir / "runs").string() + "' > '" + out.string() + "' 2>&1";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        const std::string text = ReadText(out);
+        EXPECT_EQ(Count(SplitLines(text), c.says), 1) << text;
+    }
+}
+
 // The study tool: two consecutive games of Jena in one folder take two
 // history slots in turn, and the table counts both games.
 TEST(StudyTool, ConsecutiveGamesTakeTheSlotsInTurnAndTheTableCountsThem) {
