@@ -1,5 +1,6 @@
 // Saving, autosaving and loading the three files, and refusing bad ones.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -377,6 +378,18 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
              f.Put("Game1.KSD", b);
          },
          "division 1: RetreatOwed is -1, must be 0..1000000"},
+        // A state and a map that are not of one game, each sound alone.
+        {"a division the map stacks where the state has it not",
+         [](MemoryFileStore& f) {
+             auto m = *f.Get("Game1.KSM");
+             const std::size_t at = ((3 - 1) * kMapRows + (4 - 1)) * sizeof(TMapCell);
+             m[at + offsetof(TMapCell, StackCount)] = 1;
+             m[at + offsetof(TMapCell, StackKind)] = kStackDivision;
+             m[at + offsetof(TMapCell, StackIndex)] = 1;
+             f.Put("Game1.KSM", m);
+         },
+         "Game1.KSD and Game1.KSM are not of one game: the map stacks division 1 on hex (3, 4), where the "
+         "state has it at (0, 0)."},
     };
     for (const auto& c : cases) {
         auto src = SavedFixture();
@@ -395,6 +408,29 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
         EXPECT_NE(msgs[0].find(c.expected), std::string::npos) << c.what << ": " << msgs[0];
         EXPECT_EQ(std::memcmp(before.get(), &g->state, kStateBytes), 0) << c.what;
         EXPECT_EQ(std::memcmp(beforeMap.get(), &g->map, kMapBytes), 0) << c.what;
+    }
+}
+
+// A network game's save is not held to its stacks: the guest's copy may be
+// saved between the messages of a hand-over, before its stacks follow the
+// records it took.  The same files of a solitaire game are refused.
+TEST(LoadGame, ANetworkGamesSaveIsNotHeldToItsStacks) {
+    for (const u8 networked : {u8{1}, u8{0}}) {
+        auto src = SavedFixture();
+        src->header().Networked = networked;
+        TMapCell& c = cell(*src, 3, 4);
+        c.StackCount = 1;
+        c.StackKind[0] = kStackDivision;
+        c.StackIndex[0] = 1;
+        ASSERT_TRUE(WriteGameFiles(*src, "Game1"));
+        auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+        const FileResult r = ReadGameFiles(*g, "Game1.KSD", "Game1.KSM", kConnectionFile, networked);
+        EXPECT_EQ(r.ok, networked == 1) << r.message;
+        if (!networked) {
+            EXPECT_EQ(r.message,
+                      "Game1.KSD and Game1.KSM are not of one game: the map stacks division 1 on hex (3, 4), "
+                      "where the state has it at (0, 0).");
+        }
     }
 }
 

@@ -227,9 +227,10 @@ int main(int argc, char** argv) {
     // history files stay as they are; a later run there reads the history
     // this run has learned.
     const std::string work = o.work.empty() ? (std::filesystem::path(o.data) / "runs").string() : o.work;
-    std::error_code made;
-    std::filesystem::create_directories(work, made);
-    if (!std::filesystem::is_directory(work)) Fail("no directory " + work);
+    if (std::string why; !MakeFolder(work, why)) {
+        std::cerr << "korvanne-campaign: the work folder " << work << " cannot be made: " << why << "\n";
+        return 1;
+    }
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
     HeadlessGame& g = *game;
     HeadlessFrontend& fe = *g.ownedFrontend;
@@ -325,15 +326,19 @@ int main(int argc, char** argv) {
         std::error_code where;
         const std::filesystem::path folder = stem.folder.empty() ? std::filesystem::current_path(where)
                                                                  : std::filesystem::absolute(stem.folder, where);
-        std::error_code madeDir;
-        std::filesystem::create_directories(folder, madeDir);
-        PrepareStateForWrite(g);
-        const FileResult r =
-            WriteGameFiles(g, FileName(folder.string(), stem.name),
-                           FileName(std::filesystem::absolute(work, where).string(), kConnectionFile));
-        if (!r) {
-            std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+        if (std::string why; !MakeFolder(folder.string(), why)) {
+            std::cerr << "korvanne-campaign: the game was not saved: the folder " << folder.string()
+                      << " cannot be made: " << why << "\n";
             status = 1;
+        } else {
+            PrepareStateForWrite(g);
+            const FileResult r =
+                WriteGameFiles(g, FileName(folder.string(), stem.name),
+                               FileName(std::filesystem::absolute(work, where).string(), kConnectionFile));
+            if (!r) {
+                std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+                status = 1;
+            }
         }
     }
     // What the computer opponent learned is kept, or the run says it is not.
