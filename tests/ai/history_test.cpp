@@ -353,10 +353,12 @@ TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
     store->failWritesOf = "C.his";
     g->history->Slots[3].TurnsRecorded = 8;
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 6) << "France written, Prussia tried and failed";
+    EXPECT_EQ(store->writes, 6) << "the pair tried as one write, which fails whole";
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+    EXPECT_EQ(*store->Get("FixtureF.his"), saved) << "France's file keeps the pair's memory";
     store->failWritesOf.clear();
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 7) << "only the failed file, at the next save";
+    EXPECT_EQ(store->writes, 8) << "both files again, at the next save";
     ASSERT_NE(store->Get("FixtureF.his"), nullptr);
     ASSERT_NE(store->Get("FixtureC.his"), nullptr);
     EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
@@ -364,7 +366,7 @@ TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
     store->Remove("FixtureF.his");
     LoadHistory(*g);
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 9) << "read anew, both written at the first save";
+    EXPECT_EQ(store->writes, 10) << "read anew, both written at the first save";
     ASSERT_NE(store->Get("FixtureF.his"), nullptr);
 }
 

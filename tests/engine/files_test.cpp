@@ -103,6 +103,7 @@ TEST(SaveGame, TwoSavesLeaveOneConnectionFileFromTheLater) {
     int connectionFiles = 0;
     for (const auto& n : Files(*g).Names()) connectionFiles += LowerCase(n) == "cnxn.ksc";
     EXPECT_EQ(connectionFiles, 1);
+    ASSERT_NE(Files(*g).Get("cnxn.KSC"), nullptr);
     EXPECT_EQ((*Files(*g).Get("cnxn.KSC"))[0], 4);
 }
 
@@ -381,6 +382,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
         // A state and a map that are not of one game, each sound alone.
         {"a division the map stacks where the state has it not",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSM"), nullptr);
              auto m = *f.Get("Game1.KSM");
              const std::size_t at = ((3 - 1) * kMapRows + (4 - 1)) * sizeof(TMapCell);
              m[at + offsetof(TMapCell, StackCount)] = 1;
