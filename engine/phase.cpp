@@ -286,15 +286,18 @@ void BeginMovementPhase(Game& g) {
         AdvanceClock(g);
         UpdateDateTexts(g);
         if (h.Period == kMorning) RollAndAnnounceWeather(g);
-        // Both players' status bars show the new day at once.
-        if (IsNetworkGame(g) && v.IsHost) {
-            RefreshTimeAndDate(g);
-            g.peer->SendTickStatus();
-        }
+        const bool tellGuest = IsNetworkGame(g) && v.IsHost;
+        if (tellGuest) RefreshTimeAndDate(g);
         UpdateAggregates(g);
         RefreshMap(g);
         TownControlEverywhere(g);
         Run(g, g.hooks.ComputeVictoryPoints);
+        // Both players' status bars show the new day at once, and the other
+        // machine holds the day's score from then on: the score goes first.
+        if (tellGuest) {
+            g.peer->SendDayScore();
+            g.peer->SendTickStatus();
+        }
         h.GameOver = g.hooks.CheckScenarioEnd && g.hooks.CheckScenarioEnd(g) ? 1 : 0;
         if (h.GameOver) {
             // The scenario is over: no movement follows.
