@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
+#include "engine/filestore.h"
+#include "engine/headless_game.h"
 #include "tests/support/campaign_runner.h"
 
 #include <sys/wait.h>
@@ -186,17 +188,44 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
 }
 
 // The transcript is written in UTF-8: a town with an umlaut reads as a
-// terminal shows it, and no byte of a Latin-1 character is left alone.
+// terminal shows it, and no byte of a Latin-1 character is left alone.  The
+// game is one saved for it: Jena, with Gräfenthal held by Prussia with
+// stocks in it and a French division of a corps standing on it, so that
+// the town falls to France, by its name, as soon as the game is shown.
 TEST(CampaignRunner, TheTranscriptIsUtf8) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();
-    const fs::path transcript = dir / "jena.txt";
-    RunResult r = RunCampaign("--scenario Jena --france computer --prussia computer --seed 1 --days 3 --transcript '" +
+    {
+        auto g = MakeHeadlessGame(std::make_unique<LayeredFileStore>(kData, dir.string()));
+        ASSERT_TRUE(LoadScenarioFiles(*g, "Jena")) << "the scenario Jena";
+        int t = 0;
+        for (int i = 1; i <= kTowns && t == 0; ++i)
+            if (town(*g, i).Exists && town(*g, i).Name.Str() == "Gr\xE4" "fenthal") t = i;
+        ASSERT_NE(t, 0) << "Jena names Gr\xC3\xA4" "fenthal in Latin-1";
+        int d = 0;
+        for (int i = 1; i <= kDivisions && d == 0; ++i) {
+            const TDivisionRec& r = division(*g, i);
+            if (r.Active && r.Side == kFrance && r.Corps >= 1 && r.Corps <= kCorps) d = i;
+        }
+        ASSERT_NE(d, 0) << "Jena has a French division of a corps";
+        TTownRec& w = town(*g, t);
+        w.Owner = kPrussia;
+        w.Supplies = 10;
+        for (int i = 1; i <= kDivisions; ++i)
+            if (division(*g, i).X == w.X && division(*g, i).Y == w.Y) division(*g, i).Active = 0;
+        division(*g, d).Active = 1;
+        division(*g, d).X = w.X;
+        division(*g, d).Y = w.Y;
+        for (int s = kFrance; s <= kPrussia; ++s) side(*g, s).FogLevel = kFogMinimal;
+        ASSERT_TRUE(WriteGameFiles(*g, "Fixture"));
+    }
+    const fs::path transcript = dir / "fixture.txt";
+    RunResult r = RunCampaign("--scenario '" + (dir / "Fixture.KSD").string() + "' --days 1 --transcript '" +
                                   transcript.string() + "' --data '" + kData + "'",
                               dir);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = ReadText(transcript);
-    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos);
+    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos) << text;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) continue;

@@ -193,6 +193,29 @@ TEST(Exchange, WeatherShownOnlyWhenItChanged) {
               std::vector<std::string>{"message: Weather is Raining."});
 }
 
+// The game parameters the host sends to the guest who joins bring the
+// host's weather: a guest whose own game showed another is told the new one
+// once, in the host's words; one that showed the same is told nothing.
+TEST(Exchange, TheGameParametersThatChangeTheGuestsWeatherAreTold) {
+    const struct {
+        int weather;
+        const char* told;   // nullptr: no box
+    } cases[] = {{kRaining, "Raining."}, {kSnowing, "Snowing."}, {kClearWeather, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weather);
+        Pair p([&c](Game& host) { host.header().Weather = static_cast<u8>(c.weather); });
+        ASSERT_EQ(+p.guest->header().Weather, c.weather) << "the parameters brought the host's weather";
+        const std::vector<std::string> told = p.guest->ownedFrontend->Lines("message: Weather is ");
+        if (c.told) {
+            EXPECT_EQ(told, std::vector<std::string>{std::string("message: Weather is ") + c.told});
+        } else {
+            EXPECT_TRUE(told.empty()) << "the guest's game showed Clear already";
+        }
+        EXPECT_TRUE(p.host->ownedFrontend->Lines("message: Weather is ").empty());
+        EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
+    }
+}
+
 // The host's day reaches the guest in its tick status, weather and all:
 // each change of the weather the guest shows is told there in the host's
 // words, once; a status or a header with the weather it shows already is
