@@ -160,8 +160,7 @@ void OverrunLoneDivisions(Game& g) {
         v.Strength = 0;
         v.Morale = 0;
         if (g.hooks.MoraleTest) g.hooks.MoraleTest(g, d);
-        if (LocalSidePlaysAtMost(g, kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(v.Name.Str(), 15) + " overrun and destroyed");
+        if (LocalSidePlaysAtMost(g, kFogEnemy)) Tell(g, Cut(v.Name.Str(), 15) + " overrun and destroyed");
         RemoveDivision(g, d);
     }
 }
