@@ -359,26 +359,45 @@ bool WritesHistoryFile(const Game& g, int s) {
 
 // A file this game has written with the same bytes is not written again
 // (the memory is saved at every Movement Phase and often has not changed);
-// a failed write is tried again at the next save.
+// a failed write is tried again at the next save.  The files due are
+// written as one write, so that a program stopped in the middle leaves
+// both files of a pair as they were or both with this game's memory.
 void SaveHistory(Game& g) {
     if (!g.history || g.files == nullptr) return;
     const auto* block = reinterpret_cast<const u8*>(g.history.get());
+    std::vector<std::string> due;
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (!WritesHistoryFile(g, s)) continue;
-        std::string error;
         const std::string name = HistoryFileName(g, s);
         auto written = g.historyWritten.find(name);
         if (written != g.historyWritten.end() && written->second.size() == sizeof(THistoryBuffer) &&
             std::memcmp(written->second.data(), block, sizeof(THistoryBuffer)) == 0)
             continue;
-        if (!g.files->Write(name, block, sizeof(THistoryBuffer), error)) {
-            if (written != g.historyWritten.end()) g.historyWritten.erase(written);
-            if (g.frontend) g.frontend->SetLabel(Label::MessageText, g.files->WritePath(name) + ": " + error);
-            g.historyUnwritten[name] = error;
+        due.push_back(name);
+    }
+    if (due.empty()) return;
+    std::vector<FileWrite> writes;
+    for (const std::string& name : due) writes.push_back({FileName(name), block, sizeof(THistoryBuffer)});
+    WriteFailure failure;
+    std::string error;
+    const bool ok = g.files->WriteAll(writes, failure, error);
+    for (std::size_t k = 0; k < due.size(); ++k) {
+        const std::string& name = due[k];
+        // A file of a failed write that was put in place all the same holds
+        // this game's memory; the others keep what they held.
+        const bool inPlace =
+            ok || std::find(failure.changed.begin(), failure.changed.end(), name) != failure.changed.end();
+        if (inPlace) {
+            g.historyUnwritten.erase(name);
+            g.historyWritten[name].assign(block, block + sizeof(THistoryBuffer));
             continue;
         }
-        g.historyUnwritten.erase(name);
-        g.historyWritten[name].assign(block, block + sizeof(THistoryBuffer));
+        g.historyWritten.erase(name);
+        const std::string why = k == failure.failed || failure.failed >= due.size()
+                                    ? error
+                                    : "is not written, as " + g.files->WritePath(due[failure.failed]) + " " + error;
+        if (g.frontend) g.frontend->SetLabel(Label::MessageText, g.files->WritePath(name) + ": " + why);
+        g.historyUnwritten[name] = why;
     }
 }
 

@@ -2,15 +2,70 @@
 // attack and strike at, and the army's objective.  Flags and weights come
 // from the planning side's learned row at its current stage.
 #include <algorithm>
+#include <iterator>
 
 #include "ai/history.h"
 #include "ai/planning.h"
 #include "engine/hex.h"
 #include "engine/route.h"
+#include "engine/victory.h"
 
 namespace korvanne {
 
 namespace {
+
+// The rule flags of the learned rows, by what each rule does.  k1, which
+// allows strikes, is the same rule for both sides; the others are each
+// side's own.
+enum : int { kStrikeRule = 1 };
+enum PrussianRule : int {
+    kPrAvoidStrength = 0,         // hold, attack and reinforce drop towns with much enemy spotted near
+    kPrAttackUnwatched = 2,       // + 2 x weight where no enemy is spotted
+    kPrAttackStrength = 3,        // attack the towns with much enemy spotted near
+    kPrThisSideOfElbe = 4,        // hold and reinforce this side of the Elbe too
+    kPrScenarioTowns = 5,         // the scenario towns gain
+    kPrMagdeburg = 6,             // Magdeburg x 3, the towns near it x 2
+    kPrDoubleSpotted = 7,         // the spotted enemy strength counts twice
+    kPrAttackSuperior = 8,        // + weight where the enemy is superior
+    kPrFrenchThisSideOfElbe = 9,  // + weight to French towns this side of the Elbe
+    kPrRussians = 10,             // + weight with the Russians coming
+    kPrLeadingInVictories = 12,   // + weight while Prussia leads in battle victories
+};
+// France's candidate rules of the attack; j and i count the French corps
+// nearest a town beyond the Elbe and this side of it.
+enum FrenchRule : int {
+    kFrUnwatched = 2,             // a town with no enemy spotted or predicted
+    kFrStrength = 3,              // a town with much enemy spotted near
+    kFrScenarioTowns = 4,         // a scenario town not French
+    kFrPrussiaThisSide = 5,       // no corps beyond the Elbe: a Prussian town this side
+    kFrSpottedThisSide = 6,       // fewer corps beyond: a spotted town this side
+    kFrBerlin = 7,                // corps beyond the Elbe and Berlin not French
+    kFrPrussiaBeyond = 8,         // corps beyond: a Prussian town beyond
+    kFrSpottedBeyond = 9,         // corps beyond: a spotted town beyond
+    kFrMagdeburg = 10,            // Magdeburg not French
+    kFrRussians = 13,             // the town nearest an arrived Russian corps
+};
+
+// The scenario towns the rules name (the scenario files place them): the
+// four on the Elbe gain most (+ 10 to a priority, or 3 x the hold priority),
+// Spandau and Kustrin less (+ 5, or 2 x).
+struct ScenarioTown {
+    int town;
+    int bonus;
+    int factor;
+};
+constexpr ScenarioTown kScenarioTowns[] = {
+    {57, 10, 3},   // Wittenberg
+    {kMagdeburgTown, 10, 3},
+    {82, 10, 3},   // Dessau
+    {79, 10, 3},   // Torgau
+    {59, 5, 2},    // Spandau
+    {20, 5, 2},    // Kustrin
+};
+bool IsScenarioTown(int t) {
+    return std::any_of(std::begin(kScenarioTowns), std::end(kScenarioTowns),
+                       [t](const ScenarioTown& s) { return s.town == t; });
+}
 
 // The planning side's row at its current stage (stage 0 when there is no
 // memory).
@@ -93,11 +148,49 @@ void RateDepotToHold(Game& g, const Row& row, TTownRec& tw) {
     tw.HoldPriority = Saturate16(Random(g, static_cast<u32>(row.W(Weight::Hold) + tw.Value)));
 }
 
-constexpr int kBigScenarioTowns[] = {57, 22, 82, 79};
-constexpr int kSmallScenarioTowns[] = {59, 20};
-
 bool IsFrench(const TTownRec& t) { return t.Owner == kFrance; }
 bool BeyondElbe(const TTownRec& t) { return t.BeyondElbe != 0; }
+
+// A Prussian priority of the towns, hold or reinforce, as the rules that
+// rate both treat it; read and written by value (the records are packed).
+enum class Priority { Hold, Reinforce };
+long Get(const TTownRec& tw, Priority p) { return p == Priority::Hold ? tw.HoldPriority : tw.ReinforcePriority; }
+void Set(TTownRec& tw, Priority p, long v) {
+    if (p == Priority::Hold) tw.HoldPriority = Saturate16(v);
+    else tw.ReinforcePriority = Saturate16(v);
+}
+
+// k0: an existing town with the priority loses it where more enemy
+// strength than `above` is spotted near.
+void DropWhereStrengthSpotted(Game& g, Priority p, int above) {
+    for (int t = 1; t <= kTowns; ++t) {
+        TTownRec& tw = town(g, t);
+        if (tw.Exists && Get(tw, p) != 0 && tw.SpottedEnemyNear > above) Set(tw, p, 0);
+    }
+}
+
+// k4: a town with the priority this side of the Elbe has it multiplied by
+// the factor (0: it loses it).
+void ScaleThisSideOfElbe(Game& g, Priority p, int factor) {
+    for (int t = 1; t <= kTowns; ++t) {
+        TTownRec& tw = town(g, t);
+        if (Get(tw, p) == 0 || BeyondElbe(tw)) continue;
+        Set(tw, p, Get(tw, p) * factor);
+    }
+}
+
+// k6: Magdeburg's priority is tripled; then every town with the priority,
+// this side of the Elbe and closer than 10 to Magdeburg, has it doubled
+// (Magdeburg itself too when it lies this side).
+void FavourMagdeburg(Game& g, Priority p) {
+    TTownRec& m = town(g, kMagdeburgTown);
+    Set(m, p, Get(m, p) * 3);
+    const int mx = m.X, my = m.Y;
+    for (int t = 1; t <= kTowns; ++t) {
+        TTownRec& tw = town(g, t);
+        if (Get(tw, p) != 0 && !BeyondElbe(tw) && HexDistance(tw.X, tw.Y, mx, my) < 10) Set(tw, p, Get(tw, p) * 2);
+    }
+}
 
 }  // namespace
 
@@ -140,30 +233,15 @@ void ApplyPrussianHoldRules(Game& g, int s) {
             RateDepotToHold(g, row, tw);
         }
     }
-    if (row.Flag(0))
-        for (int t = 1; t <= kTowns; ++t) {
-            TTownRec& tw = town(g, t);
-            if (tw.Exists && tw.HoldPriority != 0 && tw.SpottedEnemyNear > 20) tw.HoldPriority = 0;
+    if (row.Flag(kPrAvoidStrength)) DropWhereStrengthSpotted(g, Priority::Hold, 20);
+    // With k4 clear only the towns beyond the Elbe are held.
+    if (!row.Flag(kPrThisSideOfElbe)) ScaleThisSideOfElbe(g, Priority::Hold, 0);
+    if (row.Flag(kPrMagdeburg)) FavourMagdeburg(g, Priority::Hold);
+    if (row.Flag(kPrScenarioTowns))
+        for (const ScenarioTown& st : kScenarioTowns) {
+            TTownRec& tw = town(g, st.town);
+            if (tw.HoldPriority != 0) tw.HoldPriority = Saturate16(tw.HoldPriority + st.bonus);
         }
-    if (!row.Flag(4))
-        for (int t = 1; t <= kTowns; ++t)
-            if (!BeyondElbe(town(g, t))) town(g, t).HoldPriority = 0;
-    if (row.Flag(6)) {
-        TTownRec& m = town(g, 22);
-        m.HoldPriority = Saturate16(m.HoldPriority * 3);
-        const int mx = m.X, my = m.Y;
-        for (int t = 1; t <= kTowns; ++t) {
-            TTownRec& tw = town(g, t);
-            if (tw.HoldPriority != 0 && !BeyondElbe(tw) && HexDistance(tw.X, tw.Y, mx, my) < 10)
-                tw.HoldPriority = Saturate16(tw.HoldPriority * 2);
-        }
-    }
-    if (row.Flag(5)) {
-        for (int t : kBigScenarioTowns)
-            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = Saturate16(town(g, t).HoldPriority + 10);
-        for (int t : kSmallScenarioTowns)
-            if (town(g, t).HoldPriority != 0) town(g, t).HoldPriority = Saturate16(town(g, t).HoldPriority + 5);
-    }
 }
 
 // ---------------------------------------------------------------- defend
@@ -206,34 +284,31 @@ void SetPrussianAttackValues(Game& g, const Row& row) {
         tw.AttackPriority = Saturate16(v);
     }
     auto add = [&](int t, long v) { town(g, t).AttackPriority = Saturate16(town(g, t).AttackPriority + v); };
-    if (row.Flag(5)) {
-        for (int t : kBigScenarioTowns)
-            if (town(g, t).AttackPriority != 0 || town(g, t).HoldPriority != 0) add(t, 10);
-        for (int t : kSmallScenarioTowns)
-            if (town(g, t).AttackPriority != 0 || town(g, t).HoldPriority != 0) add(t, 5);
-    }
-    if (row.Flag(8))
+    if (row.Flag(kPrScenarioTowns))
+        for (const ScenarioTown& st : kScenarioTowns)
+            if (town(g, st.town).AttackPriority != 0 || town(g, st.town).HoldPriority != 0) add(st.town, st.bonus);
+    if (row.Flag(kPrAttackSuperior))
         for (int t = 1; t <= kTowns; ++t)
             if (town(g, t).AttackPriority != 0 && town(g, t).EnemySuperiority != 0) add(t, aw);
-    if (row.Flag(10) && g.header().RussianIntervention)
+    if (row.Flag(kPrRussians) && g.header().RussianIntervention)
         for (int t = 1; t <= kTowns; ++t)
             if (town(g, t).AttackPriority != 0) add(t, aw);
-    if (row.Flag(12) && g.tail().BattleVictories[1] > g.tail().BattleVictories[0])
+    if (row.Flag(kPrLeadingInVictories) && g.tail().BattleVictories[1] > g.tail().BattleVictories[0])
         for (int t = 1; t <= kTowns; ++t)
             if (town(g, t).AttackPriority != 0) add(t, aw);
     // Rules k2 and k3 rate existing towns only.
-    if (row.Flag(2))
+    if (row.Flag(kPrAttackUnwatched))
         for (int t = 1; t <= kTowns; ++t) {
             const TTownRec& tw = town(g, t);
             if (tw.Exists && tw.Owner != kPrussia && tw.SpottedEnemyNear == 0) add(t, 2 * aw);
         }
-    if (row.Flag(3)) {
+    if (row.Flag(kPrAttackStrength)) {
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
             if (tw.Exists && tw.SpottedEnemyNear > 50)
                 tw.AttackPriority = Saturate16(tw.SpottedEnemyNear / 10 + tw.AttackPriority + aw);
         }
-    } else if (row.Flag(0)) {
+    } else if (row.Flag(kPrAvoidStrength)) {
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
             if (tw.AttackPriority != 0 && tw.SpottedEnemyNear > 60) tw.AttackPriority = 0;
@@ -241,7 +316,7 @@ void SetPrussianAttackValues(Game& g, const Row& row) {
     }
     for (int t = 1; t <= kTowns; ++t) {
         TTownRec& tw = town(g, t);
-        if (row.Flag(9)) {
+        if (row.Flag(kPrFrenchThisSideOfElbe)) {
             if (IsFrench(tw) && !BeyondElbe(tw)) add(t, aw);
         } else if (!BeyondElbe(tw)) {
             tw.AttackPriority = 0;
@@ -263,7 +338,7 @@ void SetFrenchAttackValues(Game& g, const Row& row) {
         if (BeyondElbe(town(g, r.AINearestTown))) ++j;
         else ++i;
     }
-    const bool berlinFrench = IsFrench(town(g, 12));
+    const bool berlinFrench = IsFrench(town(g, kBerlinTown));
     for (int t = 1; t <= kTowns; ++t) {
         TTownRec& tw = town(g, t);
         if (!tw.Exists) continue;
@@ -277,20 +352,18 @@ void SetFrenchAttackValues(Game& g, const Row& row) {
         const bool beyond = BeyondElbe(tw);
         const bool spotted = tw.SpottedEnemyNear != 0;
         bool rule = false;
-        if (row.Flag(2) && !IsFrench(tw) && !spotted && tw.PredictedEnemy == 0 &&
-            ((row.Flag(8) && j != 0 && beyond) || (row.Flag(5) && i != 0 && !beyond)))
+        if (row.Flag(kFrUnwatched) && !IsFrench(tw) && !spotted && tw.PredictedEnemy == 0 &&
+            ((row.Flag(kFrPrussiaBeyond) && j != 0 && beyond) || (row.Flag(kFrPrussiaThisSide) && i != 0 && !beyond)))
             rule = true;
-        if (row.Flag(3) && tw.SpottedEnemyNear > 50) rule = true;
-        if (row.Flag(4) && !IsFrench(tw) &&
-            (t == 57 || t == 22 || t == 82 || t == 79 || t == 59 || t == 20))
-            rule = true;
-        if (row.Flag(5) && j == 0 && prussian && !beyond) rule = true;
-        if (row.Flag(6) && j < i && spotted && !beyond) rule = true;
-        if (row.Flag(7) && j != 0 && !berlinFrench) rule = true;
-        if (row.Flag(8) && j != 0 && prussian && beyond) rule = true;
-        if (row.Flag(9) && j != 0 && spotted && beyond) rule = true;
-        if (row.Flag(10) && t == 22 && !IsFrench(tw)) rule = true;
-        if (row.Flag(13) && g.header().RussianIntervention) {
+        if (row.Flag(kFrStrength) && tw.SpottedEnemyNear > 50) rule = true;
+        if (row.Flag(kFrScenarioTowns) && !IsFrench(tw) && IsScenarioTown(t)) rule = true;
+        if (row.Flag(kFrPrussiaThisSide) && j == 0 && prussian && !beyond) rule = true;
+        if (row.Flag(kFrSpottedThisSide) && j < i && spotted && !beyond) rule = true;
+        if (row.Flag(kFrBerlin) && j != 0 && !berlinFrench) rule = true;
+        if (row.Flag(kFrPrussiaBeyond) && j != 0 && prussian && beyond) rule = true;
+        if (row.Flag(kFrSpottedBeyond) && j != 0 && spotted && beyond) rule = true;
+        if (row.Flag(kFrMagdeburg) && t == kMagdeburgTown && !IsFrench(tw)) rule = true;
+        if (row.Flag(kFrRussians) && g.header().RussianIntervention) {
             for (int c = 1; c <= kCorps; ++c) {
                 const TCorpsRec& r = corps(g, c);
                 if (r.Active && r.Group == 5 && r.ArrivalCountdown == 0 && r.AINearestTown == t)
@@ -339,38 +412,20 @@ void SetReinforceValues(Game& g, int s) {
         if (s == kFrance && tw.ReinforcePriority == 0) RateFutureThreatTown(g, row, t);
     }
     if (s == kPrussia) {
-        if (row.Flag(7))
+        if (row.Flag(kPrDoubleSpotted))
             for (int t = 1; t <= kTowns; ++t) {
                 TTownRec& tw = town(g, t);
                 if (tw.Exists && tw.ReinforcePriority != 0) tw.SpottedEnemyNear = Saturate16(tw.SpottedEnemyNear * 2);
             }
-        if (row.Flag(6)) {
-            TTownRec& m = town(g, 22);
-            m.ReinforcePriority = Saturate16(m.ReinforcePriority * 3);
-            const int mx = m.X, my = m.Y;
-            for (int t = 1; t <= kTowns; ++t) {
-                TTownRec& tw = town(g, t);
-                if (tw.ReinforcePriority != 0 && !BeyondElbe(tw) && HexDistance(tw.X, tw.Y, mx, my) < 10)
-                    tw.ReinforcePriority = Saturate16(tw.ReinforcePriority * 2);
+        if (row.Flag(kPrMagdeburg)) FavourMagdeburg(g, Priority::Reinforce);
+        if (row.Flag(kPrScenarioTowns))
+            for (const ScenarioTown& st : kScenarioTowns) {
+                TTownRec& tw = town(g, st.town);
+                if (tw.HoldPriority != 0) tw.ReinforcePriority = Saturate16(st.factor * tw.HoldPriority);
             }
-        }
-        if (row.Flag(5)) {
-            for (int t : kBigScenarioTowns)
-                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = Saturate16(3 * town(g, t).HoldPriority);
-            for (int t : kSmallScenarioTowns)
-                if (town(g, t).HoldPriority != 0) town(g, t).ReinforcePriority = Saturate16(2 * town(g, t).HoldPriority);
-        }
-        if (row.Flag(0))
-            for (int t = 1; t <= kTowns; ++t) {
-                TTownRec& tw = town(g, t);
-                if (tw.Exists && tw.ReinforcePriority != 0 && tw.SpottedEnemyNear > 50) tw.ReinforcePriority = 0;
-            }
-        for (int t = 1; t <= kTowns; ++t) {
-            TTownRec& tw = town(g, t);
-            if (tw.ReinforcePriority == 0 || BeyondElbe(tw)) continue;
-            tw.ReinforcePriority = row.Flag(4) ? Saturate16(tw.ReinforcePriority * 2) : 0;
-        }
-        const TTownRec& berlin = town(g, 12);
+        if (row.Flag(kPrAvoidStrength)) DropWhereStrengthSpotted(g, Priority::Reinforce, 50);
+        ScaleThisSideOfElbe(g, Priority::Reinforce, row.Flag(kPrThisSideOfElbe) ? 2 : 0);
+        const TTownRec& berlin = town(g, kBerlinTown);
         const int bx = berlin.X, by = berlin.Y;
         for (int t = 1; t <= kTowns; ++t) {
             TTownRec& tw = town(g, t);
@@ -398,7 +453,7 @@ void SetReinforceValues(Game& g, int s) {
 void SetStrikeValues(Game& g, int s) {
     for (int t = 1; t <= kTowns; ++t) town(g, t).StrikePriority = 0;
     const Row row = CurrentRow(g, s);
-    if (row.stage == 0 || !row.Flag(1)) return;
+    if (row.stage == 0 || !row.Flag(kStrikeRule)) return;
     const int sw = row.W(Weight::Strike);
     for (int a = 1; a <= kArmies; ++a) {
         const TArmyRec& other = army(g, a);

@@ -23,7 +23,7 @@ int BattleCorps(const TBattleRec& b, int s, int i) {
 }
 
 void ShowMessage(Game& g, std::string_view text) {
-    if (g.frontend) g.frontend->ShowGameMessage(text);
+    Tell(g, text);
 }
 
 void SetMessageText(Game& g, std::string_view text) {

@@ -7,7 +7,7 @@
 
 #include "engine/game.h"
 #include "engine/valid.h"
-#include "engine/phase.h"   // LocalFogLevel: with no local side, as at fog level 1
+#include "engine/local_side.h"
 
 namespace korvanne {
 

@@ -134,7 +134,7 @@ void PostBattleRetreats(Game& g) {
 
 int RetreatMoveDelay(const Game& g, int fromX, int fromY, int direction, int arm) {
     const TMapCell& c = cell(g, fromX, fromY);
-    if (direction >= 1 && direction <= 6 && c.Road[direction - 1] != 0) return 0;
+    if (RoadLeaves(g, fromX, fromY, direction)) return 0;
     int delay = 1;
     switch (c.Terrain) {
         case kBroken: delay += 2; break;

@@ -152,7 +152,7 @@ void ChooseComputerStrategy(Game& g, int s) {
                 const auto [x, y] = StepHex(g, {b.X, b.Y}, dir);
                 if (!InGrid(x, y)) continue;
                 const TMapCell& c = cell(g, x, y);
-                if (c.Control == s && c.Road[dir - 1] != 0) {
+                if (c.Control == s && RoadLeaves(g, x, y, dir)) {
                     st = ownHex ? kHolding : kPinning;
                     break;
                 }

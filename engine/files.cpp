@@ -16,21 +16,25 @@ namespace {
 // Reads a file into the start of a zero-filled block.  A file shorter than
 // what the game writes is refused; a longer one is read up to the block's
 // size, and what lies beyond is never read.
-FileResult ReadBlock(FileStore& files, const FileName& name, void* block, std::size_t blockSize,
-                     std::size_t minimum) {
+// A file the player did not choose (the connection file, the store's own)
+// is named by its whole path.
+FileResult ReadBlock(FileStore& files, const FileName& name, bool wholePath, void* block,
+                     std::size_t blockSize, std::size_t minimum) {
     std::vector<u8> bytes;
     std::string error;
-    if (!files.Read(name, blockSize, bytes, error)) return {false, name.Text() + " " + error + "."};
+    const bool read = files.Read(name, blockSize, bytes, error);
+    const std::string shown = wholePath ? files.ReadPath(name) : name.Text();
+    if (!read) return {false, shown + " " + error + "."};
     if (bytes.size() < minimum)
-        return {false, name.Text() + " is too short: " + std::to_string(bytes.size()) +
+        return {false, shown + " is too short: " + std::to_string(bytes.size()) +
                            " bytes where " + std::to_string(minimum) + " are needed."};
     std::memset(block, 0, blockSize);
     std::memcpy(block, bytes.data(), std::min(bytes.size(), blockSize));
     return {};
 }
 
-FileResult Refused(const FileName& file, const ValidationError& e) {
-    return {false, file.Text() + " is damaged: " + e.Text() + "."};
+FileResult Refused(const std::string& shown, const ValidationError& e) {
+    return {false, shown + " is damaged: " + e.Text() + "."};
 }
 
 FileName WithSuffix(const FileName& stem, const char* suffix) {
@@ -86,15 +90,21 @@ FileResult WriteGameFiles(Game& g, const FileName& stem, const FileName& connect
     WriteFailure failure;
     std::string error;
     if (g.files->WriteAll(files, failure, error)) return {};
-    std::string message = files[failure.failed].name.Text() + " " + error + ".";
-    if (failure.changed.empty()) {
+    // The connection file is the store's, whichever folder the game went
+    // to: a message names it by its whole path.
+    auto shown = [&](const std::string& name) {
+        return name == connectionFile.Text() ? g.files->WritePath(connectionFile) : name;
+    };
+    std::string message = shown(files[failure.failed].name.Text()) + " " + error + ".";
+    if (failure.changed.empty() && !failure.finishedLater) {
         message += " No file was written.";
-    } else {
+    } else if (!failure.changed.empty()) {
         message += " Written all the same:";
         for (std::size_t k = 0; k < failure.changed.size(); ++k)
-            message += (k ? ", " : " ") + failure.changed[k];
+            message += (k ? ", " : " ") + shown(failure.changed[k]);
         message += ".";
     }
+    if (failure.finishedLater) message += " The rest of the save is put in place at the next load or save there.";
     return {false, message};
 }
 
@@ -108,21 +118,28 @@ FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& map
     auto state = std::make_unique<TGameState>();
     auto map = std::make_unique<TMapGrid>();
     auto connections = std::make_unique<TConnectionTable>();
-    if (auto r = ReadBlock(*g.files, stateFile, state.get(), kStateBytes, kStateBytes); !r) return r;
-    if (auto r = ReadBlock(*g.files, mapFile, map.get(), kMapBytes, kMapBytes); !r) return r;
-    if (auto r = ReadBlock(*g.files, connectionFile, connections.get(), kConnectionBytes,
+    if (auto r = ReadBlock(*g.files, stateFile, false, state.get(), kStateBytes, kStateBytes); !r) return r;
+    if (auto r = ReadBlock(*g.files, mapFile, false, map.get(), kMapBytes, kMapBytes); !r) return r;
+    if (auto r = ReadBlock(*g.files, connectionFile, true, connections.get(), kConnectionBytes,
                            kConnectionFileBytes);
         !r)
         return r;
-    if (auto e = ValidateState(*state)) return Refused(stateFile, *e);
+    if (auto e = ValidateState(*state)) return Refused(stateFile.Text(), *e);
     if (networked && state->Header.Networked != *networked)
         return {false, stateFile.Text() +
                            (*networked ? " is a solitaire game's save; this network game cannot "
                                          "go on with it."
                                        : " is a network game's save; it goes on only as a "
                                          "network game, from the start-up.")};
-    if (auto e = ValidateMap(*map)) return Refused(mapFile, *e);
-    if (auto e = ValidateConnections(*connections)) return Refused(connectionFile, *e);
+    if (auto e = ValidateMap(*map)) return Refused(mapFile.Text(), *e);
+    if (auto e = ValidateConnections(*connections)) return Refused(g.files->ReadPath(connectionFile), *e);
+    // Files of two saves, or of a save and a scenario, are not one game.  A
+    // network game's save is not held to it: the guest may be saved between
+    // the messages of a hand-over (when its host is silent), before its
+    // stacks follow the records it took.
+    if (const std::string apart = state->Header.Networked ? std::string() : StateAndMapDisagree(*state, *map);
+        !apart.empty())
+        return {false, stateFile.Text() + " and " + mapFile.Text() + " are not of one game: " + apart + "."};
     std::memcpy(&g.state, state.get(), kStateBytes);
     std::memcpy(&g.map, map.get(), kMapBytes);
     std::memcpy(&g.connections, connections.get(), kConnectionBytes);

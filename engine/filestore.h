@@ -6,8 +6,18 @@
 // through a link or over another file) and is renamed over the old one, so
 // a failed or interrupted write destroys nothing.  A new file gets the mode
 // the umask leaves of 0666; a file replaced keeps the permissions it had.
+//
+// A write of several files into one folder (a saved game's state and map
+// files, the connection file beside them) is seen whole or not at all,
+// whatever moment the program is killed at: when every temporary file is
+// whole and on the disk, a journal naming the files is made in the folder,
+// and only then are they renamed into place; the journal is removed after
+// the last.  A later read, look or write in the folder that finds a journal
+// puts the rest of its files in place first.  Temporary files a killed
+// write left behind are removed by the next write of their names.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -71,6 +81,10 @@ struct FileWrite {
 struct WriteFailure {
     std::size_t failed = 0;              // index of the file that failed
     std::vector<std::string> changed;    // the files replaced all the same, as named
+    // The write had been decided (its journal made) when a file could not
+    // be put in place: the next read or write of the folder puts the rest
+    // in place.
+    bool finishedLater = false;
 };
 
 class FileStore {
@@ -118,6 +132,23 @@ bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::vector<
 // directory", "permission denied").
 bool MakeFolder(const std::string& path, std::string& reason);
 
+// The journal of a write of several files into one folder: a folder holds
+// one while such a write puts its files in place, and after a kill there.
+// No file of the game can be written under its name.
+inline constexpr const char* kWriteJournalName = "korvanne-write.journal";
+// At most this many files of one write go into one folder.
+inline constexpr std::size_t kMaxFilesOfOneWrite = 64;
+
+// The steps of a write into a folder that change it, in their order.
+enum class WriteStep {
+    TemporaryHalfWritten,   // a temporary file holds the first half of its bytes
+    TemporaryWritten,       // a temporary file is whole and on the disk
+    JournalHalfWritten,     // the journal holds the first half of its bytes
+    JournalWritten,         // the journal is whole and on the disk: the write is decided
+    Renamed,                // one file is in place
+    JournalRemoved,         // the files of one folder are all in place
+};
+
 // Files of a real directory; relative names are taken from the base
 // directory (the game's current directory).
 class DirectoryFileStore : public FileStore {
@@ -131,12 +162,27 @@ public:
     // The absolute path of the file Resolve finds.
     std::string ReadPath(const FileName& name) const override;
 
+    // Puts in place the rest of a write of several files into the name's
+    // folder that a kill interrupted (the folder's journal), and only then
+    // lets the name be looked at.  False, saying why, when that write is
+    // unfinished and the name is one of its files: the name then has no
+    // bytes that belong to one write.  A journal that is not one this store
+    // made whole (cut short, damaged, naming anything but plain names of
+    // its folder) was never acted on: it is removed and nothing else is
+    // touched.
+    bool FinishInterruptedWrite(const FileName& name, std::string& error);
+
     // The path of the existing file of the name's folder (the base directory,
     // or the chosen folder joined to it) whose name matches without regard
     // to case, or the name as given in that folder when none exists.  A name
     // that is not plain has no path.
     std::optional<std::string> Resolve(const FileName& name) const;
     const std::string& BaseDir() const { return base_; }
+
+    // Called after each step of a write; true stops the write there as a
+    // kill would: nothing more is done or undone, and the write fails.  For
+    // tests.
+    std::function<bool(WriteStep)> stopAfter;
 
 private:
     std::string base_;

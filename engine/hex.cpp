@@ -32,6 +32,10 @@ void Neighbour(int x, int y, int d, int& nx, int& ny) {
     }
 }
 
+bool RoadLeaves(const Game& g, int x, int y, int dir) {
+    return InGrid(x, y) && dir >= 1 && dir <= 6 && cell(g, x, y).Road[dir - 1] != 0;
+}
+
 u8 HexDirection(int x1, int y1, int x2, int y2) {
     // A rough heading with no correction for the column's parity.
     const int east = x2 > x1 ? 1 : (x1 > x2 ? -1 : 0);

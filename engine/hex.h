@@ -14,6 +14,9 @@ inline constexpr int OppositeDirection(int d) { return d <= 3 ? d + 3 : d - 3; }
 
 // The neighbour of (x, y) in direction d (1..6), not tested against the map.
 void Neighbour(int x, int y, int d, int& nx, int& ny);
+// A road leaves hex (x, y) across its hexside in direction dir (1..6): the
+// hex's own road entry; false off the map and for no direction.
+bool RoadLeaves(const Game& g, int x, int y, int dir);
 
 // Number of hex steps between two hexes; 0 for the same hex.  Every range
 // rule asks it, many thousand times a tick: it lives here to be inlined.

@@ -21,6 +21,9 @@ public:
 
     // The movement tick's status, from the host.
     virtual void SendTickStatus() = 0;
+    // The host's score of the new day, computed in the night step: the
+    // other machine holds it from the tick status of that day on.
+    virtual void SendDayScore() = 0;
     // The host has entered a running phase: the tick status tells the guest,
     // once for each phase entered.
     virtual void SendRunningPhase(RunningPhase phase) = 0;
@@ -54,6 +57,7 @@ public:
 class NullPeer : public Peer {
 public:
     void SendTickStatus() override {}
+    void SendDayScore() override {}
     void SendRunningPhase(RunningPhase) override {}
     void SendDivisionPosition(int) override {}
     void SendUnitMoved(MovedUnitKind, int) override {}

@@ -6,6 +6,7 @@
 #include "engine/aggregates.h"
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/local_side.h"
 #include "engine/stacks.h"
 
 namespace korvanne {
@@ -151,12 +152,6 @@ int FindLocalArmy(const Game& g) {
     return found;
 }
 
-int LocalFogLevel(const Game& g) {
-    const int v = g.vars.LocalSide;
-    if (v != kFrance && v != kPrussia) return kFogMinimal;
-    return side(g, v).FogLevel;
-}
-
 void BeginOrdersPhase(Game& g) {
     GameVars& v = g.vars;
     v.ClickHexX = 0;
@@ -291,15 +286,18 @@ void BeginMovementPhase(Game& g) {
         AdvanceClock(g);
         UpdateDateTexts(g);
         if (h.Period == kMorning) RollAndAnnounceWeather(g);
-        // Both players' status bars show the new day at once.
-        if (IsNetworkGame(g) && v.IsHost) {
-            RefreshTimeAndDate(g);
-            g.peer->SendTickStatus();
-        }
+        const bool tellGuest = IsNetworkGame(g) && v.IsHost;
+        if (tellGuest) RefreshTimeAndDate(g);
         UpdateAggregates(g);
         RefreshMap(g);
         TownControlEverywhere(g);
         Run(g, g.hooks.ComputeVictoryPoints);
+        // Both players' status bars show the new day at once, and the other
+        // machine holds the day's score from then on: the score goes first.
+        if (tellGuest) {
+            g.peer->SendDayScore();
+            g.peer->SendTickStatus();
+        }
         h.GameOver = g.hooks.CheckScenarioEnd && g.hooks.CheckScenarioEnd(g) ? 1 : 0;
         if (h.GameOver) {
             // The scenario is over: no movement follows.

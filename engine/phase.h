@@ -24,9 +24,6 @@ void InstallPhaseDriver(Game& g);
 // computer-run and LocalSide is 0).  The window's SelectedArmy is set from
 // it only where the Orders Phase opens the reports viewer.
 int FindLocalArmy(const Game& g);
-// The fog level of the side played on this machine; with no side played
-// here (LocalSide 0) the window shows everything, as at fog level 1.
-int LocalFogLevel(const Game& g);
 
 // The status bar's name of a running phase ("Supply Phase"); empty for
 // kRunningNone and for a code beyond the table.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/local_side.h"
+
 namespace korvanne {
 
 void AddToHexStack(Game& g, int x, int y, u8 kind, u8 index) {
@@ -17,8 +19,7 @@ void RebuildHexStacks(Game& g) {
     const TGameHeader& h = g.header();
     const int v = g.vars.LocalSide;
     // With no side played on this machine the stacks are those of fog level 1.
-    const int fog = (v == kFrance || v == kPrussia) ? static_cast<int>(side(g, v).FogLevel)
-                                                   : static_cast<int>(kFogMinimal);
+    const int fog = LocalFogLevel(g);
 
     const int x1 = std::max<int>(1, h.PlayMinX), x2 = std::min<int>(kMapCols, h.PlayMaxX);
     const int y1 = std::max<int>(1, h.PlayMinY), y2 = std::min<int>(kMapRows, h.PlayMaxY);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/hex.h"
+#include "engine/local_side.h"
 #include "engine/reports.h"
 
 namespace korvanne {
@@ -63,15 +64,6 @@ Area PlayArea(const Game& g) {
     const TGameHeader& h = g.header();
     const int minX = h.PlayMinX, minY = h.PlayMinY, maxX = h.PlayMaxX, maxY = h.PlayMaxY;
     return {std::max(1, minX), std::max(1, minY), std::min(kMapCols, maxX), std::min(kMapRows, maxY)};
-}
-
-int LocalFog(const Game& g) {
-    const int s = g.vars.LocalSide;
-    return (s == kFrance || s == kPrussia) ? static_cast<int>(side(g, s).FogLevel) : kFogMinimal;
-}
-
-void Tell(Game& g, const std::string& text) {
-    if (g.frontend) g.frontend->ShowGameMessage(text);
 }
 
 // A stock report for this town still held in a slot: on its way to its
@@ -158,7 +150,7 @@ void TownFalls(Game& g, int t, int s) {
         SendCaptureReports(g, t, k, s, supplies, requisition);
         return;
     }
-    if (LocalFog(g) == kFogFull) return;
+    if (LocalFogLevel(g) == kFogFull) return;
     const std::string name = town(g, t).Name.Str();
     if (s == kFrance) {
         Tell(g, name + " has fallen to France.");

@@ -3,26 +3,12 @@
 #include <string>
 
 #include "engine/hex.h"
+#include "engine/local_side.h"
 #include "engine/valid.h"
 
 namespace korvanne {
 
 namespace {
-
-// The side played on this machine, 0 when none is (both computer-run).
-int LocalSideOf(const Game& g) {
-    const int s = g.vars.LocalSide;
-    return (s == kFrance || s == kPrussia) ? s : 0;
-}
-
-int LocalFog(const Game& g) {
-    const int s = LocalSideOf(g);
-    return s ? static_cast<int>(side(g, s).FogLevel) : kFogMinimal;
-}
-
-void Tell(Game& g, const std::string& text) {
-    if (g.frontend) g.frontend->ShowGameMessage(text);
-}
 
 // Step 1: the Prussian command loses a turn each day.  The delay stops at
 // the top of its byte rather than running round to 0.
@@ -99,9 +85,7 @@ void ReturnWoundedMan(Game& g, int divisionIndex, TArmyRec& r, int townIndex) {
     d.Wounded = static_cast<u16>(d.Wounded - 1);
     const int strength = d.Strength;
     if (strength < 65535) d.Strength = static_cast<u16>(strength + 1);
-    const int local = LocalSideOf(g);
-    const int fog = LocalFog(g);
-    if (local != 0 && d.Side == local && (fog == kFogMinimal || fog == kFogEnemy))
+    if (LocalSideSees(g, d.Side, kFogEnemy))
         Tell(g, d.Name.Str() + " at " + w.Name.Str() + " recovering wounded.");
 }
 
@@ -149,14 +133,13 @@ void RecoverWounded(Game& g) {
 // Step 6: a corps ordered to rest spends this day resting; every other
 // corps is on the move again.
 void BeginRestDays(Game& g) {
-    const int local = LocalSideOf(g);
     for (int k = 1; k <= kCorps; ++k) {
         TCorpsRec& c = corps(g, k);
         if (!c.Active) continue;
         if (c.RestNextDay) {
             c.Resting = 1;
             const int l = c.Leader;
-            if (local != 0 && c.Side == local && LocalFog(g) != kFogFull && ValidLeader(l))
+            if (IsLocalSide(g, c.Side) && LocalFogLevel(g) != kFogFull && ValidLeader(l))
                 Tell(g, "Corps under " + leader(g, l).Name.Str() + " is resting");
         } else {
             c.Resting = 0;
@@ -203,8 +186,7 @@ void ArriveReinforcements(Game& g) {
                 continue;
             }
         }
-        const int local = LocalSideOf(g);
-        if (local != 0 && c.Side == local && ValidLeader(c.Leader))
+        if (IsLocalSide(g, c.Side) && ValidLeader(c.Leader))
             Tell(g, leader(g, c.Leader).Name.Str() + " has arrived!");
         for (int i = 1; i <= kDivisions; ++i) {
             TDivisionRec& d = division(g, i);

@@ -1,5 +1,6 @@
 #include "engine/validate.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korvanne {
@@ -360,6 +361,72 @@ Validation ValidateConnections(const TConnectionTable& t) {
         if (auto e = c.Result()) return e;
     }
     return std::nullopt;
+}
+
+namespace {
+
+std::string HexText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// Where a stack entry's unit or town stands in the state, when it stands on
+// the hex at any of the places the stacks are built from; else where it
+// truly stands.
+bool StandsOn(const TGameState& s, int kind, int index, int x, int y, std::string& what, std::string& where) {
+    auto on = [&](long px, long py) { return px == x && py == y; };
+    switch (kind) {
+        case kStackArmy:
+            if (index < 1 || index > kArmies) break;
+            what = "army " + std::to_string(index);
+            where = HexText(s.Armies[index - 1].X, s.Armies[index - 1].Y);
+            return on(s.Armies[index - 1].X, s.Armies[index - 1].Y);
+        case kStackCorps: {
+            if (index < 1 || index > kCorps) break;
+            const TCorpsRec& r = s.Corps[index - 1];
+            what = "corps " + std::to_string(index);
+            where = HexText(r.X, r.Y);
+            return on(r.X, r.Y) || on(r.ReportedX, r.ReportedY);
+        }
+        case kStackDivision: {
+            if (index < 1 || index > kDivisions) break;
+            const TDivisionRec& r = s.Divisions[index - 1];
+            what = "division " + std::to_string(index);
+            where = HexText(r.X, r.Y);
+            return on(r.X, r.Y) || on(r.ReportedX, r.ReportedY) || on(r.LastSeenX, r.LastSeenY);
+        }
+        case kStackSupplyTrain:
+            if (index < 1 || index > kSupplyTrains) break;
+            what = "supply train " + std::to_string(index);
+            where = HexText(s.SupplyTrains[index - 1].X, s.SupplyTrains[index - 1].Y);
+            return on(s.SupplyTrains[index - 1].X, s.SupplyTrains[index - 1].Y);
+        case kStackDepot:
+        case kStackHospital:
+            if (index < 1 || index > kTowns) break;
+            what = (kind == kStackDepot ? "the depot of town " : "the hospital of town ") + std::to_string(index);
+            where = HexText(s.Towns[index - 1].X, s.Towns[index - 1].Y);
+            return on(s.Towns[index - 1].X, s.Towns[index - 1].Y);
+        default:
+            break;
+    }
+    what = "entry of kind " + std::to_string(kind) + " and index " + std::to_string(index);
+    where.clear();
+    return false;
+}
+
+}  // namespace
+
+std::string StateAndMapDisagree(const TGameState& s, const TMapGrid& m) {
+    for (int x = 1; x <= kMapCols; ++x)
+        for (int y = 1; y <= kMapRows; ++y) {
+            const TMapCell& c = m.Cells[x - 1][y - 1];
+            const int count = std::min<int>(c.StackCount, kStackLimit);
+            for (int k = 0; k < count; ++k) {
+                std::string what, where;
+                if (StandsOn(s, c.StackKind[k], c.StackIndex[k], x, y, what, where)) continue;
+                return "the map stacks " + what + " on hex " + HexText(x, y) + ", where the state " +
+                       (where.empty() ? std::string("has nothing of the kind")
+                                      : "has it at " + where);
+            }
+        }
+    return {};
 }
 
 }  // namespace korvanne

@@ -55,4 +55,17 @@ Validation ValidateMapCell(const TMapCell& c, int x, int y);
 Validation ValidateMap(const TMapGrid& m);
 Validation ValidateConnections(const TConnectionTable& t);
 
+// Where a state block and a map grid show that they are not of one game
+// (empty when they agree), in words that name "the state" and "the map":
+// an entry of a hex's stack that does not stand on that hex in the state,
+// neither at its true hex nor, under fog, at the hex it was reported or
+// last seen at.  The stacks are rebuilt from the records after everything
+// that moves or removes a unit, so the two agree at every moment a
+// solitaire game can be saved, and a scenario's files have no stacks; the
+// state and the map of two moments of one campaign, or of two campaigns,
+// seldom agree.  (A network game's copy on the guest takes the host's
+// records one by one in each hand-over and rebuilds its stacks at the
+// hand-over's end: in between the two need not agree.)
+std::string StateAndMapDisagree(const TGameState& s, const TMapGrid& m);
+
 }  // namespace korvanne

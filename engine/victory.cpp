@@ -88,7 +88,7 @@ bool CheckScenarioEnd(Game& g) {
     // The end date, or any later date (a game edited past its end).
     const int today = h.Year * 10000 + h.Month * 100 + h.Day;
     const int end = h.EndYear * 10000 + h.EndMonth * 100 + h.EndDay;
-    if (today >= end || (FrenchHold(g, kBerlinTown) && FrenchHold(g, kSecondGoalTown))) {
+    if (today >= end || (FrenchHold(g, kBerlinTown) && FrenchHold(g, kMagdeburgTown))) {
         h.GameOver = 1;
         side(g, kFrance).FogLevel = kFogMinimal;
         side(g, kPrussia).FogLevel = kFogMinimal;

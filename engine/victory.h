@@ -11,9 +11,10 @@ namespace korvanne {
 // The gauge of the victory screen runs from Prussia's side to France's.
 inline constexpr int kVictoryGaugeMin = -250;
 inline constexpr int kVictoryGaugeMax = 250;
-// Berlin is town 12; holding it with town 22 ends the campaign.
+// Berlin is town 12 and Magdeburg town 22: France holding both ends the
+// campaign, and the computer opponent's rules name them too.
 inline constexpr int kBerlinTown = 12;
-inline constexpr int kSecondGoalTown = 22;
+inline constexpr int kMagdeburgTown = 22;
 
 // Counts the victory points afresh from the whole state; in a campaign with
 // Berlin and the Elbe it also notes the day France first held them.

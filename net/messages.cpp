@@ -213,6 +213,13 @@ std::string TurnRefusal(const MessageRule& rule, const ReceiverState& s) {
             return "";
         case Turn::RecordsAwaited:
             return s.step == ExchangeStep::TakingRecords ? "" : "no records are awaited" + Under(s);
+        case Turn::ScoreAwaited:
+            if (s.step == ExchangeStep::TakingRecords) return "";
+            if (!idle) return "no records are awaited" + Under(s);
+            // Outside an exchange only the host tells the new day's score.
+            if (s.isHost) return "only the host tells the day's score";
+            if (s.ordersSide == s.localSide) return "this machine's Orders Phase is open";
+            return "";
         case Turn::SyncCompleteAwaited:
             return s.step == ExchangeStep::AwaitingSyncComplete ? "" : "no exchange waits for it" + Under(s);
         case Turn::OrdersSideAwaited:

@@ -73,6 +73,8 @@ enum class Turn : std::uint8_t {
     ListsAwaited,        // the peer has sent 90 and waits for 89
     ChecksumsAwaited,    // the orders side has sent 89 and the peer's lists come in
     RecordsAwaited,      // the peer has sent its lists and takes the records until the header
+    ScoreAwaited,        // as RecordsAwaited, or the guest, outside an exchange and outside its
+                         // own Orders Phase (the host tells each new day's score)
     SyncCompleteAwaited, // the orders side has sent the header and waits for 88
     OrdersSideAwaited,   // the guest met and idle, or the peer after its 88
     StartMovementAwaited,// the guest after its 87 with 0, or after its 88 when the game is over
@@ -168,10 +170,11 @@ struct ScoreChecksumMsg {
     template <class V> void Fields(V& v) { checksum = v.I32("checksum", checksum); }
 };
 
-// 54: the whole score tail.
+// 54: the whole score tail: a record of the exchange, and the host's score
+// of each new day, which its guest holds from the tick status of that day.
 struct ScoreBlockMsg {
     static constexpr int kId = kMsgScoreBlock;
-    static constexpr MessageRule kRule{kId, "score block", Sender::Either, Turn::RecordsAwaited};
+    static constexpr MessageRule kRule{kId, "score block", Sender::Either, Turn::ScoreAwaited};
     TScoreTail tail{};
     int Id() const { return kId; }
     template <class V> void Fields(V& v) {

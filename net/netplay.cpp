@@ -36,12 +36,11 @@ void NetPlay::Install() {
     };
     e.message = [g, self](const std::string& player, Bytes m) {
         g->dispatcher.Post([self, player, m = std::move(m)] {
-            // Only the other machine's messages tell that it is alive:
-            // this player's own chat line comes back under its own name.
-            if (player != self->session_.LocalPlayer()) {
-                self->silentMs_ = 0;
-                self->peerBusy_ = false;
-            }
+            // A message of the other machine says that its game runs, not
+            // held up in a box (this player's own chat line comes back under
+            // its own name); the hand-over's watch hears it only once the
+            // receiver takes it (a refused message is of no use).
+            if (player != self->session_.LocalPlayer()) self->peerBusy_ = false;
             self->Receive(player, m.data(), m.size());
         });
     };

@@ -98,8 +98,15 @@ public:
     // messages (an unknown id, a wrong length, a message its sender may not
     // send, or may not send now, an index outside its table, a record the
     // checks refuse) change nothing and go to the log, never to the player.
+    // A run of refusals in a row (one lost message can make the peer's
+    // every later message out of turn) is written once: its first refusal
+    // in full, and once the run ends (a message taken, the peer gone, or
+    // TellRefusals) how many more were refused and the last of them.
     // Runs inside a dispatcher handler.
     void Receive(const std::string& player, const std::uint8_t* data, std::size_t size);
+    // Writes the count of the run of refusals under way, if more than its
+    // first were refused; the program calls it before it ends.
+    void TellRefusals();
 
     // Where the receiver's refusals, and the newcomers the host's session
     // turned away, are written; standard error unless told otherwise (an
@@ -116,6 +123,7 @@ public:
     // The senders the rules call (the host's movement and battles, the
     // hand-over), about this NetPlay's own game.
     void SendTickStatus() override;
+    void SendDayScore() override;
     void SendRunningPhase(RunningPhase phase) override;
     void SendDivisionPosition(int division) override;
     void SendUnitMoved(MovedUnitKind kind, int index) override;
@@ -155,6 +163,12 @@ public:
 
     // The peer left or the session was lost: sends do nothing from then on.
     bool PeerGone() const { return peerGone_; }
+    // What this machine does when the peer is lost before the end of the
+    // game: it goes on as a solitaire game, the absent side run by the
+    // computer (the window does), or its game stops where it stands and
+    // the player is told so (a program that ends with the loss).
+    enum class AfterLoss { GoOnAlone, Stop };
+    void SetAfterLoss(AfterLoss a) { afterLoss_ = a; }
     // The peer went before the end of the game had reached both machines
     // (a goodbye after the end is no loss).
     bool LostBeforeEnd() const { return peerGone_ && lostBeforeEnd_; }
@@ -179,7 +193,8 @@ public:
     bool Started() const { return started_; }
 
     long Refused() const { return refused_; }
-    // The last refusal's line, as it went to the log.
+    // The last refusal's line, as the log has it when it is the first of
+    // its run.
     const std::string& LastRefusal() const { return lastRefusal_; }
     long SentCount(int id) const { return id >= 0 && id < 256 ? sent_[id] : 0; }
     long ReceivedCount(int id) const { return id >= 0 && id < 256 ? received_[id] : 0; }
@@ -190,6 +205,9 @@ public:
     // orders side knows its records arrived (on 88) or the peer applied the
     // header (on 50).  Only watched (by the tests): it changes nothing.
     std::function<void()> onExchangeDone;
+    // Called once, inside the handler in which the end of the game reached
+    // this machine (Finished() has just turned true).
+    std::function<void()> onFinished;
     // The window's battle panels; Unbind puts NoBattlePanels back.
     void BindBattlePanels(NetBattlePanels& panels) { panels_ = &panels; }
     void UnbindBattlePanels() { panels_ = &noPanels_; }
@@ -257,6 +275,7 @@ private:
     void TakeBaseline();
     void GoOnAlone();
     void BecomeSolitaire();
+    void Finish();
     void ShowWaiting(const std::string& phase);
     void FollowHostPhase(const char* phase);
     bool ChangedSinceBaseline(const RecordTable& t, int index) const;
@@ -273,6 +292,11 @@ private:
     bool started_ = false;
     long refused_ = 0;
     std::string lastRefusal_;
+    // The refusals in a row since the last message taken (the first of
+    // them is written, the rest counted), and what the last one said.
+    long refusalRun_ = 0;
+    std::string lastRefused_;
+    AfterLoss afterLoss_ = AfterLoss::GoOnAlone;
     std::function<void(const std::string&)> log_;
     // Where the exchange stands, and the checksum the peer's lists must
     // bring next (the order of the lists and the index within it).

@@ -132,7 +132,13 @@ void NetPlay::On(const ScoreChecksumMsg& m) {
 
 void NetPlay::On(const ScoreBlockMsg& m) {
     g_.state.Tail = m.tail;
-    ++current_.recordsTaken;
+    if (step_ == ExchangeStep::TakingRecords) {
+        ++current_.recordsTaken;
+        return;
+    }
+    // The host's score of the new day: both machines hold it now, so it is
+    // no change of this machine's own for the next exchange to send back.
+    if (baseline_) baseline_->Tail = m.tail;
 }
 
 void NetPlay::On(const GameHeaderMsg& m) {
@@ -181,7 +187,7 @@ void NetPlay::OnSyncComplete() {
         exchangeOpen_ = false;
         step_ = ExchangeStep::None;
         Send(EncodeIdOnly(kMsgStartMovement));
-        finished_ = true;
+        Finish();
         return;
     }
     h.OrdersSide = h.OrdersSide == kPrussia ? 0 : kPrussia;
@@ -242,7 +248,7 @@ void NetPlay::OnStartMovement() {
         return;
     }
     if (!finished_) {
-        finished_ = true;
+        Finish();
         g_.frontend->ShowVictoryScreen(g_);
         ShowCampaignOver(g_);
     }

@@ -8,6 +8,7 @@
 
 #include "engine/aggregates.h"
 #include "engine/clock.h"
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "engine/stacks.h"
@@ -20,12 +21,23 @@ namespace korvanne::net {
 // ---------------------------------------------------------- the receiver
 
 // A refusal goes to the log, not to the player: it is the machines'
-// business, and a player cannot act on it.
+// business, and a player cannot act on it.  Only the first of a run is
+// written: a message lost on the way puts every later one of an exchange
+// out of turn, and a thousand lines of one cause would bury it.
 void NetPlay::Refuse(int id, const std::string& why) {
     ++refused_;
     const MessageRule* rule = RuleOf(id);
-    lastRefusal_ = "Refused message " + IntText(id) + (rule ? std::string(" (") + rule->name + ")" : "") + ": " + why;
-    log_(lastRefusal_);
+    lastRefused_ = "message " + IntText(id) + (rule ? std::string(" (") + rule->name + ")" : "") + ": " + why;
+    lastRefusal_ = "Refused " + lastRefused_;
+    if (refusalRun_++ == 0) log_(lastRefusal_);
+}
+
+void NetPlay::TellRefusals() {
+    const long more = refusalRun_ - 1;
+    refusalRun_ = 0;
+    if (more <= 0) return;
+    log_("Refused " + IntText(more) + (more == 1 ? " more message" : " more messages") +
+         " in a row, the last " + lastRefused_);
 }
 
 void NetPlay::SetLog(std::function<void(const std::string&)> log) {
@@ -101,10 +113,18 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
             Refuse(id, *bad);
             return;
         }
+        // A handler may still refuse a message out of its turn (a checksum
+        // where another was due, a strategy without a battle).
+        const long refusedBefore = refused_;
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(m)>, ChatLineMsg>)
             OnChatLine(player, m);
         else
             On(m);
+        if (refused_ != refusedBefore) return;
+        // The message was taken: a run of refusals before it has ended, and
+        // the hand-over's watch has heard the other machine.
+        TellRefusals();
+        if (origin == Origin::Peer) silentMs_ = 0;
     });
 }
 

@@ -8,6 +8,10 @@ void NetPlay::SendTickStatus() {
     Send(EncodeTickStatus(g_.header(), progress, runningPhase_));
 }
 
+void NetPlay::SendDayScore() {
+    if (g_.vars.IsHost) Send(EncodeScoreBlock(g_.tail()));
+}
+
 void NetPlay::SendRunningPhase(RunningPhase phase) {
     if (phase == runningPhase_) return;
     runningPhase_ = phase;

@@ -55,6 +55,9 @@ void NetPlay::NewcomerRefused(const std::string& text) {
 
 void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
     if (peerGone_) return;
+    // What the peer sent before it went, and this machine refused, is
+    // counted before the loss is told.
+    TellRefusals();
     peerGone_ = true;
     lostBeforeEnd_ = !finished_;
     exchangeOpen_ = false;
@@ -65,11 +68,14 @@ void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
     else session_.Close();
     Log(text);
     ShowChat();
+    // A game that does not go on without the other machine stays as it
+    // stood, and the player reads that it stops.
+    const bool stops = afterLoss_ == AfterLoss::Stop && lostBeforeEnd_ && !g_.header().GameOver;
     // Nothing waits for the other machine any longer: the ready poll stops,
     // and a battle waiting for the other player's strategy gets the
     // computer's.
     g_.scheduler->SetTicker(Ticker::NetSync, false);
-    if (g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
+    if (!stops && g_.vars.IsHost && g_.vars.Phase == kPhaseCombat && InBattle(g_)) {
         TBattleRec& b = g_.BattleTable[g_.vars.CurrentBattle];
         const int B = g_.vars.BattleSideB;
         if (g_.vars.AwaitingOtherStrategy && ValidSide(B)) {
@@ -85,7 +91,20 @@ void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
     // The guest's battle panel waits for nothing more from the host.
     if (!g_.vars.IsHost) panels_->BattleReported(true);
     g_.frontend->ShowGameMessage(text);
+    if (stops) {
+        const std::string who = g_.vars.IsHost ? "Prussian" : "French";
+        const std::string words = "The game stops here: this machine does not play on without the " + who + " player.";
+        Log(words);
+        g_.frontend->ShowGameMessage(words);
+        return;
+    }
     GoOnAlone();
+}
+
+void NetPlay::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (onFinished) onFinished();
 }
 
 // With the other machine gone nothing waits for it any longer.  At the end
@@ -96,10 +115,10 @@ void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
 void NetPlay::GoOnAlone() {
     if (!peerGone_) return;
     if (g_.header().GameOver) {
-        if (g_.vars.IsHost) finished_ = true;
+        if (g_.vars.IsHost) Finish();
         return;
     }
-    if (!lostBeforeEnd_ || !IsNetworkGame(g_)) return;
+    if (!lostBeforeEnd_ || !IsNetworkGame(g_) || afterLoss_ == AfterLoss::Stop) return;
     const bool wasHost = g_.vars.IsHost != 0;
     const bool ownOrdersGiven = g_.header().OrdersSide == g_.vars.LocalSide;
     BecomeSolitaire();
@@ -165,7 +184,9 @@ void NetPlay::WatchTick() {
     if (silentMs_ < stallMs_) return;
     const std::string who = g_.vars.IsHost ? "Prussian" : "French";
     const long long seconds = std::max(1LL, stallMs_ / 1000);
-    PeerLeft("Nothing has come from the " + who + " player for " + SecondsText(seconds) +
+    // Messages may have come meanwhile, refused (one lost on the way puts
+    // the rest out of turn): none of them was of use.
+    PeerLeft("Nothing usable has come from the " + who + " player for " + SecondsText(seconds) +
                  " in the hand-over: the connection is closed.",
              static_cast<int>(std::min(seconds, 65535LL)));
 }
@@ -173,7 +194,7 @@ void NetPlay::WatchTick() {
 std::string NetPlay::FarewellText(const Farewell& why) const {
     const std::string who = g_.vars.IsHost ? "Prussian" : "French";
     if (!why.handOverStalled) return "The " + who + " player has quit.";
-    return "The " + who + " player heard nothing from this machine for " + SecondsText(why.seconds) +
+    return "The " + who + " player heard nothing usable from this machine for " + SecondsText(why.seconds) +
            " in the hand-over: the connection is closed.";
 }
 

@@ -45,9 +45,13 @@ namespace korvanne::net {
 inline constexpr int kDefaultPort = 41806;
 inline constexpr std::uint32_t kMagic = 0x5652'4F4Bu;   // "KORV"
 // Raised whenever a message's layout or meaning changes: two builds of
-// different versions do not play one game.  Version 2: the tick status's
-// progress word tells the host's phase, and the welcome carries the version.
-inline constexpr int kProtocolVersion = 2;
+// different versions do not play one game.  Version 1 sent the tick
+// status's progress word with the host's running phase already, and a
+// welcome of the host's name alone; version 2 added the host's version to
+// the welcome, so that a guest tells a host of another version too;
+// version 3 has the host tell its guest each new day's score (the score
+// block outside an exchange, before the tick status of the new day).
+inline constexpr int kProtocolVersion = 3;
 inline constexpr int kMaxFrame = 1024;
 
 // The provider name of the TCP/IP page.

@@ -59,7 +59,7 @@ void CaptureAtHex(Game& g, int d) {
     for (int t = 1; t <= kSupplyTrains; ++t) {
         const TSupplyTrainRec& tr = supplyTrain(g, t);
         if (!tr.Active || tr.Side == 0 || tr.Side == s || tr.X != x || tr.Y != y) continue;
-        if (s == g.vars.LocalSide && LocalFog(g) != kFogFull && g.frontend) {
+        if (IsLocalSide(g, s) && LocalFogLevel(g) != kFogFull && g.frontend) {
             g.frontend->ClearDisplayTexts();
             std::string text = Cut(v.Name.Str(), 15);
             if (const TCorpsRec* c = CorpsOf(g, v)) text += " under " + LeaderName(g, *c);
@@ -160,9 +160,7 @@ void OverrunLoneDivisions(Game& g) {
         v.Strength = 0;
         v.Morale = 0;
         if (g.hooks.MoraleTest) g.hooks.MoraleTest(g, d);
-        const int fog = LocalFog(g);
-        if ((fog == kFogMinimal || fog == kFogEnemy) && g.frontend)
-            g.frontend->ShowGameMessage(Cut(v.Name.Str(), 15) + " overrun and destroyed");
+        if (LocalSidePlaysAtMost(g, kFogEnemy)) Tell(g, Cut(v.Name.Str(), 15) + " overrun and destroyed");
         RemoveDivision(g, d);
     }
 }

@@ -247,9 +247,8 @@ void RestAndRally(Game& g, int k) {
     }
     if (c.CommandHits == 0 && c.Stance == kStanceShattered) {
         c.Stance = kStanceFallback;
-        if (LocalSideSees(g, s, kFogEnemy) && g.frontend)
-            // The name is cut, never the sentence.
-            g.frontend->ShowGameMessage(Cut(LeaderName(g, c), 19) + " has rallied his corps!");
+        // The name is cut, never the sentence.
+        if (LocalSideSees(g, s, kFogEnemy)) Tell(g, Cut(LeaderName(g, c), 19) + " has rallied his corps!");
     }
 }
 

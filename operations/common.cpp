@@ -9,17 +9,6 @@ std::string LeaderName(const Game& g, const TCorpsRec& c) {
     return ValidLeader(l) ? leader(g, l).Name.Str() : std::string();
 }
 
-int LocalFog(const Game& g) {
-    const int v = g.vars.LocalSide;
-    return ValidSide(v) ? static_cast<int>(side(g, v).FogLevel) : 0;
-}
-
-bool LocalSideSees(const Game& g, int s, int fogMax) {
-    if (!ValidSide(s) || s != g.vars.LocalSide) return false;
-    const int fog = side(g, s).FogLevel;
-    return fog >= kFogMinimal && fog <= fogMax;
-}
-
 int NearestEnemyDistance(const Game& g, int x, int y, int side, int none) {
     int best = none;
     for (int e = 1; e <= kDivisions; ++e) {

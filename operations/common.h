@@ -1,11 +1,12 @@
 // Small helpers shared by the orders and movement rules: the corps and army
-// a record names, the enemy test and the messages to the local side.
+// a record names, the enemy test and the leader's name.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/game.h"
+#include "engine/local_side.h"
 #include "engine/valid.h"
 
 namespace korvanne::ops {
@@ -32,11 +33,6 @@ inline bool InPlayRectangle(const Game& g, int x, int y) {
 
 // The name of a corps' leader ("" when the corps has none).
 std::string LeaderName(const Game& g, const TCorpsRec& c);
-
-// The fog level the local side plays at, 0 when no side is played here.
-int LocalFog(const Game& g);
-// True when `s` is the local side and plays at one of the fog levels given.
-bool LocalSideSees(const Game& g, int s, int fogMax);
 
 // The least distance from a hex to an active division of a side other than
 // `side`; `none` when there is no such division.

@@ -36,15 +36,17 @@ u16 FriendlyQualityInHex(const Game& g, int x, int y, int s) {
     return Saturate16(total / n + 1);
 }
 
-int ChooseDivisionAction(Game& g, int d) {
-    TDivisionRec& v = division(g, d);
-    TCorpsRec* c = CorpsOf(g, v);
-    const int s = v.Side;
-    const bool contact = v.InContact != 0;
-    const int dHQ = c ? HexDistance(c->X, c->Y, v.X, v.Y) : 0;
+namespace {
 
-    // Move-delay countdown: the command test of the corps (a division of no
-    // corps counts down all the same, on its own terms only).
+// The three courses a division weighs, and whether it should get out.
+struct Courses {
+    int march = 0, attack = 0, rest = 0;
+    bool leave = false;
+};
+
+// Step 1: the move-delay countdown, the command test of the corps (a
+// division of no corps counts down all the same, on its own terms only).
+void CountDownMoveDelay(Game& g, TDivisionRec& v, const TCorpsRec* c, int dHQ) {
     const int tries = v.ToBattle ? 4 : 2;
     for (int i = 0; i < tries; ++i) {
         if (v.MoveDelay == 0) continue;
@@ -61,134 +63,153 @@ int ChooseDivisionAction(Game& g, int d) {
         const int total = DrawBelow(g, 6) + DrawBelow(g, 6) + 2;
         if (value >= total) v.MoveDelay = static_cast<u8>(v.MoveDelay - 1);
     }
-    v.PrevAction2 = v.PrevAction;
-    v.PrevAction = v.Action;
-    v.Action = kNoAction;
-    if (v.MoveDelay > 0) return kNoAction;
+}
 
-    if (c && c->Stance == kStanceShattered && v.Posture != kPostureRout) v.Posture = kPostureFallback;
-
-    // The nearest enemy; an adjacent one counts as two hexes away unless a
-    // road crosses the hexside between them, the one the attack would take.
+// Step 5: the nearest enemy; an adjacent one counts as two hexes away
+// unless a road crosses the hexside between them, the one the attack would
+// take.  100 with no enemy.
+int NearestEnemy(const Game& g, const TDivisionRec& v) {
     int near = 100;
     for (int e = 1; e <= kDivisions; ++e) {
         const TDivisionRec& w = division(g, e);
-        if (!IsEnemyOf(w, s) || w.Morale == 0 || w.Strength == 0) continue;
+        if (!IsEnemyOf(w, v.Side) || w.Morale == 0 || w.Strength == 0) continue;
         int n = HexDistance(v.X, v.Y, w.X, w.Y);
-        if (n == 1) {
-            const int dir = NeighbourDirection(v.X, v.Y, w.X, w.Y);
-            const bool road = InGrid(v.X, v.Y) && dir >= 1 && dir <= 6 && cell(g, v.X, v.Y).Road[dir - 1] != 0;
-            if (!road) n = 2;
-        }
+        if (n == 1 && !RoadLeaves(g, v.X, v.Y, NeighbourDirection(v.X, v.Y, w.X, w.Y))) n = 2;
         near = std::min(near, n);
     }
+    return near;
+}
 
-    int march = 0, attack = 0, rest = 0;
-    bool leave = false;
+// Steps 6 and 7: in contact, or beside an enemy, the division weighs the
+// attack, and gets out when it cannot stay.
+void WeighContact(Game& g, const TDivisionRec& v, bool contact, int near, Courses& k) {
     if (contact || near == 1) {
         // Out of contact only a division in Engage may attack the enemy
         // beside it: in Fallback or Hold its attack would not be carried out,
         // and it marches or rests instead.
         const bool mayAttack = contact || v.Posture == kPostureEngage;
-        if (mayAttack) attack += DrawBelow(g, 10) + 30;
-        leave = v.Strength == 0 || v.Posture == kPostureRout ||
-                static_cast<long>(v.Wounded) + v.Stragglers > 2L * v.Strength ||
-                (!contact && v.Fatigue >= 12);
-        if (!contact && !leave) {
-            if (FriendlyQualityInHex(g, v.X, v.Y, s) == 0) leave = true;
-            else if (mayAttack) attack += DrawBelow(g, 6) + DrawBelow(g, 6);
+        if (mayAttack) k.attack += DrawBelow(g, 10) + 30;
+        k.leave = v.Strength == 0 || v.Posture == kPostureRout ||
+                  static_cast<long>(v.Wounded) + v.Stragglers > 2L * v.Strength ||
+                  (!contact && v.Fatigue >= 12);
+        if (!contact && !k.leave) {
+            if (FriendlyQualityInHex(g, v.X, v.Y, v.Side) == 0) k.leave = true;
+            else if (mayAttack) k.attack += DrawBelow(g, 6) + DrawBelow(g, 6);
         }
     }
-    if (leave) {
-        attack = 0;
-        march += DrawBelow(g, 10) + 30;
+    if (k.leave) {
+        k.attack = 0;
+        k.march += DrawBelow(g, 10) + 30;
     }
-    if (v.ObjectiveX != 0 && v.ObjectiveY != 0 && !contact) {
-        if (v.X != v.ObjectiveX || v.Y != v.ObjectiveY) march += DrawBelow(g, 6) + 5;
-        else rest += DrawBelow(g, 10) + 20;
+}
+
+// Steps 8 and 9, out of contact: the objective, and the division's morale.
+void WeighObjectiveAndMorale(Game& g, TDivisionRec& v, const TCorpsRec* c, Courses& k) {
+    if (v.ObjectiveX != 0 && v.ObjectiveY != 0) {
+        if (v.X != v.ObjectiveX || v.Y != v.ObjectiveY) k.march += DrawBelow(g, 6) + 5;
+        else k.rest += DrawBelow(g, 10) + 20;
     }
-    if (!contact) {
-        switch (v.Morale) {
-            case 0: {
-                const int t = c ? c->RetreatTown : 0;
-                if (ValidTown(t) && HexDistance(v.X, v.Y, town(g, t).X, town(g, t).Y) > 3) {
-                    v.Posture = kPostureFallback;
-                    march += DrawBelow(g, 10) + 10;
-                } else {
-                    rest += DrawBelow(g, 10) + 10;
-                }
-                break;
-            }
-            case 1: rest += DrawBelow(g, 10) + 5; break;
-            case 2: rest += DrawBelow(g, 5) + 2; break;
-            case 3:
-            case 4: rest += DrawBelow(g, 5); break;
-            default: break;
-        }
-    }
-    if (!contact && c && c->Resting) rest += 100;
-    if (v.Fatigue < march) march -= v.Fatigue;
-    if (!contact) rest += 2 * v.Fatigue;
-    if (v.Posture == kPostureRout && contact) rest = 0;
-    if (leave && (contact || near <= 4)) {
-        if (v.Posture == kPostureRout) {
-            march += DrawBelow(g, 12) + DrawBelow(g, 12) + 10;
-        } else if (!contact) {
-            if (near <= 2) {
-                march += DrawBelow(g, 12) + 4;
+    switch (v.Morale) {
+        case 0: {
+            const int t = c ? c->RetreatTown : 0;
+            if (ValidTown(t) && HexDistance(v.X, v.Y, town(g, t).X, town(g, t).Y) > 3) {
+                v.Posture = kPostureFallback;
+                k.march += DrawBelow(g, 10) + 10;
             } else {
-                rest += DrawBelow(g, 10) + 10;
-                march /= near + 1;
+                k.rest += DrawBelow(g, 10) + 10;
             }
+            break;
+        }
+        case 1: k.rest += DrawBelow(g, 10) + 5; break;
+        case 2: k.rest += DrawBelow(g, 5) + 2; break;
+        case 3:
+        case 4: k.rest += DrawBelow(g, 5); break;
+        default: break;
+    }
+}
+
+// Step 14: a division that should get out hurries when the enemy is close.
+void WeighDanger(Game& g, const TDivisionRec& v, bool contact, int near, Courses& k) {
+    if (!k.leave || !(contact || near <= 4)) return;
+    if (v.Posture == kPostureRout) {
+        k.march += DrawBelow(g, 12) + DrawBelow(g, 12) + 10;
+    } else if (!contact) {
+        if (near <= 2) {
+            k.march += DrawBelow(g, 12) + 4;
+        } else {
+            k.rest += DrawBelow(g, 10) + 10;
+            k.march /= near + 1;
         }
     }
+}
+
+// Step 17: artillery keeps company with its corps' infantry or cavalry:
+// true when it has an escort on its hex and none of its corps stands on
+// the next hex of its path, so it waits.
+bool ArtilleryWaitsForEscort(const Game& g, int d, const TDivisionRec& v) {
+    bool escort = false;
+    for (int e = 1; e <= kDivisions && !escort; ++e) {
+        const TDivisionRec& w = division(g, e);
+        escort = e != d && w.Active && w.Arm != kArtillery && w.Corps == v.Corps && w.X == v.X && w.Y == v.Y;
+    }
+    if (!escort || !InPlayRectangle(g, v.X, v.Y)) return false;
+    const auto [nx, ny] = StepHex(g, {v.X, v.Y}, v.Path[0]);
+    for (int e = 1; e <= kDivisions; ++e) {
+        const TDivisionRec& w = division(g, e);
+        if (e != d && w.Active && w.Corps == v.Corps && w.X == nx && w.Y == ny) return false;
+    }
+    return true;
+}
+
+// Steps 4 to 18: the three courses scored from the division's situation,
+// the dice drawn in the order written.
+Courses ScoreCourses(Game& g, int d, TDivisionRec& v, TCorpsRec* c, int dHQ) {
+    const bool contact = v.InContact != 0;
+    if (c && c->Stance == kStanceShattered && v.Posture != kPostureRout) v.Posture = kPostureFallback;
+    const int near = NearestEnemy(g, v);
+
+    Courses k;
+    WeighContact(g, v, contact, near, k);
+    if (!contact) WeighObjectiveAndMorale(g, v, c, k);
+    if (!contact && c && c->Resting) k.rest += 100;
+    if (v.Fatigue < k.march) k.march -= v.Fatigue;
+    if (!contact) k.rest += 2 * v.Fatigue;
+    if (v.Posture == kPostureRout && contact) k.rest = 0;
+    WeighDanger(g, v, contact, near, k);
     // Stragglers: an urgent division presses on, a tired one waits for them.
     // In contact only the first die is drawn; neither score changes.
     if (v.Stragglers > 0) {
         const int r = DrawBelow(g, 10);
         if (!contact) {
-            if (r < v.Urgency) march += DrawBelow(g, 10);
-            else rest += DrawBelow(g, v.Fatigue);
+            if (r < v.Urgency) k.march += DrawBelow(g, 10);
+            else k.rest += DrawBelow(g, v.Fatigue);
         }
     }
-    if (v.Posture == kPostureRout) attack = 0;
-
-    // Artillery keeps company with its corps' infantry or cavalry.
-    if (v.Arm == kArtillery && march > 0 && v.Path[0] != 0 && !EnemyInHex(g, v.X, v.Y, s)) {
-        bool escort = false;
-        for (int e = 1; e <= kDivisions; ++e) {
-            const TDivisionRec& w = division(g, e);
-            if (e != d && w.Active && w.Arm != kArtillery && w.Corps == v.Corps && w.X == v.X && w.Y == v.Y) {
-                escort = true;
-                break;
-            }
-        }
-        if (escort && InPlayRectangle(g, v.X, v.Y)) {
-            const auto [nx, ny] = StepHex(g, {v.X, v.Y}, v.Path[0]);
-            bool ahead = false;
-            for (int e = 1; e <= kDivisions; ++e) {
-                const TDivisionRec& w = division(g, e);
-                if (e != d && w.Active && w.Corps == v.Corps && w.X == nx && w.Y == ny) {
-                    ahead = true;
-                    break;
-                }
-            }
-            if (!ahead) march = 0;
-        }
-    }
+    if (v.Posture == kPostureRout) k.attack = 0;
+    if (v.Arm == kArtillery && k.march > 0 && v.Path[0] != 0 && !EnemyInHex(g, v.X, v.Y, v.Side) &&
+        ArtilleryWaitsForEscort(g, d, v))
+        k.march = 0;
     // The corps keeps its divisions within four hexes of its headquarters.
     if (c && !v.Detached && dHQ > 4) {
         v.ObjectiveX = c->X;
         v.ObjectiveY = c->Y;
-        if (!contact) march *= 2;
+        if (!contact) k.march *= 2;
     }
+    return k;
+}
 
+// Step 19: a course wins only when it is above every earlier one, so ties
+// go to march before attack before rest; none when all are 0.
+int ChooseCourse(const Courses& k) {
     int choice = kNoAction, best = 0;
-    if (march > best) { choice = kMarch; best = march; }
-    if (attack > best) { choice = kAttack; best = attack; }
-    if (rest > best) { choice = kRest; best = rest; }
-    if (choice == kNoAction) return kNoAction;
+    if (k.march > best) { choice = kMarch; best = k.march; }
+    if (k.attack > best) { choice = kAttack; best = k.attack; }
+    if (k.rest > best) { choice = kRest; best = k.rest; }
+    return choice;
+}
 
+// Step 20: the choice carried out; a march plans the division's path.
+void CarryOut(Game& g, int d, TDivisionRec& v, const TCorpsRec* c, int choice, bool leave) {
     if (choice == kRest) {
         v.Action = kRest;
     } else if (choice == kAttack) {
@@ -206,7 +227,7 @@ int ChooseDivisionAction(Game& g, int d) {
             v.ObjectiveX = tw.X;
             v.ObjectiveY = tw.Y;
             v.Posture = kPostureFallback;
-            PlanSafeDivisionRoute(g, d, v.X, v.Y, tw.X, tw.Y, s);
+            PlanSafeDivisionRoute(g, d, v.X, v.Y, tw.X, tw.Y, v.Side);
         }
     } else {
         v.Action = kRest;
@@ -220,9 +241,28 @@ int ChooseDivisionAction(Game& g, int d) {
         }
         for (auto& p : v.Path) p = 0;
         if ((c && c->AIOrders) || (v.ObjectiveX != 0 && v.ObjectiveY != 0))
-            PlanDivisionRoute(g, d, v.X, v.Y, v.ObjectiveX, v.ObjectiveY, s);
+            PlanDivisionRoute(g, d, v.X, v.Y, v.ObjectiveX, v.ObjectiveY, v.Side);
         if (v.Path[0] != 0) v.Action = kMarch;
     }
+}
+
+}  // namespace
+
+int ChooseDivisionAction(Game& g, int d) {
+    TDivisionRec& v = division(g, d);
+    TCorpsRec* c = CorpsOf(g, v);
+    const int dHQ = c ? HexDistance(c->X, c->Y, v.X, v.Y) : 0;
+
+    CountDownMoveDelay(g, v, c, dHQ);
+    v.PrevAction2 = v.PrevAction;
+    v.PrevAction = v.Action;
+    v.Action = kNoAction;
+    if (v.MoveDelay > 0) return kNoAction;
+
+    const Courses k = ScoreCourses(g, d, v, c, dHQ);
+    const int choice = ChooseCourse(k);
+    if (choice == kNoAction) return kNoAction;
+    CarryOut(g, d, v, c, choice, k.leave);
     return v.Action;
 }
 

@@ -6,8 +6,10 @@
 
 namespace korvanne {
 
-// Counts the move delay down, then scores march, attack and rest and takes
-// the best; a march plans its path.  Returns the new Action.
+// Counts the move delay down with the corps' command test; while the delay
+// lasts it does nothing more, otherwise it scores march, attack and rest
+// from the division's situation, takes the best and carries it out (a march
+// plans its path).  Returns the new Action.
 int ChooseDivisionAction(Game& g, int d);
 // Mean Morale + Quality - Fatigue (plus 1) of the side's active divisions on
 // the hex; 0 when there are none or the total is negative.

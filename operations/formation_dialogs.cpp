@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/local_side.h"
 #include "engine/phase.h"
 
 namespace korvanne {

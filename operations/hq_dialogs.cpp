@@ -1,5 +1,6 @@
 #include "operations/hq_dialogs.h"
 
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/valid.h"
 #include "operations/orders.h"

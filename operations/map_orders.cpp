@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/route.h"
 #include "engine/stacks.h"
@@ -10,8 +11,6 @@
 namespace korvanne {
 
 namespace {
-
-bool IsSideNumber(int s) { return s == kFrance || s == kPrussia; }
 
 void SetMessage(Game& g, std::string_view text) { g.frontend->SetLabel(Label::MessageText, text); }
 
@@ -27,14 +26,8 @@ void CopyPathBuffer(Game& g, MapOrders& o) {
 
 }  // namespace
 
-int ViewerFog(const Game& g) {
-    const int v = g.vars.LocalSide;
-    if (!IsSideNumber(v)) return kFogMinimal;
-    return side(g, v).FogLevel;
-}
-
 bool EnemyCorpsShown(const Game& g, const TCorpsRec& k) {
-    const int fog = ViewerFog(g);
+    const int fog = LocalFogLevel(g);
     if (fog == kFogMinimal) return true;
     const int viewer = g.vars.LocalSide;
     for (int d = 1; d <= kDivisions; ++d) {
@@ -50,7 +43,7 @@ bool EnemyCorpsShown(const Game& g, const TCorpsRec& k) {
 
 bool EntryShown(const Game& g, bool showForces, int kind, int index) {
     const int viewer = g.vars.LocalSide;
-    const int fog = ViewerFog(g);
+    const int fog = LocalFogLevel(g);
     switch (kind) {
         case kStackArmy:
             return showForces && index >= 1 && index <= kArmies;
@@ -119,7 +112,7 @@ bool SelectAtClickedHex(Game& g, MapOrders& o, bool showForces) {
     const int kind = top.kind, index = top.index;
     if (kind == 0) return false;
     const int local = v.LocalSide;
-    const int fog = ViewerFog(g);
+    const int fog = LocalFogLevel(g);
     bool own = false;
     switch (kind) {
         case kStackArmy: own = army(g, index).Side == local; break;
@@ -253,7 +246,7 @@ namespace {
 
 TargetClick SetObjective(Game& g, MapOrders& o, int x, int y) {
     GameVars& v = g.vars;
-    const bool full = ViewerFog(g) == kFogFull;
+    const bool full = LocalFogLevel(g) == kFogFull;
     int side = 0;
     if (v.CorpsSelected && !v.DivisionSelected && v.SelectedCorps >= 1 && v.SelectedCorps <= kCorps) {
         TCorpsRec& k = corps(g, v.SelectedCorps);

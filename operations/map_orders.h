@@ -24,8 +24,6 @@ struct MapOrders {
     BottomPanelMode PaneMode = BottomPanelMode::None;
 };
 
-// The fog level of the side played here (1 with none).
-int ViewerFog(const Game& g);
 // Whether an enemy corps headquarters is shown: at fog level 1 always, else
 // only when a unit of the viewer's side shares its hex.
 bool EnemyCorpsShown(const Game& g, const TCorpsRec& k);

@@ -166,7 +166,7 @@ void DeliverTownOrder(Game& g, int townIndex, int m) {
             return;
     }
     // Told only to the army's own side, and only while it sees its towns.
-    if (ar && LocalSideSees(g, ar->Side, kFogEnemy) && g.frontend) g.frontend->ShowGameMessage(text);
+    if (ar && LocalSideSees(g, ar->Side, kFogEnemy)) Tell(g, text);
 }
 
 }  // namespace korvanne

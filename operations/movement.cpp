@@ -43,10 +43,6 @@ void TakeRoute(Game& g, TDivisionRec& v, int n) {
     for (int i = 0; i < 20 && i < n; ++i) v.Path[i] = static_cast<u8>(g.route.PathBuffer[i + 1]);
 }
 
-bool RoadLeaves(const Game& g, int x, int y, int dir) {
-    return InGrid(x, y) && dir >= 1 && dir <= 6 && cell(g, x, y).Road[dir - 1] != 0;
-}
-
 int TerrainAt(const Game& g, int x, int y) { return InGrid(x, y) ? static_cast<int>(cell(g, x, y).Terrain) : static_cast<int>(kClear); }
 
 // The extra delay of a day's step into rough ground off the road.
@@ -148,7 +144,7 @@ void DayAttack(Game& g, int d) {
     long best = 0;
     int bx = 0, by = 0;
     for (int dir = 1; dir <= 6; ++dir) {
-        if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
+        if (!RoadLeaves(g, v.X, v.Y, dir)) continue;
         const auto [x, y] = StepHex(g, {v.X, v.Y}, dir);
         long total = 0;
         for (int e = 1; e <= kDivisions; ++e) {

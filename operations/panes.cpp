@@ -5,6 +5,7 @@
 #include <string>
 #include <stdexcept>
 
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/valid.h"
 #include "operations/order_dialog.h"

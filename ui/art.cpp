@@ -26,9 +26,6 @@ namespace korvanne {
 
 namespace {
 
-constexpr int kMapPictureWidth = 3594;
-constexpr int kMapPictureHeight = 3055;
-
 QColor TerrainColour(int t) {
     switch (t) {
         case kSea: return QColor(0x5a, 0x7f, 0xa8);
@@ -71,8 +68,8 @@ bool UsableFile(const QString& path, std::size_t maxBytes, std::string& error) {
 constexpr int kJumpFileOrigin = 3;
 
 // A picture of the data folder, the size its use needs and how it must fit
-// it.  The map view copies from the top-left 3594 x 3055 of the campaign
-// map only (it starts at column 33 at the most) and the overview shows 120
+// it.  The map view copies from the top-left kMapWidth x kMapHeight of the
+// campaign map only (it starts at column 33 at the most) and the overview shows 120
 // x 96 from (3, 3), so of a larger picture that part is taken; the
 // pictures of a strip are drawn whole, so a strip of another width or
 // height is refused.
@@ -152,7 +149,7 @@ QImage LoadPicture(const QString& dir, const PictureUse& use, std::vector<std::s
 }  // namespace
 
 QImage DrawMapPicture(const Game& g) {
-    QImage img(kMapPictureWidth, kMapPictureHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage img(art::kMapWidth, art::kMapHeight, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);

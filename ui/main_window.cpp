@@ -187,15 +187,7 @@ KorvanneWindow::KorvanneWindow(Game& g, QtFrontend& frontend, QtScheduler& sched
         const QPoint at = e->position().toPoint();
         Post([this, b, at] { CampaignMapMouseDown(g_, d_, *this, b, at.x(), at.y()); });
     };
-    map->onMove = [this](QMouseEvent* e) {
-        const QPoint at = e->position().toPoint();
-        if (moveQueued_) return;   // one pending move is enough
-        moveQueued_ = true;
-        Post([this, at] {
-            moveQueued_ = false;
-            CampaignMapMouseMove(g_, d_, *this, at.x(), at.y());
-        });
-    };
+    map->onMove = [this](QMouseEvent* e) { PointerOverMap(e->position().toPoint()); };
     campaignMap_ = map;
 
     BuildToolbar();
@@ -524,6 +516,41 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
     return true;
 }
 
+void KorvanneWindow::PointerOverMap(QPoint at) {
+    if (closing_) return;
+    // The pending move runs where the pointer is when it runs, not where
+    // it was when it was posted.
+    mapPointer_ = at;
+    if (g_.dispatcher.InHandler()) {
+        // The game waits: in a pause, a box or a dialog, or where it lets
+        // the window's events run between divisions.  The status bar
+        // follows the pointer now; the update reads the view and the map
+        // only, so no rule runs inside the waiting one.
+        ShowPointerHex(g_, d_, *this, at.x(), at.y());
+    }
+    if (moveQueued_) return;   // one pending move is enough
+    moveQueued_ = true;
+    Post([this] {
+        moveQueued_ = false;
+        CampaignMapMouseMove(g_, d_, *this, mapPointer_.x(), mapPointer_.y());
+    });
+}
+
+bool KorvanneWindow::OverOpenDialog(QPoint at) const {
+    for (const QPointer<FramePanel>& panel : openPanels_)
+        if (panel && panel->isVisible() && QRect(panel->mapTo(this, QPoint(0, 0)), panel->size()).contains(at))
+            return true;
+    return false;
+}
+
+void KorvanneWindow::PointerUnderDialog(QPoint at) {
+    // The pointer over the map beside an open dialog: the map under it is
+    // still the map the status bar reads.  Over the dialog itself it is on
+    // no hex.
+    if (!campaignMap_ || OverOpenDialog(at) || !campaignMap_->geometry().contains(at)) return;
+    PointerOverMap(at - campaignMap_->pos());
+}
+
 void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     // Only the pointer over the window's own surface counts.  A move that a
@@ -531,11 +558,14 @@ void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     // on a pane) reaches the window too, and must not scroll the map from
     // under the bottom panel.
     if (childAt(at) != nullptr || e->buttons() != Qt::NoButton) return;
-    if (modalDepth_ > 0 || formMoveQueued_) return;   // one pending move is enough
+    if (modalDepth_ > 0) return;
+    // The pending move takes the pointer's latest place.
+    formPointer_ = at;
+    if (formMoveQueued_) return;   // one pending move is enough
     formMoveQueued_ = true;
-    Post([this, at] {
+    Post([this] {
         formMoveQueued_ = false;
-        FormMouseMove(g_, d_, *this, at.x(), at.y());
+        FormMouseMove(g_, d_, *this, formPointer_.x(), formPointer_.y());
     });
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/hotspot.h"
 #include "controls/tick_source.h"
@@ -205,6 +206,13 @@ public:
     // A key for the map, as the window's key filter hands it on.
     void PostKey(GameKey key);
 
+    // The pointer moved to (x, y) of the map: the status bar shows its hex
+    // and terrain, at once when the game waits (inside a running event), and
+    // the one pending move runs where the pointer stands last.
+    void PointerOverMap(QPoint at);
+    // The pointer moved to (x, y) of the window while a dialog is open.
+    void PointerUnderDialog(QPoint at);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -231,6 +239,10 @@ private:
     // The repaint and the progress wait for the end of the running event.
     void FlushAfterEvent();
     QPixmap DimmedBackdrop(int w, int h, int x, int y) const;
+    // Whether (x, y) of the window lies on an open dialog.
+    bool OverOpenDialog(QPoint at) const;
+    // The largest a box of the form may grow to hold its text.
+    QSize RoomForBox(DialogForm form) const;
 
     Game& g_;
     QtFrontend& frontend_;
@@ -254,7 +266,10 @@ private:
     bool hotspotsOn_ = false;
     bool moveQueued_ = false;
     bool formMoveQueued_ = false;
+    QPoint mapPointer_;    // the pointer's latest place over the map
+    QPoint formPointer_;   // and over the window's own surface
     int modalDepth_ = 0;
+    std::vector<QPointer<FramePanel>> openPanels_;   // the dialogs open now, the last on top
     long repaints_ = 0;
     bool firstShown_ = false;
     bool closing_ = false;

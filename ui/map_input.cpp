@@ -65,7 +65,7 @@ void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton 
     Repaint(g);
 }
 
-void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
+void ShowPointerHex(const Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
     int c, r;
     HexAtPixel(g, x, y, c, r);
     d.Location = IntText(c) + "," + IntText(r);
@@ -75,6 +75,10 @@ void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y
             d.TerraTxt = name;
             w.SetTerraTxt(name);
         }
+}
+
+void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y) {
+    ShowPointerHex(g, d, w, x, y);
     g.frontend->ProcessPendingEvents();
 }
 

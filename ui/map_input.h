@@ -17,6 +17,10 @@ enum class MouseButton { Left, Right, Middle };
 void SelectUnitAtCell(Game& g, MapDisplay& d, MapWindowPort& w);
 void CampaignMapMouseDown(Game& g, MapDisplay& d, MapWindowPort& w, MouseButton b, int x, int y);
 void CampaignMapMouseMove(Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
+// The status bar's hex and terrain under the pointer at (x, y) of the map:
+// it reads the view and the map and changes nothing of the game, so the
+// window runs it at once when the pointer moves while the game waits.
+void ShowPointerHex(const Game& g, MapDisplay& d, MapWindowPort& w, int x, int y);
 void JumpMapMouseDown(Game& g, MapDisplay& d, int x, int y);
 
 // Arms or clears a target mode; the pointer follows it.

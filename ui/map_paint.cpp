@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "engine/hex.h"
+#include "engine/local_side.h"
+#include "engine/valid.h"
 #include "engine/art_names.h"
 
 namespace korvanne {
 
 namespace {
-
-constexpr int kCounterSize = 90;
-
-bool IsSideNumber(int s) { return s == kFrance || s == kPrussia; }
 
 std::string Num(long long v) { return IntText(v); }
 
@@ -19,7 +17,7 @@ std::string Num(long long v) { return IntText(v); }
 // read from the file is not one of the list's.
 void CounterPicture(MapCanvas& c, int side, int image, int x, int y) {
     const PictureStrip list = side == kPrussia ? PictureStrip::Prussian : PictureStrip::French;
-    if (IsSideNumber(side) && image >= 0 && image < PictureCount(list))
+    if (ValidSide(side) && image >= 0 && image < PictureCount(list))
         c.DrawPicture(list, image, x, y);
     else
         c.PlainCounter(side, x, y);
@@ -28,7 +26,7 @@ void CounterPicture(MapCanvas& c, int side, int image, int x, int y) {
 void CounterText(MapCanvas& c, int x, int y, int tx, int ty, std::string_view text,
                  std::size_t cut, int size, Colour colour) {
     c.Text(x + tx, y + ty, text.substr(0, std::min(cut, text.size())), size, colour,
-           x + kCounterSize);
+           x + art::kCounterSize);
 }
 
 std::string LeaderName(const Game& g, int leaderIndex) {
@@ -60,7 +58,7 @@ void DrawRoute(Game& g, MapDisplay& d, MapCanvas& c, int x, int y, const u8* ste
 }
 
 bool BattleMarked(const Game& g, int x, int y) {
-    const int fog = ViewerFog(g);
+    const int fog = LocalFogLevel(g);
     if (fog != kFogMinimal && fog != kFogEnemy) return false;
     if (g.vars.Phase < kPhaseCombat) return false;
     const bool client = g.header().Networked && !g.vars.IsHost;
@@ -87,7 +85,7 @@ void SetUnitDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
     const TDivisionRec& r = division(g, index);
     CounterPicture(c, r.Side, r.Image, x, y);
     if (r.Side != g.vars.LocalSide) return;   // an enemy counter carries no text
-    const int fog = ViewerFog(g);
+    const int fog = LocalFogLevel(g);
     const Colour colour = (fog != kFogFull && r.OutOfSupply != 0) ? Colour::Red : Colour::Black;
     const int strength = fog == kFogFull ? r.ReportedStrength : r.Strength;
     const int lost = fog == kFogFull ? r.ReportedStragglers + r.ReportedWounded
@@ -108,7 +106,7 @@ void SetCorpsDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
     }
     CounterPicture(c, k.Side, k.Image, x, y);
     const Colour colour =
-        (ViewerFog(g) != kFogFull && k.Supplies == 0) ? Colour::Red : Colour::Black;
+        (LocalFogLevel(g) != kFogFull && k.Supplies == 0) ? Colour::Red : Colour::Black;
     CounterText(c, x, y, 70, 10, Num(k.CommandRating), 2, 8, colour);
     CounterText(c, x, y, 70, 32, Num(k.Rating1), 2, 8, colour);
     CounterText(c, x, y, 70, 54, Num(k.CombatRating), 2, 8, colour);
@@ -120,7 +118,7 @@ void SetCorpsDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
 void SetArmyDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
     const TArmyRec& a = army(g, index);
     CounterPicture(c, a.Side, a.Image, x, y);
-    if (a.Side != g.vars.LocalSide && ViewerFog(g) != kFogMinimal) return;
+    if (a.Side != g.vars.LocalSide && LocalFogLevel(g) != kFogMinimal) return;
     CounterText(c, x, y, 70, 10, Num(a.AdminRating), 2, 8, Colour::Black);
     CounterText(c, x, y, 70, 32, Num(a.Rating1), 2, 8, Colour::Black);
     CounterText(c, x, y, 70, 54, Num(a.Rating2), 2, 8, Colour::Black);
@@ -142,7 +140,7 @@ void SetSupplyDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
 
 void SetDepotDrawing(const Game& g, int index, int x, int y, MapCanvas& c) {
     const TTownRec& t = town(g, index);
-    const int owner = ViewerFog(g) == kFogFull ? t.ReportedOwner : t.Owner;
+    const int owner = LocalFogLevel(g) == kFogFull ? t.ReportedOwner : t.Owner;
     CounterPicture(c, owner, 2, x, y);
     CounterText(c, x, y, 4, 60, Num(t.Supplies), 4, 8, Colour::Black);
 }
@@ -233,8 +231,8 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
         }
     });
 
-    if (!IsSideNumber(v.LocalSide) || v.Phase != kPhaseOrders) return;
-    const int fog = ViewerFog(g);
+    if (!ValidSide(v.LocalSide) || v.Phase != kPhaseOrders) return;
+    const int fog = LocalFogLevel(g);
     if (v.ClickHexX != 0 && v.ClickHexY != 0 && InGrid(v.ClickHexX, v.ClickHexY)) {
         int px, py;
         HexOrigin(g, v.ClickHexX, v.ClickHexY, px, py);
@@ -268,7 +266,7 @@ void DrawCampaignMap(Game& g, MapDisplay& d, MapCanvas& canvas) {
 
 void DrawJumpMapMarks(const Game& g, MapCanvas& canvas) {
     const int viewer = g.vars.LocalSide;
-    const bool full = ViewerFog(g) == kFogFull;
+    const bool full = LocalFogLevel(g) == kFogFull;
     const Colour pen = viewer == kFrance ? Colour::Navy : Colour::Black;
     for (int k = 1; k <= kCorps; ++k) {
         const TCorpsRec& r = corps(g, k);

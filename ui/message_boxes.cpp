@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "controls/buttons.h"
@@ -36,16 +37,59 @@ EffectLabel* MakeEffectLabel(QWidget* parent, const char* name, QRect r, std::st
                            controls::GameFont(controls::Face::Blackletter, 27));
 }
 
+// The smallest size a box's text takes when the tallest box does not hold
+// it at the label's own smallest size.
+constexpr int kSmallestBoxText = 9;
+
+// A box shows its whole text, however long the name or path quoted in it:
+// where the text, wrapped at the label's width and at its smallest size,
+// would run below the label, the box grows downward, as far as most allows,
+// and the controls below the text move down with it.  A text that still
+// does not fit takes a smaller size, and at last a wider box (the controls
+// keep their places from the box's right edge).  A box whose text fits
+// keeps its designed size.
+void HoldWholeText(FramePanel* panel, EffectLabel* text, QSize most, std::initializer_list<QWidget*> below) {
+    const auto grow = [&](int dw, int dh) {
+        dw = std::clamp(dw, 0, std::max(0, most.width() - panel->width()));
+        dh = std::clamp(dh, 0, std::max(0, most.height() - panel->height()));
+        if (dw == 0 && dh == 0) return;
+        panel->resize(panel->width() + dw, panel->height() + dh);
+        if (QLabel* back = panel->Backdrop()) back->resize(back->width() + dw, back->height() + dh);
+        text->resize(text->width() + dw, text->height() + dh);
+        for (QWidget* w : below) w->move(w->x() + dw, w->y() + dh);
+    };
+    if (text->Fits()) return;
+    grow(0, text->HeightToHold(text->width()) - text->height());
+    if (text->Fits()) return;
+    text->SetSmallestSize(kSmallestBoxText);
+    grow(0, text->HeightToHold(text->width()) - text->height());
+    if (text->Fits()) return;
+    const int widest = text->width() + std::max(0, most.width() - panel->width());
+    int w = text->width();
+    while (w < widest && text->HeightToHold(w) > text->height()) w = std::min(w + 32, widest);
+    grow(w - text->width(), 0);
+}
+
 }  // namespace
+
+QSize KorvanneWindow::RoomForBox(DialogForm form) const {
+    // A box stays over the map: from where it stands to the map's lower and
+    // right edges.
+    int x = 0, y = 0;
+    DialogPosition(FrameOf(form), x, y);
+    const QRect map = campaignMap_ ? campaignMap_->geometry() : rect();
+    return {map.right() + 1 - x, map.bottom() + 1 - y};
+}
 
 void KorvanneWindow::ShowGameMessage(std::string_view text) {
     auto* panel = new FramePanel;
     panel->setObjectName(QStringLiteral("TMsgDialog"));
     panel->resize(313, 170);
     MakeBack(panel, QPixmap(313, 170));
-    MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
+    auto* label = MakeEffectLabel(panel, "MsgTxt", QRect(6, 6, 297, 127), text);
     auto* ok = MakeDialogButton(panel, "OKBtn", "OK", QRect(174, 137, 131, 25),
                                  controls::PlainFont(controls::Face::Serif, 15));
+    HoldWholeText(panel, label, RoomForBox(DialogForm::TMsgDialog), {ok});
     ok->OnClick = [panel] { panel->Finish(1); };
     panel->SetDefaultButton(ok);
     RunFramedDialog(DialogForm::TMsgDialog, panel);
@@ -57,7 +101,8 @@ void KorvanneWindow::ShowAnnouncement(std::string_view text) {
     panel->resize(313, 170);
     panel->setStyleSheet(QStringLiteral("QWidget#TMessLost { background: black; }"));
     MakeBack(panel, QPixmap(313, 170));
-    MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
+    auto* label = MakeEffectLabel(panel, "LabelEffect1", QRect(6, 6, 297, 153), text);
+    HoldWholeText(panel, label, RoomForBox(DialogForm::TMessLost), {});
     // Its own clock, not a game event: the box closes on its second tick.
     controls::TZK_Timer timer(tickSources ? tickSources() : nullptr);
     timer.SetInterval(static_cast<unsigned>(std::max(announcementTickMs, 1)));
@@ -83,6 +128,7 @@ bool KorvanneWindow::AskYesNo(std::string_view question) {
                                  controls::PlainFont(controls::Face::Serif, 15));
     auto* no = MakeDialogButton(panel, "NoBtn", "No", QRect(174, 137, 131, 25),
                                  controls::PlainFont(controls::Face::Serif, 15));
+    HoldWholeText(panel, text, RoomForBox(DialogForm::TMsgDialog), {yes, no});
     yes->OnClick = [panel] { panel->Finish(1); };
     no->OnClick = [panel] { panel->Finish(2); };
     // The question is framed like the message box it stands for.

@@ -1,10 +1,12 @@
 // The modal runner of the main window: a dialog's panel over the dimmed
 // map, inside the window, with a nested event loop; what the player does
-// meanwhile waits in the dispatcher's queue.
+// meanwhile waits in the dispatcher's queue, but for the pointer's hex on
+// the status bar, which follows the pointer over the map beside the dialog.
 #include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -15,10 +17,10 @@ namespace korvanne {
 namespace {
 
 // Covers the whole window while a dialog is open: no click reaches the
-// window beneath it.
+// window beneath it; only the pointer's place goes on, to the status bar.
 class ModalOverlay : public QWidget {
 public:
-    explicit ModalOverlay(QWidget* parent) : QWidget(parent) {
+    explicit ModalOverlay(KorvanneWindow* parent) : QWidget(parent), window_(parent) {
         setGeometry(parent->rect());
         setMouseTracking(true);
     }
@@ -26,7 +28,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        e->accept();
+        window_->PointerUnderDialog(mapTo(window_, e->position().toPoint()));
+    }
+
+private:
+    KorvanneWindow* window_;
 };
 
 }  // namespace
@@ -71,7 +79,10 @@ int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
     panel->move(x, y);
     if (frame->backdrop) {
         // The dimmed map sits behind the dialog's own components.
-        panel->Backdrop()->setPixmap(DimmedBackdrop(frame->backWidth, frame->backHeight, x, y));
+        // A box grown to hold its whole text has its backdrop grown with it.
+        const QSize back = panel->Backdrop()->size();
+        panel->Backdrop()->setPixmap(DimmedBackdrop(std::max(frame->backWidth, back.width()),
+                                                    std::max(frame->backHeight, back.height()), x, y));
     }
     overlay->show();
     panel->show();
@@ -88,7 +99,9 @@ int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
         loop.quit();
     };
     ++modalDepth_;
+    openPanels_.emplace_back(panel);
     if (!finished) loop.exec();
+    openPanels_.pop_back();
     --modalDepth_;
     panel->done = nullptr;
     overlay->hide();

@@ -265,209 +265,221 @@ void PanesView::Post(void (Panes::*handler)()) {
 }
 
 void PanesView::Build() {
-    auto pane = [this](PaneId id, const char* colour) {
-        auto* p = qobject_cast<QFrame*>(WidgetOf(id));
-        if (p) p->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromLatin1(PaneName(id)),
-                                                                                   QString::fromLatin1(colour)));
-        return p;
-    };
-    const auto BindButton = [this](QWidget* parent, PaneId id, const char* caption, QRect r) {
-        return Bind(id, Button(parent, PaneName(id), caption, r));
-    };
-    const auto BindRow = [this](QWidget* parent, PaneId id, QRect r) { return Bind(id, Row(parent, PaneName(id), r)); };
-    const auto BindValue = [this](QWidget* parent, PaneId id, QRect r, QColor face) {
-        return Bind(id, ValueLabel(parent, PaneName(id), r, face));
-    };
+    if (QFrame* a = PaintedPane(PaneId::AHQPanel, "black")) BuildArmyPane(a);
+    if (QFrame* c = PaintedPane(PaneId::CHQPanel, "navy")) BuildCorpsPane(c);
+    if (QFrame* b = PaintedPane(PaneId::BrigadePanel, "#202020")) BuildDivisionPane(b);
+    if (QFrame* d = PaintedPane(PaneId::DisplayPanel, "black")) BuildExtraPane(d);
+}
+
+// The army pane: its values, and the row of the army headquarters' orders.
+void PanesView::BuildArmyPane(QFrame* a) {
     const auto bindLabel = [this](PaneId id, TLabel3D* l) { Bind(id, l); };
+    LayLine(bindLabel, a, 2,
+            {{nullptr, PaneId::ArmyText0, 6, 4, 130},
+             {"Admin", PaneId::ArmyText1, 142, 4, 50},
+             {"Replacements", PaneId::ArmyText7, 332, 4, 60},
+             {"LOC Operating", PaneId::ArmyText2, 458, 4, 50},
+             {"Hospital", PaneId::ArmyText3, 576, 4, 110},
+             {"Opns Center", PaneId::ArmyText8, 726, 4, 150}},
+            886);
+    QFrame* row = BindRow(a, PaneId::ArmyBtnPanel, QRect(6, 52, 873, 31));
+    struct B {
+        PaneId id;
+        const char* caption;
+        QRect r;
+        void (Panes::*click)();
+    } buttons[] = {
+        {PaneId::AHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21), &Panes::AHQSetObjBtnClick},
+        {PaneId::AHQCallSplyBtn, "Supply Train", QRect(114, 4, 155, 21), &Panes::AHQCallSplyBtnClick},
+        {PaneId::AHQHospitalBtn, "Setup Hospital", QRect(272, 4, 119, 21), &Panes::AHQHospitalBtnClick},
+        {PaneId::AHQBurnDepotBtn, "Burn Depot", QRect(392, 4, 155, 21), &Panes::AHQBurnDepotBtnClick},
+        {PaneId::AHQSetLOCBtn, "Set Line of Comm Head", QRect(550, 4, 171, 21), &Panes::AHQSetLOCBtnClick},
+        {PaneId::AttachToCorpsBtn, "Attach to Corps", QRect(724, 4, 141, 21), &Panes::AttachToCorpsBtnClick},
+    };
+    for (const B& b : buttons) BindButton(row, b.id, b.caption, b.r)->OnClick = [this, c = b.click] { Post(c); };
+}
 
-    // The army pane.
-    if (QFrame* a = pane(PaneId::AHQPanel, "black")) {
-        LayLine(bindLabel, a, 2,
-                {{nullptr, PaneId::ArmyText0, 6, 4, 130},
-                 {"Admin", PaneId::ArmyText1, 142, 4, 50},
-                 {"Replacements", PaneId::ArmyText7, 332, 4, 60},
-                 {"LOC Operating", PaneId::ArmyText2, 458, 4, 50},
-                 {"Hospital", PaneId::ArmyText3, 576, 4, 110},
-                 {"Opns Center", PaneId::ArmyText8, 726, 4, 150}},
-                886);
-        QFrame* row = BindRow(a, PaneId::ArmyBtnPanel, QRect(6, 52, 873, 31));
-        struct B {
-            PaneId id;
-            const char* caption;
-            QRect r;
-            void (Panes::*click)();
-        } buttons[] = {
-            {PaneId::AHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21), &Panes::AHQSetObjBtnClick},
-            {PaneId::AHQCallSplyBtn, "Supply Train", QRect(114, 4, 155, 21), &Panes::AHQCallSplyBtnClick},
-            {PaneId::AHQHospitalBtn, "Setup Hospital", QRect(272, 4, 119, 21), &Panes::AHQHospitalBtnClick},
-            {PaneId::AHQBurnDepotBtn, "Burn Depot", QRect(392, 4, 155, 21), &Panes::AHQBurnDepotBtnClick},
-            {PaneId::AHQSetLOCBtn, "Set Line of Comm Head", QRect(550, 4, 171, 21), &Panes::AHQSetLOCBtnClick},
-            {PaneId::AttachToCorpsBtn, "Attach to Corps", QRect(724, 4, 141, 21), &Panes::AttachToCorpsBtnClick},
-        };
-        for (const B& b : buttons) BindButton(row, b.id, b.caption, b.r)->OnClick = [this, c = b.click] { Post(c); };
-    }
-
-    // The corps pane.
-    if (QFrame* c = pane(PaneId::CHQPanel, "navy")) {
-        LayLine(bindLabel, c, 2,
-                {{nullptr, PaneId::CorpsText0, 6, 4, 130},
-                 {"Supply", PaneId::CorpsText2, 142, 4, 60},
-                 {"Morale", PaneId::CorpsText7, 286, 4, 90},
-                 {"Fatigue", PaneId::CorpsText4, 422, 4, 60},
-                 {"Depot", PaneId::CorpsText1, 566, 4, 110},
-                 {"Retreat", PaneId::CorpsText12, 710, 4, 90}},
-                786);
-        auto* guns = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), c));
-        Bind(PaneId::CorpsToTheGunsBox, guns);
-        guns->setGeometry(786, 4, 100, 18);
-        guns->setFont(GameFont(Face::Sans, 12));
-        guns->setEnabled(false);
-        guns->setStyleSheet(QStringLiteral("color: yellow;"));
-        LayLine(bindLabel, c, 2,
-                {{"Objective", PaneId::CorpsText9, 70, 30, 60},
-                 {"Inf", PaneId::CorpsText3, 174, 30, 50},
-                 {"Cav", PaneId::CorpsText5, 228, 30, 50},
-                 {"Arty", PaneId::CorpsText6, 286, 30, 50},
-                 {"Stragglers", PaneId::CorpsText8, 386, 30, 50},
-                 {"Wounded", PaneId::CorpsText10, 476, 30, 50},
-                 {"Command", PaneId::CorpsText11, 580, 30, 50},
-                 {"Stance", PaneId::CorpsText13, 698, 30, 85}},
-                786);
-        BindButton(c, PaneId::FreeDeployBtn, "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
-            Post(&Panes::FreeDeployBtnClick);
-        };
-        QFrame* row = BindRow(c, PaneId::CorpsBtnPanel, QRect(6, 54, 877, 31));
-        BindButton(row, PaneId::CHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21))->OnClick = [this] {
-            Post(&Panes::SetObjectiveButtonClick);
-        };
-        BindButton(row, PaneId::CHQSetRetreatBtn, "Set Retreat Point", QRect(116, 4, 139, 21))->OnClick = [this] {
-            Post(&Panes::CHQSetRetreatBtnClick);
-        };
-        BindButton(row, PaneId::CHQRestBtn, "Rest next day", QRect(260, 4, 105, 21))->OnClick = [this] {
-            Post(&Panes::CHQRestBtnClick);
-        };
-        auto* box = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), row));
-        Bind(PaneId::CHQToTheGunsBox, box);
-        box->setGeometry(375, 5, 94, 18);
-        box->setStyleSheet(QStringLiteral("color: yellow;"));
-        box->setFont(GameFont(Face::Sans, 12));
-        QObject::connect(box, &QCheckBox::clicked, this, [this](bool checked) {
-            w_.Post([this, checked] {
-                panes_->CHQToTheGunsBoxClick(checked);
-                Refresh();
-            });
+// The corps pane: its values, To the Guns, Deployment, and the row of the
+// corps' orders with its stances and urgency.
+void PanesView::BuildCorpsPane(QFrame* c) {
+    const auto bindLabel = [this](PaneId id, TLabel3D* l) { Bind(id, l); };
+    LayLine(bindLabel, c, 2,
+            {{nullptr, PaneId::CorpsText0, 6, 4, 130},
+             {"Supply", PaneId::CorpsText2, 142, 4, 60},
+             {"Morale", PaneId::CorpsText7, 286, 4, 90},
+             {"Fatigue", PaneId::CorpsText4, 422, 4, 60},
+             {"Depot", PaneId::CorpsText1, 566, 4, 110},
+             {"Retreat", PaneId::CorpsText12, 710, 4, 90}},
+            786);
+    auto* guns = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), c));
+    Bind(PaneId::CorpsToTheGunsBox, guns);
+    guns->setGeometry(786, 4, 100, 18);
+    guns->setFont(GameFont(Face::Sans, 12));
+    guns->setEnabled(false);
+    guns->setStyleSheet(QStringLiteral("color: yellow;"));
+    LayLine(bindLabel, c, 2,
+            {{"Objective", PaneId::CorpsText9, 70, 30, 60},
+             {"Inf", PaneId::CorpsText3, 174, 30, 50},
+             {"Cav", PaneId::CorpsText5, 228, 30, 50},
+             {"Arty", PaneId::CorpsText6, 286, 30, 50},
+             {"Stragglers", PaneId::CorpsText8, 386, 30, 50},
+             {"Wounded", PaneId::CorpsText10, 476, 30, 50},
+             {"Command", PaneId::CorpsText11, 580, 30, 50},
+             {"Stance", PaneId::CorpsText13, 698, 30, 85}},
+            786);
+    BindButton(c, PaneId::FreeDeployBtn, "Deployment", QRect(786, 31, 96, 20))->OnClick = [this] {
+        Post(&Panes::FreeDeployBtnClick);
+    };
+    QFrame* row = BindRow(c, PaneId::CorpsBtnPanel, QRect(6, 54, 877, 31));
+    BindButton(row, PaneId::CHQSetObjBtn, "Set Objective", QRect(6, 4, 105, 21))->OnClick = [this] {
+        Post(&Panes::SetObjectiveButtonClick);
+    };
+    BindButton(row, PaneId::CHQSetRetreatBtn, "Set Retreat Point", QRect(116, 4, 139, 21))->OnClick = [this] {
+        Post(&Panes::CHQSetRetreatBtnClick);
+    };
+    BindButton(row, PaneId::CHQRestBtn, "Rest next day", QRect(260, 4, 105, 21))->OnClick = [this] {
+        Post(&Panes::CHQRestBtnClick);
+    };
+    auto* box = NoFocus(new QCheckBox(QStringLiteral("To the Guns"), row));
+    Bind(PaneId::CHQToTheGunsBox, box);
+    box->setGeometry(375, 5, 94, 18);
+    box->setStyleSheet(QStringLiteral("color: yellow;"));
+    box->setFont(GameFont(Face::Sans, 12));
+    QObject::connect(box, &QCheckBox::clicked, this, [this](bool checked) {
+        w_.Post([this, checked] {
+            panes_->CHQToTheGunsBoxClick(checked);
+            Refresh();
         });
-        struct R {
-            PaneId id;
-            const char* caption;
-            QRect r;
-            void (Panes::*click)();
-        } radios[] = {{PaneId::CHQWithdrawBtn, "Fallback", QRect(472, 4, 76, 20), &Panes::CHQWithdrawBtnClick},
-                      {PaneId::CHQHoldBtn, "Hold", QRect(550, 4, 50, 20), &Panes::CHQHoldBtnClick},
-                      {PaneId::CHQAttackBtn, "Engage", QRect(602, 4, 72, 20), &Panes::CHQAttackBtnClick}};
-        for (const R& r : radios) {
-            auto* b = NoFocus(new QRadioButton(QString::fromLatin1(r.caption), row));
-            Bind(r.id, b);
-            b->setGeometry(r.r);
-            b->setAutoExclusive(false);   // the model says which is checked
-            b->setStyleSheet(QStringLiteral("color: yellow;"));
-            b->setFont(GameFont(Face::Sans, 12));
-            QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
-        }
-        auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
-        Bind(PaneId::PriorityTrack, track);
-        track->setGeometry(678, 4, 100, 20);
-        track->setRange(1, 9);
-        track->setValue(5);
-        track->setTickPosition(QSlider::TicksBothSides);
-        track->setToolTip(QStringLiteral("Urgency"));
-        QObject::connect(track, &QSlider::valueChanged, this, [this](int v) {
-            w_.Post([this, v] { panes_->PriorityTrackChange(v); });
-        });
-        BindButton(row, PaneId::CHQSendOrdersBtn, "Send Orders", QRect(784, 4, 89, 21))->OnClick = [this] {
-            Post(&Panes::CHQSendOrdersBtnClick);
-        };
+    });
+    struct R {
+        PaneId id;
+        const char* caption;
+        QRect r;
+        void (Panes::*click)();
+    } radios[] = {{PaneId::CHQWithdrawBtn, "Fallback", QRect(472, 4, 76, 20), &Panes::CHQWithdrawBtnClick},
+                  {PaneId::CHQHoldBtn, "Hold", QRect(550, 4, 50, 20), &Panes::CHQHoldBtnClick},
+                  {PaneId::CHQAttackBtn, "Engage", QRect(602, 4, 72, 20), &Panes::CHQAttackBtnClick}};
+    for (const R& r : radios) {
+        auto* b = NoFocus(new QRadioButton(QString::fromLatin1(r.caption), row));
+        Bind(r.id, b);
+        b->setGeometry(r.r);
+        b->setAutoExclusive(false);   // the model says which is checked
+        b->setStyleSheet(QStringLiteral("color: yellow;"));
+        b->setFont(GameFont(Face::Sans, 12));
+        QObject::connect(b, &QRadioButton::clicked, this, [this, c = r.click] { Post(c); });
     }
+    auto* track = NoFocus(new QSlider(Qt::Horizontal, row));
+    Bind(PaneId::PriorityTrack, track);
+    track->setGeometry(678, 4, 100, 20);
+    track->setRange(1, 9);
+    track->setValue(5);
+    track->setTickPosition(QSlider::TicksBothSides);
+    track->setToolTip(QStringLiteral("Urgency"));
+    QObject::connect(track, &QSlider::valueChanged, this, [this](int v) {
+        w_.Post([this, v] { panes_->PriorityTrackChange(v); });
+    });
+    BindButton(row, PaneId::CHQSendOrdersBtn, "Send Orders", QRect(784, 4, 89, 21))->OnClick = [this] {
+        Post(&Panes::CHQSendOrdersBtnClick);
+    };
+}
 
-    // The division pane.
-    if (QFrame* b = pane(PaneId::BrigadePanel, "#202020")) {
-        // Name and commander, on two lines when one is too short; it ends
-        // above the division's order row.
-        TLabel3D* name = BindValue(b, PaneId::BrgdText15, QRect(7, 4, 153, 34), Qt::white);
-        name->SetColor(QColor(0, 0, 255));
-        name->SetBevel(Label3DBevel::Shadow);
-        name->SetShadowColor(Qt::black);
-        name->SetWordWrap(true);
-        LayLine(bindLabel, b, 160 + kGap,
-                {{"Fatigue :", PaneId::BrgdText4, 226, 4, 80},
-                 {"Quality :", PaneId::BrgdText2, 359, 4, 80},
-                 {"Supply :", PaneId::BrgdText6, 486, 5, 50},
-                 {"Morale :", PaneId::BrgdText7, 606, 5, 90}},
-                886);
-        // The second line starts right of the division's order row.
-        LayLine(bindLabel, b, 409 + kGap,
-                {{"Stance :", PaneId::BrgdText5, 484, 33, 80}, {"Objective", PaneId::ObjctvTxt1, 630, 33, 60}}, 886);
-        WidgetOf(PaneId::ObjctvTxt1)->hide();
-        QFrame* row = BindRow(b, PaneId::BrgdBtnPanel, QRect(412, 64, 427, 24));
-        row->hide();
-        BindButton(row, PaneId::DvnSetObjBtn, "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
-            Post(&Panes::DvnSetObjctvBtnClick);
+// The division pane: its name and values, the detach, transfer and march
+// route row, and the division's orders with their postures and urgency.
+void PanesView::BuildDivisionPane(QFrame* b) {
+    const auto bindLabel = [this](PaneId id, TLabel3D* l) { Bind(id, l); };
+    // Name and commander, on two lines when one is too short; it ends
+    // above the division's order row.
+    TLabel3D* name = BindValue(b, PaneId::BrgdText15, QRect(7, 4, 153, 34), Qt::white);
+    name->SetColor(QColor(0, 0, 255));
+    name->SetBevel(Label3DBevel::Shadow);
+    name->SetShadowColor(Qt::black);
+    name->SetWordWrap(true);
+    LayLine(bindLabel, b, 160 + kGap,
+            {{"Fatigue :", PaneId::BrgdText4, 226, 4, 80},
+             {"Quality :", PaneId::BrgdText2, 359, 4, 80},
+             {"Supply :", PaneId::BrgdText6, 486, 5, 50},
+             {"Morale :", PaneId::BrgdText7, 606, 5, 90}},
+            886);
+    // The second line starts right of the division's order row.
+    LayLine(bindLabel, b, 409 + kGap,
+            {{"Stance :", PaneId::BrgdText5, 484, 33, 80}, {"Objective", PaneId::ObjctvTxt1, 630, 33, 60}}, 886);
+    WidgetOf(PaneId::ObjctvTxt1)->hide();
+    QFrame* row = BindRow(b, PaneId::BrgdBtnPanel, QRect(412, 64, 427, 24));
+    row->hide();
+    BindButton(row, PaneId::DvnSetObjBtn, "Detach", QRect(1, 1, 141, 22))->OnClick = [this] {
+        Post(&Panes::DvnSetObjctvBtnClick);
+    };
+    BindButton(row, PaneId::DvnTransferBtn, "Transfer to Other HQ", QRect(142, 1, 142, 22))->OnClick = [this] {
+        Post(&Panes::DvnTransferBtnClick);
+    };
+    BindButton(row, PaneId::DvnMarchRouteBtn, "Show March Route", QRect(284, 1, 141, 22))->OnClick = [this] {
+        Post(&Panes::DvnMarchRouteBtnClick);
+    };
+    QFrame* orders = BindRow(b, PaneId::DvnOrdersPanel, QRect(2, 41, 407, 48));
+    orders->hide();
+    BindButton(orders, PaneId::DvnObjBtn, "Set Objective", QRect(3, 1, 144, 21))->OnClick = [this] {
+        Post(&Panes::DvnObjBtnClick);
+    };
+    auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
+    caption->setGeometry(150, 3, 56, 18);
+    caption->setStyleSheet(QStringLiteral("color: yellow;"));
+    caption->setFont(GameFont(Face::Sans, 12));
+    // The number box and its up-down: 0 to 9, typed or stepped.
+    auto* urgency = new QSpinBox(orders);
+    Bind(PaneId::DvnUrgency, urgency);
+    urgency->setGeometry(208, 1, 36, 21);
+    urgency->setRange(0, 9);
+    urgency->setValue(0);
+    QObject::connect(urgency, &QSpinBox::valueChanged, this, [this](int v) {
+        w_.Post([this, v] { panes_->DvnUrgencyChange(v); });
+    });
+    BindButton(orders, PaneId::DvnSendOrdersBtn, "Send Orders", QRect(246, 3, 159, 21))->OnClick = [this] {
+        Post(&Panes::DvnSendOrdersBtnClick);
+    };
+    struct P {
+        PaneId id;
+        const char* caption;
+        int left;
+        void (Panes::*click)();
+    } postures[] = {{PaneId::DvnFallbackBtn, "Fallback", 3, &Panes::DvnFallbackBtnClick},
+                    {PaneId::DvnHoldBtn, "Defend", 103, &Panes::DvnHoldBtnClick},
+                    {PaneId::DvnEngageBtn, "Engage ", 204, &Panes::DvnEngageBtnClick},
+                    {PaneId::DvnScreenBtn, "Screen", 305, &Panes::DvnScreenBtnClick}};
+    for (const P& p : postures)
+        BindButton(orders, p.id, p.caption, QRect(p.left, 25, 100, 21))->OnClick = [this, c = p.click] {
+            Post(c);
         };
-        BindButton(row, PaneId::DvnTransferBtn, "Transfer to Other HQ", QRect(142, 1, 142, 22))->OnClick = [this] {
-            Post(&Panes::DvnTransferBtnClick);
-        };
-        BindButton(row, PaneId::DvnMarchRouteBtn, "Show March Route", QRect(284, 1, 141, 22))->OnClick = [this] {
-            Post(&Panes::DvnMarchRouteBtnClick);
-        };
-        QFrame* orders = BindRow(b, PaneId::DvnOrdersPanel, QRect(2, 41, 407, 48));
-        orders->hide();
-        BindButton(orders, PaneId::DvnObjBtn, "Set Objective", QRect(3, 1, 144, 21))->OnClick = [this] {
-            Post(&Panes::DvnObjBtnClick);
-        };
-        auto* caption = new QLabel(QStringLiteral("Urgency"), orders);
-        caption->setGeometry(150, 3, 56, 18);
-        caption->setStyleSheet(QStringLiteral("color: yellow;"));
-        caption->setFont(GameFont(Face::Sans, 12));
-        // The number box and its up-down: 0 to 9, typed or stepped.
-        auto* urgency = new QSpinBox(orders);
-        Bind(PaneId::DvnUrgency, urgency);
-        urgency->setGeometry(208, 1, 36, 21);
-        urgency->setRange(0, 9);
-        urgency->setValue(0);
-        QObject::connect(urgency, &QSpinBox::valueChanged, this, [this](int v) {
-            w_.Post([this, v] { panes_->DvnUrgencyChange(v); });
-        });
-        BindButton(orders, PaneId::DvnSendOrdersBtn, "Send Orders", QRect(246, 3, 159, 21))->OnClick = [this] {
-            Post(&Panes::DvnSendOrdersBtnClick);
-        };
-        struct P {
-            PaneId id;
-            const char* caption;
-            int left;
-            void (Panes::*click)();
-        } postures[] = {{PaneId::DvnFallbackBtn, "Fallback", 3, &Panes::DvnFallbackBtnClick},
-                        {PaneId::DvnHoldBtn, "Defend", 103, &Panes::DvnHoldBtnClick},
-                        {PaneId::DvnEngageBtn, "Engage ", 204, &Panes::DvnEngageBtnClick},
-                        {PaneId::DvnScreenBtn, "Screen", 305, &Panes::DvnScreenBtnClick}};
-        for (const P& p : postures)
-            BindButton(orders, p.id, p.caption, QRect(p.left, 25, 100, 21))->OnClick = [this, c = p.click] {
-                Post(c);
-            };
-    }
+}
 
-    // The extra pane.
-    if (QFrame* d = pane(PaneId::DisplayPanel, "black")) {
-        const PaneId captions[] = {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13};
-        const PaneId values[] = {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3};
-        for (int i = 0; i < 3; ++i) {
-            // The captions are the program's too: yellow, right against their values.
-            TLabel3D* c = BindValue(d, captions[i], QRect(54, 6 + 24 * i, 98, kValueHeight), Qt::yellow);
-            c->SetTransparent(true);
-            c->SetBevel(Label3DBevel::None);
-            c->SetAlignment(Qt::AlignRight);
-            BindValue(d, values[i], QRect(156, 6 + 24 * i, 200, kValueHeight), Qt::black);
-        }
+// The extra pane: three captions and their values.
+void PanesView::BuildExtraPane(QFrame* d) {
+    const PaneId captions[] = {PaneId::DisplayText11, PaneId::DisplayText12, PaneId::DisplayText13};
+    const PaneId values[] = {PaneId::DisplayText1, PaneId::DisplayText2, PaneId::DisplayText3};
+    for (int i = 0; i < 3; ++i) {
+        // The captions are the program's too: yellow, right against their values.
+        TLabel3D* c = BindValue(d, captions[i], QRect(54, 6 + 24 * i, 98, kValueHeight), Qt::yellow);
+        c->SetTransparent(true);
+        c->SetBevel(Label3DBevel::None);
+        c->SetAlignment(Qt::AlignRight);
+        BindValue(d, values[i], QRect(156, 6 + 24 * i, 200, kValueHeight), Qt::black);
     }
+}
+
+QFrame* PanesView::PaintedPane(PaneId id, const char* colour) {
+    auto* p = qobject_cast<QFrame*>(WidgetOf(id));
+    if (p) p->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QString::fromLatin1(PaneName(id)),
+                                                                               QString::fromLatin1(colour)));
+    return p;
+}
+
+TZK_GradientButton* PanesView::BindButton(QWidget* parent, PaneId id, const char* caption, QRect r) {
+    return Bind(id, Button(parent, PaneName(id), caption, r));
+}
+
+QFrame* PanesView::BindRow(QWidget* parent, PaneId id, QRect r) { return Bind(id, Row(parent, PaneName(id), r)); }
+
+TLabel3D* PanesView::BindValue(QWidget* parent, PaneId id, QRect r, QColor face) {
+    return Bind(id, ValueLabel(parent, PaneName(id), r, face));
 }
 
 template <typename W>

@@ -20,12 +20,16 @@
 #include <QString>
 #include <functional>
 
+class QColor;
+class QFrame;
+class QRect;
 class QWidget;
 
 namespace korvanne {
 
 namespace controls {
 class TLabel3D;
+class TZK_GradientButton;
 }
 
 // The size a caption takes set at a pixel size and broken within a width
@@ -66,7 +70,19 @@ public:
     int RunReportsViewer();
 
 private:
+    // Builds each pane inside its frame, as the window has them.
     void Build();
+    void BuildArmyPane(QFrame* pane);
+    void BuildCorpsPane(QFrame* pane);
+    void BuildDivisionPane(QFrame* pane);
+    void BuildExtraPane(QFrame* pane);
+    // The window's pane frame of id with its ground in the colour; nullptr
+    // when the window has none.
+    QFrame* PaintedPane(PaneId id, const char* colour);
+    // A button, a row or a value label of the component, bound to it.
+    controls::TZK_GradientButton* BindButton(QWidget* parent, PaneId id, const char* caption, QRect r);
+    QFrame* BindRow(QWidget* parent, PaneId id, QRect r);
+    controls::TLabel3D* BindValue(QWidget* parent, PaneId id, QRect r, QColor face);
     // The widget is the component's from now on; it takes the component's
     // name.
     template <typename W>

@@ -26,6 +26,17 @@ void EffectLabel::SetDesignedSize(int px) {
     update();
 }
 
+void EffectLabel::SetSmallestSize(int px) {
+    smallestPx_ = std::max(px, 1);
+    update();
+}
+
+int EffectLabel::SmallestSize() const {
+    const int largest = designedPx_ > 0 ? designedPx_ : std::max(font().pixelSize(), 1);
+    if (smallestPx_ > 0) return std::min(smallestPx_, largest);
+    return std::min(largest, std::max(9, largest * 2 / 3));
+}
+
 int EffectLabel::Flags() const {
     return static_cast<int>(alignment()) | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
 }
@@ -33,7 +44,7 @@ int EffectLabel::Flags() const {
 EffectLabel::Layout EffectLabel::LaidOut() const {
     QFont f = font();
     const int largest = designedPx_ > 0 ? designedPx_ : std::max(f.pixelSize(), 1);
-    const int smallest = std::max(9, largest * 2 / 3);
+    const int smallest = SmallestSize();
     // Room for the two copies, a pixel each side.
     const QRect room = rect().adjusted(1, 1, -1, -1);
     const auto fits = [&](const QFont& font, const QString& t) {
@@ -57,6 +68,20 @@ EffectLabel::Layout EffectLabel::LaidOut() const {
 }
 
 QFont EffectLabel::FittedFont() const { return LaidOut().font; }
+
+int EffectLabel::HeightToHold(int width) const {
+    if (text().isEmpty()) return height();
+    if (width == this->width() && Fits()) return height();
+    // At the smallest size, with the words too long for a line broken where
+    // the line ends, as the label lays such a text out.
+    QFont f = font();
+    f.setPixelSize(SmallestSize());
+    const QFontMetrics metrics(f);
+    const int roomWidth = std::max(width - 2, 1);
+    const QString broken = wordWrap() ? controls::BreakableWords(text(), metrics, roomWidth) : text();
+    const QRect laid = metrics.boundingRect(QRect(0, 0, roomWidth, 1 << 20), Flags(), broken);
+    return std::max(height(), laid.height() + 2);
+}
 
 QRect EffectLabel::TextRect() const {
     if (text().isEmpty()) return {};

@@ -32,7 +32,14 @@ public:
     // fits at no size whole, a long name or path among its words, has the
     // words too long for a line broken where the line ends.
     void SetDesignedSize(int px);
+    // The smallest size the text may take, in pixels (two thirds of the
+    // designed size, 9 at least, unless set).
+    void SetSmallestSize(int px);
+    int SmallestSize() const;
     QFont FittedFont() const;
+    // The height the label needs, at the given width, to hold its whole
+    // text at its smallest size (its own height when the text fits already).
+    int HeightToHold(int width) const;
     // Where the text lies with the fitted font, and the ground behind it,
     // in the label's coordinates; both empty for an empty text.
     QRect TextRect() const;
@@ -52,6 +59,7 @@ private:
     int Flags() const;
     QColor face_ = Qt::white;
     int designedPx_ = 0;
+    int smallestPx_ = 0;   // 0: two thirds of the designed size
 };
 
 // An effect label at its place, plain text only.

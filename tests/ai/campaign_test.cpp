@@ -128,6 +128,7 @@ TEST(ComputerCampaign, FranceAdvancesAndTheMemoryFillsItsSlot) {
     auto rows = ShippedRows("1806");
     store->Put("1806F.his", std::vector<u8>(reinterpret_cast<u8*>(rows.get()),
                                             reinterpret_cast<u8*>(rows.get()) + kHistoryBytes));
+    ASSERT_NE(store->Get("1806F.his"), nullptr);
     store->Put("1806C.his", *store->Get("1806F.his"));
     LoadHistory(*g);
     BeginNewHistoryGame(*g);
@@ -153,7 +154,9 @@ TEST(ComputerCampaign, FranceAdvancesAndTheMemoryFillsItsSlot) {
     // to match, learned rows; it plays differently and still runs.
     MemoryFileStore* store2;
     auto g2 = SmallCampaign(store2);
+    ASSERT_NE(store->Get("1806F.his"), nullptr);
     store2->Put("1806F.his", *store->Get("1806F.his"));
+    ASSERT_NE(store->Get("1806C.his"), nullptr);
     store2->Put("1806C.his", *store->Get("1806C.his"));
     LoadHistory(*g2);
     BeginNewHistoryGame(*g2);
@@ -201,6 +204,7 @@ TEST(ComputerCampaign, ANewGameStartsItsStagesAfreshAndAResumedOneKeepsItsOwn) {
     auto rows = ShippedRows("1806");
     store->Put("1806C.his", std::vector<u8>(reinterpret_cast<u8*>(rows.get()),
                                             reinterpret_cast<u8*>(rows.get()) + kHistoryBytes));
+    ASSERT_NE(store->Get("1806C.his"), nullptr);
     store->Put("1806F.his", *store->Get("1806C.his"));
     LoadHistoryForGame(*g);
     ASSERT_TRUE(g->history);
@@ -214,7 +218,9 @@ TEST(ComputerCampaign, ANewGameStartsItsStagesAfreshAndAResumedOneKeepsItsOwn) {
     LearnFromGame(*g);
 
     const auto copyFiles = [&](MemoryFileStore& from, MemoryFileStore& to) {
+        ASSERT_NE(from.Get("1806F.his"), nullptr);
         to.Put("1806F.his", *from.Get("1806F.his"));
+        ASSERT_NE(from.Get("1806C.his"), nullptr);
         to.Put("1806C.his", *from.Get("1806C.his"));
     };
     MemoryFileStore* store2;

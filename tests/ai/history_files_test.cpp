@@ -3,6 +3,7 @@
 // longer than its block.  A "Jena" game, Prussia computer-run against a
 // France that gives no orders, played from a copy of the data folder to its
 // end.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -346,6 +347,76 @@ TEST(HistoryFileInPlace, AHistoryFileThatCannotBeWrittenIsNamedByItsWholePath) {
                                                               " could not be written completely: this game's "
                                                               "learning is not kept"});
     EXPECT_FALSE(fs::exists(dir / "FixtureC.his"));
+}
+
+// With both sides computer-run the two files are one pair, written as one
+// write: a program stopped after any step of it leaves both files with the
+// memory they held or both with the new one, and the next save leaves only
+// the two files in the folder.
+TEST(HistoryFileInPlace, ThePairOfTwoComputerSidesIsWrittenWholeOrNotAtAll) {
+    const auto memory = [](Game& g, u8 mark) {
+        auto* raw = reinterpret_cast<u8*>(g.history.get());
+        for (std::size_t k = 0; k < kHistoryBytes; k += 4099) raw[k] = mark;
+    };
+    const auto block = [](Game& g) {
+        const auto* raw = reinterpret_cast<const u8*>(g.history.get());
+        return std::string(raw, raw + kHistoryBytes);
+    };
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE("stopped after step " + std::to_string(stopAt));
+        const fs::path dir = testing::TestWorkSubDir("ai", "stop-" + std::to_string(stopAt));
+        auto g = testing::MakeFixtureGame();
+        side(*g, kFrance).Human = 0;
+        side(*g, kPrussia).Human = 0;
+        auto first = std::make_unique<DirectoryFileStore>(dir.string());
+        g->files = first.get();
+        g->ownedFiles = std::move(first);
+        LoadHistory(*g);
+        ASSERT_TRUE(g->history);
+        memory(*g, 1);
+        SaveHistory(*g);
+        const std::string before = block(*g);
+        ASSERT_EQ(Bytes(dir / "FixtureF.his"), before);
+        ASSERT_EQ(Bytes(dir / "FixtureC.his"), before);
+
+        auto stopping = std::make_unique<DirectoryFileStore>(dir.string());
+        int steps = 0;
+        stopping->stopAfter = [&](WriteStep) { return ++steps == stopAt; };
+        g->files = stopping.get();
+        g->ownedFiles = std::move(stopping);
+        memory(*g, 2);
+        SaveHistory(*g);
+        const std::string after = block(*g);
+        const bool finished = steps < stopAt;
+
+        // Read as the next game reads them, through a store of its own.
+        DirectoryFileStore next(dir.string());
+        std::vector<u8> f, c;
+        std::string error;
+        ASSERT_TRUE(next.Read("FixtureF.his", kHistoryBytes, f, error)) << error;
+        ASSERT_TRUE(next.Read("FixtureC.his", kHistoryBytes, c, error)) << error;
+        const std::string fb(f.begin(), f.end()), cb(c.begin(), c.end());
+        EXPECT_EQ(fb, cb) << "the two files hold one memory";
+        EXPECT_TRUE(fb == before || fb == after);
+        if (finished) {
+            EXPECT_EQ(fb, after);
+        }
+
+        // The next save puts the new memory in both and leaves nothing else.
+        auto again = std::make_unique<DirectoryFileStore>(dir.string());
+        g->files = again.get();
+        g->ownedFiles = std::move(again);
+        g->historyWritten.clear();
+        SaveHistory(*g);
+        std::vector<std::string> entries;
+        for (const auto& e : fs::directory_iterator(dir)) entries.push_back(e.path().filename().string());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"FixtureC.his", "FixtureF.his"}));
+        EXPECT_EQ(Bytes(dir / "FixtureF.his"), after);
+        EXPECT_EQ(Bytes(dir / "FixtureC.his"), after);
+        if (finished) break;
+        ASSERT_LT(stopAt, 20) << "the write never ends";
+    }
 }
 
 }  // namespace

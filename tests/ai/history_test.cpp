@@ -128,6 +128,8 @@ TEST(HistoryFiles, BothSidesComputerRunShareOneBlockAndPrussiaIsReadLast) {
     ASSERT_TRUE(g->history);
     EXPECT_EQ(PlanStage(*g->history, 2, 1), 2);
     SaveHistory(*g);
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+    ASSERT_NE(store->Get("FixtureC.his"), nullptr);
     EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
 }
 
@@ -156,6 +158,7 @@ TEST(HistoryFiles, MissingShortAndOutOfRangeFiles) {
     shortFile[998] = 7;          // a match count
     store->Put("FixtureC.his", shortFile);
     LoadHistory(*g);
+    ASSERT_TRUE(g->history);
     EXPECT_EQ(+historySlot(*g->history, 1).TurnsRecorded, 5);
     EXPECT_EQ(+g->history->CurrentSlot, 2) << "the least used slot";
     const auto* raw = reinterpret_cast<const u8*>(g->history.get());
@@ -279,8 +282,10 @@ TEST(HistoryFiles, LongFilesAreReadUpToTheBlockAndUnreadOnesAreNeverWrittenOver)
             const bool kept = !computerRun || g->historyUnread.count(name) > 0 ||
                               (c.frenchKept && std::string(name) == "FixtureF.his");
             if (kept) {
+                ASSERT_NE(store->Get(name), nullptr) << name;
                 EXPECT_EQ(*store->Get(name), before) << name << " is left as it is";
             } else {
+                ASSERT_NE(store->Get(name), nullptr) << name;
                 ASSERT_EQ(store->Get(name)->size(), kHistoryBytes) << name;
                 EXPECT_EQ(std::memcmp(store->Get(name)->data(), raw, kHistoryBytes), 0) << name;
             }
@@ -314,6 +319,7 @@ TEST(HistoryFiles, LoadedGamesContinueInTheirSlotAndNewGamesStartOne) {
         g->vars.Phase = c.phase;
         g->header().HistorySlot = c.headerSlot;
         LoadHistoryForGame(*g);
+        ASSERT_TRUE(g->history) << c.what;
         EXPECT_EQ(+g->history->CurrentSlot, c.slot) << c.what;
         EXPECT_EQ(+g->header().HistorySlot, c.slot) << c.what;
         if (!c.resumed && c.phase == kPhaseNone) {
@@ -338,6 +344,8 @@ TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
     g->history->Slots[3].TurnsRecorded = 7;
     SaveHistory(*g);
     EXPECT_EQ(store->writes, 4);
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+    ASSERT_NE(store->Get("FixtureC.his"), nullptr);
     const std::vector<u8> saved = *store->Get("FixtureF.his");
     EXPECT_EQ(saved, *store->Get("FixtureC.his"));
     EXPECT_EQ(std::memcmp(saved.data(), g->history.get(), kHistoryBytes), 0);
@@ -345,16 +353,20 @@ TEST(HistoryFiles, WrittenOnlyWhenTheirBytesChange) {
     store->failWritesOf = "C.his";
     g->history->Slots[3].TurnsRecorded = 8;
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 6) << "France written, Prussia tried and failed";
+    EXPECT_EQ(store->writes, 6) << "the pair tried as one write, which fails whole";
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+    EXPECT_EQ(*store->Get("FixtureF.his"), saved) << "France's file keeps the pair's memory";
     store->failWritesOf.clear();
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 7) << "only the failed file, at the next save";
+    EXPECT_EQ(store->writes, 8) << "both files again, at the next save";
+    ASSERT_NE(store->Get("FixtureF.his"), nullptr);
+    ASSERT_NE(store->Get("FixtureC.his"), nullptr);
     EXPECT_EQ(*store->Get("FixtureF.his"), *store->Get("FixtureC.his"));
 
     store->Remove("FixtureF.his");
     LoadHistory(*g);
     SaveHistory(*g);
-    EXPECT_EQ(store->writes, 9) << "read anew, both written at the first save";
+    EXPECT_EQ(store->writes, 10) << "read anew, both written at the first save";
     ASSERT_NE(store->Get("FixtureF.his"), nullptr);
 }
 
@@ -365,6 +377,7 @@ TEST(HistoryFiles, AFailedWriteIsShownAndKeepsTheOldFile) {
     LoadHistory(*g);
     store->failWritesOf = "C.his";
     SaveHistory(*g);
+    ASSERT_NE(store->Get("FixtureC.his"), nullptr);
     EXPECT_EQ(store->Get("FixtureC.his")->size(), 10u);
 }
 
@@ -489,6 +502,7 @@ TEST(HistoryTurns, RecordStoresUpToTurn32AndAlwaysCounts) {
     MemoryFileStore* store;
     auto g = GameWithStore(store);
     LoadHistory(*g);
+    ASSERT_TRUE(g->history);
     const int s = g->history->CurrentSlot;
     town(*g, 5).Owner = 2;
     town(*g, 5).EnemyNear = 33;
@@ -512,6 +526,7 @@ protected:
         MemoryFileStore* store;
         g = GameWithStore(store);
         LoadHistory(*g);
+        ASSERT_TRUE(g->history);
         g->history->CurrentSlot = 1;
         for (int i = 1; i <= kTowns; ++i) town(*g, i).Owner = 1;
     }

@@ -69,6 +69,7 @@ TEST(ShippedScenarios, FirstPassesGiveMissionsAndOrdersToBothSides) {
         }
         // The history goes to the game's own files, not the shipped ones.
         SaveHistory(*g);
+        ASSERT_NE(files->Get(std::string(c.name) + "C.his"), nullptr);
         EXPECT_NE(ReadData(std::string(c.name) + "C.his"), *files->Get(std::string(c.name) + "C.his"));
     }
 }

@@ -142,6 +142,50 @@ TEST(ComputeFireValue, SupplyAndSuperiorityByArm) {
     }
 }
 
+// The ground of the battle hex and the fire of each arm, every row of the
+// table: cavalry and artillery take the terrain's percentage, infantry fires
+// alike on every ground, and a ground the table does not name (Sea,
+// Impassable) leaves the fire as it is.  A Veteran division of 20, ready,
+// fresh, with no leader, in full fire: nothing else in the chain changes
+// the 100 % it starts from.
+TEST(ComputeFireValue, TerrainPercentageOfEveryArmOnEveryGround) {
+    struct Row {
+        int arm;
+        u8 terrain;
+        int pct;
+    };
+    const Row rows[] = {
+        {kCavalry, kClear, 100},    {kCavalry, kBroken, 125},  {kCavalry, kWoods, 70},
+        {kCavalry, kMarsh, 60},     {kCavalry, kRough, 60},    {kCavalry, kTown, 80},
+        {kCavalry, kSea, 100},      {kCavalry, kImpassable, 100},
+        {kArtillery, kClear, 120},  {kArtillery, kBroken, 90}, {kArtillery, kWoods, 80},
+        {kArtillery, kMarsh, 75},   {kArtillery, kRough, 70},  {kArtillery, kTown, 110},
+        {kArtillery, kSea, 100},    {kArtillery, kImpassable, 100},
+        {kInfantry, kClear, 100},   {kInfantry, kBroken, 100}, {kInfantry, kWoods, 100},
+        {kInfantry, kMarsh, 100},   {kInfantry, kRough, 100},  {kInfantry, kTown, 100},
+        {kInfantry, kSea, 100},     {kInfantry, kImpassable, 100},
+    };
+    const char* const arms[] = {"", "infantry", "cavalry", "artillery"};
+    const char* const grounds[] = {"Sea", "Clear", "Broken", "Woods", "Marsh", "Rough", "Town", "Impassable"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << arms[r.arm] << " in " << grounds[r.terrain]);
+        auto g = testing::MakeFixtureGame();
+        cell(*g, 10, 10).Terrain = r.terrain;
+        PlaceDivision(*g, 1, {.side = kFrance, .arm = r.arm, .strength = 20});
+        PlaceDivision(*g, 2, {.side = kPrussia, .arm = r.arm, .strength = 20});
+        TBattleRec& b = testing::MakeBattle(*g, 1, 10, 10);
+        ASSERT_EQ(+b.Terrain, r.terrain);
+        b.BattleType = kPitchedBattle;
+        b.FireMode = 2;
+        b.Strategy[0] = b.Strategy[1] = kPitchedBattle;
+        for (int d : {1, 2}) {
+            int pct = 0;
+            EXPECT_EQ(+ComputeFireValue(*g, d, pct), 20 * r.pct / 100) << "division " << d;
+            EXPECT_EQ(+pct, r.pct) << "division " << d;
+        }
+    }
+}
+
 TEST(Fire, ToHitNumbersAndDice) {
     auto g = testing::MakeFixtureGame();
     PlaceDivision(*g, 1, {.arm = kInfantry});

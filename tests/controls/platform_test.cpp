@@ -210,5 +210,40 @@ TEST(ShowMessage, ReturnAndSpaceCloseItAndALongNameWrapsInside) {
     }
 }
 
+// A refusal that quotes a path of 300 characters: the box is as tall as its
+// wrapped text, every line of it inside the box, the reason at its end too.
+TEST(ShowMessage, ARefusalWithA300CharacterPathIsSeenWhole) {
+    testing::QtApp();
+    QString path;
+    for (int i = 0; path.size() < 300; ++i) path += i % 3 == 0 ? QStringLiteral("/the-autumn-campaign-of-1806") : QStringLiteral("/saves");
+    path.truncate(300);
+    const QString text = QStringLiteral("The game was not loaded: ") + path +
+                         QStringLiteral("/bad_save.KSD is too short: 5000 bytes where 158702 are needed.");
+    bool shown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        look.stop();
+        shown = true;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            const QRect laid = QFontMetrics(label->font())
+                                   .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(laid.width(), label->width()) << "a line runs past the box's edge";
+            EXPECT_LE(laid.height(), label->height()) << "the text runs below its label";
+            EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())))
+                << "the label runs out of the box";
+            EXPECT_EQ(QString(label->text()).remove(QChar(0x200B)), text);
+        } else {
+            ADD_FAILURE() << "no label in the box";
+        }
+        box->done(0);
+    });
+    look.start(0);
+    ShowMessage(nullptr, QStringLiteral("Korvanne"), text);
+    EXPECT_TRUE(shown);
+}
+
 }  // namespace
 }  // namespace korvanne::controls

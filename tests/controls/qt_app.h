@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "tests/support/qt_home.h"
+
 namespace korvanne::testing {
 
 inline QApplication& QtApp() {
@@ -10,7 +12,10 @@ inline QApplication& QtApp() {
     static char name[] = "test_controls";
     static char* argv[] = {name, nullptr};
     // Never destroyed: the widgets of a test may outlive static order.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        KeepQtFilesInTheTestsFolder("controls");
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 

@@ -156,8 +156,12 @@ TEST(HostileFiles, WhatStandsWhereAGameFileShouldIsRefusedAndTheGameGoesOn) {
             }
             EXPECT_FALSE(loaded);
             ASSERT_EQ(msgs.size(), 1u);
-            EXPECT_NE(msgs[0].find(std::string("The game was not loaded: ") + f.file + " " + c.refusal),
-                      std::string::npos)
+            // The connection file, which the player did not choose, is
+            // named by its whole path.
+            const std::string named = std::string(f.file) == "cnxn.KSC"
+                                          ? fs::absolute(dir.path / f.file).lexically_normal().string()
+                                          : f.file;
+            EXPECT_NE(msgs[0].find("The game was not loaded: " + named + " " + c.refusal), std::string::npos)
                 << msgs[0];
             EXPECT_EQ(msgs[0].find(" read"), std::string::npos) << "nothing was read: " << msgs[0];
             EXPECT_EQ(std::memcmp(before.data(), &g->state, kStateBytes), 0);

@@ -1,5 +1,6 @@
 // Saving, autosaving and loading the three files, and refusing bad ones.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,7 @@ TEST(SaveGame, NamesOfTheThreeFiles) {
         ASSERT_NE(Files(*g).Get("cnxn.ksc"), nullptr) << c.chosen;
         EXPECT_EQ(Files(*g).Get(c.ksd)->size(), 158702u);
         EXPECT_EQ(Files(*g).Get(c.ksm)->size(), 68800u);
+        ASSERT_NE(Files(*g).Get("cnxn.KSC"), nullptr);
         EXPECT_EQ(Files(*g).Get("cnxn.KSC")->size(), 12000u);
         EXPECT_TRUE(Front(*g).Lines("message:").empty());
     }
@@ -101,6 +103,7 @@ TEST(SaveGame, TwoSavesLeaveOneConnectionFileFromTheLater) {
     int connectionFiles = 0;
     for (const auto& n : Files(*g).Names()) connectionFiles += LowerCase(n) == "cnxn.ksc";
     EXPECT_EQ(connectionFiles, 1);
+    ASSERT_NE(Files(*g).Get("cnxn.KSC"), nullptr);
     EXPECT_EQ((*Files(*g).Get("cnxn.KSC"))[0], 4);
 }
 
@@ -124,9 +127,12 @@ TEST(SaveGame, AScenariosNameIsRefusedAndItsFilesStayAsTheyWere) {
         EXPECT_EQ(f.writes, 0) << name;
         EXPECT_EQ(f.Names(), before) << name;
         for (const char* stem : kScenarioStems) {
+            ASSERT_NE(f.Get(std::string(stem) + ".KSD"), nullptr) << name;
             EXPECT_EQ(*f.Get(std::string(stem) + ".KSD"), std::vector<u8>(kStateBytes, 0x5a)) << name;
+            ASSERT_NE(f.Get(std::string(stem) + ".KSM"), nullptr) << name;
             EXPECT_EQ(*f.Get(std::string(stem) + ".KSM"), std::vector<u8>(kMapBytes, 0xa5)) << name;
         }
+        ASSERT_NE(f.Get("cnxn.KSC"), nullptr) << name;
         EXPECT_EQ(*f.Get("cnxn.KSC"), std::vector<u8>(kConnectionFileBytes, 0x33)) << name;
         const auto msgs = Front(*g).Lines("message:");
         ASSERT_EQ(msgs.size(), 1u) << name;
@@ -172,11 +178,13 @@ TEST(SaveGame, SavingOverAnotherGameAsksFirst) {
         EXPECT_NE(questions[0].find("Save over it?"), std::string::npos) << questions[0];
         if (c.written) {
             EXPECT_EQ(f.writes, 3) << c.chosen;
+            ASSERT_NE(f.Get(c.existing), nullptr);
             EXPECT_EQ(f.Get(c.existing)->size(), std::string(c.existing).find(".KSD") != std::string::npos
                                                       ? static_cast<std::size_t>(kStateBytes)
                                                       : static_cast<std::size_t>(kMapBytes));
         } else {
             EXPECT_EQ(f.writes, 0) << c.chosen;
+            ASSERT_NE(f.Get(c.existing), nullptr) << c.chosen;
             EXPECT_EQ(*f.Get(c.existing), std::vector<u8>(10, 7)) << c.chosen;
             EXPECT_EQ(f.Names().size(), 1u) << c.chosen;
         }
@@ -288,6 +296,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
     const BadFile cases[] = {
         {"truncated state file",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b.resize(1000);
              f.Put("Game1.KSD", b);
@@ -297,6 +306,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "Game1.KSM not found"},
         {"short connection file",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("cnxn.KSC"), nullptr);
              auto b = *f.Get("cnxn.KSC");
              b.resize(11000);
              f.Put("cnxn.KSC", b);
@@ -304,6 +314,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "cnxn.KSC is too short"},
         {"division whose corps is 40",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b[11840 + 37] = 40;
              f.Put("Game1.KSD", b);
@@ -311,6 +322,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "division 1: Corps is 40, must be 0..18"},
         {"name length byte of 200",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b[175 + 91 * 4] = 200;
              f.Put("Game1.KSD", b);
@@ -318,6 +330,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "town 5: Name has length byte 200"},
         {"terrain 9 in the map",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSM"), nullptr);
              auto b = *f.Get("Game1.KSM");
              b[2] = 9;
              f.Put("Game1.KSM", b);
@@ -326,6 +339,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
         // Values no game writes, which the rules would carry on with.
         {"a messenger's posture of 255 (delivery makes it a corps' Stance)",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b[30744 + 60 * 5 + 23] = 255;
              f.Put("Game1.KSD", b);
@@ -333,6 +347,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "messenger 6: Posture is 255, must be 0..4"},
         {"a network byte of 2",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b[82] = 2;
              f.Put("Game1.KSD", b);
@@ -340,6 +355,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "header: Networked is 2, must be 0..1"},
         {"a network game's save loaded into a solitaire game",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              b[82] = 1;
              f.Put("Game1.KSD", b);
@@ -347,6 +363,7 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "Game1.KSD is a network game's save"},
         {"retreat hexes owed at the top of the field",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              const u32 owed = 0x7FFFFFFF;
              std::memcpy(&b[11840 + 149 * 2 + 67], &owed, 4);
@@ -355,12 +372,26 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
          "division 3: RetreatOwed is 2147483647, must be 0..1000000"},
         {"retreat hexes owed below 0",
          [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSD"), nullptr);
              auto b = *f.Get("Game1.KSD");
              const i32 owed = -1;
              std::memcpy(&b[11840 + 67], &owed, 4);
              f.Put("Game1.KSD", b);
          },
          "division 1: RetreatOwed is -1, must be 0..1000000"},
+        // A state and a map that are not of one game, each sound alone.
+        {"a division the map stacks where the state has it not",
+         [](MemoryFileStore& f) {
+             ASSERT_NE(f.Get("Game1.KSM"), nullptr);
+             auto m = *f.Get("Game1.KSM");
+             const std::size_t at = ((3 - 1) * kMapRows + (4 - 1)) * sizeof(TMapCell);
+             m[at + offsetof(TMapCell, StackCount)] = 1;
+             m[at + offsetof(TMapCell, StackKind)] = kStackDivision;
+             m[at + offsetof(TMapCell, StackIndex)] = 1;
+             f.Put("Game1.KSM", m);
+         },
+         "Game1.KSD and Game1.KSM are not of one game: the map stacks division 1 on hex (3, 4), where the "
+         "state has it at (0, 0)."},
     };
     for (const auto& c : cases) {
         auto src = SavedFixture();
@@ -379,6 +410,29 @@ TEST(LoadGame, BadFilesAreRefusedAndTheGameGoesOnUnchanged) {
         EXPECT_NE(msgs[0].find(c.expected), std::string::npos) << c.what << ": " << msgs[0];
         EXPECT_EQ(std::memcmp(before.get(), &g->state, kStateBytes), 0) << c.what;
         EXPECT_EQ(std::memcmp(beforeMap.get(), &g->map, kMapBytes), 0) << c.what;
+    }
+}
+
+// A network game's save is not held to its stacks: the guest's copy may be
+// saved between the messages of a hand-over, before its stacks follow the
+// records it took.  The same files of a solitaire game are refused.
+TEST(LoadGame, ANetworkGamesSaveIsNotHeldToItsStacks) {
+    for (const u8 networked : {u8{1}, u8{0}}) {
+        auto src = SavedFixture();
+        src->header().Networked = networked;
+        TMapCell& c = cell(*src, 3, 4);
+        c.StackCount = 1;
+        c.StackKind[0] = kStackDivision;
+        c.StackIndex[0] = 1;
+        ASSERT_TRUE(WriteGameFiles(*src, "Game1"));
+        auto g = MakeHeadlessGame(std::make_unique<MemoryFileStore>(Files(*src)));
+        const FileResult r = ReadGameFiles(*g, "Game1.KSD", "Game1.KSM", kConnectionFile, networked);
+        EXPECT_EQ(r.ok, networked == 1) << r.message;
+        if (!networked) {
+            EXPECT_EQ(r.message,
+                      "Game1.KSD and Game1.KSM are not of one game: the map stacks division 1 on hex (3, 4), "
+                      "where the state has it at (0, 0).");
+        }
     }
 }
 

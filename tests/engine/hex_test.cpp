@@ -161,6 +161,22 @@ TEST(HexGeometry, NeighbourDirection) {
             << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
 }
 
+TEST(HexGeometry, ARoadLeavesAHexOnlyByItsOwnEntry) {
+    auto g = testing::MakeFixtureGame();
+    cell(*g, 10, 10).Road[1] = 1;   // north-east, with no road back from (11, 10)
+    cell(*g, 1, 1).Road[5] = 1;     // north-west, off the map's edge
+    struct Case {
+        int x, y, dir;
+        bool leaves;
+    } cases[] = {
+        {10, 10, 2, true},  {10, 10, 1, false}, {10, 10, 5, false}, {11, 10, 5, false},
+        {10, 10, 0, false}, {10, 10, 7, false}, {1, 1, 6, true},    {0, 1, 6, false},
+        {44, 10, 2, false}, {10, 33, 2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoadLeaves(*g, c.x, c.y, c.dir), c.leaves) << c.x << "," << c.y << " dir " << c.dir;
+}
+
 TEST(HexGeometry, StepCursor) {
     auto g = testing::MakeFixtureGame();
     struct Case {

@@ -13,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/filestore.h"
 #include "engine/headless_play.h"
+#include "engine/local_side.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "tests/support/fixtures.h"

@@ -1,11 +1,19 @@
 // The headless campaign runner, run as a program on the compiled scenarios.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
 #include <regex>
+#include <thread>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "engine/files.h"
+#include "engine/filestore.h"
+#include "engine/headless_game.h"
 #include "tests/support/campaign_runner.h"
 
 #include <sys/wait.h>
@@ -25,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using korvanne::testing::ReadText;
+using korvanne::testing::RunnerProgram;
 using korvanne::testing::RunCampaign;
 using korvanne::testing::RunResult;
 using korvanne::testing::SplitLines;
@@ -179,17 +188,44 @@ TEST(CampaignRunner, TranscriptSaveAndContinue) {
 }
 
 // The transcript is written in UTF-8: a town with an umlaut reads as a
-// terminal shows it, and no byte of a Latin-1 character is left alone.
+// terminal shows it, and no byte of a Latin-1 character is left alone.  The
+// game is one saved for it: Jena, with Gräfenthal held by Prussia with
+// stocks in it and a French division of a corps standing on it, so that
+// the town falls to France, by its name, as soon as the game is shown.
 TEST(CampaignRunner, TheTranscriptIsUtf8) {
     if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
     const fs::path dir = WorkDir();
-    const fs::path transcript = dir / "jena.txt";
-    RunResult r = RunCampaign("--scenario Jena --france computer --prussia computer --seed 1 --days 3 --transcript '" +
+    {
+        auto g = MakeHeadlessGame(std::make_unique<LayeredFileStore>(kData, dir.string()));
+        ASSERT_TRUE(LoadScenarioFiles(*g, "Jena")) << "the scenario Jena";
+        int t = 0;
+        for (int i = 1; i <= kTowns && t == 0; ++i)
+            if (town(*g, i).Exists && town(*g, i).Name.Str() == "Gr\xE4" "fenthal") t = i;
+        ASSERT_NE(t, 0) << "Jena names Gr\xC3\xA4" "fenthal in Latin-1";
+        int d = 0;
+        for (int i = 1; i <= kDivisions && d == 0; ++i) {
+            const TDivisionRec& r = division(*g, i);
+            if (r.Active && r.Side == kFrance && r.Corps >= 1 && r.Corps <= kCorps) d = i;
+        }
+        ASSERT_NE(d, 0) << "Jena has a French division of a corps";
+        TTownRec& w = town(*g, t);
+        w.Owner = kPrussia;
+        w.Supplies = 10;
+        for (int i = 1; i <= kDivisions; ++i)
+            if (division(*g, i).X == w.X && division(*g, i).Y == w.Y) division(*g, i).Active = 0;
+        division(*g, d).Active = 1;
+        division(*g, d).X = w.X;
+        division(*g, d).Y = w.Y;
+        for (int s = kFrance; s <= kPrussia; ++s) side(*g, s).FogLevel = kFogMinimal;
+        ASSERT_TRUE(WriteGameFiles(*g, "Fixture"));
+    }
+    const fs::path transcript = dir / "fixture.txt";
+    RunResult r = RunCampaign("--scenario '" + (dir / "Fixture.KSD").string() + "' --days 1 --transcript '" +
                                   transcript.string() + "' --data '" + kData + "'",
                               dir);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = ReadText(transcript);
-    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos);
+    EXPECT_NE(text.find("message: Gr\xC3\xA4" "fenthal has fallen to France."), std::string::npos) << text;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) continue;
@@ -276,7 +312,8 @@ TEST(CampaignRunner, SaveTakesTheNameAsTheWindowsSaveGameDoes) {
         {"foo.KSD", true, 0, "", {"foo.KSD", "foo.KSM"}},
         {saves + "/Game1.sav", false, 0, "", {"Game1.KSD", "Game1.KSM"}},
         {"Jena2", true, 0, "", {"Jena2.KSD", "Jena2.KSM"}},
-        {"/dev/null/S", true, 1, "korvanne-campaign: the game was not saved: /dev/null/S.KSD cannot be created. No file was written.", {}},
+        // A folder that cannot be made is named with the system's reason.
+        {"/dev/null/S", true, 1, "korvanne-campaign: the game was not saved: the folder /dev/null cannot be made: not a directory", {}},
     };
     const auto shipped = FilesOf(kData);
     for (const auto& c : cases) {
@@ -305,6 +342,146 @@ TEST(CampaignRunner, SaveTakesTheNameAsTheWindowsSaveGameDoes) {
     EXPECT_TRUE(FilesOf(kData) == shipped) << "the shipped files are as they were";
 }
 
+// The runner killed at moments spread over a --save that goes over an old
+// save (the state, map and connection files in one folder): each time the
+// folder loads as the old game or the new one whole, and a save after the
+// last kill leaves no temporary file or journal behind.  A slow test of real
+// kills, bounded to 24 of them; which moment a kill meets is the clock's,
+// and only what holds at every moment is asserted.
+TEST(CampaignRunner, AKilledSaveLeavesTheOldGameOrTheNewOneWhole) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const fs::path work = dir / "runs";
+    // Both sides a person's: no history file, so that every run plays the
+    // same game.
+    const std::string common = "--scenario Jena --france human --prussia human --seed 5 --data '" + kData + "' ";
+    auto Blocks = [](const fs::path& folder) {
+        return ReadText(folder / "K.KSD") + ReadText(folder / "K.KSM") + ReadText(folder / "cnxn.KSC");
+    };
+    ASSERT_EQ(RunCampaign(common + "--days 2 --save '" + (dir / "new" / "K").string() + "' --work '" +
+                              (dir / "new").string() + "'",
+                          dir)
+                  .status,
+              0);
+    const std::string fresh = Blocks(dir / "new");
+    ASSERT_EQ(RunCampaign(common + "--days 1 --save '" + (work / "K").string() + "'", dir).status, 0);
+    const std::string old = Blocks(work);
+    ASSERT_NE(old, fresh);
+    const std::vector<std::string> args = {RunnerProgram(), "--scenario", "Jena", "--france", "human",
+                                           "--prussia", "human", "--seed", "5", "--data", kData,
+                                           "--days", "2", "--work", work.string(), "--save",
+                                           (work / "K").string()};
+    auto Spawn = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    };
+    // How long a whole run takes here; the kills fall in its last sixth,
+    // where the save is, and a little after its end.
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = Spawn();
+    int raw = 0;
+    ASSERT_EQ(::waitpid(timed, &raw, 0), timed);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    const long whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(Blocks(work), fresh);
+    std::mt19937 pick(45);
+    int sawOld = 0, sawNew = 0;
+    for (int kill = 0; kill < 24; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        // Back to the old save, through a load that finishes what the last
+        // kill left.
+        {
+            auto back = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(work.string()));
+            ASSERT_TRUE(ReadChosenGameFiles(*back, FileName(work.string(), "K.KSD")));
+            std::ofstream(work / "K.KSD", std::ios::binary) << old.substr(0, 158702);
+            std::ofstream(work / "K.KSM", std::ios::binary) << old.substr(158702, 68800);
+            std::ofstream(work / "cnxn.KSC", std::ios::binary) << old.substr(158702 + 68800);
+        }
+        const long delay = whole * 85 / 100 + static_cast<long>(pick() % static_cast<unsigned long>(whole / 4 + 1));
+        const pid_t pid = Spawn();
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+        auto loaded = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(work.string()));
+        const FileResult r = ReadChosenGameFiles(*loaded, FileName(work.string(), "K.KSD"));
+        ASSERT_TRUE(r.ok) << r.message;
+        const std::string now = Blocks(work);
+        EXPECT_TRUE(now == old || now == fresh) << "a mix of the two saves";
+        sawOld += now == old;
+        sawNew += now == fresh;
+    }
+    std::printf("24 kills: %d left the old save, %d the new one\n", sawOld, sawNew);
+    ASSERT_EQ(RunCampaign(common + "--days 2 --save '" + (work / "K").string() + "'", dir).status, 0);
+    EXPECT_EQ(Blocks(work), fresh);
+    for (const auto& e : fs::directory_iterator(work)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+        EXPECT_NE(name, kWriteJournalName);
+    }
+}
+
+// A state file and a map file of two moments of a campaign, or of two
+// campaigns, that reach a load side by side (copied by hand) are refused in
+// words naming both files and what disagrees; the runner says it and sets
+// up no game.  Each file loads beside its own.
+TEST(CampaignRunner, AStateAndAMapOfTwoGamesAreRefusedInWords) {
+    if (!HaveScenarios()) GTEST_SKIP() << "no compiled scenarios in " << kData;
+    const fs::path dir = WorkDir();
+    const std::string data = " --data '" + kData + "'";
+    for (const int days : {2, 4}) {
+        const std::string save = (dir / ("day" + std::to_string(days))).string();
+        ASSERT_EQ(RunCampaign("--scenario 1806 --seed 3 --days " + std::to_string(days) + " --save '" + save + "'" + data,
+                              dir)
+                      .status,
+                  0);
+    }
+    fs::copy_file(fs::path(kData) / "Jena.KSD", dir / "Jena.KSD");
+    fs::copy_file(fs::path(kData) / "Jena.KSM", dir / "Jena.KSM");
+    const struct {
+        const char* name;
+        const char* state;
+        const char* map;
+        const char* says;   // after "STATE and MAP are not of one game: "
+    } cases[] = {
+        {"the fourth day's state, the second day's map", "day4.KSD", "day2.KSM", "the map stacks "},
+        {"the second day's state, the fourth day's map", "day2.KSD", "day4.KSM", "the map stacks "},
+        {"a scenario's state, a campaign's map", "Jena.KSD", "day2.KSM", "the map stacks "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / "mixed";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(dir / c.state, folder / "Mixed.KSD");
+        fs::copy_file(dir / c.map, folder / "Mixed.KSM");
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>((dir / "runs").string()));
+        const FileName chosen(folder.string(), "Mixed.KSD");
+        const FileResult r = ReadChosenGameFiles(*g, chosen);
+        const std::string head = (folder / "Mixed.KSD").string() + " and " + (folder / "Mixed.KSM").string() +
+                                 " are not of one game: " + c.says;
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message.rfind(head, 0), 0u) << r.message;
+        const RunResult run = RunCampaign("--scenario '" + (folder / "Mixed.KSD").string() + "' --days 1" + data, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Count(run.errLines, "message: The game was not loaded: " + head), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    for (const char* stem : {"day2", "day4", "Jena"}) {
+        auto g = MakeHeadlessGame(std::make_unique<DirectoryFileStore>((dir / "runs").string()));
+        const FileResult r = ReadChosenGameFiles(*g, FileName(dir.string(), std::string(stem) + ".KSD"));
+        EXPECT_TRUE(r.ok) << stem << ": " << r.message;
+    }
+}
+
 // The connection file a save writes is the one a load of that save reads:
 // the run's own folder's, whatever folder the game went to.
 TEST(CampaignRunner, TheSavedConnectionFileIsTheOneItsLoadReads) {
@@ -324,7 +501,10 @@ TEST(CampaignRunner, TheSavedConnectionFileIsTheOneItsLoadReads) {
     fs::resize_file(dir / "runs" / "cnxn.KSC", 100);
     r = RunCampaign(load, dir);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("cnxn.KSC is too short: 100 bytes"), std::string::npos) << r.err;
+    // Named by its whole path, as the state and map files chosen are.
+    const std::string table = fs::absolute(dir / "runs" / "cnxn.KSC").lexically_normal().string();
+    EXPECT_EQ(Count(r.errLines, "message: The game was not loaded: " + table + " is too short: 100 bytes"), 1)
+        << r.err;
 }
 
 // What the computer opponent learned is kept, or the run says it is not and
@@ -485,6 +665,8 @@ TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
         {"--days -3", 2, "korvanne-campaign: --days takes a number"},
         {"--speed 3", 2, "korvanne-campaign: unknown argument --speed"},
         {"--data '" + (dir / "nowhere").string() + "'", 2, "korvanne-campaign: no directory"},
+        // A folder of the run's own that cannot be made: the reason, no usage.
+        {"--work /dev/null/runs", 1, "korvanne-campaign: the work folder /dev/null/runs cannot be made: not a directory"},
         {"--scenario Jena --data '" + dir.string() + "'", 1, "message: The scenario was not loaded"},
         {"--scenario Lost --data '" + dir.string() + "'", 1, "message: The game was not loaded"},
     };
@@ -494,6 +676,40 @@ TEST(CampaignRunner, BadArgumentsAndMissingFiles) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(Count(r.errLines, c.says), 1) << r.err;
+        if (c.status == 1) {
+            EXPECT_EQ(Count(r.errLines, "usage:"), 0) << r.err;
+        }
+    }
+}
+
+// The study tool reads its settings as the runner does, and refuses a
+// word it cannot take with the runner's words, under its own name.
+TEST(StudyTool, ReadsTheSettingsAsTheRunnerDoes) {
+    const fs::path dir = WorkDir();
+    const std::string study = KORVANNE_BINARY_DIR "/tools/korvanne-study/korvanne-study";
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;   // the first line of the output that begins so
+    } cases[] = {
+        {"--fog-france 4", 2, "korvanne-study: a fog level is 1 (Minimal), 2 (Enemy) or 3 (Full), not \"4\""},
+        {"--seeds many", 2, "korvanne-study: --seeds takes a number 0 or more"},
+        {"--first-seed -1", 2, "korvanne-study: --first-seed takes a number 0 or more"},
+        {"--scenario Lost", 2, "korvanne-study: the scenario is Jena, 1806 or Scharn"},
+        {"--france robot", 2, "korvanne-study: a side is \"computer\" or \"idle\""},
+        {"--scenario jena --fog-france full --fog-prussia Minimal --seeds 0", 0,
+         "set-up: jena france=computer prussia=idle fog=3/1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir / "out.txt";
+        const std::string cmd = "'" + study + "' " + c.args + " --data '" + kData + "' --work '" +
+                                (dir / "runs").string() + "' > '" + out.string() + "' 2>&1";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        const std::string text = ReadText(out);
+        EXPECT_EQ(Count(SplitLines(text), c.says), 1) << text;
     }
 }
 

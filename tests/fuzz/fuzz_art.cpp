@@ -110,7 +110,7 @@ bool Taken(const Art& a, int which) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 1) return 0;
     EnsureApplication();

@@ -50,7 +50,7 @@ void PumpAll(net::LoopbackLink& link) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     net::LoopbackLink link;
     ChatMachine host, guest;

@@ -118,7 +118,7 @@ void Refused(HeadlessGame& g, const char* door) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 3) return 0;
     const int door = data[0] % 3;

@@ -31,7 +31,7 @@ namespace {
 const char* const kScenarios[] = {"Jena", "1806", "Scharn"};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 2) return 0;
     const std::string scenario = kScenarios[data[0] % 3];

@@ -274,7 +274,7 @@ const std::pair<std::unique_ptr<MemoryFileStore>, std::unique_ptr<MemoryFileStor
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 1) return 0;
     const bool resume = (data[0] & 1) != 0;

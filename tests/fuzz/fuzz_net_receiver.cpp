@@ -11,7 +11,7 @@
 using namespace korvanne;
 using namespace korvanne::fuzz;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     try {
         const ReceiverResult r = FuzzReceiver(data, size);

@@ -39,7 +39,7 @@ const std::string& Source(const std::string& stem) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 1) return 0;
     static const char* const kStems[] = {"Jena", "1806", "Scharn"};

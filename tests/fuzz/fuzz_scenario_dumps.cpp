@@ -75,7 +75,7 @@ void ExpectErrorsNamePlaces(const scenario::Diagnostics& diag, const std::vector
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 2) return 0;
     const bool changeText = (data[0] & 1) != 0;

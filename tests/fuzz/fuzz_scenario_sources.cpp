@@ -61,7 +61,7 @@ const Sources& Copy() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     const Sources& src = Copy();
     std::vector<std::string> texts = src.texts;

@@ -52,11 +52,13 @@ const char* const kNumbers[] = {"-1", "999999", "3.5", "\"x\"", "0", "65536", "4
 const char kHexChars[] = "#.0123456789abcxyzXT~ =\"[";
 
 
+// The slowest time is one measured: none when no input was timed.
 void PrintFigures() {
     const Figures& f = Counts();
+    const std::string slowest = f.timed > 0 ? std::to_string(f.slowest_ms) : "none";
     std::fprintf(stderr,
-                 "figures: target=%s inputs=%ld refused=%ld accepted=%ld slowest_ms=%ld\n",
-                 gTarget, f.inputs, f.refused, f.accepted, f.slowest_ms);
+                 "figures: target=%s inputs=%ld refused=%ld accepted=%ld slowest_ms=%s\n",
+                 gTarget, f.inputs, f.refused, f.accepted, slowest.c_str());
 }
 }  // namespace
 
@@ -392,14 +394,7 @@ Bytes ReadAll(const std::filesystem::path& p) {
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void RunOne(const Bytes& input) {
-    const auto t0 = std::chrono::steady_clock::now();
-    LLVMFuzzerTestOneInput(input.data(), input.size());
-    const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - t0)
-                                          .count());
-    Counts().slowest_ms = std::max(Counts().slowest_ms, ms);
-}
+void RunOne(const Bytes& input) { LLVMFuzzerTestOneInput(input.data(), input.size()); }
 }  // namespace
 
 int ReplayMain(int argc, char** argv, const char* target) {
@@ -435,3 +430,14 @@ int ReplayMain(int argc, char** argv, const char* target) {
 }
 
 }  // namespace korvanne::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using korvanne::fuzz::Counts;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int result = KorvanneFuzzOne(data, size);
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
+    ++Counts().timed;
+    Counts().slowest_ms = std::max(Counts().slowest_ms, ms);
+    return result;
+}

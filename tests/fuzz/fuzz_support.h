@@ -3,9 +3,10 @@
 // program counts, and the replay driver that the normal test build runs
 // (the seed corpus, then a fixed number of seeded mutations of it).
 //
-// Each program is one input entry point, KorvanneFuzzOne.  Built with
-// libFuzzer (KORVANNE_LIBFUZZER) libFuzzer calls it; built as a plain
-// program its main replays the corpus folders named on its command line.
+// Each program is one input entry point, KorvanneFuzzOne, which the shared
+// LLVMFuzzerTestOneInput below times and calls.  Built with libFuzzer
+// (KORVANNE_LIBFUZZER) libFuzzer calls that; built as a plain program its
+// main replays the corpus folders named on its command line through it.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,8 @@ struct Figures {
     long inputs = 0;
     long refused = 0;       // a loader refused the input with a message
     long accepted = 0;      // loaded, played, saved and loaded again
-    long slowest_ms = 0;    // the slowest input, in milliseconds
+    long timed = 0;         // inputs timed, each from its start to its end
+    long slowest_ms = 0;    // the slowest of them, in milliseconds
 };
 Figures& Counts();
 // Names the program in its figures and prints them when it ends.
@@ -132,5 +134,8 @@ int ReplayMain(int argc, char** argv, const char* target);
 
 }  // namespace korvanne::fuzz
 
-// The one entry point of each target.
+// The one entry point of each target: one input, whole.
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size);
+
+// What libFuzzer and the replay call: KorvanneFuzzOne, timed.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

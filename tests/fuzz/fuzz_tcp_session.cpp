@@ -164,7 +164,7 @@ void AsGuest(const std::uint8_t* wire, std::size_t n, std::size_t split, bool qu
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
     CountInput();
     if (size < 2) return 0;
     EnsureApplication();

@@ -53,7 +53,7 @@ ReceiverResult FuzzReceiver(const std::uint8_t* data, std::size_t size) {
     fromHost(net::EncodeOrdersSide(kFrance));
     const int id = net::MessageIdOf(data, data ? size : 0);
     const net::MessageRule* rule = net::RuleOf(id);
-    if (rule && rule->when == net::Turn::RecordsAwaited) {
+    if (rule && (rule->when == net::Turn::RecordsAwaited || rule->when == net::Turn::ScoreAwaited)) {
         fromHost(net::EncodeIdOnly(net::kMsgComputeChecksums));
         fromHost(net::EncodeIdOnly(net::kMsgChecksumListRequest));
     }

@@ -138,9 +138,9 @@ TEST(NetworkFaults, AHandOverThatStallsIsGivenUpInWords) {
     WaitASecond(link, host, guest);
     EXPECT_TRUE(host.net->PeerGone());
     EXPECT_TRUE(guest.net->PeerGone());
-    EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for 30 seconds in the hand-over: "
+    EXPECT_TRUE(Logged(*host.net, "Nothing usable has come from the Prussian player for 30 seconds in the hand-over: "
                                   "the connection is closed."));
-    EXPECT_TRUE(Logged(*guest.net, "Nothing has come from the French player for 30 seconds in the hand-over: "
+    EXPECT_TRUE(Logged(*guest.net, "Nothing usable has come from the French player for 30 seconds in the hand-over: "
                                    "the connection is closed."));
     EXPECT_FALSE(Logged(*host.net, "has quit"));
     EXPECT_FALSE(Logged(*guest.net, "has quit"));
@@ -198,12 +198,12 @@ TEST(NetworkFaults, AGuestSilentInTheHandOverIsGivenUpAtTheLimit) {
         second();
         EXPECT_TRUE(host.net->PeerGone());
         const std::string words = std::string(c.words) + " in the hand-over: the connection is closed.";
-        EXPECT_TRUE(Logged(*host.net, "Nothing has come from the Prussian player for " + words));
-        EXPECT_FALSE(host.fe().Lines("message: Nothing has come from the Prussian player").empty());
+        EXPECT_TRUE(Logged(*host.net, "Nothing usable has come from the Prussian player for " + words));
+        EXPECT_FALSE(host.fe().Lines("message: Nothing usable has come from the Prussian player").empty());
         link.B().HoldDelivery(false);
         while (link.Pump()) {}
         EXPECT_TRUE(guest.net->PeerGone());
-        EXPECT_TRUE(Logged(*guest.net, "The French player heard nothing from this machine for " + words));
+        EXPECT_TRUE(Logged(*guest.net, "The French player heard nothing usable from this machine for " + words));
         EXPECT_FALSE(Logged(*guest.net, "has quit"));
         // The host plays on alone to the end.
         EXPECT_FALSE(IsNetworkGame(host.g()));
@@ -389,6 +389,100 @@ TEST(NetworkFaults, AGuestThatLostItsHostGoesOnAsASolitaireGame) {
     ASSERT_TRUE(testing::SaveMachine(guest, dir.string()));
     std::string why;
     EXPECT_TRUE(PlaySavedGameAlone(dir.string(), why)) << why;
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+// One of the guest's checksums is lost on the way in France's first
+// hand-over: every later message of its lists comes out of turn.  The host
+// writes the first refusal in full and counts the rest; the junk the guest
+// goes on sending while the hand-over waits is of no use, so the watch
+// gives the hand-over up at its time all the same, in words that say so,
+// after the count of the run.
+TEST(NetworkFaults, AFloodOfRefusedMessagesIsToldOnceWithItsCount) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    std::vector<std::string> logged;
+    host.net->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+    // The guest outwaits the host, and hears why the host gave up.
+    guest.net->SetStallTime(60000);
+    bool lost = false;
+    link.B().lose = [&lost](const Bytes& m) {
+        if (lost || MessageIdOf(m.data(), m.size()) != kMsgDivisionChecksum || m[4] != 5) return false;
+        return lost = true;
+    };
+    ASSERT_EQ(PlayLoopbackPair(link, Of(host), Of(guest)), PairStop::Stalled);
+    ASSERT_TRUE(lost);
+    const long flood = host.net->Refused();
+    EXPECT_GT(flood, 1000);   // every later checksum of the lists, and the header's
+    ASSERT_EQ(logged, std::vector<std::string>{
+                          "Refused message 73 (division checksum): the checksum of division 6 came where 5 was due"});
+
+    // The guest's junk each second, a checksum of the first list again or
+    // of the list due out of its turn: refused, counted, and no sign of life.
+    for (int second = 1; second <= 30; ++second) {
+        EXPECT_FALSE(host.net->PeerGone()) << second;
+        link.B().Send(second % 2 ? EncodeChecksum(kMsgLeaderChecksum, 1, 0) : EncodeChecksum(kMsgDivisionChecksum, 1, 0));
+        WaitASecond(link, host, guest);
+    }
+    ASSERT_TRUE(host.net->PeerGone());
+    EXPECT_EQ(host.net->Refused(), flood + 30);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1], "Refused " + std::to_string(flood + 29) +
+                             " more messages in a row, the last message 73 (division checksum): the checksum "
+                             "of division 1 came where 5 was due");
+    EXPECT_TRUE(Logged(*host.net, "Nothing usable has come from the Prussian player for 30 seconds in the "
+                                  "hand-over: the connection is closed."));
+    EXPECT_TRUE(Logged(*guest.net, "The French player heard nothing usable from this machine for 30 seconds in "
+                                   "the hand-over: the connection is closed."));
+    // Nothing more to count at the end.
+    host.net->TellRefusals();
+    EXPECT_EQ(logged.size(), 2u);
+}
+
+// A machine that does not go on without the other (the campaign runner's
+// guest, whose run ends with the loss): the host lost while France gives
+// its orders, the guest is told of the loss and that its game stops, and
+// its game stays as it stood, nothing begun after the loss.
+TEST(NetworkFaults, AGuestThatStopsWithTheLossOfItsHostSaysSo) {
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 2, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 2, &testing::JoinFirstSession);
+    ASSERT_TRUE(host.ready && guest.ready);
+    guest.net->SetAfterLoss(NetPlay::AfterLoss::Stop);
+    PlayLoopbackPair(link, Of(host), Of(guest), 20000000, [&] {
+        return !(link.Pending() == 0 && host.g().header().DayCount >= 2 && host.g().vars.Phase == kPhaseOrders);
+    });
+    ASSERT_EQ(host.g().vars.Phase, kPhaseOrders);
+    const int phase = guest.g().vars.Phase;
+    const std::size_t shown = guest.fe().Lines("message: ").size();
+
+    link.A().Close();   // the host goes
+    while (link.Pump()) {}
+    EXPECT_TRUE(guest.net->PeerGone());
+    EXPECT_TRUE(guest.net->LostBeforeEnd());
+    const std::vector<std::string> messages = guest.fe().Lines("message: ");
+    ASSERT_GE(messages.size(), shown);
+    const std::vector<std::string> told(messages.begin() + static_cast<long>(shown), messages.end());
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "message: The French player has quit.",
+                        "message: The game stops here: this machine does not play on without the French player."}));
+    EXPECT_TRUE(Logged(*guest.net, "The game stops here: this machine does not play on without the French player."));
+    EXPECT_FALSE(Logged(*guest.net, "solitaire"));
+    // The game as it stood: still the network game it was, its phase as
+    // the loss found it, no ticker started.
+    EXPECT_TRUE(IsNetworkGame(guest.g()));
+    EXPECT_EQ(guest.g().vars.Phase, phase);
+    for (Ticker t : {Ticker::Campaign, Ticker::Battle, Ticker::NetSync, Ticker::NetWatch})
+        EXPECT_FALSE(guest.sched().TickerOn(t)) << static_cast<int>(t);
 }
 
 }  // namespace

@@ -145,11 +145,27 @@ TEST(LoopbackCampaign, TwoMachinesPlay1806ToItsEnd) {
         }
         return true;
     };
+    // The score each machine holds as it first shows a new day, day by day:
+    // the guest's is the host's of that day.
+    std::map<int, i32> hostScores, guestScores;
+    auto watchDays = [&] {
+        for (Machine* m : {&host, &guest}) {
+            auto& scores = m == &host ? hostScores : guestScores;
+            const int day = m->g().header().DayCount;
+            if (!scores.count(day)) scores[day] = m->g().tail().VictoryPoints;
+        }
+        return true;
+    };
     const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
                                            {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000,
-                                           watchWeather);
+                                           [&] { return watchWeather() && watchDays(); });
     ASSERT_EQ(stop, PairStop::Finished);
     watchWeather();
+    EXPECT_EQ(guestScores, hostScores);
+    // The score moved in the game, overnight too, so the days compared differ.
+    std::set<i32> scores;
+    for (const auto& [day, vp] : hostScores) scores.insert(vp);
+    EXPECT_GT(scores.size(), 3u);
     // The guest is told every change of the weather the host announces, in
     // the host's words, and only the changes (the host tells every Morning).
     std::vector<std::string> changes;

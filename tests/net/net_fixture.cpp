@@ -11,6 +11,7 @@
 #include "engine/setup.h"
 #include "rules/install_all.h"
 #include "tests/support/campaign_runner.h"
+#include "tests/support/qt_home.h"
 
 namespace korvanne::net::testing {
 
@@ -21,6 +22,7 @@ void EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "test_net";
     static char* argv[] = {name, nullptr};
+    korvanne::testing::KeepQtFilesInTheTestsFolder("net");
     static QCoreApplication app(argc, argv);
 }
 

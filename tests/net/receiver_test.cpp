@@ -193,6 +193,29 @@ TEST(Exchange, WeatherShownOnlyWhenItChanged) {
               std::vector<std::string>{"message: Weather is Raining."});
 }
 
+// The game parameters the host sends to the guest who joins bring the
+// host's weather: a guest whose own game showed another is told the new one
+// once, in the host's words; one that showed the same is told nothing.
+TEST(Exchange, TheGameParametersThatChangeTheGuestsWeatherAreTold) {
+    const struct {
+        int weather;
+        const char* told;   // nullptr: no box
+    } cases[] = {{kRaining, "Raining."}, {kSnowing, "Snowing."}, {kClearWeather, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weather);
+        Pair p([&c](Game& host) { host.header().Weather = static_cast<u8>(c.weather); });
+        ASSERT_EQ(+p.guest->header().Weather, c.weather) << "the parameters brought the host's weather";
+        const std::vector<std::string> told = p.guest->ownedFrontend->Lines("message: Weather is ");
+        if (c.told) {
+            EXPECT_EQ(told, std::vector<std::string>{std::string("message: Weather is ") + c.told});
+        } else {
+            EXPECT_TRUE(told.empty()) << "the guest's game showed Clear already";
+        }
+        EXPECT_TRUE(p.host->ownedFrontend->Lines("message: Weather is ").empty());
+        EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
+    }
+}
+
 // The host's day reaches the guest in its tick status, weather and all:
 // each change of the weather the guest shows is told there in the host's
 // words, once; a status or a header with the weather it shows already is
@@ -226,6 +249,68 @@ TEST(Exchange, TheGuestIsToldEachChangeOfTheWeatherItShows) {
     p.FranceEndsOrders();
     EXPECT_EQ(fe.Lines("message: Weather is "), told);
     EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
+}
+
+// The host's score of a new day reaches the guest outside any exchange and
+// is its score from then on; the next hand-over finds both copies of the
+// score equal and goes on as ever.
+TEST(Exchange, TheGuestHoldsTheHostsScoreOfTheNewDay) {
+    Pair p;
+    TScoreTail& t = p.host->tail();
+    t.VictoryPoints = 77;
+    t.BattleVictories[0] = 3;
+    t.BerlinDay = 9;
+    Game* g = p.host.get();
+    g->dispatcher.Post([g] { g->peer->SendDayScore(); });
+    p.Settle();
+    EXPECT_EQ(p.hostSent, std::vector<int>{kMsgScoreBlock});
+    EXPECT_EQ(std::memcmp(&p.guest->tail(), &p.host->tail(), sizeof(TScoreTail)), 0);
+    const i32 taken = p.guest->tail().VictoryPoints;
+    EXPECT_EQ(taken, 77);
+    // The guest tells no score of its own.
+    Game* guest = p.guest.get();
+    guest->dispatcher.Post([guest] { guest->peer->SendDayScore(); });
+    p.Settle();
+    EXPECT_EQ(p.guestSent, std::vector<int>{});
+    p.FranceEndsOrders();
+    EXPECT_EQ(p.guest->vars.Phase, kPhaseOrders);
+    const i32 kept = p.guest->tail().VictoryPoints;
+    EXPECT_EQ(kept, 77);
+    EXPECT_EQ(p.hostNet->Refused() + p.guestNet->Refused(), 0);
+}
+
+// A run of refusals in a row is written once: its first refusal in full,
+// and how many more came, with the last of them, when the run ends (a
+// message taken, or TellRefusals); a refusal alone is one line.
+TEST(Receiver, ARunOfRefusalsIsWrittenOnceWithItsCount) {
+    Pair p;
+    std::vector<std::string> logged;
+    p.guestNet->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+    const Bytes offMap = EncodeDivisionWithdrawing(4, 0, 0);
+    const Bytes unknown = EncodeIdOnly(200);
+    const Bytes moved = EncodeUnitMoved(1, 4, 12, 10);
+    auto receive = [&](const Bytes& m) { p.guestNet->Receive("France", m.data(), m.size()); };
+    const std::string first = "Refused message 86 (division withdrawing): the hex 0,0 is off the map";
+    for (int k = 0; k < 3; ++k) receive(offMap);
+    receive(unknown);
+    EXPECT_EQ(logged, std::vector<std::string>{first});
+    receive(moved);   // taken: the run has ended
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          first, "Refused 3 more messages in a row, the last message 200: the game knows no such message"}));
+    EXPECT_EQ(+division(*p.guest, 4).X, 12);
+    receive(offMap);   // a refusal alone
+    receive(moved);
+    p.guestNet->TellRefusals();
+    EXPECT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged.back(), first);
+    receive(offMap);
+    receive(offMap);
+    p.guestNet->TellRefusals();   // as the program ends
+    p.guestNet->TellRefusals();
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[3], first);
+    EXPECT_EQ(logged[4], "Refused 1 more message in a row, the last " + first.substr(8));
+    EXPECT_EQ(p.guestNet->Refused(), 7);
 }
 
 // Whatever box holds the other machine up, each status bar says whom the
@@ -491,7 +576,13 @@ TEST(Receiver, MessagesOutOfTurnAreRefused) {
          [](Pair& p) { TGameHeader h = p.guest->header(); ++h.DayCount; return EncodeGameHeader(h); }},
         {kMsgHeaderChecksum, true, Stage::Idle, "no checksum lists were asked for", [](Pair&) { return EncodeHeaderChecksum(1); }},
         {kMsgHeaderChecksum, true, Stage::HostAnsweringLists, "the lists bring message 79 next", [](Pair&) { return EncodeHeaderChecksum(1); }},
-        {kMsgScoreBlock, false, Stage::Idle, "no records are awaited",
+        // Outside an exchange only the host tells a score, the new day's,
+        // and never into the guest's own Orders Phase.
+        {kMsgScoreBlock, true, Stage::Idle, "only the host tells the day's score",
+         [](Pair& p) { TScoreTail t = p.host->tail(); t.VictoryPoints = 77; return EncodeScoreBlock(t); }},
+        {kMsgScoreBlock, false, Stage::GuestOrders, "this machine's Orders Phase is open",
+         [](Pair& p) { TScoreTail t = p.guest->tail(); t.VictoryPoints = 77; return EncodeScoreBlock(t); }},
+        {kMsgScoreBlock, false, Stage::GuestAwaitingOrdersSide, "no records are awaited",
          [](Pair& p) { TScoreTail t = p.guest->tail(); t.VictoryPoints = 77; return EncodeScoreBlock(t); }},
         {kMsgScoreChecksum, true, Stage::Idle, "no checksum lists were asked for", [](Pair&) { return EncodeScoreChecksum(-5); }},
         {kMsgCorpsShattered, true, Stage::Idle, "only the host sends it", [](Pair&) { return EncodeCorpsShattered(1); }},

@@ -183,12 +183,18 @@ TEST(NetworkRunner, BothResumeOneCopyOfTheHostsSave) {
 // A relay on 127.0.0.1 between a guest and its host: it passes every byte
 // both ways until the host's compute-checksums message of the given number,
 // which it keeps back; from then on it passes nothing, and it closes the
-// host's side of a connection once the guest's side has closed.  It runs on
-// a thread of its own, so the processes talk through it while the test
+// host's side of a connection once the guest's side has closed.  Told to
+// hold the end instead, it passes everything until the host's game header
+// of a game that is over, and keeps what the host sends after it until the
+// host closes its side: then it hands the guest all of it at once (the
+// start of the last movement, the goodbye), and closes.  It runs on a
+// thread of its own, so the processes talk through it while the test
 // waits.
 class CuttingRelay {
 public:
-    CuttingRelay(int hostPort, long cutAt) : hostPort_(hostPort), cutAt_(cutAt) {
+    enum class Hold { AtTheCut, TheEnd };
+    CuttingRelay(int hostPort, long cutAt, Hold hold = Hold::AtTheCut)
+        : hostPort_(hostPort), cutAt_(cutAt), hold_(hold) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -226,7 +232,8 @@ public:
 private:
     struct Link {
         int guest = -1, host = -1;
-        std::string fromHost;   // the host's bytes not yet passed: a frame not yet whole
+        std::string fromHost;   // the host's bytes not yet passed: a frame not yet whole, or held
+        bool holding = false;   // past the game header of the end
     };
     static bool WriteAll(int fd, const char* p, std::size_t n) {
         while (n > 0) {
@@ -251,6 +258,7 @@ private:
     bool FromHost(Link& l, const char* p, std::size_t n) {
         if (IsCut()) return true;
         l.fromHost.append(p, n);
+        if (l.holding) return true;
         std::size_t at = 0;
         while (l.fromHost.size() - at >= 4) {
             std::uint32_t len = 0;
@@ -261,11 +269,21 @@ private:
             if (len >= 5 && frame[0] == 4) {
                 std::uint32_t id = 0;
                 for (int i = 4; i >= 1; --i) id = (id << 8) | static_cast<unsigned char>(frame[i]);
-                if (id == static_cast<std::uint32_t>(kMsgComputeChecksums) && ++computeChecksums_ == cutAt_) {
+                if (hold_ == Hold::AtTheCut && id == static_cast<std::uint32_t>(kMsgComputeChecksums) &&
+                    ++computeChecksums_ == cutAt_) {
                     if (!WriteAll(l.guest, l.fromHost.data(), at)) return false;
                     l.fromHost.clear();
                     Cut();
                     return true;
+                }
+                // The game header (its GameOver byte first) of a game that is over.
+                if (hold_ == Hold::TheEnd && id == static_cast<std::uint32_t>(kMsgGameHeader) && len >= 6 &&
+                    frame[5] != 0) {
+                    at += 4 + len;
+                    const bool ok = WriteAll(l.guest, l.fromHost.data(), at);
+                    l.fromHost.erase(0, at);
+                    l.holding = true;
+                    return ok;
                 }
             }
             at += 4 + len;
@@ -295,6 +313,8 @@ private:
                 if (open && fds[3 + 2 * i].revents) {
                     const ssize_t r = ::recv(l.host, buf, sizeof buf, 0);
                     open = r > 0 && FromHost(l, buf, static_cast<std::size_t>(r));
+                    // The host has closed: what was held goes to the guest in one piece.
+                    if (r == 0 && l.holding) WriteAll(l.guest, l.fromHost.data(), l.fromHost.size());
                 }
                 if (open) {
                     kept.push_back(std::move(l));
@@ -324,6 +344,7 @@ private:
 
     int hostPort_ = 0, port_ = 0;
     long cutAt_ = 0, computeChecksums_ = 0;
+    Hold hold_ = Hold::AtTheCut;
     int listen_ = -1;
     int wake_[2] = {-1, -1};
     std::vector<Link> links_;
@@ -622,6 +643,135 @@ TEST(NetworkRunner, FreeDeploymentPlaysToOneResultOnBothMachines) {
         const std::string& g = run.guestTranscript;
         EXPECT_LT(g.find("PhaseText: Enemy Orders Phase"), g.find("PhaseText: Deployment Phase"));
     }
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The day lines of a run's standard error, in order.
+std::vector<std::string> DayLines(const std::string& err) {
+    std::vector<std::string> days;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("day ", 0) == 0) days.push_back(line);
+    return days;
+}
+
+// One pair played twice: the same transcripts on both machines each time,
+// the quit line never told after the end, and the guest's day lines the
+// host's, day by day, the score included.
+TEST(NetworkRunner, APairPlayedTwiceGivesTheSameTranscriptsAndTheHostsDayLines) {
+    testing::EnsureQtApplication();
+    const PairRun first = PlayComputerPair("twice-1", "1806", {}, {});
+    const PairRun second = PlayComputerPair("twice-2", "1806", {}, {});
+    for (const PairRun* run : {&first, &second}) {
+        ASSERT_EQ(run->host.status, 0) << run->host.err;
+        ASSERT_EQ(run->guest.status, 0) << run->guest.err;
+        EXPECT_EQ(run->host.out, run->guest.out);
+        const auto hostDays = DayLines(run->host.err);
+        EXPECT_EQ(hostDays.size(), 22u) << run->host.err;
+        EXPECT_EQ(DayLines(run->guest.err), hostDays);
+        for (const std::string* t : {&run->hostTranscript, &run->guestTranscript})
+            EXPECT_EQ(t->find("has quit"), std::string::npos) << *t;
+    }
+    EXPECT_EQ(second.guestTranscript, first.guestTranscript);
+    EXPECT_EQ(second.hostTranscript, first.hostTranscript);
+    EXPECT_EQ(second.host.out, first.host.out);
+}
+
+// The runner's guest whose host is lost in the middle of the game (its
+// messages kept back from a hand-over on, then the host killed): it says
+// the game stops, and stops, with status 1; it never says that it goes on.
+TEST(NetworkRunner, AGuestThatLosesItsHostSaysItStops) {
+    testing::EnsureQtApplication();
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
+    fs::create_directories(work / "host");
+    fs::create_directories(work / "guest");
+    const QString port = QString::number(FreePort());
+    const QString data = KORVANNE_DATA_DIR;
+    QProcess host;
+    host.setReadChannel(QProcess::StandardError);
+    host.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "host").string()), "--host",
+                          "127.0.0.1:" + port, "--france", "computer", "--prussia", "computer"});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QByteArray listening;
+    ASSERT_TRUE(WaitUntilListening(host, port, listening)) << listening.toStdString();
+    CuttingRelay relay(port.toInt(), kGuestGoesAtHandOver);
+    ASSERT_GT(relay.Port(), 0);
+    const fs::path transcript = work / "guest.txt";
+    QProcess guest;
+    guest.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "guest").string()), "--join",
+                           "127.0.0.1:" + QString::number(relay.Port()), "--transcript",
+                           QString::fromStdString(transcript.string())});
+    ASSERT_TRUE(guest.waitForStarted(10000));
+    const bool cut = relay.WaitForCut(240000);
+    host.kill();
+    host.waitForFinished(10000);
+    ASSERT_TRUE(cut) << listening.toStdString() << host.readAllStandardError().toStdString();
+    const RunOutput g = Finish(guest, 60000);
+    EXPECT_EQ(g.status, 1) << g.err;
+    EXPECT_NE(g.err.find("stopped: the host has gone after "), std::string::npos) << g.err;
+    const std::string shown = ReadText(transcript);
+    const std::string stops =
+        "message: The game stops here: this machine does not play on without the French player.\n";
+    const auto lost = shown.find("message: The connection to the French player was lost");
+    ASSERT_NE(lost, std::string::npos) << shown;
+    EXPECT_NE(shown.find(stops, lost), std::string::npos) << shown.substr(lost);
+    EXPECT_EQ(shown.find("solitaire"), std::string::npos) << shown.substr(lost);
+    // The game stopped where it stood: nothing after the words but the
+    // window's closing.
+    EXPECT_EQ(shown.find("message: ", shown.find(stops) + stops.size()), std::string::npos)
+        << shown.substr(lost);
+}
+
+}  // namespace
+}  // namespace korvanne::net
+
+namespace korvanne::net {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host's last words reach the guest together: the start of the last
+// movement, which brings the guest its end, and the goodbye of the host's
+// run, which ends at once.  The guest's run ends with the game's end: the
+// goodbye after it is never told, and both end with status 0 and one
+// result.
+TEST(NetworkRunner, TheHostsGoodbyeAfterTheEndIsNotTold) {
+    testing::EnsureQtApplication();
+    const fs::path work = korvanne::testing::TestWorkDir("net-runner");
+    fs::create_directories(work / "host");
+    fs::create_directories(work / "guest");
+    const QString port = QString::number(FreePort());
+    const QString data = KORVANNE_DATA_DIR;
+    QProcess host;
+    host.setReadChannel(QProcess::StandardError);
+    host.start(Runner(), {"--data", data, "--work", QString::fromStdString((work / "host").string()), "--scenario",
+                          "Jena", "--host", "127.0.0.1:" + port, "--france", "computer", "--prussia", "computer"});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QByteArray listening;
+    ASSERT_TRUE(WaitUntilListening(host, port, listening)) << listening.toStdString();
+    CuttingRelay relay(port.toInt(), 0, CuttingRelay::Hold::TheEnd);
+    ASSERT_GT(relay.Port(), 0);
+    const fs::path transcript = work / "guest.txt";
+    const RunOutput g = JoinListeningHost({"--data", data, "--work", QString::fromStdString((work / "guest").string()),
+                                           "--scenario", "Jena", "--join",
+                                           "127.0.0.1:" + QString::number(relay.Port()), "--transcript",
+                                           QString::fromStdString(transcript.string())});
+    const RunOutput h = Finish(host, 60000);
+    EXPECT_EQ(h.status, 0) << listening.toStdString() << h.err;
+    EXPECT_EQ(g.status, 0) << g.err;
+    EXPECT_NE(h.out.find("result: scenario=Jena "), std::string::npos) << h.out;
+    EXPECT_EQ(g.out, h.out);
+    const std::string shown = ReadText(transcript);
+    EXPECT_NE(shown.find("PhaseText: Campaign Over"), std::string::npos);
+    EXPECT_EQ(shown.find("has quit"), std::string::npos) << shown.substr(shown.rfind("victory: "));
+    EXPECT_EQ(shown.find("lost"), std::string::npos) << shown.substr(shown.rfind("victory: "));
 }
 
 }  // namespace

@@ -489,12 +489,12 @@ TEST(Tcp, AStalledHandOverIsGivenUpAfterTheSetTime) {
     EXPECT_TRUE(RunUntil([&] { return guest.net->PeerGone(); }, kBound, [&] { RunWatchTick(guest.sched()); }));
     EXPECT_EQ(guest.sched().Fired(Ticker::NetWatch), 1);
     EXPECT_TRUE(std::any_of(guest.net->ChatLog().begin(), guest.net->ChatLog().end(), [](const std::string& l) {
-        return l == "Nothing has come from the French player for 1 second in the hand-over: the connection is closed.";
+        return l == "Nothing usable has come from the French player for 1 second in the hand-over: the connection is closed.";
     }));
     hostSession->HoldDelivery(false);
     EXPECT_TRUE(RunUntil([&] { return host.net->PeerGone(); }, kBound));
     EXPECT_TRUE(std::any_of(host.net->ChatLog().begin(), host.net->ChatLog().end(), [](const std::string& l) {
-        return l == "The Prussian player heard nothing from this machine for 1 second in the hand-over: "
+        return l == "The Prussian player heard nothing usable from this machine for 1 second in the hand-over: "
                     "the connection is closed.";
     }));
     EXPECT_FALSE(IsNetworkGame(host.g()));
@@ -665,18 +665,22 @@ TEST(Tcp, AHelloOfThePreviousVersionIsRefusedInWords) {
     host->Close();
 }
 
-// A host of another version welcomes this machine (the previous version's
-// welcome names its player only, a later one names its version after the
-// player): the guest refuses it in words that name both versions, and the
-// game's message sent behind the welcome reaches nobody.
+// A host of another version welcomes this machine (a welcome of version 1
+// names its player only, a later one names its version after the player):
+// the guest refuses it in words that name both versions, and the game's
+// message sent behind the welcome reaches nobody.
 TEST(Tcp, AWelcomeOfAnotherVersionIsRefusedInWords) {
     testing::EnsureQtApplication();
+    auto naming = [](int version) {
+        return std::string("\x06") + "France" + static_cast<char>(version) + '\0';
+    };
     const struct {
         int version;
         std::string welcome;
     } cases[] = {
-        {kProtocolVersion - 1, std::string("\x06") + "France"},
-        {kProtocolVersion + 1, std::string("\x06") + "France" + static_cast<char>(kProtocolVersion + 1) + '\0'},
+        {1, std::string("\x06") + "France"},
+        {kProtocolVersion - 1, naming(kProtocolVersion - 1)},
+        {kProtocolVersion + 1, naming(kProtocolVersion + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);

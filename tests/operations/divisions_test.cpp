@@ -598,5 +598,205 @@ TEST(DivisionDecision, OnlyADivisionInEngageChoosesToAttackTheEnemyBesideIt) {
         }
 }
 
+// The move delay a step leaves, every row of the table, each step taken by
+// the mover the game calls (MoveDivision by day, NightMoveDivisions at
+// night): the step, the arm and the ground of the hex entered.  The ground
+// counts only when no road leaves the old hex in the direction of the step.
+// By day the base die Random(3) is scripted at 2 (a delay of 4, one less
+// for the attack of cavalry and artillery), and the ground's dice of
+// Random(2) as each row gives them; the night has no dice.
+namespace move_delay {
+
+enum Step { kDayMarch, kDayAttack, kNightMarch };
+
+struct Row {
+    Step step;
+    int arm;
+    u8 ground;
+    bool road;                     // a road leaves the old hex toward the new one
+    std::vector<u32> groundDice;   // the Random(2) dice of the ground, in order
+    int delay;
+};
+
+const char* const kSteps[] = {"day march", "day attack", "night march"};
+const char* const kArms[] = {"", "infantry", "cavalry", "artillery"};
+const char* const kGrounds[] = {"Sea", "Clear", "Broken", "Woods", "Marsh", "Rough", "Town", "Impassable"};
+
+// A division of 1 (it never straggles: no dice of its own after the step) at
+// (10,10), marching south to (10,12) by a road that begins on (10,11), or
+// on (10,10) itself when the road leaves the old hex.  It enters (10,11).
+Hex March(Game& g, const Row& r) {
+    TDivisionRec& d = testing::PlaceDiv(g, 1, kFrance, 10, 10, 0, r.arm, 1);
+    d.Morale = 4;
+    d.ObjectiveX = 10;
+    d.ObjectiveY = 12;
+    testing::RoadDown(g, 10, r.road ? 10 : 11, 20);
+    cell(g, 10, 11).Terrain = r.ground;
+    return {10, 11};
+}
+
+// A division of 1 in Engage at (10,10), with a road south toward an enemy
+// on the hex beside it.  Along the road when it joins the two hexes; else
+// the river on the enemy's side of that hexside, which only a road of the
+// enemy's hex would cross, turns the attack's route aside through the
+// south-east hex, the one hex beside both (the south-west one is
+// impassable): the step enters it off the road.  The ground is that of the
+// hex the step enters.
+Hex Attack(Game& g, const Row& r) {
+    TDivisionRec& d = testing::PlaceDiv(g, 1, kFrance, 10, 10, 0, r.arm, 1);
+    d.Posture = kPostureEngage;
+    int tx = 0, ty = 0, sx = 0, sy = 0, wx = 0, wy = 0;
+    Neighbour(10, 10, 4, tx, ty);
+    Neighbour(10, 10, 3, sx, sy);
+    Neighbour(10, 10, 5, wx, wy);
+    EXPECT_EQ(HexDistance(sx, sy, tx, ty), 1);
+    testing::PlaceDiv(g, 2, kPrussia, tx, ty, 0, kInfantry, 8);
+    cell(g, 10, 10).Road[3] = 1;
+    Hex entered{tx, ty};
+    if (r.road) {
+        cell(g, tx, ty).Road[0] = 1;
+    } else {
+        cell(g, tx, ty).Hexside[0] = kRiverHexside;
+        cell(g, wx, wy).Terrain = kImpassable;
+        entered = {sx, sy};
+    }
+    TMapCell& m = cell(g, entered.x, entered.y);
+    m.Terrain = r.ground;
+    m.RoadClass = 1;   // open to a route over any ground, with no road toward it
+    return entered;
+}
+
+}  // namespace move_delay
+
+TEST(MoveDelayTable, EveryStepArmAndGround) {
+    using move_delay::Row;
+    using enum move_delay::Step;
+    const Row rows[] = {
+        // A day's march: 4, and the ground.
+        {kDayMarch, kInfantry, kClear, false, {}, 4},
+        {kDayMarch, kInfantry, kBroken, false, {1}, 4 + 2},
+        {kDayMarch, kInfantry, kWoods, false, {}, 4 + 1},
+        {kDayMarch, kInfantry, kMarsh, false, {1}, 4 + 3},
+        {kDayMarch, kInfantry, kRough, false, {0}, 4 + 2},
+        {kDayMarch, kInfantry, kTown, false, {}, 4},
+        {kDayMarch, kCavalry, kClear, false, {}, 4},
+        {kDayMarch, kCavalry, kBroken, false, {0}, 4 + 1},
+        {kDayMarch, kCavalry, kWoods, false, {1}, 4 + 1 + 2},
+        {kDayMarch, kCavalry, kMarsh, false, {0, 1}, 4 + 2 + 2},
+        {kDayMarch, kCavalry, kRough, false, {1}, 4 + 3},
+        {kDayMarch, kCavalry, kTown, false, {}, 4},
+        {kDayMarch, kArtillery, kClear, false, {}, 4},
+        {kDayMarch, kArtillery, kBroken, false, {0}, 4 + 1},
+        {kDayMarch, kArtillery, kWoods, false, {}, 4 + 1},
+        {kDayMarch, kArtillery, kMarsh, false, {0}, 4 + 2},
+        {kDayMarch, kArtillery, kRough, false, {1}, 4 + 3},
+        {kDayMarch, kArtillery, kTown, false, {}, 4},
+        // Along a road the ground adds nothing, and draws no die.
+        {kDayMarch, kInfantry, kRough, true, {}, 4},
+        {kDayMarch, kCavalry, kWoods, true, {}, 4},
+        {kDayMarch, kCavalry, kMarsh, true, {}, 4},
+        {kDayMarch, kArtillery, kBroken, true, {}, 4},
+        // A day's attack: 4, 3 for cavalry and artillery, and the ground as
+        // a day's march.
+        {kDayAttack, kInfantry, kClear, false, {}, 4},
+        {kDayAttack, kInfantry, kBroken, false, {0}, 4 + 1},
+        {kDayAttack, kInfantry, kWoods, false, {}, 4 + 1},
+        {kDayAttack, kInfantry, kMarsh, false, {0}, 4 + 2},
+        {kDayAttack, kInfantry, kRough, false, {1}, 4 + 3},
+        {kDayAttack, kInfantry, kTown, false, {}, 4},
+        {kDayAttack, kCavalry, kClear, false, {}, 3},
+        {kDayAttack, kCavalry, kBroken, false, {1}, 3 + 2},
+        {kDayAttack, kCavalry, kWoods, false, {0}, 3 + 1 + 1},
+        {kDayAttack, kCavalry, kMarsh, false, {1, 0}, 3 + 3 + 1},
+        {kDayAttack, kCavalry, kRough, false, {0}, 3 + 2},
+        {kDayAttack, kCavalry, kTown, false, {}, 3},
+        {kDayAttack, kArtillery, kClear, false, {}, 3},
+        {kDayAttack, kArtillery, kBroken, false, {1}, 3 + 2},
+        {kDayAttack, kArtillery, kWoods, false, {}, 3 + 1},
+        {kDayAttack, kArtillery, kMarsh, false, {1}, 3 + 3},
+        {kDayAttack, kArtillery, kRough, false, {0}, 3 + 2},
+        {kDayAttack, kArtillery, kTown, false, {}, 3},
+        {kDayAttack, kInfantry, kWoods, true, {}, 4},
+        {kDayAttack, kCavalry, kMarsh, true, {}, 3},
+        {kDayAttack, kArtillery, kRough, true, {}, 3},
+        // A night's march: 3, and the ground.
+        {kNightMarch, kInfantry, kClear, false, {}, 3},
+        {kNightMarch, kInfantry, kBroken, false, {}, 3 + 2},
+        {kNightMarch, kInfantry, kWoods, false, {}, 3 + 1},
+        {kNightMarch, kInfantry, kMarsh, false, {}, 3 + 2},
+        {kNightMarch, kInfantry, kRough, false, {}, 3 + 2},
+        {kNightMarch, kInfantry, kTown, false, {}, 3},
+        {kNightMarch, kCavalry, kClear, false, {}, 3},
+        {kNightMarch, kCavalry, kBroken, false, {}, 3 + 2},
+        {kNightMarch, kCavalry, kWoods, false, {}, 3 + 3},
+        {kNightMarch, kCavalry, kMarsh, false, {}, 3 + 3},
+        {kNightMarch, kCavalry, kRough, false, {}, 3 + 2},
+        {kNightMarch, kCavalry, kTown, false, {}, 3},
+        {kNightMarch, kArtillery, kClear, false, {}, 3},
+        {kNightMarch, kArtillery, kBroken, false, {}, 3 + 2},
+        {kNightMarch, kArtillery, kWoods, false, {}, 3 + 1},
+        {kNightMarch, kArtillery, kMarsh, false, {}, 3 + 2},
+        {kNightMarch, kArtillery, kRough, false, {}, 3 + 2},
+        {kNightMarch, kArtillery, kTown, false, {}, 3},
+        {kNightMarch, kInfantry, kBroken, true, {}, 3},
+        {kNightMarch, kCavalry, kWoods, true, {}, 3},
+        {kNightMarch, kCavalry, kMarsh, true, {}, 3},
+        {kNightMarch, kArtillery, kRough, true, {}, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << move_delay::kSteps[r.step] << ", " << move_delay::kArms[r.arm]
+                                          << ", " << move_delay::kGrounds[r.ground]
+                                          << (r.road ? ", along the road" : ", off the road"));
+        auto g = testing::MakeFixtureGame();
+        const Hex entered = r.step == kDayAttack ? move_delay::Attack(*g, r) : move_delay::March(*g, r);
+        testing::Dice dice(*g);
+        if (r.step == kDayAttack) {
+            // Beside the enemy: the attack die, the two quality dice, the
+            // morale die.
+            for (u32 n : {10u, 6u, 6u, 5u}) dice.Add(n, 0);
+        } else {
+            dice.Add(6, 0);   // the march to the objective
+            dice.Add(5, 0);   // morale
+        }
+        if (r.step != kNightMarch) dice.Add(3, 2);
+        for (u32 v : r.groundDice) dice.Add(2, v);
+        if (r.step == kNightMarch) NightMoveDivisions(*g);
+        else MoveDivision(*g, 1);
+        const TDivisionRec& d = division(*g, 1);
+        EXPECT_EQ(+d.Action, r.step == kDayAttack ? kAttack : kMarch);
+        ASSERT_EQ(+d.X, entered.x);
+        ASSERT_EQ(+d.Y, entered.y);
+        EXPECT_EQ(+d.MoveDelay, r.delay);
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
+// A division marching to a battle steps on without a delay, by day and by
+// night, whatever the ground.
+TEST(MoveDelayTable, NoDelayOnTheMarchToABattle) {
+    using move_delay::Row;
+    using enum move_delay::Step;
+    const Row rows[] = {
+        {kDayMarch, kCavalry, kMarsh, false, {}, 0},
+        {kNightMarch, kCavalry, kWoods, false, {}, 0},
+        {kDayMarch, kInfantry, kRough, false, {}, 0},
+        {kNightMarch, kInfantry, kBroken, false, {}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << move_delay::kSteps[r.step] << ", " << move_delay::kArms[r.arm] << ", "
+                                          << move_delay::kGrounds[r.ground]);
+        auto g = testing::MakeFixtureGame();
+        move_delay::March(*g, r);
+        division(*g, 1).ToBattle = 1;
+        testing::Dice dice(*g, {{6, 0}, {5, 0}});
+        if (r.step == kNightMarch) NightMoveDivisions(*g);
+        else MoveDivision(*g, 1);
+        const TDivisionRec& d = division(*g, 1);
+        EXPECT_EQ(+d.Y, 11);
+        EXPECT_EQ(+d.MoveDelay, 0);
+        EXPECT_TRUE(dice.Done());
+    }
+}
+
 }  // namespace
 }  // namespace korvanne

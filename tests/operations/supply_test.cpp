@@ -2,7 +2,9 @@
 // refill their trains, the towns' reserves and foraging.
 #include <gtest/gtest.h>
 
+#include "engine/hex.h"
 #include "engine/reports.h"
+#include "engine/route.h"
 #include "operations/supply.h"
 #include "operations/supply_install.h"
 #include "tests/operations/supply_test_support.h"
@@ -213,12 +215,12 @@ TEST(DivisionConsumption, CorpsTrainOutOfReach) {
     struct Case {
         const char* what;
         int corpsX, corpsY;
-        bool blockRing;          // impassable hexes force a detour of 4 steps
+        bool blockTwo;           // impassable (10,11) and (11,11) force a detour of 4 steps
         u8 corpsTerrain;
     };
     const Case cases[] = {
         {"4 hexes away", 10, 14, false, kClear},
-        {"within 2 hexes, but the route takes 4 steps", 10, 12, true, kClear},
+        {"within 2 hexes, but the route takes 4 steps", 11, 12, true, kClear},
         {"no route reaches the headquarters", 10, 12, false, kMarsh},
     };
     for (const Case& c : cases) {
@@ -227,11 +229,49 @@ TEST(DivisionConsumption, CorpsTrainOutOfReach) {
         corps(g, 1).X = static_cast<u16>(c.corpsX);
         corps(g, 1).Y = static_cast<u16>(c.corpsY);
         cell(g, c.corpsX, c.corpsY).Terrain = c.corpsTerrain;
-        if (c.blockRing)
-            for (int x : {9, 10, 11}) cell(g, x, 11).Terrain = kImpassable;
+        if (c.blockTwo) {
+            for (int x : {10, 11}) cell(g, x, 11).Terrain = kImpassable;
+            ASSERT_EQ(HexDistance(10, 10, c.corpsX, c.corpsY), 2) << c.what;
+            ASSERT_EQ(ChooseRoadOrCrossCountry(g, 10, 10, c.corpsX, c.corpsY, kFrance), 4) << c.what;
+        }
         ConsumeDivisionSupply(g);
         EXPECT_EQ(+corps(g, 1).Supplies, 10) << c.what;
         EXPECT_EQ(+f.div().OutOfSupply, 1) << c.what;
+    }
+}
+
+// The corps train reaches a division whose headquarters stands at most 3
+// hexes away by a route of at most 3 steps: at each bound it gives, one hex
+// or one step over it does not.  The division stands at (10,10); the route's
+// length is the one the supply rules' own route search finds.
+TEST(DivisionConsumption, CorpsTrainAtItsBoundOfReachAndOneStepOver) {
+    struct Case {
+        const char* what;
+        Hex hq;
+        std::vector<Hex> blocked;   // impassable hexes
+        int hexes, steps;
+        bool supplied;
+    };
+    const Case cases[] = {
+        {"3 hexes away by a route of 3 steps", {10, 13}, {}, 3, 3, true},
+        {"3 hexes away, the route turned aside to 4 steps", {10, 13}, {{10, 11}}, 3, 4, false},
+        {"2 hexes away, the route turned aside to 3 steps", {10, 12}, {{10, 11}}, 2, 3, true},
+        {"2 hexes away, the route turned aside to 4 steps", {11, 12}, {{10, 11}, {11, 11}}, 2, 4, false},
+        {"4 hexes away by a route of 4 steps", {10, 14}, {}, 4, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsumptionFixture f;
+        HeadlessGame& g = *f.g;
+        corps(g, 1).X = static_cast<u16>(c.hq.x);
+        corps(g, 1).Y = static_cast<u16>(c.hq.y);
+        for (const Hex& h : c.blocked) cell(g, h.x, h.y).Terrain = kImpassable;
+        ASSERT_EQ(HexDistance(10, 10, c.hq.x, c.hq.y), c.hexes);
+        ASSERT_EQ(ChooseRoadOrCrossCountry(g, 10, 10, c.hq.x, c.hq.y, kFrance), c.steps);
+        ASSERT_TRUE(g.route.RouteFound);
+        ConsumeDivisionSupply(g);
+        EXPECT_EQ(+corps(g, 1).Supplies, c.supplied ? 8 : 10);
+        EXPECT_EQ(+f.div().OutOfSupply, c.supplied ? 0 : 1);
     }
 }
 

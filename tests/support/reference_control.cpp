@@ -40,6 +40,14 @@ void FindPresence(const Game& g, Presence& p) {
     }
 }
 
+// The side that controls a town's hex; 0 for a town that does not exist,
+// stands off the map or on a hex no side controls.
+int HexHolder(const Game& g, const TTownRec& w) {
+    if (!w.Exists || !InGrid(w.X, w.Y)) return 0;
+    const int control = cell(g, w.X, w.Y).Control;
+    return ValidSide(control) ? control : 0;
+}
+
 u8 ControlFrom(u8 sides) {
     if (sides == 1) return kFrance;
     if (sides == 2) return kPrussia;
@@ -129,20 +137,20 @@ void UpdateTownControl(Game& g, int x1, int y1, int x2, int y2) {
             if (c) m.Control = c;
         }
 
-    // Towns.
+    // Towns, 1 to 88: each existing town whose hex some side controls
+    // either stays that side's, and on a Morning under Full fog tells its
+    // owner of stocks the owner does not know yet, or passes to that side.
     for (int t = 1; t <= kTowns; ++t) {
-        const TTownRec& w = town(g, t);
-        const int tx = w.X, ty = w.Y;
-        if (!w.Exists || !InGrid(tx, ty)) continue;
-        const int c = cell(g, tx, ty).Control;
-        if (c != kFrance && c != kPrussia) continue;
-        if (w.Owner == c) {
-            if (g.header().Period == kMorning && side(g, c).FogLevel == kFogFull &&
-                w.ReportedSupplies != w.Supplies)
-                SendStockReport(g, t, c);
-        } else {
-            TownFalls(g, t, c);
+        const int holder = HexHolder(g, town(g, t));
+        if (holder == 0) continue;
+        if (town(g, t).Owner != holder) {
+            TownFalls(g, t, holder);
+            continue;
         }
+        const bool morning = g.header().Period == kMorning;
+        const bool fullFog = side(g, holder).FogLevel == kFogFull;
+        const bool stocksUnknown = town(g, t).ReportedSupplies != town(g, t).Supplies;
+        if (morning && fullFog && stocksUnknown) SendStockReport(g, t, holder);
     }
 }
 

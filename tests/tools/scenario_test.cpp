@@ -102,8 +102,11 @@ TEST(ScenarioFiles, EachScenarioLoadsThroughTheGameAndSavesTheSameBytes) {
         MemoryFileStore saved;
         g->files = &saved;
         ASSERT_TRUE(WriteGameFiles(*g, stem).ok) << stem;
+        ASSERT_NE(saved.Get(std::string(stem) + ".KSD"), nullptr) << stem;
         EXPECT_EQ(*saved.Get(std::string(stem) + ".KSD"), ReadAll(kData / (std::string(stem) + ".KSD"))) << stem;
+        ASSERT_NE(saved.Get(std::string(stem) + ".KSM"), nullptr) << stem;
         EXPECT_EQ(*saved.Get(std::string(stem) + ".KSM"), ReadAll(kData / (std::string(stem) + ".KSM"))) << stem;
+        ASSERT_NE(saved.Get("cnxn.KSC"), nullptr) << stem;
         EXPECT_EQ(*saved.Get("cnxn.KSC"), ReadAll(kData / "cnxn.KSC")) << stem;
     }
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/campaign_runner.h"
+#include "tests/support/qt_home.h"
 #include "ui/pane_host.h"
 
 namespace korvanne::testing {
@@ -27,6 +28,7 @@ inline QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        KeepQtFilesInTheTestsFolder("ui");
         return new QApplication(argc, argv);
     }();
     return *app;
@@ -99,9 +101,11 @@ inline void CloseStuckDialog(QWidget* d) {
 // be open when the bound runs out, the test fails naming the dialog and the
 // dialog is closed, so that a dialog its answer did not close fails the test
 // in bounded time instead of hanging the suite. open says whether the
-// dialog still counts as open (by default: it is visible).
+// dialog still counts as open (by default: it is visible); boundMs is the
+// bound (the guard's own test gives a short one).
 inline void GuardAnswered(QWidget* dialog, const std::string& name,
-                          std::function<bool(QWidget*)> open = [](QWidget* d) { return d->isVisible(); }) {
+                          std::function<bool(QWidget*)> open = [](QWidget* d) { return d->isVisible(); },
+                          int boundMs = kAnsweredDialogBoundMs) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string test =
         info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("a test");
@@ -111,18 +115,17 @@ inline void GuardAnswered(QWidget* dialog, const std::string& name,
     auto* look = new QTimer(dialog);
     QElapsedTimer since;
     since.start();
-    QObject::connect(look, &QTimer::timeout, dialog, [look, dialog, since, name, test, open = std::move(open)] {
+    QObject::connect(look, &QTimer::timeout, dialog, [look, dialog, since, name, test, boundMs, open = std::move(open)] {
         if (!open(dialog)) {
             look->stop();
             look->deleteLater();
             return;
         }
-        if (since.elapsed() < kAnsweredDialogBoundMs) return;
+        if (since.elapsed() < boundMs) return;
         look->stop();
         look->deleteLater();
-        ADD_FAILURE() << "The dialog " << name << " of " << test << " is still open "
-                      << kAnsweredDialogBoundMs / 1000 << " s after it was answered; it is closed so that "
-                      << "the test ends.";
+        ADD_FAILURE() << "The dialog " << name << " of " << test << " is still open " << boundMs
+                      << " ms after it was answered; it is closed so that the test ends.";
         CloseStuckDialog(dialog);
     });
     look->start(20);

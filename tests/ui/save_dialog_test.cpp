@@ -1,13 +1,17 @@
 // The Save and Load dialogs on the window, offscreen: the file dialog's
 // folder and name reach the game apart, a save lands in the folder chosen
-// however long its path, and a name the game refuses is said in the
-// window's message box with nothing written.
+// however long its path, a name the game refuses is said in the window's
+// message box with nothing written, and the file dialog's own history stays
+// in the test's folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QSettings>
+
+#include <filesystem>
 
 #include "engine/filestore.h"
 #include "engine/files.h"
@@ -93,6 +97,20 @@ TEST(SaveDialogs, ANameTooLongIsRefusedInTheWindowsMessageBoxWithNothingWritten)
     AnswerFileDialog(s.w.window.get(), s.work.path() + QStringLiteral("/") + longest);
     SaveGameBtnClick(*s.w.game);
     EXPECT_TRUE(QFile::exists(s.work.path() + QStringLiteral("/") + longest));
+}
+
+// Qt keeps the file dialog's history (the last folder and the folders
+// visited) in its own settings, QtProject.conf.  A test keeps them in its
+// own folder, never in the home folder that the player's game shares.
+TEST(SaveDialogs, TheFileDialogsHistoryIsKeptInTheTestsOwnFolder) {
+    SavingWindow s;
+    const std::filesystem::path own = std::filesystem::path(KORVANNE_BINARY_DIR) / "test-tmp" / "ui" /
+                                      "SaveDialogs.TheFileDialogsHistoryIsKeptInTheTestsOwnFolder" / "home" /
+                                      "config" / "QtProject.conf";
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().toStdString(), own.string());
+    AnswerFileDialog(s.w.window.get(), s.work.path() + QStringLiteral("/Weimar.KSD"));
+    ASSERT_TRUE(s.w.frontend.AskSaveFileName().has_value());
+    EXPECT_TRUE(std::filesystem::exists(own)) << own;
 }
 
 }  // namespace

@@ -6,3 +6,5 @@ target_link_libraries(test_ui PRIVATE Qt6::Test rules)
 target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/net/net_fixture.cpp)
 # The map painting tests read what the map painter drew from a recording.
 target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/recording_map_canvas.cpp)
+# The boxes' tests read the texts a widget drew from a recording.
+target_sources(test_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/drawn_text.cpp)

@@ -21,13 +21,13 @@
 // only with --host or --join, a solitaire game's only without them; the
 // other way round is refused (status 2), naming the file, before anything
 // is listened for or connected.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +41,7 @@
 #include "engine/setup.h"
 #include "tools/korvanne-campaign/network.h"
 #include "tools/korvanne-campaign/rules.h"
+#include "tools/korvanne-campaign/start_options.h"
 
 namespace {
 
@@ -81,43 +82,13 @@ const char* kUsage =
     std::exit(2);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool ParseSide(const std::string& v) {
     if (v == "human") return true;
     if (v == "computer") return false;
     Fail("a side is played by \"human\" or \"computer\", not \"" + v + "\"");
 }
 
-int ParseFog(const std::string& v) {
-    const std::string l = Lower(v);
-    if (l == "1" || l == "minimal") return kFogMinimal;
-    if (l == "2" || l == "enemy") return kFogEnemy;
-    if (l == "3" || l == "full") return kFogFull;
-    Fail("a fog level is 1 (Minimal), 2 (Enemy) or 3 (Full), not \"" + v + "\"");
-}
-
-long ParseNumber(const std::string& what, const std::string& v) {
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n < 0) Fail(what + " takes a number 0 or more");
-    return n;
-}
-
-OptionBox ParseOption(const std::string& v) {
-    static const char* const keys[kOptionBoxes] = {"russian", "better", "delays",
-                                                   "lestocq", "deploy", "extend"};
-    const std::string l = Lower(v);
-    for (int b = 0; b < kOptionBoxes; ++b)
-        if (l == keys[b] || l == Lower(OptionBoxCaption(static_cast<OptionBox>(b))))
-            return static_cast<OptionBox>(b);
-    Fail("unknown option \"" + v + "\"");
-}
-
-Options ParseArguments(int argc, char** argv) {
+Options ReadArguments(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -132,11 +103,11 @@ Options ParseArguments(int argc, char** argv) {
         else if (a == "--work") o.work = v;
         else if (a == "--france") { o.franceHuman = ParseSide(v); o.sidesGiven = true; }
         else if (a == "--prussia") { o.prussiaHuman = ParseSide(v); o.sidesGiven = true; }
-        else if (a == "--fog-france") o.fogFrance = ParseFog(v);
-        else if (a == "--fog-prussia") o.fogPrussia = ParseFog(v);
+        else if (a == "--fog-france") o.fogFrance = ReadFogLevel(v);
+        else if (a == "--fog-prussia") o.fogPrussia = ReadFogLevel(v);
         else if (a == "--option") o.options.push_back(v);
-        else if (a == "--days") o.days = static_cast<int>(ParseNumber(a, v));
-        else if (a == "--seed") { o.seed = static_cast<unsigned long>(ParseNumber(a, v)); o.seedGiven = true; }
+        else if (a == "--days") o.days = static_cast<int>(ReadCount(a, v));
+        else if (a == "--seed") { o.seed = static_cast<unsigned long>(ReadCount(a, v)); o.seedGiven = true; }
         else if (a == "--transcript") o.transcript = v;
         else if (a == "--save") o.save = v;
         else if (a == "--host" || a == "--join") {
@@ -148,7 +119,7 @@ Options ParseArguments(int argc, char** argv) {
         }
         else Fail("unknown argument " + a);
     }
-    for (const auto& name : o.options) ParseOption(name);
+    for (const auto& name : o.options) ReadOptionBox(name);
     if (o.networked && o.days >= 0) Fail("a network game is played to its end: --days does not go with it");
     // A name the window's Save Game would refuse is refused before anything
     // is played or written.
@@ -159,27 +130,24 @@ Options ParseArguments(int argc, char** argv) {
     return o;
 }
 
-// The scenario buttons, or else a saved game to continue.
-int ScenarioButtonOf(const std::string& name) {
-    const std::string l = Lower(name);
-    if (l == "jena") return kChoiceJena;
-    if (l == "1806") return kChoice1806;
-    if (l == "scharn") return kChoiceScharn;
-    return kChoiceSavedGame;
+Options ParseArguments(int argc, char** argv) {
+    try {
+        return ReadArguments(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        Fail(e.what());
+    }
 }
 
 // Clicks through the start-up dialog as a player would.
 void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
-    switch (ScenarioButtonOf(o.scenario)) {
-        case kChoiceJena: d.ScenBtn1Click(); break;
-        case kChoice1806: d.ScenBtn2Click(); break;
-        case kChoiceScharn: d.ScenBtn3Click(); break;
-        default: {
-            std::string file = o.scenario;
-            if (std::filesystem::path(file).extension().empty()) file += ".KSD";
-            fe.answers.push_back(file);   // the open dialog's answer, after the dialog closes
-            d.ScenBtn6Click();
-        }
+    // The scenario buttons, or else a saved game to continue.
+    if (const int choice = ScenarioButtonOf(o.scenario); choice != kChoiceSavedGame) {
+        ClickScenario(d, choice);
+    } else {
+        std::string file = o.scenario;
+        if (std::filesystem::path(file).extension().empty()) file += ".KSD";
+        fe.answers.push_back(file);   // the open dialog's answer, after the dialog closes
+        d.ScenBtn6Click();
     }
     // The side buttons: Solitaire Game : Prussia when only Prussia is played
     // by a person, Solitaire Game : France otherwise; the runner sets the
@@ -188,22 +156,11 @@ void ClickStartUp(StartUpDialog& d, const Options& o, HeadlessFrontend& fe) {
     // the guest.
     if (o.networked)
         o.role.host ? d.SetSideBtn2Click() : d.SetSideBtn1Click();
-    else if (!o.franceHuman && o.prussiaHuman)
-        d.SetSideBtn3Click();
     else
-        d.SetSideBtn4Click();
-    switch (o.fogFrance) {
-        case kFogMinimal: d.SetFrenchFogBtn1Click(); break;
-        case kFogEnemy: d.SetFrenchFogBtn2Click(); break;
-        default: d.SetFrenchFogBtn3Click(); break;
-    }
-    switch (o.fogPrussia) {
-        case kFogMinimal: d.SetPrussianFogBtn1Click(); break;
-        case kFogEnemy: d.SetPrussianFogBtn2Click(); break;
-        default: d.SetPrussianFogBtn3Click(); break;
-    }
+        ClickSolitaireSide(d, !o.franceHuman && o.prussiaHuman ? kPrussia : kFrance);
+    ClickFogLevels(d, o.fogFrance, o.fogPrussia);
     for (const auto& name : o.options) {
-        const OptionBox b = ParseOption(name);
+        const OptionBox b = ReadOptionBox(name);
         if (!d.BoxEnabled[b])
             std::cerr << "korvanne-campaign: \"" << OptionBoxCaption(b)
                       << "\" is not available here and is not applied\n";
@@ -270,9 +227,10 @@ int main(int argc, char** argv) {
     // history files stay as they are; a later run there reads the history
     // this run has learned.
     const std::string work = o.work.empty() ? (std::filesystem::path(o.data) / "runs").string() : o.work;
-    std::error_code made;
-    std::filesystem::create_directories(work, made);
-    if (!std::filesystem::is_directory(work)) Fail("no directory " + work);
+    if (std::string why; !MakeFolder(work, why)) {
+        std::cerr << "korvanne-campaign: the work folder " << work << " cannot be made: " << why << "\n";
+        return 1;
+    }
     auto game = MakeHeadlessGame(std::make_unique<LayeredFileStore>(o.data, work));
     HeadlessGame& g = *game;
     HeadlessFrontend& fe = *g.ownedFrontend;
@@ -369,15 +327,19 @@ int main(int argc, char** argv) {
         std::error_code where;
         const std::filesystem::path folder = stem.folder.empty() ? std::filesystem::current_path(where)
                                                                  : std::filesystem::absolute(stem.folder, where);
-        std::error_code madeDir;
-        std::filesystem::create_directories(folder, madeDir);
-        PrepareStateForWrite(g);
-        const FileResult r =
-            WriteGameFiles(g, FileName(folder.string(), stem.name),
-                           FileName(std::filesystem::absolute(work, where).string(), kConnectionFile));
-        if (!r) {
-            std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+        if (std::string why; !MakeFolder(folder.string(), why)) {
+            std::cerr << "korvanne-campaign: the game was not saved: the folder " << folder.string()
+                      << " cannot be made: " << why << "\n";
             status = 1;
+        } else {
+            PrepareStateForWrite(g);
+            const FileResult r =
+                WriteGameFiles(g, FileName(folder.string(), stem.name),
+                               FileName(std::filesystem::absolute(work, where).string(), kConnectionFile));
+            if (!r) {
+                std::cerr << "korvanne-campaign: the game was not saved: " << r.message << "\n";
+                status = 1;
+            }
         }
     }
     // What the computer opponent learned is kept, or the run says it is not.

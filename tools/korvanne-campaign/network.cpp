@@ -59,6 +59,15 @@ void NetworkRun::Install() {
         HeadlessFrontend& fe = *p->g.ownedFrontend;
         if (fe.recordDisplay) fe.transcript.push_back("log: " + line);
     });
+    // The guest's run ends with the loss of its host (the host's plays on
+    // to the end): its game stops where it stands, and says so.
+    if (!p->role.host) p->net.SetAfterLoss(net::NetPlay::AfterLoss::Stop);
+    // The end of the game ends the run: nothing the other machine says
+    // afterwards is taken.  Above all its goodbye, which the host sends as
+    // its run ends and which would reach the guest sooner or later than the
+    // guest's own end, as it happens: after the end the quit line is never
+    // told, and a pair's transcripts are the same every time it plays.
+    p->net.onFinished = [p] { p->session.HoldDelivery(true); };
     // The start-up's connection dialog, answered in code.
     p->g.ownedFrontend->connect = [p](Game&) {
         if (!p->Connect()) return false;
@@ -120,6 +129,7 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
             if (onNewDay) onNewDay(g);
         }
         if (p.net.PeerGone() && !p.role.host && !p.net.Finished()) {
+            p.net.TellRefusals();
             why_ = "the host has gone";
             return false;
         }
@@ -138,6 +148,7 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
             if (net::RunWatchTick(*g.ownedScheduler)) continue;
         }
         if (quiet.elapsed() > 120000) {
+            p.net.TellRefusals();
             why_ = "nothing was heard from the other machine for two minutes";
             return false;
         }
@@ -160,6 +171,7 @@ bool NetworkRun::Play(const std::function<void(Game&)>& onNewDay) {
             why_ += std::string("; France played on alone to the ") + HeadlessStopName(stop);
         }
     }
+    p.net.TellRefusals();
     p.session.Flush();
     p.session.Close();
     return !alone;

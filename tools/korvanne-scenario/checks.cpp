@@ -92,8 +92,35 @@ void CheckConnections(const TConnectionTable& t, const Origins& o, Diagnostics& 
     }
 }
 
-void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d) {
-    CheckMap(m, o, d);
+namespace {
+
+// A hex of the map with a road.
+bool RoadHex(const TMapGrid& m, int x, int y) { return OnMap({x, y}) && m.Cells[x - 1][y - 1].RoadClass != 0; }
+
+// The side each leader serves, as the armies and corps he commands say: no
+// leader commands on both sides.
+class LeaderSides {
+public:
+    LeaderSides(const Origins& o, Diagnostics& d) : o_(o), d_(d) {}
+    void Serve(int leader, int side, const std::string& rec, int index) {
+        if (leader < 1 || leader > kLeaders) {
+            d_.Error(o_.Find(rec, index, "Leader"), rec + " " + std::to_string(index) + ": Leader must be 1..19");
+            return;
+        }
+        if (side_[leader] && side_[leader] != side)
+            d_.Error(o_.Find(rec, index, "Leader"), rec + " " + std::to_string(index) + ": Leader " +
+                                                        std::to_string(leader) + " commands on both sides");
+        side_[leader] = side;
+    }
+
+private:
+    const Origins& o_;
+    Diagnostics& d_;
+    int side_[kLeaders + 1] = {};
+};
+
+// Stacks are built in play: a scenario's map holds none.
+void CheckNoStacks(const TMapGrid& m, const Origins& o, Diagnostics& d) {
     for (int x = 1; x <= kMapCols; ++x)
         for (int y = 1; y <= kMapRows; ++y) {
             const TMapCell& c = m.Cells[x - 1][y - 1];
@@ -101,7 +128,9 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
                 d.Error(o.Find("map cell", CellIndex(x, y), "StackCount"),
                         CellName(x, y) + ": StackCount must be 0 in a scenario (stacks are built in play)");
         }
-    const TGameHeader& h = s.Header;
+}
+
+void CheckHeader(const TGameHeader& h, const Origins& o, Diagnostics& d) {
     auto header = [&](const std::string& field, const std::string& msg) {
         d.Error(o.Find("header", 0, field), "header: " + field + " " + msg);
     };
@@ -113,9 +142,9 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
     if (h.Weather < 1 || h.Weather > 3) header("Weather", "must be 1..3");
     if (h.Ground < 1 || h.Ground > 10) header("Ground", "must be 1..10");
     if (h.DayCount || h.AITurn || h.GameOver) header("DayCount", "a scenario starts with no day begun");
+}
 
-    // Score tail.
-    const TScoreTail& t = s.Tail;
+void CheckScoreTail(const TScoreTail& t, const Origins& o, Diagnostics& d) {
     auto tail = [&](const std::string& field, const std::string& msg) {
         d.Error(o.Find("score tail", 0, field), "score tail: " + msg);
     };
@@ -131,8 +160,11 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
     }
     if (t.VictoryPoints || t.BerlinDay || t.ElbeDay || t.RussianArrival)
         tail("", "victory points, the Berlin and Elbe days and the Russian arrival start at 0");
+}
 
-    // Towns.
+// Each town on a town hex of its own, held as its hex is; every town hex
+// with its town.
+void CheckTowns(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d) {
     int townAt[kMapCols + 1][kMapRows + 1] = {};
     for (int i = 1; i <= kTowns; ++i) {
         const TTownRec& r = s.Towns[i - 1];
@@ -170,29 +202,18 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
             if (m.Cells[x - 1][y - 1].Terrain == kTown && !townAt[x][y])
                 d.Error(o.Find("map cell", CellIndex(x, y), "Terrain"),
                         CellName(x, y) + ": Terrain is a town hex without a town");
+}
 
-    auto roadHex = [&](int x, int y) { return OnMap({x, y}) && m.Cells[x - 1][y - 1].RoadClass != 0; };
-
-    // Leaders: which side each serves, from the corps and armies.
-    int leaderSide[kLeaders + 1] = {};
-    auto serve = [&](int leader, int side, const std::string& rec, int index) {
-        if (leader < 1 || leader > kLeaders) {
-            d.Error(o.Find(rec, index, "Leader"), rec + " " + std::to_string(index) + ": Leader must be 1..19");
-            return;
-        }
-        if (leaderSide[leader] && leaderSide[leader] != side)
-            d.Error(o.Find(rec, index, "Leader"), rec + " " + std::to_string(index) + ": Leader " +
-                                                      std::to_string(leader) + " commands on both sides");
-        leaderSide[leader] = side;
-    };
+void CheckLeaders(const TGameState& s, const Origins& o, Diagnostics& d) {
     for (int i = 1; i <= kLeaders; ++i) {
         const TLeaderRec& l = s.Leaders[i - 1];
         if (l.Rating1 > 9 || l.CombatRating > 9 || l.CommandRating > 9)
             d.Error(o.Find("leader", i, ""), "leader " + std::to_string(i) + ": ratings must be 0..9");
         if (l.Flag > 1) d.Error(o.Find("leader", i, ""), "leader " + std::to_string(i) + ": Flag must be 0 or 1");
     }
+}
 
-    // Armies.
+void CheckArmies(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d, LeaderSides& leaders) {
     for (int i = 1; i <= kArmies; ++i) {
         const TArmyRec& a = s.Armies[i - 1];
         const std::string what = "army " + std::to_string(i) + ": ";
@@ -200,9 +221,9 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
             d.Error(o.Find("army", i, field), what + field + " " + msg);
         };
         if (a.Side != i) fail("Side", "army 1 is France's and army 2 Prussia's");
-        serve(a.Leader, a.Side, "army", i);
-        if (!roadHex(a.X, a.Y)) fail("X/Y", "the headquarters must stand on a road hex");
-        if (!roadHex(a.BaseX, a.BaseY)) fail("BaseX/BaseY", "the base point must be a road hex");
+        leaders.Serve(a.Leader, a.Side, "army", i);
+        if (!RoadHex(m, a.X, a.Y)) fail("X/Y", "the headquarters must stand on a road hex");
+        if (!RoadHex(m, a.BaseX, a.BaseY)) fail("BaseX/BaseY", "the base point must be a road hex");
         auto ownTown = [&](int town, const std::string& field, int minSize) {
             if (town < 1 || town > kTowns) {
                 fail(field, "must be a town");
@@ -216,8 +237,9 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
         ownTown(a.Hospital, "Hospital", 2);
         if (a.Image == 2 || a.Image == 3 || a.Image == 4) fail("Image", "pictures 2, 3 and 4 are the depot, hospital and supply train");
     }
+}
 
-    // Corps.
+void CheckCorps(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d, LeaderSides& leaders) {
     int divisionsOf[kCorps + 1] = {};
     for (int k = 1; k <= kCorps; ++k)
         for (const TDivisionRec& v : s.Divisions)
@@ -234,13 +256,13 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
         }
         if (c.Army < 1 || c.Army > kArmies || s.Armies[c.Army - 1].Side != c.Side)
             fail("Army", "must be an army of the corps' side");
-        serve(c.Leader, c.Side, "corps", k);
+        leaders.Serve(c.Leader, c.Side, "corps", k);
         if (c.Leader >= 1 && c.Leader <= kLeaders) {
             const TLeaderRec& l = s.Leaders[c.Leader - 1];
             if (c.Rating1 != l.Rating1 || c.CombatRating != l.CombatRating || c.CommandRating != l.CommandRating)
                 fail("Rating1", "the corps carries its leader's ratings");
         }
-        if (!roadHex(c.X, c.Y)) fail("X/Y", "the headquarters must stand on a road hex");
+        if (!RoadHex(m, c.X, c.Y)) fail("X/Y", "the headquarters must stand on a road hex");
         if (c.BreakThreshold < 1) fail("BreakThreshold", "must be at least 1");
         if (divisionsOf[k] > 12) fail("DivisionCount", "has " + std::to_string(divisionsOf[k]) + " divisions, at most 12");
         if (divisionsOf[k] == 0) fail("DivisionCount", "has no divisions");
@@ -259,8 +281,11 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
             fail("ReportedX", "the reported copies must equal the true values");
         if (c.Image == 2 || c.Image == 3 || c.Image == 4) fail("Image", "pictures 2, 3 and 4 are the depot, hospital and supply train");
     }
+}
 
-    // Divisions.
+// Each division where its corps is, its reported copies true, and no hex
+// holding more strength than its terrain takes.
+void CheckDivisions(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d) {
     int strengthAt[kMapCols + 1][kMapRows + 1] = {};
     for (int i = 1; i <= kDivisions; ++i) {
         const TDivisionRec& v = s.Divisions[i - 1];
@@ -319,12 +344,30 @@ void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Dia
                        CellName(x, y) + ": " + std::to_string(strengthAt[x][y]) +
                            " strength points start here, more than the hex holds (" +
                            std::to_string(Capacity(m.Cells[x - 1][y - 1].Terrain)) + ")");
+}
 
-    // Nothing in flight at the start.
+// Nothing in flight at the start: no supply train and no messenger.
+void CheckNothingInFlight(const TGameState& s, const Origins& o, Diagnostics& d) {
     for (int i = 1; i <= kSupplyTrains; ++i)
         if (s.SupplyTrains[i - 1].Active) d.Error(o.fallback, "supply train " + std::to_string(i) + ": a scenario starts with none");
     for (int i = 1; i <= kMessengers; ++i)
         if (s.Messengers[i - 1].Active) d.Error(o.fallback, "messenger " + std::to_string(i) + ": a scenario starts with none");
+}
+
+}  // namespace
+
+void CheckScenario(const TGameState& s, const TMapGrid& m, const Origins& o, Diagnostics& d) {
+    CheckMap(m, o, d);
+    CheckNoStacks(m, o, d);
+    CheckHeader(s.Header, o, d);
+    CheckScoreTail(s.Tail, o, d);
+    CheckTowns(s, m, o, d);
+    LeaderSides leaders(o, d);
+    CheckLeaders(s, o, d);
+    CheckArmies(s, m, o, d, leaders);
+    CheckCorps(s, m, o, d, leaders);
+    CheckDivisions(s, m, o, d);
+    CheckNothingInFlight(s, o, d);
 }
 
 }  // namespace korvanne::scenario

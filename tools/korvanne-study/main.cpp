@@ -25,6 +25,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,14 @@
 #include "engine/history_buffer.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
+#include "engine/victory.h"
 #include "tools/korvanne-campaign/rules.h"
+#include "tools/korvanne-campaign/start_options.h"
 
 namespace {
 
 using namespace korvanne;
 namespace fs = std::filesystem;
-
-constexpr int kBerlin = 12, kMagdeburg = 22;
 
 struct Options {
     std::string scenario = "1806";
@@ -73,21 +74,7 @@ bool ParseSide(const std::string& v) {
     Fail("a side is \"computer\" or \"idle\", not \"" + v + "\"");
 }
 
-int ParseFog(const std::string& v) {
-    if (v == "1") return kFogMinimal;
-    if (v == "2") return kFogEnemy;
-    if (v == "3") return kFogFull;
-    Fail("a fog level is 1, 2 or 3, not \"" + v + "\"");
-}
-
-long ParseNumber(const std::string& what, const std::string& v) {
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || n < 0) Fail(what + " takes a number 0 or more");
-    return n;
-}
-
-Options ParseArguments(int argc, char** argv) {
+Options ReadArguments(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -104,33 +91,31 @@ Options ParseArguments(int argc, char** argv) {
         else if (a == "--work") o.work = v;
         else if (a == "--france") o.franceComputer = ParseSide(v);
         else if (a == "--prussia") o.prussiaComputer = ParseSide(v);
-        else if (a == "--fog-france") o.fogFrance = ParseFog(v);
-        else if (a == "--fog-prussia") o.fogPrussia = ParseFog(v);
-        else if (a == "--seeds") o.seeds = static_cast<int>(ParseNumber(a, v));
-        else if (a == "--first-seed") o.firstSeed = static_cast<unsigned long>(ParseNumber(a, v));
+        else if (a == "--fog-france") o.fogFrance = ReadFogLevel(v);
+        else if (a == "--fog-prussia") o.fogPrussia = ReadFogLevel(v);
+        else if (a == "--seeds") o.seeds = static_cast<int>(ReadCount(a, v));
+        else if (a == "--first-seed") o.firstSeed = static_cast<unsigned long>(ReadCount(a, v));
         else Fail("unknown argument " + a);
     }
-    if (o.scenario != "Jena" && o.scenario != "1806" && o.scenario != "Scharn")
-        Fail("the scenario is Jena, 1806 or Scharn");
+    if (ScenarioButtonOf(o.scenario) == kChoiceSavedGame) Fail("the scenario is Jena, 1806 or Scharn");
     return o;
 }
 
+Options ParseArguments(int argc, char** argv) {
+    try {
+        return ReadArguments(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        Fail(e.what());
+    }
+}
+
+// The game is France's on this machine, or Prussia's when only Prussia is
+// computer-run; an idle side is then given to a person, whose Orders Phases
+// end at once.
 void ClickStartUp(StartUpDialog& d, const Options& o) {
-    if (o.scenario == "Jena") d.ScenBtn1Click();
-    else if (o.scenario == "1806") d.ScenBtn2Click();
-    else d.ScenBtn3Click();
-    if (!o.franceComputer && o.prussiaComputer) d.SetSideBtn3Click();
-    else d.SetSideBtn4Click();
-    switch (o.fogFrance) {
-        case kFogMinimal: d.SetFrenchFogBtn1Click(); break;
-        case kFogEnemy: d.SetFrenchFogBtn2Click(); break;
-        default: d.SetFrenchFogBtn3Click(); break;
-    }
-    switch (o.fogPrussia) {
-        case kFogMinimal: d.SetPrussianFogBtn1Click(); break;
-        case kFogEnemy: d.SetPrussianFogBtn2Click(); break;
-        default: d.SetPrussianFogBtn3Click(); break;
-    }
+    ClickScenario(d, ScenarioButtonOf(o.scenario));
+    ClickSolitaireSide(d, !o.franceComputer && o.prussiaComputer ? kPrussia : kFrance);
+    ClickFogLevels(d, o.fogFrance, o.fogPrussia);
     d.NextScenBtnClick();
 }
 
@@ -203,7 +188,7 @@ bool AttackReachesNobody(const Game& g, const TDivisionRec& v) {
     if (EnemyOn(g, v.X, v.Y, v.Side).any) return false;
     if (v.Posture != kPostureEngage) return true;
     for (int dir = 1; dir <= 6; ++dir) {
-        if (cell(g, v.X, v.Y).Road[dir - 1] == 0) continue;
+        if (!RoadLeaves(g, v.X, v.Y, dir)) continue;
         int nx = 0, ny = 0;
         Neighbour(v.X, v.Y, dir, nx, ny);
         if (nx >= 1 && nx <= 43 && ny >= 1 && ny <= 32 && EnemyOn(g, nx, ny, v.Side).strength > 0) return false;
@@ -272,8 +257,8 @@ GameResult PlayOne(const Options& o, unsigned long seed, const std::string& work
     r.finished = stop == HeadlessStop::GameOver || stop == HeadlessStop::EndDate;
     r.vp = g.tail().VictoryPoints;
     r.verdict = g.header().GameOver ? CampaignVerdict(g) : "";
-    r.berlinHeld = town(g, kBerlin).Owner == kFrance;
-    r.magdeburgHeld = town(g, kMagdeburg).Owner == kFrance;
+    r.berlinHeld = town(g, kBerlinTown).Owner == kFrance;
+    r.magdeburgHeld = town(g, kMagdeburgTown).Owner == kFrance;
     r.berlinDay = g.tail().BerlinDay;
     r.lossesFr = side(g, kFrance).Casualties;
     r.lossesPr = side(g, kPrussia).Casualties;
