@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/local_side.h"
 #include "engine/peer.h"
 #include "engine/valid.h"
 #include "engine/validate.h"
@@ -319,7 +320,7 @@ void LoadHistory(Game& g) {
     for (int s = kFrance; s <= kPrussia; ++s) {
         if (reads[s].error.empty()) continue;
         std::string message = UnreadHistoryMessage(g, s, reads);
-        if (g.frontend) g.frontend->ShowGameMessage(message);
+        Tell(g, message);
         g.historyUnread[reads[s].name] = std::move(message);
     }
     if (!block) {

@@ -233,7 +233,6 @@ private:
     void PlayerArrived(const std::string& player);
     void NewcomerRefused(const std::string& text);
     void RepaintMap();
-    int LocalFog() const;
 
     // Handlers, one per layout of net/messages.h; each runs on a message
     // that passed its checks.

@@ -5,6 +5,7 @@
 #include "combat/battle_panel.h"
 #include "combat/common.h"
 #include "combat/strategy.h"
+#include "engine/local_side.h"
 #include "engine/stacks.h"
 #include "engine/valid.h"
 
@@ -108,7 +109,7 @@ void NetPlay::On(const BattleLocationMsg& m) {
     view_.memo.clear();
     view_.memo.push_back(" Modifiers");
     // Under Full fog the battle is not shown: the player learns of it by report.
-    if (LocalFog() == kFogFull) return;
+    if (LocalFogLevel(g_) == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     RepaintMap();
     g_.frontend->SetBottomPanelMode(BottomPanelMode::Battle);
@@ -154,7 +155,7 @@ void NetPlay::On(const CavalryBattleMsg& m) {
 void NetPlay::On(const DivisionWithdrawingMsg& m) {
     const int d = m.division, x = m.x, y = m.y;
     FollowHostPhase("Battle Phase");
-    if (LocalFog() == kFogFull) return;
+    if (LocalFogLevel(g_) == kFogFull) return;
     g_.frontend->ScrollToCell(x, y);
     g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " is withdrawing.", 31));
 }

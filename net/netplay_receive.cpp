@@ -130,8 +130,6 @@ void NetPlay::Receive(const std::string& player, const std::uint8_t* data, std::
 
 // -------------------------------------------------------- event messages
 
-int NetPlay::LocalFog() const { return LocalFogLevel(g_); }
-
 void NetPlay::RepaintMap() {
     RebuildHexStacks(g_);
     g_.frontend->Repaint();
@@ -183,7 +181,7 @@ void NetPlay::On(const UnitMovedMsg& m) {
 
 void NetPlay::On(const CorpsShatteredMsg& m) {
     const int k = m.corps;
-    if (LocalFog() == kFogFull) return;
+    if (LocalFogLevel(g_) == kFogFull) return;
     const int l = corps(g_, k).Leader;
     const std::string name = l >= 1 && l <= kLeaders ? leader(g_, l).Name.Str() : "";
     g_.frontend->ShowGameMessage(Cut(name + " has been shattered.", 39));
@@ -199,7 +197,7 @@ void NetPlay::On(const DivisionSurrenderedMsg& m) {
     const int d = m.division;
     // A division already removed is not removed, nor counted, twice.
     if (division(g_, d).OffMap == kRemovedMarker) return;
-    if (LocalFog() != kFogFull)
+    if (LocalFogLevel(g_) != kFogFull)
         g_.frontend->ShowGameMessage(Cut(division(g_, d).Name.Str() + " has surrendered.", 32));
     RemoveDivision(g_, d);
 }
