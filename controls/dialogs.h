@@ -12,8 +12,9 @@ class QWidget;
 
 namespace korvanne::controls {
 
-// A modal box with the plain text and the button OK, which Return and
-// Space press; a long name or path in the text wraps inside the box.
+// A modal box with the plain text and the button OK, which Return, Enter
+// and Space press; a long name or path in the text wraps inside the box,
+// which is as tall as its text.
 void ShowMessage(QWidget* parent, const QString& title, const QString& text);
 
 // A modal box with the plain-text question and the buttons Yes and No;

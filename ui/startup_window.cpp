@@ -229,8 +229,8 @@ bool StartUpWindow::Run() {
 }
 
 void StartUpWindow::keyPressEvent(QKeyEvent* e) {
-    // Return and Space press "Commence", the dialog's one button; Esc does
-    // not close the start-up dialog, and nothing else is a key here.
+    // Return, Enter and Space press "Commence", the dialog's one button;
+    // Esc does not close the start-up dialog, and nothing else is a key here.
     if (controls::PressDefaultButton(*e, commence_)) return;
     e->accept();
 }

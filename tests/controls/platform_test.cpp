@@ -168,14 +168,14 @@ TEST(AskYesNo, AnswersByTheButtonPressed) {
     }
 }
 
-// The box's OK takes Return and Space from the keyboard, and a name far
-// wider than the box wraps inside it, shown whole.
-TEST(ShowMessage, ReturnAndSpaceCloseItAndALongNameWrapsInside) {
+// The box's OK takes Return, Enter and Space from the keyboard, and a name
+// far wider than the box wraps inside it, shown whole.
+TEST(ShowMessage, ReturnEnterAndSpaceCloseItAndALongNameWrapsInside) {
     testing::QtApp();
     const QString text = QStringLiteral("The game was not loaded: /home/player/saves/") + QString(200, QLatin1Char('c')) +
                          QStringLiteral(".KSD is refused: its name is longer than 79 characters.");
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-        const char* keyName = key == Qt::Key_Return ? "Return" : "Space";
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        const char* keyName = key == Qt::Key_Return ? "Return" : key == Qt::Key_Enter ? "Enter" : "Space";
         bool shown = false;
         int waits = 0;
         QTimer look;

@@ -194,11 +194,11 @@ TEST(BoxKeys, TheYesNoQuestionTakesNoButtonFromTheKeyboard) {
     EXPECT_EQ(noClicks, 0);
 }
 
-TEST(BoxKeys, ReturnAndSpaceCommenceTheStartUpOnceEverythingIsChosen) {
+TEST(BoxKeys, ReturnEnterAndSpaceCommenceTheStartUpOnceEverythingIsChosen) {
     testing::TestApp();
     auto game = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(KORVANNE_DATA_DIR));
     Game& g = *game;
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         StartUpDialog m(g);
         StartUpWindow w(g, m);
         w.show();
