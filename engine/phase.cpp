@@ -303,10 +303,7 @@ void BeginMovementPhase(Game& g) {
             // The scenario is over: no movement follows.
             g.frontend->ShowVictoryScreen(g);
             ShowCampaignOver(g);
-            if (IsNetworkGame(g)) {
-                ClearSideReady(g);
-                StartChecksumExchange(g);
-            }
+            if (IsNetworkGame(g)) SendGameOver(g);
             return;
         }
         Run(g, g.hooks.ScoutAndContact);
@@ -469,6 +466,11 @@ void ShowCampaignOver(Game& g) {
     g.frontend->Repaint();
 }
 
+void SendGameOver(Game& g) {
+    ClearSideReady(g);
+    StartChecksumExchange(g);
+}
+
 void ShowLoadedGameOver(Game& g) {
     GameVars& v = g.vars;
     // As at the end of the scenario: the Orders Phase, had it opened, is
@@ -495,10 +497,17 @@ void ShowLoadedGameOver(Game& g) {
 }
 
 bool LoadGameInOrdersPhase(Game& g) {
+    const u16 ordersSide = g.header().OrdersSide;
     if (!LoadGameBtnClick(g)) return false;
-    // A network game is the other machine's too: its end is not shown on
-    // this one alone.
-    if (g.header().GameOver && !IsNetworkGame(g)) ShowLoadedGameOver(g);
+    // In a network game whose Orders Phase it is belongs to both machines,
+    // not to the file: the hand-over goes on with this machine's turn,
+    // whenever the game was saved.
+    if (IsNetworkGame(g)) g.header().OrdersSide = ordersSide;
+    if (!g.header().GameOver) return true;
+    ShowLoadedGameOver(g);
+    // The other machine's game ends with this one: the records loaded go
+    // there, with the verdict.
+    if (IsNetworkGame(g)) SendGameOver(g);
     return true;
 }
 

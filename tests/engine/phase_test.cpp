@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -473,17 +474,34 @@ void ExpectTheToolbarOfTheEnd(const HeadlessFrontend& fe) {
 // A solitaire game saved after its end and shown by the window opens no
 // Orders Phase, nor a Deployment Phase when its date reads as its start:
 // the verdict is shown and the status bar says the campaign is over, and
-// End Orders, should a click still reach the game, moves nothing.
+// End Orders, should a click still reach the game, moves nothing.  The game
+// is shown as it ended: no day's upkeep, in the Morning or at another
+// period, nor any other rule changes it.
 TEST_F(PhaseTest, AFinishedGameShownOpensNoPhaseAndShowsItsVerdict) {
-    for (const bool deployment : {false, true}) {
-        SCOPED_TRACE(deployment ? "Free Deployment, on the start day" : "no Free Deployment");
+    struct Case {
+        const char* name;
+        bool deployment;
+        int period;
+    };
+    for (const Case& c : {Case{"no Free Deployment, Morning", false, kMorning},
+                          Case{"Free Deployment, on the start day", true, kMorning},
+                          Case{"no Free Deployment, Afternoon", false, kAfternoon}}) {
+        SCOPED_TRACE(c.name);
         recorder = Recorder{};
         fe.transcript.clear();
         SetUp();
         g->header().GameOver = 1;
-        g->header().FreeDeployment = deployment ? 1 : 0;
+        g->header().FreeDeployment = c.deployment ? 1 : 0;
+        g->header().StartPeriod = g->header().Period = static_cast<u8>(c.period);
         ASSERT_TRUE(IsNewGame(g->header()));
+        const auto before = std::make_unique<TGameState>(g->state);
         StartGame();
+        EXPECT_EQ(std::memcmp(before.get(), &g->state, sizeof(TGameState)), 0);
+        for (const char* rule : {"DailyUpkeep", "UpdateTownControl"})
+            EXPECT_EQ(std::count_if(recorder.calls.begin(), recorder.calls.end(),
+                                    [rule](const std::string& call) { return call.rfind(rule, 0) == 0; }),
+                      0)
+                << rule;
         EXPECT_EQ(g->vars.DeploymentPhase, 0);
         EXPECT_EQ(g->vars.Phase, kPhaseNone);
         EXPECT_TRUE(recorder.markers.empty());   // no Orders Phase
