@@ -90,10 +90,6 @@ constexpr Control kOrdersToolbar[] = {
     Control::FindDvnBtn,       Control::FindCorpsBtn, Control::FindArmyBtn,
 };
 
-void ShowOrdersToolbar(Game& g, bool shown) {
-    for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
-}
-
 // The movement ticker's event: a tick that arrives while the ticker is off,
 // outside the Movement Phase or after the ninth tick is ignored, so there is
 // never a tenth tick nor a second advance of the clock.
@@ -117,6 +113,10 @@ void OnBattleTick(Game& g) {
 }
 
 }  // namespace
+
+void ShowOrdersToolbar(Game& g, bool shown) {
+    for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
+}
 
 const char* RunningPhaseText(int phase) {
     static constexpr const char* kTexts[] = {"",
@@ -497,6 +497,9 @@ void ShowLoadedGameOver(Game& g) {
 }
 
 bool LoadGameInOrdersPhase(Game& g) {
+    // A network game loads only in this machine's own Orders Phase: the
+    // hand-over that follows is this side's.
+    if (IsNetworkGame(g) && g.vars.Phase != kPhaseOrders) return false;
     const u16 ordersSide = g.header().OrdersSide;
     if (!LoadGameBtnClick(g)) return false;
     // In a network game whose Orders Phase it is belongs to both machines,

@@ -32,6 +32,10 @@ const char* RunningPhaseText(int phase);
 // tells its guest.
 void ShowRunningPhase(Game& g, RunningPhase phase);
 
+// The nine buttons of the Orders Phase on the toolbar (Victory Point
+// Report, Save Game, Load Game, the speed, the depots and the four finds),
+// shown or hidden together.
+void ShowOrdersToolbar(Game& g, bool shown);
 void BeginOrdersPhase(Game& g);
 // The Deployment Phase is this machine's to play now: in a solitaire game
 // from the window's first showing, in a network game in the side's own
@@ -65,7 +69,8 @@ void SendGameOver(Game& g);
 void ShowLoadedGameOver(Game& g);
 // The Orders Phase's "Load Game": the game loaded goes on in this Orders
 // Phase (in a network game, the Orders Phase of the side whose turn it is
-// on both machines), and a game loaded after its end shows its verdict and
+// on both machines; outside this machine's own Orders Phase a network game
+// loads nothing), and a game loaded after its end shows its verdict and
 // ends the phase (ShowLoadedGameOver); in a network game its end then goes
 // to the other machine (SendGameOver).  True when a game was loaded.
 bool LoadGameInOrdersPhase(Game& g);

@@ -418,9 +418,11 @@ void MainWindowFirstShown(Game& g) {
         // reach this machine at the first hand-over.  It shows the texts
         // and the stacks only.
         ShowDateTexts(g);
-        // End Orders waits for this side's first turn (its deployment, or
-        // its Orders Phase).
+        // End Orders and the Orders Phase's buttons (Save and Load among
+        // them) wait for this side's first turn (its deployment, or its
+        // Orders Phase).
         g.frontend->SetShown(Control::EndOrdersBtn, false);
+        ShowOrdersToolbar(g, false);
         RebuildHexStacks(g);
         g.frontend->Repaint();
         return;
@@ -468,12 +470,14 @@ void MainWindowFirstShown(Game& g) {
         else if (!v.DeploymentPhase)
             BeginOrdersPhase(g);
     }
-    // The host's window first shows whom the game waits for; the guest's
-    // arrival (held until now) opens the first Orders Phase.
+    // The host's window first shows whom the game waits for, and none of
+    // the Orders Phase's buttons; the guest's arrival (held until now) opens
+    // the first Orders Phase.
     if (IsNetworkGame(g) && v.IsHost) {
         g.frontend->SetLabel(Label::PhaseText, "Awaiting Prussia");
         g.frontend->SetLabel(Label::MessageText, "Waiting...");
         g.frontend->SetShown(Control::EndOrdersBtn, false);
+        ShowOrdersToolbar(g, false);
     }
 }
 
