@@ -501,7 +501,18 @@ bool LoadGameInOrdersPhase(Game& g) {
     // hand-over that follows is this side's.
     if (IsNetworkGame(g) && g.vars.Phase != kPhaseOrders) return false;
     const u16 ordersSide = g.header().OrdersSide;
-    if (!LoadGameBtnClick(g)) return false;
+    // The Prussian machine's records reach the host at the hand-over, but
+    // its calendar does not: the host's machine keeps the date.  A game
+    // that is over is loaded there, and its date and records end it on both
+    // machines; the Prussian player's choice of one is refused.
+    HeaderRefusal refusal;
+    if (IsNetworkGame(g) && !g.vars.IsHost)
+        refusal = [](const TGameHeader& h) {
+            return h.GameOver ? std::string("is a game that is over: in a network game it is loaded by the "
+                                            "French player, whose machine keeps the date.")
+                              : std::string();
+        };
+    if (!LoadGameBtnClick(g, refusal)) return false;
     // In a network game whose Orders Phase it is belongs to both machines,
     // not to the file: the hand-over goes on with this machine's turn,
     // whenever the game was saved.

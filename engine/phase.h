@@ -72,7 +72,9 @@ void ShowLoadedGameOver(Game& g);
 // on both machines; outside this machine's own Orders Phase a network game
 // loads nothing), and a game loaded after its end shows its verdict and
 // ends the phase (ShowLoadedGameOver); in a network game its end then goes
-// to the other machine (SendGameOver).  True when a game was loaded.
+// to the other machine (SendGameOver).  Such a game is loaded on the host
+// only (its machine keeps the date): the guest's choice of one is refused
+// in a box.  True when a game was loaded.
 bool LoadGameInOrdersPhase(Game& g);
 void SetSpeedBtnClick(Game& g);
 // Closes the game window: the game is over and the movement ticker stops.

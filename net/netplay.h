@@ -186,9 +186,7 @@ public:
     bool ExchangeOpen() const { return exchangeOpen_; }
     // The end of the game has reached both machines: on the host once it sent
     // 91 after the last exchange, on the other machine once 91 opened its
-    // victory screen.  When the guest's player loaded a game that is over,
-    // the guest's records end it: on the host once it took them, on the
-    // guest once the host said so (88).
+    // victory screen.
     bool Finished() const { return finished_; }
     // Both machines have met (the host heard the guest arrive, the guest got
     // its first orders side).

@@ -153,25 +153,12 @@ void NetPlay::On(const GameHeaderMsg& m) {
     last_ = current_;
     TakeBaseline();
     // The map grid never travels: the machine that does not move the units
-    // derives its hex control from the towns and divisions it now holds, and
-    // so does the host when the game it now holds is over (the other
-    // player loaded it), as it moves no unit again.
-    const bool overHere = g_.vars.IsHost && h.GameOver;
-    if (!g_.vars.IsHost || overHere) {
+    // derives its hex control from the towns and divisions it now holds.
+    if (!g_.vars.IsHost) {
         DeriveHexControl(g_);
         RebuildHexStacks(g_);
     }
     if (onExchangeDone) onExchangeDone();
-    if (overHere) {
-        // The other player loaded a game that is over, and its records are
-        // here: the last exchange of the game, and no Movement Phase
-        // follows.  The verdict is shown here as there.
-        exchangeOpen_ = false;
-        step_ = ExchangeStep::None;
-        Finish();
-        ShowLoadedGameOver(g_);
-        return;
-    }
     TellWeatherChange(weather);
 }
 
@@ -194,13 +181,12 @@ void NetPlay::OnSyncComplete() {
     sendAllOnce_ = false;
     if (onExchangeDone) onExchangeDone();
     TGameHeader& h = g_.header();
-    if (h.GameOver) {
-        // The last exchange of the game: the guest opens its victory screen
-        // on 91; the host, when the guest's player loaded a game that is
-        // over, as it took the records.
+    if (h.GameOver && g_.vars.IsHost) {
+        // The last exchange of the game: the other machine opens its victory
+        // screen on 91.
         exchangeOpen_ = false;
         step_ = ExchangeStep::None;
-        if (g_.vars.IsHost) Send(EncodeIdOnly(kMsgStartMovement));
+        Send(EncodeIdOnly(kMsgStartMovement));
         Finish();
         return;
     }

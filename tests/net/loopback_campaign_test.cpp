@@ -11,6 +11,7 @@
 
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/fingerprint.h"
 #include "engine/filestore.h"
 #include "engine/headless_game.h"
 #include "engine/phase.h"
@@ -304,6 +305,9 @@ void ExpectTheEnd(Machine& m, const std::string& verdict) {
     EXPECT_TRUE(m.net->Finished());
     EXPECT_EQ(m.fe().Text(Label::PhaseText), "Campaign Over");
     EXPECT_EQ(m.fe().Text(Label::MessageText), "The campaign is over.");
+    const TGameHeader& h = m.g().header();
+    EXPECT_EQ(m.fe().Text(Label::DateCap), DateTextOf(h.Year, h.Month, h.Day));
+    EXPECT_EQ(m.fe().Text(Label::TimeCap), PeriodText(h.Period));
     for (const Control c : {Control::EndOrdersBtn, Control::RequestOrdersBtn, Control::SaveGameBtn,
                             Control::LoadGameBtn, Control::SetSpeedBtn, Control::VictoryReportBtn,
                             Control::ListDepotsBtn, Control::FindCityBtn, Control::FindDvnBtn,
@@ -397,11 +401,13 @@ TEST(LoopbackCampaign, AFinishedNetworkGameResumedShowsTheVerdictOnBoth) {
 }
 
 // A network game under way, and the finished game loaded by "Load Game" in
-// an Orders Phase: by the host in France's, or by the guest in Prussia's.
-// The machine that loaded shows the verdict at once, its records go to the
-// other machine, which shows the same verdict, and nothing moves on either
-// afterwards: no Orders Phase, no tick, no hand-over.  Both end with the
-// finished game's score and date, and equal.
+// an Orders Phase.  By the host, in France's: the host shows the verdict at
+// once, its records go to the guest, which shows the same verdict, and
+// nothing moves on either afterwards (no Orders Phase, no tick, no
+// hand-over); both end with the finished game's day and score, and equal.
+// By the guest, in Prussia's (its own copy or the host's): the host keeps
+// the date, so the guest's choice is refused in words, its game is left as
+// it was, and the game plays on to its own end.
 TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth) {
     namespace fs = std::filesystem;
     const fs::path dir = korvanne::testing::TestWorkDir("net");
@@ -418,7 +424,7 @@ TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth
     struct Case {
         const char* who;
         bool hostLoads;
-        const char* save;   // whose copy of the finished game is loaded
+        const char* save;   // whose copy of the finished game is chosen
     };
     for (const Case& c : {Case{"the host, in France's Orders Phase", true, "host"},
                           Case{"the guest, in Prussia's Orders Phase", false, "guest"},
@@ -432,9 +438,12 @@ TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth
         ShowEverything(host);
         ShowEverything(guest);
         Machine& loader = c.hostLoads ? host : guest;
-        loader.fe().answers.push_back((dir / c.save / "net.KSD").string());
+        const std::string chosen = (dir / c.save / "net.KSD").string();
+        loader.fe().answers.push_back(chosen);
         bool loaded = false;
         long ticksAtLoad = 0, exchangesAtLoad = 0;
+        std::uint64_t before = 0, after = 0;
+        int dayAtLoad = 0;
         const PairStop stop = PlayLoopbackPair(
             link, {host.game.get(), &host.sched(), host.net.get()},
             {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
@@ -447,12 +456,35 @@ TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth
                 loaded = true;
                 ticksAtLoad = host.sched().Fired(Ticker::Campaign);
                 exchangesAtLoad = host.net->Exchanges();
+                dayAtLoad = loader.g().header().DayCount;
                 Game* g = &loader.g();
-                g->dispatcher.Post([g] { EXPECT_TRUE(LoadGameInOrdersPhase(*g)); });
+                g->dispatcher.Post([&, g] {
+                    before = StateFingerprint(*g);
+                    EXPECT_EQ(LoadGameInOrdersPhase(*g), c.hostLoads);
+                    after = StateFingerprint(*g);
+                    if (!c.hostLoads) {
+                        EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+                    }
+                });
                 return true;
             });
         ASSERT_TRUE(loaded);
         ASSERT_EQ(stop, PairStop::Finished);
+        EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
+        EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+        if (!c.hostLoads) {
+            EXPECT_EQ(guest.fe().Lines("message: The game was not loaded: "),
+                      std::vector<std::string>{"message: The game was not loaded: " + chosen +
+                                               " is a game that is over: in a network game it is loaded by "
+                                               "the French player, whose machine keeps the date."});
+            EXPECT_EQ(after, before);
+            // The game went on from the day it was on, to its own end.
+            EXPECT_GT(host.sched().Fired(Ticker::Campaign), ticksAtLoad);
+            EXPECT_GT(+host.g().header().DayCount, dayAtLoad);
+            EXPECT_TRUE(host.g().header().GameOver);
+            EXPECT_TRUE(guest.g().header().GameOver);
+            continue;
+        }
         EXPECT_TRUE(loader.fe().Lines("message: The game was not loaded").empty());
         for (Machine* m : {&host, &guest}) {
             SCOPED_TRACE(m == &host ? "host" : "guest");
@@ -465,7 +497,6 @@ TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth
         // The load's one exchange, and not a tick after it.
         EXPECT_EQ(host.sched().Fired(Ticker::Campaign), ticksAtLoad);
         EXPECT_EQ(host.net->Exchanges(), exchangesAtLoad + 1);
-        EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
     }
 }
 

@@ -917,6 +917,8 @@ struct ResumedWindow : NetworkWindows {
     void ExpectTheEnd() const {
         EXPECT_NE(g.vars.Phase, kPhaseOrders);
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("PhaseText"))->text(), QStringLiteral("Campaign Over"));
+        // The day the game ended on ("Introduction" ends on October 15).
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
         for (const char* b : {"EndOrdersBtn", "RequestOrdersBtn", "SaveGameBtn", "LoadGameBtn", "SetSpeedBtn",
                               "VictoryReportBtn", "ListDepotsBtn", "FindCityBtn", "FindDvnBtn", "FindCorpsBtn",
                               "FindArmyBtn"})
@@ -1011,62 +1013,53 @@ TEST(NetworkWindows, AFinishedGameResumedShowsTheVictoryScreenOnBoth) {
     }
 }
 
-// Two windows play "Introduction" over the loopback, and a player loads the
-// finished game with "Load Game" in the middle of it: the host in France's
-// first Orders Phase, or the guest in Prussia's, once the host has ended
-// France's.  The victory screen shows on both, once, with the finished
-// game's verdict, both windows are left as the end of the scenario leaves
-// them, and nothing moves afterwards.
+// Two windows play "Introduction" over the loopback, and the host's player
+// loads the finished game with "Load Game" in France's first Orders Phase.
+// The victory screen shows on both, once, with the finished game's
+// verdict, both windows are left as the end of the scenario leaves them on
+// the day it ended, and nothing moves afterwards.
 TEST(NetworkWindows, LoadGameOfAFinishedGameEndsTheNetworkGameOnBoth) {
     TestApp();
-    const testing::TestFolder savedHost, savedGuest;
-    const FinishedPair end = SaveAFinishedPair(savedHost.dir().string(), savedGuest.dir().string());
+    const testing::TestFolder saved, savedGuest, hostDir, guestDir;
+    const FinishedPair end = SaveAFinishedPair(saved.dir().string(), savedGuest.dir().string());
     ASSERT_FALSE(end.verdict.empty());
-    for (const bool hostLoads : {true, false}) {
-        SCOPED_TRACE(hostLoads ? "the host loads it" : "the guest loads it");
-        const testing::TestFolder hostDir, guestDir;
-        net::LoopbackLink link;
-        ResumedWindow host(link.A(), true, hostDir.dir().string(), 1);
-        ResumedWindow guest(link.B(), false, guestDir.dir().string(), 1);
-        ASSERT_TRUE(host.Open());
-        ASSERT_TRUE(guest.Open()) << link.B().LastError();
-        auto pumpUntil = [&](const std::function<bool()>& done) {
-            return RunUntil([&] {
-                while (link.Pump()) {
-                }
-                return done();
-            });
-        };
-        ASSERT_TRUE(pumpUntil([&] { return host.g.vars.Phase == kPhaseOrders && host.Idle() && guest.Idle(); }));
-        ResumedWindow& loader = hostLoads ? host : guest;
-        if (!hostLoads) {
-            testing::Press(host.Part("EndOrdersBtn"));
-            ASSERT_TRUE(
-                pumpUntil([&] { return guest.g.vars.Phase == kPhaseOrders && host.Idle() && guest.Idle(); }));
-        }
-        ASSERT_TRUE(loader.Part("LoadGameBtn")->isVisible());
-        const long ticks = host.scheduler.Posted(Ticker::Campaign);
-        const std::string saved = (hostLoads ? savedHost : savedGuest).dir().string() + "/net.KSD";
-        loader.frontend.askFileName = [saved](bool) { return std::optional<std::string>(saved); };
-        testing::Press(loader.Part("LoadGameBtn"));
-        EXPECT_TRUE(pumpUntil([&] {
-            return host.net.Finished() && guest.net.Finished() && host.victoryScreens > 0 &&
-                   guest.victoryScreens > 0 && host.Idle() && guest.Idle();
-        })) << "host " << host.net.Finished() << " " << host.victoryScreens << ", guest " << guest.net.Finished()
-            << " " << guest.victoryScreens;
-        // A click that still comes moves nothing.
-        for (ResumedWindow* w : {&host, &guest}) w->g.dispatcher.Post([w] { EndOrdersBtnClick(w->g); });
-        ASSERT_TRUE(pumpUntil([&] { return host.Idle() && guest.Idle(); }));
-        for (ResumedWindow* w : {&host, &guest}) {
-            SCOPED_TRACE(w->host ? "host" : "guest");
-            EXPECT_EQ(w->verdict, end.verdict);
-            EXPECT_EQ(w->victoryScreens, 1);
-            w->ExpectTheEnd();
-            EXPECT_FALSE(w->net.ExchangeOpen());
-        }
-        EXPECT_EQ(host.scheduler.Posted(Ticker::Campaign), ticks);
-        EXPECT_EQ(net::SyncedFingerprint(host.g.state), net::SyncedFingerprint(guest.g.state));
+    net::LoopbackLink link;
+    ResumedWindow host(link.A(), true, hostDir.dir().string(), 1);
+    ResumedWindow guest(link.B(), false, guestDir.dir().string(), 1);
+    ASSERT_TRUE(host.Open());
+    ASSERT_TRUE(guest.Open()) << link.B().LastError();
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            while (link.Pump()) {
+            }
+            return done();
+        });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return host.g.vars.Phase == kPhaseOrders && host.Idle() && guest.Idle(); }));
+    // The guest waits for France's orders, and offers no Load Game meanwhile.
+    EXPECT_FALSE(guest.Part("LoadGameBtn")->isVisible());
+    ASSERT_TRUE(host.Part("LoadGameBtn")->isVisible());
+    const long ticks = host.scheduler.Posted(Ticker::Campaign);
+    const std::string file = saved.dir().string() + "/net.KSD";
+    host.frontend.askFileName = [file](bool) { return std::optional<std::string>(file); };
+    testing::Press(host.Part("LoadGameBtn"));
+    EXPECT_TRUE(pumpUntil([&] {
+        return host.net.Finished() && guest.net.Finished() && host.victoryScreens > 0 && guest.victoryScreens > 0 &&
+               host.Idle() && guest.Idle();
+    })) << "host " << host.net.Finished() << " " << host.victoryScreens << ", guest " << guest.net.Finished() << " "
+        << guest.victoryScreens;
+    // A click that still comes moves nothing.
+    for (ResumedWindow* w : {&host, &guest}) w->g.dispatcher.Post([w] { EndOrdersBtnClick(w->g); });
+    ASSERT_TRUE(pumpUntil([&] { return host.Idle() && guest.Idle(); }));
+    for (ResumedWindow* w : {&host, &guest}) {
+        SCOPED_TRACE(w->host ? "host" : "guest");
+        EXPECT_EQ(w->verdict, end.verdict);
+        EXPECT_EQ(w->victoryScreens, 1);
+        w->ExpectTheEnd();
+        EXPECT_FALSE(w->net.ExchangeOpen());
+        EXPECT_EQ(net::SyncedFingerprint(w->g.state), end.fingerprint);
     }
+    EXPECT_EQ(host.scheduler.Posted(Ticker::Campaign), ticks);
 }
 
 }  // namespace
