@@ -287,8 +287,8 @@ TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
 namespace korvanne::net {
 namespace {
 
-// Every part of the window shown, as the window shows its toolbar before a
-// phase hides what it does not offer.
+// Every part of the window shown, whatever showed it: the end leaves the
+// window as the end of the scenario leaves it from any state.
 void ShowEverything(Machine& m) {
     for (int c = 0; c < kControlCount; ++c) m.fe().shown[c] = true;
 }
