@@ -16,21 +16,7 @@ void NetPlay::SendChat(std::string_view text) {
 
 // A chat text as one line of the log: a control character (a line break
 // among them) is shown as \xNN, so that no text can start a line of its own.
-std::string ChatLineText(const std::string& latin1) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : latin1) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
-            shown += "\\x";
-            shown += kHex[b >> 4];
-            shown += kHex[b & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
+std::string ChatLineText(const std::string& latin1) { return ControlCharactersShown(latin1); }
 
 void NetPlay::OnChatLine(const std::string& player, const ChatLineMsg& m) {
     // Plain text only: the line is shown as it is, never as rich text, and

@@ -54,25 +54,6 @@ struct PayloadReader {
     }
 };
 
-// A text that came from another machine, as this one shows it: every
-// control character (C0, DEL and C1) as \xNN, so that nothing it holds
-// moves a terminal's cursor or starts a new line.
-std::string Shown(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 // The address a connection comes from, as dotted decimals.
 std::string AddressOf(const QTcpSocket* s) {
     const QHostAddress a = s->peerAddress();
@@ -533,19 +514,19 @@ void TcpSession::HelloFrom(QTcpSocket* s, const std::string& payload) {
     }
     if (peer_) {
         RefuseNewcomer(s, "The session is full: a game has two players.",
-                       "the session is full: " + Shown(peerName_) + " plays already.");
+                       "the session is full: " + ControlCharactersShown(peerName_) + " plays already.");
         return;
     }
     if (session != session_) {
         RefuseNewcomer(s, "The host has no session \"" + session + "\".",
-                       "it asked for the session \"" + Shown(session) + "\", this machine hosts \"" + Shown(session_) +
-                           "\".");
+                       "it asked for the session \"" + ControlCharactersShown(session) + "\", this machine hosts \"" +
+                           ControlCharactersShown(session_) + "\".");
         return;
     }
     if (id.name != identity_.name) {
         RefuseNewcomer(s, "The host plays the scenario \"" + identity_.name + "\", this machine \"" + id.name + "\".",
-                       "it plays the scenario \"" + Shown(id.name) + "\", this machine \"" + Shown(identity_.name) +
-                           "\".");
+                       "it plays the scenario \"" + ControlCharactersShown(id.name) + "\", this machine \"" +
+                           ControlCharactersShown(identity_.name) + "\".");
         return;
     }
     if (id.digest != identity_.digest) {
@@ -583,7 +564,7 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
                 const std::string name = r.Short(64);
                 if (r.ok && !name.empty()) found_.push_back(name);
                 const std::string why = r.ok ? r.Short(255) : "";
-                if (r.ok && name.empty()) noSessionWhy_ = Shown(why);
+                if (r.ok && name.empty()) noSessionWhy_ = ControlCharactersShown(why);
                 queryAnswered_ = true;
             }
             return;
@@ -629,7 +610,7 @@ void TcpSession::Frame(QTcpSocket* s, std::uint8_t type, const std::uint8_t* p, 
         }
         case kRefuse: {
             PayloadReader r{payload};
-            error_ = Shown(r.Short(255));
+            error_ = ControlCharactersShown(r.Short(255));
             if (error_.empty()) error_ = "The host refused to join.";
             joinState_ = JoinState::Refused;
             break;

@@ -315,4 +315,20 @@ std::string Latin1ToUtf8(std::string_view s) {
     return out;
 }
 
+std::string ControlCharactersShown(std::string_view text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string shown;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
+}
+
 }  // namespace korvanne::net

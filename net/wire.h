@@ -145,5 +145,10 @@ Bytes EncodeDivisionSurrendered(int division);                       // 104
 // Latin-1 becoming '?', and back.
 std::string Utf8ToLatin1(std::string_view utf8);
 std::string Latin1ToUtf8(std::string_view latin1);
+// A text that came from the other machine (a chat line, a name, a reason),
+// as this one shows it: every control character (C0, DEL and C1, a line
+// break among them) as \xNN, so that nothing it holds moves a terminal's
+// cursor or starts a line of its own.
+std::string ControlCharactersShown(std::string_view text);
 
 }  // namespace korvanne::net
