@@ -60,12 +60,13 @@ void ShowCampaignOver(Game& g);
 void SendGameOver(Game& g);
 // A game that is over, as its end leaves the window: a solitaire game
 // loaded after its end (at the window's first showing or by Load Game), a
-// network game resumed or loaded after its end on either machine, and the
-// end of a network game on the machine that does not move the units.  No
-// Orders Phase is open or opens, the toolbar offers what it offers at the
-// end of the scenario (no End Orders, no Request Orders, none of the Orders
-// Phase's buttons), the status bar says the campaign is over and the
-// victory screen gives the verdict.  Nothing moves again.
+// network game resumed after its end on either machine or loaded after its
+// end by the host, and the end of a network game on the machine that does
+// not move the units.  No Orders Phase is open or opens, the toolbar offers
+// what it offers at the end of the scenario (no End Orders, no Request
+// Orders, none of the Orders Phase's buttons), the status bar says the
+// campaign is over and the victory screen gives the verdict.  Nothing moves
+// again.
 void ShowLoadedGameOver(Game& g);
 // The Orders Phase's "Load Game": the game loaded goes on in this Orders
 // Phase (in a network game, the Orders Phase of the side whose turn it is
