@@ -114,7 +114,8 @@ FileResult WriteAutosave(Game& g) {
 }
 
 FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& mapFile,
-                         const FileName& connectionFile, std::optional<u8> networked) {
+                         const FileName& connectionFile, std::optional<u8> networked,
+                         const HeaderRefusal& refusal) {
     auto state = std::make_unique<TGameState>();
     auto map = std::make_unique<TMapGrid>();
     auto connections = std::make_unique<TConnectionTable>();
@@ -131,6 +132,8 @@ FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& map
                                          "go on with it."
                                        : " is a network game's save; it goes on only as a "
                                          "network game, from the start-up.")};
+    if (refusal)
+        if (const std::string why = refusal(state->Header); !why.empty()) return {false, stateFile.Text() + " " + why};
     if (auto e = ValidateMap(*map)) return Refused(mapFile.Text(), *e);
     if (auto e = ValidateConnections(*connections)) return Refused(g.files->ReadPath(connectionFile), *e);
     // Files of two saves, or of a save and a scenario, are not one game.  A
@@ -151,12 +154,13 @@ FileResult LoadScenarioFiles(Game& g, std::string_view stem) {
     return ReadGameFiles(g, WithSuffix(base, ".KSD"), WithSuffix(base, ".KSM"), kConnectionFile);
 }
 
-FileResult ReadChosenGameFiles(Game& g, const FileName& chosen, std::optional<u8> networked) {
+FileResult ReadChosenGameFiles(Game& g, const FileName& chosen, std::optional<u8> networked,
+                               const HeaderRefusal& refusal) {
     if (chosen.name.size() > kMaxGameFileName)
         return {false, chosen.Text() + " is refused: its name is longer than " +
                            std::to_string(kMaxGameFileName) + " characters."};
     return ReadGameFiles(g, chosen, FileName(chosen.folder, MapFileFor(chosen.name)),
-                         kConnectionFile, networked);
+                         kConnectionFile, networked, refusal);
 }
 
 bool IsScenarioStem(std::string_view stem) {
@@ -196,13 +200,13 @@ void SaveGameBtnClick(Game& g) {
     g.frontend->Repaint();
 }
 
-bool LoadGameBtnClick(Game& g) {
+bool LoadGameBtnClick(Game& g, const HeaderRefusal& refusal) {
     auto chosen = g.frontend->AskOpenFileName();
     if (!chosen) return false;
     // The game goes on with its own machines: a network game's save would
     // leave a solitaire game waiting for a peer that is not there (and a
     // solitaire save would leave a network game's peer behind).
-    if (auto r = ReadChosenGameFiles(g, *chosen, g.header().Networked ? 1 : 0); !r) {
+    if (auto r = ReadChosenGameFiles(g, *chosen, g.header().Networked ? 1 : 0, refusal); !r) {
         g.frontend->ShowGameMessage("The game was not loaded: " + r.message);
         return false;
     }

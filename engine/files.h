@@ -2,6 +2,7 @@
 // block, the map grid and the connection table).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,20 +58,26 @@ FileResult WriteGameFiles(Game& g, const FileName& stem,
 // Prepares the state and writes the three autosave files.
 FileResult WriteAutosave(Game& g);
 
+// Why a game that reads well is not one the running game can go on with,
+// in words that follow the state file's name ("is a game that is over:
+// ..."); empty when it can.
+using HeaderRefusal = std::function<std::string(const TGameHeader&)>;
+
 // Reads the three files into fresh buffers, checks their lengths and every
 // record, and only then takes them over.  On failure the running game is
 // left exactly as it was.  With `networked` given, a state file whose
-// Networked byte is not that value is refused as well.
+// Networked byte is not that value is refused as well, and with `refusal`
+// given, a state file whose header it finds a reason in.
 FileResult ReadGameFiles(Game& g, const FileName& stateFile, const FileName& mapFile,
                          const FileName& connectionFile = kConnectionFile,
-                         std::optional<u8> networked = std::nullopt);
+                         std::optional<u8> networked = std::nullopt, const HeaderRefusal& refusal = {});
 // A scenario's files: stem.KSD, stem.KSM, cnxn.KSC of the store's folder.
 FileResult LoadScenarioFiles(Game& g, std::string_view stem);
 // The state file the player chose in an open dialog, the map file beside
 // it in the same folder (MapFileFor) and the store's connection file.  A
 // name longer than kMaxGameFileName is refused, never cut.
 FileResult ReadChosenGameFiles(Game& g, const FileName& chosen,
-                               std::optional<u8> networked = std::nullopt);
+                               std::optional<u8> networked = std::nullopt, const HeaderRefusal& refusal = {});
 
 // The stems of the scenarios the game ships with ("Introduction", "1806
 // Campaign", "Scharnhorst Plan").
@@ -83,8 +90,9 @@ bool IsScenarioStem(std::string_view stem);
 // Save Game refuses a scenario's name with a message and asks before it
 // writes over another saved game; on No nothing is written.
 // Load Game shows the loaded game's period, date and map at once and closes
-// the pane; true when a game was loaded.
+// the pane; true when a game was loaded.  A game `refusal` finds a reason in
+// is refused in a box, and the game goes on as it was.
 void SaveGameBtnClick(Game& g);
-bool LoadGameBtnClick(Game& g);
+bool LoadGameBtnClick(Game& g, const HeaderRefusal& refusal = {});
 
 }  // namespace korvanne

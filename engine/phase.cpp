@@ -90,10 +90,6 @@ constexpr Control kOrdersToolbar[] = {
     Control::FindDvnBtn,       Control::FindCorpsBtn, Control::FindArmyBtn,
 };
 
-void ShowOrdersToolbar(Game& g, bool shown) {
-    for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
-}
-
 // The movement ticker's event: a tick that arrives while the ticker is off,
 // outside the Movement Phase or after the ninth tick is ignored, so there is
 // never a tenth tick nor a second advance of the clock.
@@ -117,6 +113,10 @@ void OnBattleTick(Game& g) {
 }
 
 }  // namespace
+
+void ShowOrdersToolbar(Game& g, bool shown) {
+    for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
+}
 
 const char* RunningPhaseText(int phase) {
     static constexpr const char* kTexts[] = {"",
@@ -303,10 +303,7 @@ void BeginMovementPhase(Game& g) {
             // The scenario is over: no movement follows.
             g.frontend->ShowVictoryScreen(g);
             ShowCampaignOver(g);
-            if (IsNetworkGame(g)) {
-                ClearSideReady(g);
-                StartChecksumExchange(g);
-            }
+            if (IsNetworkGame(g)) SendGameOver(g);
             return;
         }
         Run(g, g.hooks.ScoutAndContact);
@@ -469,6 +466,11 @@ void ShowCampaignOver(Game& g) {
     g.frontend->Repaint();
 }
 
+void SendGameOver(Game& g) {
+    ClearSideReady(g);
+    StartChecksumExchange(g);
+}
+
 void ShowLoadedGameOver(Game& g) {
     GameVars& v = g.vars;
     // As at the end of the scenario: the Orders Phase, had it opened, is
@@ -495,10 +497,31 @@ void ShowLoadedGameOver(Game& g) {
 }
 
 bool LoadGameInOrdersPhase(Game& g) {
-    if (!LoadGameBtnClick(g)) return false;
-    // A network game is the other machine's too: its end is not shown on
-    // this one alone.
-    if (g.header().GameOver && !IsNetworkGame(g)) ShowLoadedGameOver(g);
+    // A network game loads only in this machine's own Orders Phase: the
+    // hand-over that follows is this side's.
+    if (IsNetworkGame(g) && g.vars.Phase != kPhaseOrders) return false;
+    const u16 ordersSide = g.header().OrdersSide;
+    // The Prussian machine's records reach the host at the hand-over, but
+    // its calendar does not: the host's machine keeps the date.  A game
+    // that is over is loaded there, and its date and records end it on both
+    // machines; the Prussian player's choice of one is refused.
+    HeaderRefusal refusal;
+    if (IsNetworkGame(g) && !g.vars.IsHost)
+        refusal = [](const TGameHeader& h) {
+            return h.GameOver ? std::string("is a game that is over: in a network game it is loaded by the "
+                                            "French player, whose machine keeps the date.")
+                              : std::string();
+        };
+    if (!LoadGameBtnClick(g, refusal)) return false;
+    // In a network game whose Orders Phase it is belongs to both machines,
+    // not to the file: the hand-over goes on with this machine's turn,
+    // whenever the game was saved.
+    if (IsNetworkGame(g)) g.header().OrdersSide = ordersSide;
+    if (!g.header().GameOver) return true;
+    ShowLoadedGameOver(g);
+    // The other machine's game ends with this one: the records loaded go
+    // there, with the verdict.
+    if (IsNetworkGame(g)) SendGameOver(g);
     return true;
 }
 

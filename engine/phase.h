@@ -32,6 +32,10 @@ const char* RunningPhaseText(int phase);
 // tells its guest.
 void ShowRunningPhase(Game& g, RunningPhase phase);
 
+// The nine buttons of the Orders Phase on the toolbar (Victory Point
+// Report, Save Game, Load Game, the speed, the depots and the four finds),
+// shown or hidden together.
+void ShowOrdersToolbar(Game& g, bool shown);
 void BeginOrdersPhase(Game& g);
 // The Deployment Phase is this machine's to play now: in a solitaire game
 // from the window's first showing, in a network game in the side's own
@@ -50,16 +54,28 @@ void RequestOrdersBtnClick(Game& g);
 // After the verdict of the scenario's end: the status bar says the campaign
 // is over, and Request Orders is no longer offered.
 void ShowCampaignOver(Game& g);
-// A solitaire game loaded after its end, at the window's first showing or
-// by Load Game: no Orders Phase is open or opens, the toolbar offers what
-// it offers at the end of the scenario (no End Orders, no Request Orders,
-// none of the Orders Phase's buttons), the victory screen gives the
-// verdict and the status bar says the campaign is over.  Nothing moves
+// The end of a network game goes to the other machine: an exchange as at
+// End Orders, which this machine leads, takes every record there, the
+// verdict with them; the other machine shows it once they are there.
+void SendGameOver(Game& g);
+// A game that is over, as its end leaves the window: a solitaire game
+// loaded after its end (at the window's first showing or by Load Game), a
+// network game resumed after its end on either machine or loaded after its
+// end by the host, and the end of a network game on the machine that does
+// not move the units.  No Orders Phase is open or opens, the toolbar offers
+// what it offers at the end of the scenario (no End Orders, no Request
+// Orders, none of the Orders Phase's buttons), the status bar says the
+// campaign is over and the victory screen gives the verdict.  Nothing moves
 // again.
 void ShowLoadedGameOver(Game& g);
 // The Orders Phase's "Load Game": the game loaded goes on in this Orders
-// Phase, and a solitaire game loaded after its end shows its verdict and
-// ends the phase (ShowLoadedGameOver).  True when a game was loaded.
+// Phase (in a network game, the Orders Phase of the side whose turn it is
+// on both machines; outside this machine's own Orders Phase a network game
+// loads nothing), and a game loaded after its end shows its verdict and
+// ends the phase (ShowLoadedGameOver); in a network game its end then goes
+// to the other machine (SendGameOver).  Such a game is loaded on the host
+// only (its machine keeps the date): the guest's choice of one is refused
+// in a box.  True when a game was loaded.
 bool LoadGameInOrdersPhase(Game& g);
 void SetSpeedBtnClick(Game& g);
 // Closes the game window: the game is over and the movement ticker stops.

@@ -394,6 +394,22 @@ void MainWindowCreated(Game& g) {
     v.AutoSave = 1;
 }
 
+namespace {
+
+// The period and the dates of the game as it stands, in the status bar,
+// with no rule run.
+void ShowDateTexts(Game& g) {
+    GameVars& v = g.vars;
+    const TGameHeader& h = g.header();
+    v.TimeText = PeriodText(h.Period);
+    v.DateText = DateTextOf(h.Year, h.Month, h.Day);
+    v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
+    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+    g.frontend->SetLabel(Label::DateCap, v.DateText);
+}
+
+}  // namespace
+
 void MainWindowFirstShown(Game& g) {
     GameVars& v = g.vars;
     if (g.header().Networked && !v.IsHost) {
@@ -401,40 +417,49 @@ void MainWindowFirstShown(Game& g) {
         // keeps the day's upkeep and the map's control, and the records
         // reach this machine at the first hand-over.  It shows the texts
         // and the stacks only.
-        const TGameHeader& h = g.header();
-        v.TimeText = PeriodText(h.Period);
-        v.DateText = DateTextOf(h.Year, h.Month, h.Day);
-        v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
-        g.frontend->SetLabel(Label::TimeCap, v.TimeText);
-        g.frontend->SetLabel(Label::DateCap, v.DateText);
-        // End Orders waits for this side's first turn (its deployment, or
-        // its Orders Phase).
+        ShowDateTexts(g);
+        // End Orders and the Orders Phase's buttons (Save and Load among
+        // them) wait for this side's first turn (its deployment, or its
+        // Orders Phase).
         g.frontend->SetShown(Control::EndOrdersBtn, false);
+        ShowOrdersToolbar(g, false);
         RebuildHexStacks(g);
         g.frontend->Repaint();
         return;
     }
-    {
-        // The game's map and date are on the screen before the day's upkeep
-        // can speak: its messages open over the map, not over a black view.
-        const TGameHeader& h = g.header();
-        g.frontend->SetLabel(Label::TimeCap, PeriodText(h.Period));
-        g.frontend->SetLabel(Label::DateCap, DateTextOf(h.Year, h.Month, h.Day));
-        g.frontend->Repaint();
-        g.frontend->ProcessPendingEvents();
-    }
-    UpdateDateTexts(g);
-    UpdateAggregates(g);
     const TGameHeader& h = g.header();
-    if (g.hooks.UpdateTownControl)
-        g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
-    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
-    g.frontend->SetLabel(Label::DateCap, v.DateText);
+    // A game that is over is the game as it ended: shown again, at the
+    // start-up as by Load Game, it is not changed by a day's upkeep (no
+    // supply train drawn, no man back from the hospital) nor by the
+    // aggregates and the town control, which its end left as they are.  Its
+    // verdict, its score and its records are the ones its last day gave
+    // (on both machines of a network game, since the host's go to the
+    // other machine unchanged).
+    const bool over = h.GameOver != 0;
+    if (over) {
+        ShowDateTexts(g);
+    } else {
+        {
+            // The game's map and date are on the screen before the day's
+            // upkeep can speak: its messages open over the map, not over a
+            // black view.
+            g.frontend->SetLabel(Label::TimeCap, PeriodText(h.Period));
+            g.frontend->SetLabel(Label::DateCap, DateTextOf(h.Year, h.Month, h.Day));
+            g.frontend->Repaint();
+            g.frontend->ProcessPendingEvents();
+        }
+        UpdateDateTexts(g);
+        UpdateAggregates(g);
+        if (g.hooks.UpdateTownControl)
+            g.hooks.UpdateTownControl(g, h.PlayMinX, h.PlayMinY, h.PlayMaxX, h.PlayMaxY);
+        g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+        g.frontend->SetLabel(Label::DateCap, v.DateText);
+    }
     if (!side(g, kFrance).HostSide && !side(g, kPrussia).HostSide) v.IsHost = 0;
     RebuildHexStacks(g);
     // In the Morning the date texts have run the day's upkeep already; a game
     // shown then does not get it a second time.
-    if ((!IsNetworkGame(g) || v.IsHost) && h.Period != kMorning && g.hooks.DailyUpkeep)
+    if (!over && (!IsNetworkGame(g) || v.IsHost) && h.Period != kMorning && g.hooks.DailyUpkeep)
         g.hooks.DailyUpkeep(g);
     RebuildHexStacks(g);
     g.frontend->Repaint();
@@ -445,12 +470,14 @@ void MainWindowFirstShown(Game& g) {
         else if (!v.DeploymentPhase)
             BeginOrdersPhase(g);
     }
-    // The host's window first shows whom the game waits for; the guest's
-    // arrival (held until now) opens the first Orders Phase.
+    // The host's window first shows whom the game waits for, and none of
+    // the Orders Phase's buttons; the guest's arrival (held until now) opens
+    // the first Orders Phase.
     if (IsNetworkGame(g) && v.IsHost) {
         g.frontend->SetLabel(Label::PhaseText, "Awaiting Prussia");
         g.frontend->SetLabel(Label::MessageText, "Waiting...");
         g.frontend->SetShown(Control::EndOrdersBtn, false);
+        ShowOrdersToolbar(g, false);
     }
 }
 

@@ -202,7 +202,7 @@ void ArriveReinforcements(Game& g) {
 void UpkeepWhenFirstShown(Game& g) {
     const TGameHeader& h = g.header();
     if (IsNetworkGame(g) && !g.vars.IsHost) return;
-    if (h.Period == kMorning) return;
+    if (h.Period == kMorning || h.GameOver) return;
     DailyUpkeep(g);
 }
 

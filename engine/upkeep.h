@@ -18,7 +18,8 @@ void ArriveReinforcements(Game& g);
 // The upkeep due when a game is first shown on this machine (not on the
 // guest of a network game).  In the Morning the date texts, rebuilt just
 // before, have already run the day's upkeep, so it runs here only at
-// another period: a game gets one day's upkeep, never two.
+// another period: a game gets one day's upkeep, never two.  A game that is
+// over gets none: it is shown as it ended.
 void UpkeepWhenFirstShown(Game& g);
 
 // The daily supply train of an army: 70 supplies for France, 100 otherwise.

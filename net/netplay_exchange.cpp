@@ -249,8 +249,7 @@ void NetPlay::OnStartMovement() {
     }
     if (!finished_) {
         Finish();
-        g_.frontend->ShowVictoryScreen(g_);
-        ShowCampaignOver(g_);
+        ShowLoadedGameOver(g_);
     }
 }
 

@@ -22,16 +22,12 @@ void NetPlay::PlayerArrived(const std::string& player) {
     Send(EncodeGameParameters(g_.header()));
     TGameHeader& h = g_.header();
     if (h.GameOver) {
-        // A game resumed at its end has no Orders Phase left: as at the end
-        // of the scenario, this machine shows the verdict and its records
-        // go to the other machine, which shows the verdict once they are
-        // there (on 91).
-        g_.frontend->ShowVictoryScreen(g_);
-        ShowCampaignOver(g_);
-        g_.vars.SideReady[kFrance] = 0;
-        g_.vars.SideReady[kPrussia] = 0;
-        g_.scheduler->SetTicker(Ticker::NetSync, true);
-        SendComputeChecksums();
+        // A game resumed at its end has no Orders Phase left: this machine
+        // shows the verdict and is left as the end of the scenario leaves
+        // it, and its records go to the other machine, which shows the
+        // verdict once they are there (on 91).
+        ShowLoadedGameOver(g_);
+        SendGameOver(g_);
         return;
     }
     if (h.OrdersSide == 0) h.OrdersSide = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -473,17 +474,34 @@ void ExpectTheToolbarOfTheEnd(const HeadlessFrontend& fe) {
 // A solitaire game saved after its end and shown by the window opens no
 // Orders Phase, nor a Deployment Phase when its date reads as its start:
 // the verdict is shown and the status bar says the campaign is over, and
-// End Orders, should a click still reach the game, moves nothing.
+// End Orders, should a click still reach the game, moves nothing.  The game
+// is shown as it ended: no day's upkeep, in the Morning or at another
+// period, nor any other rule changes it.
 TEST_F(PhaseTest, AFinishedGameShownOpensNoPhaseAndShowsItsVerdict) {
-    for (const bool deployment : {false, true}) {
-        SCOPED_TRACE(deployment ? "Free Deployment, on the start day" : "no Free Deployment");
+    struct Case {
+        const char* name;
+        bool deployment;
+        int period;
+    };
+    for (const Case& c : {Case{"no Free Deployment, Morning", false, kMorning},
+                          Case{"Free Deployment, on the start day", true, kMorning},
+                          Case{"no Free Deployment, Afternoon", false, kAfternoon}}) {
+        SCOPED_TRACE(c.name);
         recorder = Recorder{};
         fe.transcript.clear();
         SetUp();
         g->header().GameOver = 1;
-        g->header().FreeDeployment = deployment ? 1 : 0;
+        g->header().FreeDeployment = c.deployment ? 1 : 0;
+        g->header().StartPeriod = g->header().Period = static_cast<u8>(c.period);
         ASSERT_TRUE(IsNewGame(g->header()));
+        const auto before = std::make_unique<TGameState>(g->state);
         StartGame();
+        EXPECT_EQ(std::memcmp(before.get(), &g->state, sizeof(TGameState)), 0);
+        for (const char* rule : {"DailyUpkeep", "UpdateTownControl"})
+            EXPECT_EQ(std::count_if(recorder.calls.begin(), recorder.calls.end(),
+                                    [rule](const std::string& call) { return call.rfind(rule, 0) == 0; }),
+                      0)
+                << rule;
         EXPECT_EQ(g->vars.DeploymentPhase, 0);
         EXPECT_EQ(g->vars.Phase, kPhaseNone);
         EXPECT_TRUE(recorder.markers.empty());   // no Orders Phase
@@ -538,6 +556,68 @@ TEST_F(PhaseTest, LoadingAFinishedGameEndsTheOrdersPhaseWithItsVerdict) {
     EXPECT_EQ(S().Fired(Ticker::Campaign), 0);
     EXPECT_EQ(g->vars.Phase, kPhaseNone);
     EXPECT_EQ(Files().writes, writes);
+}
+
+// Load Game in a network game, on the host: outside its own Orders Phase
+// (the guest not yet there) nothing is asked nor loaded; in it, the game
+// loaded goes on in this side's Orders Phase whoever's turn its file says;
+// a game loaded after its end closes the phase, shows its verdict and sends
+// its records to the other machine in an exchange this machine leads.
+TEST_F(PhaseTest, LoadGameInANetworkGameKeepsItsTurnAndSendsTheEnd) {
+    // Before a side's first turn neither machine offers End Orders nor any
+    // of the Orders Phase's buttons (the window shows them all until then).
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "the host, awaiting Prussia" : "the guest");
+        recorder = Recorder{};
+        fe.transcript.clear();
+        SetUp();
+        g->header().Networked = 1;
+        side(*g, kFrance).HostSide = 1;
+        g->vars.IsHost = host ? 1 : 0;
+        g->vars.LocalSide = host ? kFrance : kPrussia;
+        g->vars.OtherSide = host ? kPrussia : kFrance;
+        for (int c = 0; c < kControlCount; ++c) fe.shown[c] = true;
+        StartGame();
+        for (const Control c : {Control::EndOrdersBtn, Control::SaveGameBtn, Control::LoadGameBtn,
+                                Control::SetSpeedBtn, Control::VictoryReportBtn, Control::ListDepotsBtn,
+                                Control::FindCityBtn, Control::FindDvnBtn, Control::FindCorpsBtn,
+                                Control::FindArmyBtn})
+            EXPECT_FALSE(fe.Shown(c)) << HeadlessFrontend::TranscriptName(c);
+        EXPECT_TRUE(fe.Shown(Control::ShowMapNamesBtn));
+    }
+    ASSERT_EQ(fe.Text(Label::PhaseText), "Awaiting Prussia");
+    for (int d = 1; d <= 4; ++d) division(*g, d).BaseStrength = division(*g, d).Strength;
+    TGameHeader& h = g->header();
+    PrepareStateForWrite(*g);
+    h.OrdersSide = kPrussia;   // saved in Prussia's Orders Phase
+    ASSERT_TRUE(WriteGameFiles(*g, "GoingOn"));
+    h.OrdersSide = 0;
+    h.GameOver = 1;
+    ASSERT_TRUE(WriteGameFiles(*g, "Over"));
+    h.GameOver = 0;
+
+    fe.answers = {"GoingOn.KSD"};
+    EXPECT_FALSE(LoadGameInOrdersPhase(*g));
+    EXPECT_EQ(fe.answers.size(), 1u);
+
+    h.OrdersSide = kFrance;
+    BeginOrdersPhase(*g);
+    EXPECT_TRUE(LoadGameInOrdersPhase(*g));
+    EXPECT_EQ(+h.OrdersSide, kFrance);
+    EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendComputeChecksums"), 0);
+
+    fe.answers = {"Over.KSD"};
+    EXPECT_TRUE(LoadGameInOrdersPhase(*g));
+    EXPECT_EQ(+h.GameOver, 1);
+    EXPECT_EQ(+h.OrdersSide, kFrance);
+    EXPECT_EQ(g->vars.Phase, kPhaseNone);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "ShowVictoryScreen"), 1);
+    EXPECT_EQ(fe.Text(Label::PhaseText), "Campaign Over");
+    ExpectTheToolbarOfTheEnd(fe);
+    EXPECT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "SendComputeChecksums"), 1);
+    EXPECT_TRUE(S().TickerOn(Ticker::NetSync));
+    EXPECT_EQ(g->vars.SideReady[kFrance] + g->vars.SideReady[kPrussia], 0);
 }
 
 TEST_F(PhaseTest, WithoutAnEndRuleTheHeadlessPlayStopsAtTheEndDate) {

@@ -314,6 +314,9 @@ TEST(DailyUpkeep, FirstShowingInTheMorningAddsNoSecondUpkeep) {
     g->vars.IsHost = 1;
     UpkeepWhenFirstShown(*g);
     EXPECT_EQ(+supplyTrain(*g, 2).Active, 1);
+    g->header().GameOver = 1;   // a game that is over is shown as it ended
+    UpkeepWhenFirstShown(*g);
+    EXPECT_EQ(+supplyTrain(*g, 3).Active, 0);
 }
 
 // A French reinforcement corps 4 under Bernadotte, with divisions 7 and 8,

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/fingerprint.h"
+#include "engine/filestore.h"
+#include "engine/headless_game.h"
 #include "engine/phase.h"
 #include "engine/victory.h"
 #include "net/checksums.h"
@@ -283,33 +287,92 @@ TEST(LoopbackCampaign, ASavedNetworkGameIsResumedByBoth) {
 namespace korvanne::net {
 namespace {
 
+// Every part of the window shown, whatever showed it: the end leaves the
+// window as the end of the scenario leaves it from any state.
+void ShowEverything(Machine& m) {
+    for (int c = 0; c < kControlCount; ++c) m.fe().shown[c] = true;
+}
+
+// A machine at the end: the verdict given, the status bar's words, and the
+// toolbar as the end of the scenario leaves it (nothing that orders, moves,
+// saves or loads; City Names still there).  End Orders, should a click still
+// come, moves nothing and sends nothing.
+void ExpectTheEnd(Machine& m, const std::string& verdict) {
+    const auto shown = m.fe().Lines("victory: ");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), verdict);
+    EXPECT_TRUE(m.g().header().GameOver);
+    EXPECT_TRUE(m.net->Finished());
+    EXPECT_EQ(m.fe().Text(Label::PhaseText), "Campaign Over");
+    EXPECT_EQ(m.fe().Text(Label::MessageText), "The campaign is over.");
+    const TGameHeader& h = m.g().header();
+    EXPECT_EQ(m.fe().Text(Label::DateCap), DateTextOf(h.Year, h.Month, h.Day));
+    EXPECT_EQ(m.fe().Text(Label::TimeCap), PeriodText(h.Period));
+    for (const Control c : {Control::EndOrdersBtn, Control::RequestOrdersBtn, Control::SaveGameBtn,
+                            Control::LoadGameBtn, Control::SetSpeedBtn, Control::VictoryReportBtn,
+                            Control::ListDepotsBtn, Control::FindCityBtn, Control::FindDvnBtn,
+                            Control::FindCorpsBtn, Control::FindArmyBtn, Control::AHQPanel, Control::CHQPanel,
+                            Control::BrigadePanel, Control::DisplayPanel})
+        EXPECT_FALSE(m.fe().Shown(c)) << HeadlessFrontend::TranscriptName(c);
+    EXPECT_TRUE(m.fe().Shown(Control::ShowMapNamesBtn));
+    EXPECT_NE(m.g().vars.Phase, kPhaseOrders);
+    EXPECT_EQ(m.net->Refused(), 0);
+    const long sent = m.net->SentCount(kMsgComputeChecksums) + m.net->SentCount(kMsgOrdersSide);
+    const long ticks = m.sched().Fired(Ticker::Campaign);
+    EndOrdersBtnClick(m.g());
+    m.sched().RunUntilIdle(1000);
+    EXPECT_EQ(m.sched().Fired(Ticker::Campaign), ticks);
+    EXPECT_EQ(m.net->SentCount(kMsgComputeChecksums) + m.net->SentCount(kMsgOrdersSide), sent);
+}
+
+// "Introduction" played to its end by a pair, and the host's copy and the
+// guest's saved there as "net" into the two folders: the verdict and the
+// fingerprint of the game as it ended.
+struct FinishedPairSave {
+    std::string verdict;
+    std::uint64_t fingerprint = 0;
+};
+
+FinishedPairSave PlayAndSaveAFinishedPair(const std::filesystem::path& hostDir,
+                                          const std::filesystem::path& guestDir) {
+    FinishedPairSave s;
+    std::filesystem::create_directories(hostDir);
+    std::filesystem::create_directories(guestDir);
+    LoopbackLink link;
+    Machine host, guest;
+    testing::SetUpMachine(host, link.A(), true, 1, &testing::HostSession);
+    testing::SetUpMachine(guest, link.B(), false, 1, &testing::JoinFirstSession);
+    EXPECT_TRUE(host.ready && guest.ready);
+    if (!host.ready || !guest.ready) return s;
+    EXPECT_EQ(PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                               {guest.game.get(), &guest.sched(), guest.net.get()}),
+              PairStop::Finished);
+    EXPECT_TRUE(guest.g().header().GameOver);
+    const auto shown = host.fe().Lines("victory: ");
+    EXPECT_FALSE(shown.empty());
+    if (shown.empty()) return s;
+    s.verdict = shown.back();
+    EXPECT_TRUE(testing::SaveMachine(host, hostDir.string()));
+    EXPECT_TRUE(testing::SaveMachine(guest, guestDir.string()));
+    s.fingerprint = SyncedFingerprint(host.g().state);
+    EXPECT_EQ(SyncedFingerprint(guest.g().state), s.fingerprint);
+    return s;
+}
+
 // A network game saved at its end and resumed by a host and a guest opens
 // no Orders Phase and moves nothing: the host shows the verdict as soon as
 // the guest has arrived, its records reach the guest, and the guest shows
 // the same verdict; both games end equal.  Whether the guest loads its own
-// save or a copy of the host's.
+// save or a copy of the host's.  Both are left as the end of the scenario
+// leaves them, and the game is the game as it ended: loading it has changed
+// nothing in it.
 TEST(LoopbackCampaign, AFinishedNetworkGameResumedShowsTheVerdictOnBoth) {
     namespace fs = std::filesystem;
     const fs::path dir = korvanne::testing::TestWorkDir("net");
     fs::create_directories(dir / "host");
     fs::create_directories(dir / "guest");
-    std::string verdict;
-    {
-        LoopbackLink link;
-        Machine host, guest;
-        testing::SetUpMachine(host, link.A(), true, 1, &testing::HostSession);
-        testing::SetUpMachine(guest, link.B(), false, 1, &testing::JoinFirstSession);
-        ASSERT_TRUE(host.ready && guest.ready);
-        ASSERT_EQ(PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
-                                   {guest.game.get(), &guest.sched(), guest.net.get()}),
-                  PairStop::Finished);
-        ASSERT_TRUE(guest.g().header().GameOver);
-        const auto shown = host.fe().Lines("victory: ");
-        ASSERT_FALSE(shown.empty());
-        verdict = shown.back();
-        ASSERT_TRUE(testing::SaveMachine(host, (dir / "host").string()));
-        ASSERT_TRUE(testing::SaveMachine(guest, (dir / "guest").string()));
-    }
+    const FinishedPairSave end = PlayAndSaveAFinishedPair(dir / "host", dir / "guest");
+    ASSERT_FALSE(end.verdict.empty());
     for (const char* guestSave : {"guest", "host"}) {
         SCOPED_TRACE(std::string("the guest loads the save of the ") + guestSave);
         LoopbackLink link;
@@ -318,24 +381,122 @@ TEST(LoopbackCampaign, AFinishedNetworkGameResumedShowsTheVerdictOnBoth) {
         testing::SetUpMachine(guest, link.B(), false, 0, &testing::JoinFirstSession, (dir / guestSave).string());
         ASSERT_TRUE(host.ready && guest.ready) << link.B().LastError();
         ASSERT_TRUE(host.g().header().GameOver);
+        // The host's first showing is over; the guest's records are its own.
+        EXPECT_EQ(SyncedFingerprint(host.g().state), end.fingerprint);
+        ShowEverything(host);
+        ShowEverything(guest);
         const PairStop stop = PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
                                                {guest.game.get(), &guest.sched(), guest.net.get()}, 100000);
         ASSERT_EQ(stop, PairStop::Finished);
         for (Machine* m : {&host, &guest}) {
             SCOPED_TRACE(m == &host ? "host" : "guest");
-            const auto shown = m->fe().Lines("victory: ");
-            ASSERT_FALSE(shown.empty());
-            EXPECT_EQ(shown.back(), verdict);
+            ExpectTheEnd(*m, end.verdict);
             EXPECT_TRUE(m->fe().Lines("message: Orders Phase").empty());
             EXPECT_TRUE(m->fe().Lines("message: French Orders Phase").empty());
-            EXPECT_NE(m->g().vars.Phase, kPhaseOrders);
             EXPECT_EQ(m->sched().Fired(Ticker::Campaign), 0);
-            EXPECT_EQ(m->fe().Text(Label::PhaseText), "Campaign Over");
-            EXPECT_EQ(m->net->Refused(), 0);
+            EXPECT_EQ(SyncedFingerprint(m->g().state), end.fingerprint);
         }
         EXPECT_EQ(host.net->SentCount(kMsgOrdersSide), 0);
-        EXPECT_TRUE(guest.g().header().GameOver);
+    }
+}
+
+// A network game under way, and the finished game loaded by "Load Game" in
+// an Orders Phase.  By the host, in France's: the host shows the verdict at
+// once, its records go to the guest, which shows the same verdict, and
+// nothing moves on either afterwards (no Orders Phase, no tick, no
+// hand-over); both end with the finished game's day and score, and equal.
+// By the guest, in Prussia's (its own copy or the host's): the host keeps
+// the date, so the guest's choice is refused in words, its game is left as
+// it was, and the game plays on to its own end.
+TEST(LoopbackCampaign, LoadingAFinishedGameInTheMiddleOfANetworkGameEndsItOnBoth) {
+    namespace fs = std::filesystem;
+    const fs::path dir = korvanne::testing::TestWorkDir("net");
+    const FinishedPairSave end = PlayAndSaveAFinishedPair(dir / "host", dir / "guest");
+    ASSERT_FALSE(end.verdict.empty());
+    int endDay = 0;
+    i32 endScore = 0;
+    {
+        auto over = MakeHeadlessGame(std::make_unique<LayeredFileStore>(testing::DataDir(), (dir / "host").string()));
+        ASSERT_TRUE(LoadScenarioFiles(*over, "net"));
+        endDay = over->header().DayCount;
+        endScore = over->tail().VictoryPoints;
+    }
+    struct Case {
+        const char* who;
+        bool hostLoads;
+        const char* save;   // whose copy of the finished game is chosen
+    };
+    for (const Case& c : {Case{"the host, in France's Orders Phase", true, "host"},
+                          Case{"the guest, in Prussia's Orders Phase", false, "guest"},
+                          Case{"the guest, the host's copy", false, "host"}}) {
+        SCOPED_TRACE(c.who);
+        LoopbackLink link;
+        Machine host, guest;
+        testing::SetUpMachine(host, link.A(), true, 1, &testing::HostSession);
+        testing::SetUpMachine(guest, link.B(), false, 1, &testing::JoinFirstSession);
+        ASSERT_TRUE(host.ready && guest.ready);
+        ShowEverything(host);
+        ShowEverything(guest);
+        Machine& loader = c.hostLoads ? host : guest;
+        const std::string chosen = (dir / c.save / "net.KSD").string();
+        loader.fe().answers.push_back(chosen);
+        bool loaded = false;
+        long ticksAtLoad = 0, exchangesAtLoad = 0;
+        std::uint64_t before = 0, after = 0;
+        int dayAtLoad = 0;
+        const PairStop stop = PlayLoopbackPair(
+            link, {host.game.get(), &host.sched(), host.net.get()},
+            {guest.game.get(), &guest.sched(), guest.net.get()}, 20000000, [&] {
+                // On the second day, as the loading side's own Orders Phase
+                // opens and every message has arrived.
+                if (loaded || link.Pending() != 0 || loader.g().header().DayCount < 2 ||
+                    loader.g().vars.Phase != kPhaseOrders ||
+                    loader.g().header().OrdersSide != loader.g().vars.LocalSide)
+                    return true;
+                loaded = true;
+                ticksAtLoad = host.sched().Fired(Ticker::Campaign);
+                exchangesAtLoad = host.net->Exchanges();
+                dayAtLoad = loader.g().header().DayCount;
+                Game* g = &loader.g();
+                g->dispatcher.Post([&, g] {
+                    before = StateFingerprint(*g);
+                    EXPECT_EQ(LoadGameInOrdersPhase(*g), c.hostLoads);
+                    after = StateFingerprint(*g);
+                    if (!c.hostLoads) {
+                        EXPECT_EQ(g->vars.Phase, kPhaseOrders);
+                    }
+                });
+                return true;
+            });
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(stop, PairStop::Finished);
+        EXPECT_EQ(host.net->Refused() + guest.net->Refused(), 0);
         EXPECT_EQ(SyncedFingerprint(host.g().state), SyncedFingerprint(guest.g().state));
+        if (!c.hostLoads) {
+            EXPECT_EQ(guest.fe().Lines("message: The game was not loaded: "),
+                      std::vector<std::string>{"message: The game was not loaded: " + chosen +
+                                               " is a game that is over: in a network game it is loaded by "
+                                               "the French player, whose machine keeps the date."});
+            EXPECT_EQ(after, before);
+            // The game went on from the day it was on, to its own end.
+            EXPECT_GT(host.sched().Fired(Ticker::Campaign), ticksAtLoad);
+            EXPECT_GT(+host.g().header().DayCount, dayAtLoad);
+            EXPECT_TRUE(host.g().header().GameOver);
+            EXPECT_TRUE(guest.g().header().GameOver);
+            continue;
+        }
+        EXPECT_TRUE(loader.fe().Lines("message: The game was not loaded").empty());
+        for (Machine* m : {&host, &guest}) {
+            SCOPED_TRACE(m == &host ? "host" : "guest");
+            ExpectTheEnd(*m, end.verdict);
+            EXPECT_EQ(m->fe().Lines("victory: ").size(), guest.fe().Lines("victory: ").size());
+            EXPECT_EQ(+m->g().header().DayCount, endDay);
+            const i32 score = m->g().tail().VictoryPoints;
+            EXPECT_EQ(score, endScore);
+        }
+        // The load's one exchange, and not a tick after it.
+        EXPECT_EQ(host.sched().Fired(Ticker::Campaign), ticksAtLoad);
+        EXPECT_EQ(host.net->Exchanges(), exchangesAtLoad + 1);
     }
 }
 

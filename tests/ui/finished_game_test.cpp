@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/filestore.h"
+#include "engine/fingerprint.h"
 #include "engine/phase.h"
 #include "engine/setup.h"
 #include "rules/install_all.h"
@@ -39,10 +40,11 @@ const char* const kData = KORVANNE_DATA_DIR;
 
 // "Introduction" played to its end by the campaign runner (France a
 // person's side that gives no orders) and saved there: the save's whole
-// path, and the verdict of the runner's result line.
+// path, and the verdict and the fingerprint of the runner's result line.
 struct FinishedSave {
     std::string file;
     std::string verdict;
+    std::string hash;
 };
 
 FinishedSave SaveAFinishedGame(const TestFolder& folder) {
@@ -62,6 +64,9 @@ FinishedSave SaveAFinishedGame(const TestFolder& folder) {
         s.verdict = r.out.substr(from, r.out.find('"', from) - from);
     }
     EXPECT_FALSE(s.verdict.empty()) << r.out;
+    const std::size_t hash = r.out.find(" hash=");
+    if (hash != std::string::npos) s.hash = r.out.substr(hash + 6, 16);
+    EXPECT_EQ(s.hash.size(), 16u) << r.out;
     return s;
 }
 
@@ -218,6 +223,8 @@ TEST(FinishedGameWindow, RefusedAsANetworkGameThenLoadedAtTheStartUpItShowsItsVe
     w.ExpectTheEnd();
     EXPECT_EQ(w.window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
     EXPECT_EQ(w.scheduler.Posted(Ticker::Campaign), 0);
+    // The game as it ended: its showing has changed nothing in it.
+    EXPECT_EQ(FingerprintText(StateFingerprint(w.g)), save.hash);
 }
 
 // "1806" played as France up to its first Orders Phase, then the finished
@@ -253,6 +260,8 @@ TEST(FinishedGameWindow, LoadGameOfAFinishedGameShowsItsVerdictAndEndsTheOrdersP
     for (const char* pane : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel"})
         EXPECT_FALSE(w.Part(pane)->isVisible()) << pane;
     EXPECT_EQ(w.scheduler.Posted(Ticker::Campaign), 0);
+    // The game as it ended, as it is when loaded at the start-up.
+    EXPECT_EQ(FingerprintText(StateFingerprint(w.g)), save.hash);
 }
 
 }  // namespace

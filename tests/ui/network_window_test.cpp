@@ -835,12 +835,13 @@ TEST(NetworkWindows, TwoMachinesOverTcpJoinAndChatBothWays) {
 
 // ------------------------------------------- a finished game resumed
 
-// One machine of a network game resumed from a save in its own window: the
-// connection made in code over the loopback, the window shown, and the
-// other machine heard only once it has shown.
+// One machine of a network game resumed from a save in its own window (or,
+// with a scenario's button, a new game of that scenario, its files written
+// into the folder): the connection made in code over the loopback, the
+// window shown, and the other machine heard only once it has shown.
 struct ResumedWindow : NetworkWindows {
-    ResumedWindow(net::Session& s, bool isHost, const std::string& savedDir)
-        : session(s), host(isHost), store(net::testing::DataDir(), savedDir),
+    ResumedWindow(net::Session& s, bool isHost, const std::string& savedDir, int scenarioButton = 0)
+        : session(s), host(isHost), scenario(scenarioButton), store(net::testing::DataDir(), savedDir),
           frontend(QString::fromStdString(net::testing::DataDir())), scheduler(g.dispatcher), net(g, s) {
         AttachServices(g, GameServices{frontend, scheduler, store, nullptr});
         frontend.pause = [](int) { QCoreApplication::processEvents(); };
@@ -871,7 +872,8 @@ struct ResumedWindow : NetworkWindows {
     // The start-up as the player clicks it: the saved game, the role.
     bool Open() {
         const bool ready = RunStartUp(g, [this](StartUpDialog& d) {
-            d.ScenBtn6Click();
+            if (scenario == 1) d.ScenBtn1Click();
+            else d.ScenBtn6Click();
             if (host) d.SetSideBtn2Click(); else d.SetSideBtn1Click();
             d.NextScenBtnClick();
         });
@@ -881,11 +883,18 @@ struct ResumedWindow : NetworkWindows {
         window = std::make_unique<KorvanneWindow>(g, frontend, scheduler, QString::fromStdString(net::testing::DataDir()));
         frontend.SetWindow(window.get());
         window->announcementTickMs = 5;
-        // The victory screen, once it shows: its verdict, then OK.
-        testing::WhenShown(window.get(), "TVictoryScreenForm", [this](QWidget* v) {
-            verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text().toStdString();
-            testing::Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
+        // Each victory screen that shows: its verdict, then OK.
+        victory = std::make_unique<QTimer>();
+        QObject::connect(victory.get(), &QTimer::timeout, [this] {
+            for (QWidget* v : window->findChildren<QWidget*>(QStringLiteral("TVictoryScreenForm"))) {
+                if (!v->isVisible() || v->property("korvanneSeen").toBool()) continue;
+                v->setProperty("korvanneSeen", true);
+                ++victoryScreens;
+                verdict = v->findChild<QLabel*>(QStringLiteral("VictoryText19"))->text().toStdString();
+                testing::Press(v->findChild<QWidget*>(QStringLiteral("OKBtn")));
+            }
         });
+        victory->start(2);
         // Any other box is seen and answered.
         boxes.reset(testing::AutoClick(window.get(), "TMsgDialog", "OKBtn"));
         window->show();
@@ -900,42 +909,80 @@ struct ResumedWindow : NetworkWindows {
         return true;
     }
 
+    QWidget* Part(const char* name) const { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+    bool Idle() const { return !g.dispatcher.InHandler() && window->ModalDepth() == 0; }
+    // The window at the end, as the end of the scenario leaves it: the
+    // status bar's words, and none of the buttons that order, move, save or
+    // load; City Names still there.
+    void ExpectTheEnd() const {
+        EXPECT_NE(g.vars.Phase, kPhaseOrders);
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("PhaseText"))->text(), QStringLiteral("Campaign Over"));
+        // The day the game ended on ("Introduction" ends on October 15).
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
+        for (const char* b : {"EndOrdersBtn", "RequestOrdersBtn", "SaveGameBtn", "LoadGameBtn", "SetSpeedBtn",
+                              "VictoryReportBtn", "ListDepotsBtn", "FindCityBtn", "FindDvnBtn", "FindCorpsBtn",
+                              "FindArmyBtn"})
+            EXPECT_FALSE(Part(b)->isVisible()) << b;
+        EXPECT_TRUE(Part("ShowMapNamesBtn")->isVisible());
+        EXPECT_FALSE(scheduler.TickerOn(Ticker::Campaign));
+        EXPECT_EQ(net.Refused(), 0);
+    }
+
     net::Session& session;
     bool host;
+    int scenario;
     LayeredFileStore store;
     Game g;
     QtFrontend frontend;
     QtScheduler scheduler;
     net::NetPlay net;
     std::unique_ptr<KorvanneWindow> window;
-    std::unique_ptr<QTimer> boxes;
+    std::unique_ptr<QTimer> boxes, victory;
     std::string verdict;
+    int victoryScreens = 0;
     bool firstShowingDone = false;
     bool ordersSeen = false;
 };
 
+// "Introduction" played to its end by two machines without windows, each
+// copy saved as "net" into its folder: the verdict the host showed, and the
+// fingerprint of the records both machines ended with.
+struct FinishedPair {
+    std::string verdict;
+    std::uint64_t fingerprint = 0;
+};
+
+FinishedPair SaveAFinishedPair(const std::string& hostDir, const std::string& guestDir) {
+    FinishedPair end;
+    net::LoopbackLink link;
+    Machine host, guest;
+    net::testing::SetUpMachine(host, link.A(), true, 1, &net::testing::HostSession);
+    net::testing::SetUpMachine(guest, link.B(), false, 1, &net::testing::JoinFirstSession);
+    EXPECT_TRUE(host.ready && guest.ready);
+    if (!host.ready || !guest.ready) return end;
+    EXPECT_EQ(net::PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
+                                    {guest.game.get(), &guest.sched(), guest.net.get()}),
+              net::PairStop::Finished);
+    EXPECT_FALSE(host.fe().Lines("victory: ").empty());
+    if (host.fe().Lines("victory: ").empty()) return end;
+    EXPECT_TRUE(net::testing::SaveMachine(host, hostDir));
+    EXPECT_TRUE(net::testing::SaveMachine(guest, guestDir));
+    end.verdict = host.fe().Lines("victory: ").back().substr(9);
+    end.fingerprint = net::SyncedFingerprint(host.g().state);
+    return end;
+}
+
 // A network game saved at its end and resumed in two windows: neither opens
 // an Orders Phase.  The host's window shows the victory screen once the
 // guest has arrived, and the guest's once the host's records are there,
-// with the same verdict; both status bars say "Campaign Over".
+// with the same verdict; both are left as the end of the scenario leaves
+// them, and both games are the game as it ended.
 TEST(NetworkWindows, AFinishedGameResumedShowsTheVictoryScreenOnBoth) {
     TestApp();
     const testing::TestFolder hostDir, guestDir;
-    std::string verdict;
-    {
-        net::LoopbackLink link;
-        Machine host, guest;
-        net::testing::SetUpMachine(host, link.A(), true, 1, &net::testing::HostSession);
-        net::testing::SetUpMachine(guest, link.B(), false, 1, &net::testing::JoinFirstSession);
-        ASSERT_TRUE(host.ready && guest.ready);
-        ASSERT_EQ(net::PlayLoopbackPair(link, {host.game.get(), &host.sched(), host.net.get()},
-                                        {guest.game.get(), &guest.sched(), guest.net.get()}),
-                  net::PairStop::Finished);
-        ASSERT_FALSE(host.fe().Lines("victory: ").empty());
-        verdict = host.fe().Lines("victory: ").back().substr(9);
-        ASSERT_TRUE(net::testing::SaveMachine(host, hostDir.dir().string()));
-        ASSERT_TRUE(net::testing::SaveMachine(guest, guestDir.dir().string()));
-    }
+    const FinishedPair end = SaveAFinishedPair(hostDir.dir().string(), guestDir.dir().string());
+    ASSERT_FALSE(end.verdict.empty());
+    const std::string& verdict = end.verdict;
     net::LoopbackLink link;
     ResumedWindow host(link.A(), true, hostDir.dir().string());
     ResumedWindow guest(link.B(), false, guestDir.dir().string());
@@ -954,15 +1001,65 @@ TEST(NetworkWindows, AFinishedGameResumedShowsTheVictoryScreenOnBoth) {
         return host.net.Finished() && guest.net.Finished() && !host.verdict.empty() && !guest.verdict.empty();
     })) << "host " << host.net.Finished() << " \"" << host.verdict << "\", guest " << guest.net.Finished() << " \""
         << guest.verdict << "\"";
+    ASSERT_TRUE(RunUntil([&] { return host.Idle() && guest.Idle(); }));
     for (ResumedWindow* w : {&host, &guest}) {
         SCOPED_TRACE(w->host ? "host" : "guest");
         EXPECT_EQ(w->verdict, verdict);
+        EXPECT_EQ(w->victoryScreens, 1);
         EXPECT_FALSE(w->ordersSeen);
-        EXPECT_EQ(w->window->findChild<QLabel*>(QStringLiteral("PhaseText"))->text(), QStringLiteral("Campaign Over"));
-        EXPECT_EQ(w->net.Refused(), 0);
+        w->ExpectTheEnd();
         EXPECT_EQ(w->scheduler.Posted(Ticker::Campaign), 0);
+        EXPECT_EQ(net::SyncedFingerprint(w->g.state), end.fingerprint);
     }
-    EXPECT_EQ(net::SyncedFingerprint(host.g.state), net::SyncedFingerprint(guest.g.state));
+}
+
+// Two windows play "Introduction" over the loopback, and the host's player
+// loads the finished game with "Load Game" in France's first Orders Phase.
+// The victory screen shows on both, once, with the finished game's
+// verdict, both windows are left as the end of the scenario leaves them on
+// the day it ended, and nothing moves afterwards.
+TEST(NetworkWindows, LoadGameOfAFinishedGameEndsTheNetworkGameOnBoth) {
+    TestApp();
+    const testing::TestFolder saved, savedGuest, hostDir, guestDir;
+    const FinishedPair end = SaveAFinishedPair(saved.dir().string(), savedGuest.dir().string());
+    ASSERT_FALSE(end.verdict.empty());
+    net::LoopbackLink link;
+    ResumedWindow host(link.A(), true, hostDir.dir().string(), 1);
+    ResumedWindow guest(link.B(), false, guestDir.dir().string(), 1);
+    ASSERT_TRUE(host.Open());
+    ASSERT_TRUE(guest.Open()) << link.B().LastError();
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            while (link.Pump()) {
+            }
+            return done();
+        });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return host.g.vars.Phase == kPhaseOrders && host.Idle() && guest.Idle(); }));
+    // The guest waits for France's orders, and offers no Load Game meanwhile.
+    EXPECT_FALSE(guest.Part("LoadGameBtn")->isVisible());
+    ASSERT_TRUE(host.Part("LoadGameBtn")->isVisible());
+    const long ticks = host.scheduler.Posted(Ticker::Campaign);
+    const std::string file = saved.dir().string() + "/net.KSD";
+    host.frontend.askFileName = [file](bool) { return std::optional<std::string>(file); };
+    testing::Press(host.Part("LoadGameBtn"));
+    EXPECT_TRUE(pumpUntil([&] {
+        return host.net.Finished() && guest.net.Finished() && host.victoryScreens > 0 && guest.victoryScreens > 0 &&
+               host.Idle() && guest.Idle();
+    })) << "host " << host.net.Finished() << " " << host.victoryScreens << ", guest " << guest.net.Finished() << " "
+        << guest.victoryScreens;
+    // A click that still comes moves nothing.
+    for (ResumedWindow* w : {&host, &guest}) w->g.dispatcher.Post([w] { EndOrdersBtnClick(w->g); });
+    ASSERT_TRUE(pumpUntil([&] { return host.Idle() && guest.Idle(); }));
+    for (ResumedWindow* w : {&host, &guest}) {
+        SCOPED_TRACE(w->host ? "host" : "guest");
+        EXPECT_EQ(w->verdict, end.verdict);
+        EXPECT_EQ(w->victoryScreens, 1);
+        w->ExpectTheEnd();
+        EXPECT_FALSE(w->net.ExchangeOpen());
+        EXPECT_EQ(net::SyncedFingerprint(w->g.state), end.fingerprint);
+    }
+    EXPECT_EQ(host.scheduler.Posted(Ticker::Campaign), ticks);
 }
 
 }  // namespace
