@@ -81,6 +81,16 @@ void UpdateDateTexts(Game& g) {
     if (h.Period == kMorning && g.hooks.DailyUpkeep) g.hooks.DailyUpkeep(g);
 }
 
+void ShowDateTexts(Game& g) {
+    GameVars& v = g.vars;
+    const TGameHeader& h = g.header();
+    v.TimeText = PeriodText(h.Period);
+    v.DateText = DateTextOf(h.Year, h.Month, h.Day);
+    v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
+    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
+    g.frontend->SetLabel(Label::DateCap, v.DateText);
+}
+
 namespace {
 
 // Points the month adds to the snow, rain and clear weights.

@@ -30,6 +30,10 @@ void AdvanceClock(Game& g);
 // Rebuilds TimeText, DateText and EndDateText.  In the Morning it also sets
 // the movement ticker's interval from Speed and runs the day's upkeep.
 void UpdateDateTexts(Game& g);
+// The same texts for the game as it stands, shown in the status bar's period
+// and date, with no rule run (no upkeep, the ticker left alone): a game
+// loaded or first shown without a new day of its own.
+void ShowDateTexts(Game& g);
 // The header's Weather.
 enum WeatherCode : u8 { kClearWeather = 1, kRaining = 2, kSnowing = 3 };
 

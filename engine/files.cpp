@@ -214,13 +214,8 @@ bool LoadGameBtnClick(Game& g, const HeaderRefusal& refusal) {
     // period and date in the status bar, its map, and no pane left over
     // from the game before (nor its route, its message, or the outline of
     // the hex clicked in it).
+    ShowDateTexts(g);
     GameVars& v = g.vars;
-    const TGameHeader& h = g.header();
-    v.TimeText = PeriodText(h.Period);
-    v.DateText = DateTextOf(h.Year, h.Month, h.Day);
-    v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
-    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
-    g.frontend->SetLabel(Label::DateCap, v.DateText);
     g.frontend->SetLabel(Label::MessageText, "");
     v.CanGiveOrders = 0;
     v.ClickHexX = 0;

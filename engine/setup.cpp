@@ -394,22 +394,6 @@ void MainWindowCreated(Game& g) {
     v.AutoSave = 1;
 }
 
-namespace {
-
-// The period and the dates of the game as it stands, in the status bar,
-// with no rule run.
-void ShowDateTexts(Game& g) {
-    GameVars& v = g.vars;
-    const TGameHeader& h = g.header();
-    v.TimeText = PeriodText(h.Period);
-    v.DateText = DateTextOf(h.Year, h.Month, h.Day);
-    v.EndDateText = DateTextOf(h.EndYear, h.EndMonth, h.EndDay);
-    g.frontend->SetLabel(Label::TimeCap, v.TimeText);
-    g.frontend->SetLabel(Label::DateCap, v.DateText);
-}
-
-}  // namespace
-
 void MainWindowFirstShown(Game& g) {
     GameVars& v = g.vars;
     if (g.header().Networked && !v.IsHost) {
