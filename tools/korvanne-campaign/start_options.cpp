@@ -1,18 +1,14 @@
 #include "tools/korvanne-campaign/start_options.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/filestore.h"
+
 namespace korvanne {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int ReadFogLevel(const std::string& word) {
-    const std::string l = Lower(word);
+    const std::string l = LowerCase(word);
     if (l == "1" || l == "minimal") return kFogMinimal;
     if (l == "2" || l == "enemy") return kFogEnemy;
     if (l == "3" || l == "full") return kFogFull;
@@ -28,15 +24,15 @@ long ReadCount(const std::string& option, const std::string& word) {
 
 OptionBox ReadOptionBox(const std::string& word) {
     static const char* const keys[kOptionBoxes] = {"russian", "better", "delays", "lestocq", "deploy", "extend"};
-    const std::string l = Lower(word);
+    const std::string l = LowerCase(word);
     for (int b = 0; b < kOptionBoxes; ++b)
-        if (l == keys[b] || l == Lower(OptionBoxCaption(static_cast<OptionBox>(b))))
+        if (l == keys[b] || l == LowerCase(OptionBoxCaption(static_cast<OptionBox>(b))))
             return static_cast<OptionBox>(b);
     throw std::invalid_argument("unknown option \"" + word + "\"");
 }
 
 int ScenarioButtonOf(const std::string& name) {
-    const std::string l = Lower(name);
+    const std::string l = LowerCase(name);
     if (l == "jena") return kChoiceJena;
     if (l == "1806") return kChoice1806;
     if (l == "scharn") return kChoiceScharn;

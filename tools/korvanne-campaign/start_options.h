@@ -10,9 +10,6 @@
 
 namespace korvanne {
 
-// The word in lower case.
-std::string Lower(std::string s);
-
 // A fog level: 1, 2 or 3, or its name (Minimal, Enemy, Full) in any case.
 int ReadFogLevel(const std::string& word);
 // A count of 0 or more, in decimal digits, for the option named.
