@@ -44,8 +44,8 @@ struct Courses {
     bool leave = false;
 };
 
-// Step 1: the move-delay countdown, the command test of the corps (a
-// division of no corps counts down all the same, on its own terms only).
+// The move-delay countdown, the command test of the corps (a division of
+// no corps counts down all the same, on its own terms only).
 void CountDownMoveDelay(Game& g, TDivisionRec& v, const TCorpsRec* c, int dHQ) {
     const int tries = v.ToBattle ? 4 : 2;
     for (int i = 0; i < tries; ++i) {
@@ -65,9 +65,9 @@ void CountDownMoveDelay(Game& g, TDivisionRec& v, const TCorpsRec* c, int dHQ) {
     }
 }
 
-// Step 5: the nearest enemy; an adjacent one counts as two hexes away
-// unless a road crosses the hexside between them, the one the attack would
-// take.  100 with no enemy.
+// The nearest enemy; an adjacent one counts as two hexes away unless a
+// road crosses the hexside between them, the one the attack would take.
+// 100 with no enemy.
 int NearestEnemy(const Game& g, const TDivisionRec& v) {
     int near = 100;
     for (int e = 1; e <= kDivisions; ++e) {
@@ -80,8 +80,8 @@ int NearestEnemy(const Game& g, const TDivisionRec& v) {
     return near;
 }
 
-// Steps 6 and 7: in contact, or beside an enemy, the division weighs the
-// attack, and gets out when it cannot stay.
+// In contact, or beside an enemy, the division weighs the attack, and gets
+// out when it cannot stay.
 void WeighContact(Game& g, const TDivisionRec& v, bool contact, int near, Courses& k) {
     if (contact || near == 1) {
         // Out of contact only a division in Engage may attack the enemy
@@ -103,7 +103,7 @@ void WeighContact(Game& g, const TDivisionRec& v, bool contact, int near, Course
     }
 }
 
-// Steps 8 and 9, out of contact: the objective, and the division's morale.
+// Out of contact: the objective, and the division's morale.
 void WeighObjectiveAndMorale(Game& g, TDivisionRec& v, const TCorpsRec* c, Courses& k) {
     if (v.ObjectiveX != 0 && v.ObjectiveY != 0) {
         if (v.X != v.ObjectiveX || v.Y != v.ObjectiveY) k.march += DrawBelow(g, 6) + 5;
@@ -128,7 +128,7 @@ void WeighObjectiveAndMorale(Game& g, TDivisionRec& v, const TCorpsRec* c, Cours
     }
 }
 
-// Step 14: a division that should get out hurries when the enemy is close.
+// A division that should get out hurries when the enemy is close.
 void WeighDanger(Game& g, const TDivisionRec& v, bool contact, int near, Courses& k) {
     if (!k.leave || !(contact || near <= 4)) return;
     if (v.Posture == kPostureRout) {
@@ -143,9 +143,9 @@ void WeighDanger(Game& g, const TDivisionRec& v, bool contact, int near, Courses
     }
 }
 
-// Step 17: artillery keeps company with its corps' infantry or cavalry:
-// true when it has an escort on its hex and none of its corps stands on
-// the next hex of its path, so it waits.
+// Artillery keeps company with its corps' infantry or cavalry: true when
+// it has an escort on its hex and none of its corps stands on the next hex
+// of its path, so it waits.
 bool ArtilleryWaitsForEscort(const Game& g, int d, const TDivisionRec& v) {
     bool escort = false;
     for (int e = 1; e <= kDivisions && !escort; ++e) {
@@ -161,8 +161,8 @@ bool ArtilleryWaitsForEscort(const Game& g, int d, const TDivisionRec& v) {
     return true;
 }
 
-// Steps 4 to 18: the three courses scored from the division's situation,
-// the dice drawn in the order written.
+// The three courses scored from the division's situation, the dice drawn
+// in the order written.
 Courses ScoreCourses(Game& g, int d, TDivisionRec& v, TCorpsRec* c, int dHQ) {
     const bool contact = v.InContact != 0;
     if (c && c->Stance == kStanceShattered && v.Posture != kPostureRout) v.Posture = kPostureFallback;
@@ -198,8 +198,8 @@ Courses ScoreCourses(Game& g, int d, TDivisionRec& v, TCorpsRec* c, int dHQ) {
     return k;
 }
 
-// Step 19: a course wins only when it is above every earlier one, so ties
-// go to march before attack before rest; none when all are 0.
+// A course wins only when it is above every earlier one, so ties go to
+// march before attack before rest; none when all are 0.
 int ChooseCourse(const Courses& k) {
     int choice = kNoAction, best = 0;
     if (k.march > best) { choice = kMarch; best = k.march; }
@@ -208,7 +208,7 @@ int ChooseCourse(const Courses& k) {
     return choice;
 }
 
-// Step 20: the choice carried out; a march plans the division's path.
+// The choice carried out; a march plans the division's path.
 void CarryOut(Game& g, int d, TDivisionRec& v, const TCorpsRec* c, int choice, bool leave) {
     if (choice == kRest) {
         v.Action = kRest;
