@@ -326,10 +326,6 @@ private:
     RunningPhase runningPhase_ = kRunningNone;
 };
 
-// A chat text (Latin-1) as one line of the log: every control character,
-// a line break among them, shown as \xNN.
-std::string ChatLineText(const std::string& latin1);
-
 // The identity a game offers its peer: the scenario name, a digest of the
 // map's ground (terrain, hexsides, roads) and of the town connections, and
 // the current date and period.
