@@ -168,12 +168,12 @@ TEST(InterruptedSave, EveryLaterLoadSeesTheOldGameOrTheNewOneWhole) {
                                                                       "cnxn.KSC"}));
                 }
                 if (finished) {
-                    // Every step was stopped at once: the table is whole.
-                    const std::vector<WriteStep> all = {
+                    // Every step was stopped at once: the table is whole,
+                    // the three temporary files first.
+                    std::vector<WriteStep> all = {
                         WriteStep::TemporaryHalfWritten, WriteStep::TemporaryWritten,
                         WriteStep::TemporaryHalfWritten, WriteStep::TemporaryWritten,
                         WriteStep::TemporaryHalfWritten, WriteStep::TemporaryWritten};
-                    EXPECT_TRUE(std::equal(all.begin(), all.end(), steps.begin()));
                     const std::vector<WriteStep> rest =
                         layout.chosenFolder
                             ? std::vector<WriteStep>{WriteStep::Renamed, WriteStep::JournalHalfWritten,
@@ -182,8 +182,8 @@ TEST(InterruptedSave, EveryLaterLoadSeesTheOldGameOrTheNewOneWhole) {
                             : std::vector<WriteStep>{WriteStep::JournalHalfWritten, WriteStep::JournalWritten,
                                                      WriteStep::Renamed, WriteStep::Renamed, WriteStep::Renamed,
                                                      WriteStep::JournalRemoved};
-                    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), steps.begin() + 6)) << steps.size();
-                    EXPECT_EQ(steps.size(), 12u);
+                    all.insert(all.end(), rest.begin(), rest.end());
+                    EXPECT_EQ(steps, all);
                     break;
                 }
                 ASSERT_LT(stopAt, 20) << "the save never ends";

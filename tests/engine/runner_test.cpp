@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -355,17 +356,21 @@ TEST(CampaignRunner, AKilledSaveLeavesTheOldGameOrTheNewOneWhole) {
     // Both sides a person's: no history file, so that every run plays the
     // same game.
     const std::string common = "--scenario Jena --france human --prussia human --seed 5 --data '" + kData + "' ";
-    auto Blocks = [](const fs::path& folder) {
-        return ReadText(folder / "K.KSD") + ReadText(folder / "K.KSM") + ReadText(folder / "cnxn.KSC");
+    // The save's three files, each as it is in the folder.
+    const std::array<const char*, 3> files = {"K.KSD", "K.KSM", "cnxn.KSC"};
+    auto Blocks = [&files](const fs::path& folder) {
+        std::array<std::string, 3> blocks;
+        for (std::size_t i = 0; i < files.size(); ++i) blocks[i] = ReadText(folder / files[i]);
+        return blocks;
     };
     ASSERT_EQ(RunCampaign(common + "--days 2 --save '" + (dir / "new" / "K").string() + "' --work '" +
                               (dir / "new").string() + "'",
                           dir)
                   .status,
               0);
-    const std::string fresh = Blocks(dir / "new");
+    const auto fresh = Blocks(dir / "new");
     ASSERT_EQ(RunCampaign(common + "--days 1 --save '" + (work / "K").string() + "'", dir).status, 0);
-    const std::string old = Blocks(work);
+    const auto old = Blocks(work);
     ASSERT_NE(old, fresh);
     const std::vector<std::string> args = {RunnerProgram(), "--scenario", "Jena", "--france", "human",
                                            "--prussia", "human", "--seed", "5", "--data", kData,
@@ -402,9 +407,8 @@ TEST(CampaignRunner, AKilledSaveLeavesTheOldGameOrTheNewOneWhole) {
         {
             auto back = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(work.string()));
             ASSERT_TRUE(ReadChosenGameFiles(*back, FileName(work.string(), "K.KSD")));
-            std::ofstream(work / "K.KSD", std::ios::binary) << old.substr(0, 158702);
-            std::ofstream(work / "K.KSM", std::ios::binary) << old.substr(158702, 68800);
-            std::ofstream(work / "cnxn.KSC", std::ios::binary) << old.substr(158702 + 68800);
+            for (std::size_t i = 0; i < files.size(); ++i)
+                std::ofstream(work / files[i], std::ios::binary) << old[i];
         }
         const long delay = whole * 85 / 100 + static_cast<long>(pick() % static_cast<unsigned long>(whole / 4 + 1));
         const pid_t pid = Spawn();
@@ -414,7 +418,7 @@ TEST(CampaignRunner, AKilledSaveLeavesTheOldGameOrTheNewOneWhole) {
         auto loaded = MakeHeadlessGame(std::make_unique<DirectoryFileStore>(work.string()));
         const FileResult r = ReadChosenGameFiles(*loaded, FileName(work.string(), "K.KSD"));
         ASSERT_TRUE(r.ok) << r.message;
-        const std::string now = Blocks(work);
+        const auto now = Blocks(work);
         EXPECT_TRUE(now == old || now == fresh) << "a mix of the two saves";
         sawOld += now == old;
         sawNew += now == fresh;

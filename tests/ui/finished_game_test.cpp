@@ -116,9 +116,12 @@ struct GameOnWindow {
     QString PhaseText() const {
         return window->findChild<QLabel*>(QStringLiteral("PhaseText"))->text();
     }
-    // The window at the end: no phase, the status bar's words, and none of
-    // the buttons that order, move, save or load.
-    void ExpectTheEnd() const {
+    // The window at the end of the saved game: its verdict, no phase, the
+    // status bar's words and date, none of the buttons that order, move,
+    // save or load, nothing posted to the campaign's ticker, and the game
+    // as it ended (its showing has changed nothing in it).
+    void ExpectTheEndOf(const FinishedSave& save) const {
+        EXPECT_EQ(verdict, save.verdict);
         EXPECT_EQ(g.vars.Phase, kPhaseNone);
         EXPECT_EQ(PhaseText(), QStringLiteral("Campaign Over"));
         for (const char* b : {"EndOrdersBtn", "RequestOrdersBtn", "SaveGameBtn", "LoadGameBtn", "SetSpeedBtn",
@@ -127,6 +130,9 @@ struct GameOnWindow {
         EXPECT_TRUE(Part("ShowMapNamesBtn")->isVisible());
         EXPECT_FALSE(scheduler.TickerOn(Ticker::Campaign));
         EXPECT_EQ(window->ModalDepth(), 0);
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
+        EXPECT_EQ(scheduler.Posted(Ticker::Campaign), 0);
+        EXPECT_EQ(FingerprintText(StateFingerprint(g)), save.hash);
     }
 
     Game g;
@@ -218,13 +224,8 @@ TEST(FinishedGameWindow, RefusedAsANetworkGameThenLoadedAtTheStartUpItShowsItsVe
     w.ExpectVictoryScreenOnce();
     w.window->show();
     ASSERT_TRUE(RunUntil([&] { return w.victoryShown && !w.g.dispatcher.InHandler() && w.window->ModalDepth() == 0; }));
-    EXPECT_EQ(w.verdict, save.verdict);
     EXPECT_FALSE(w.ordersSeen);
-    w.ExpectTheEnd();
-    EXPECT_EQ(w.window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
-    EXPECT_EQ(w.scheduler.Posted(Ticker::Campaign), 0);
-    // The game as it ended: its showing has changed nothing in it.
-    EXPECT_EQ(FingerprintText(StateFingerprint(w.g)), save.hash);
+    w.ExpectTheEndOf(save);
 }
 
 // "1806" played as France up to its first Orders Phase, then the finished
@@ -251,17 +252,13 @@ TEST(FinishedGameWindow, LoadGameOfAFinishedGameShowsItsVerdictAndEndsTheOrdersP
     w.ExpectVictoryScreenOnce();
     Press(w.Part("LoadGameBtn"));
     ASSERT_TRUE(RunUntil([&] { return w.victoryShown && !w.g.dispatcher.InHandler() && w.window->ModalDepth() == 0; }));
-    EXPECT_EQ(w.verdict, save.verdict);
     EXPECT_EQ(+w.g.header().GameOver, 1);
     EXPECT_FALSE(w.ordersSeenAfterEnd);
-    w.ExpectTheEnd();
-    EXPECT_EQ(w.window->findChild<QLabel*>(QStringLiteral("DateCap"))->text(), QStringLiteral("October 15, 1806"));
+    // The game as it ended, as it is when loaded at the start-up.
+    w.ExpectTheEndOf(save);
     // Every pane of the Orders Phase is closed.
     for (const char* pane : {"AHQPanel", "CHQPanel", "BrigadePanel", "DisplayPanel"})
         EXPECT_FALSE(w.Part(pane)->isVisible()) << pane;
-    EXPECT_EQ(w.scheduler.Posted(Ticker::Campaign), 0);
-    // The game as it ended, as it is when loaded at the start-up.
-    EXPECT_EQ(FingerprintText(StateFingerprint(w.g)), save.hash);
 }
 
 }  // namespace
