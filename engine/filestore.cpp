@@ -259,6 +259,14 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, bool refuseL
     return true;
 }
 
+// What the system says of an error, from a small letter ("permission
+// denied").
+std::string SystemWords(int err) {
+    std::string why = std::generic_category().message(err);
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
 }  // namespace
 
 bool IsRegularFileOfAtMost(const std::string& path, std::size_t maxBytes, std::string& error) {
@@ -281,8 +289,7 @@ bool MakeFolder(const std::string& path, std::string& reason) {
     fs::create_directories(path, made);
     std::error_code looked;
     if (!made && fs::is_directory(path, looked)) return true;
-    reason = made ? made.message() : "it is there and is not a folder";
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    reason = made ? SystemWords(made.value()) : "it is there and is not a folder";
     return false;
 }
 
@@ -413,12 +420,6 @@ std::optional<std::vector<JournalEntry>> DecodeJournal(const std::vector<u8>& by
     }
     if (at != body) return std::nullopt;
     return entries;
-}
-
-std::string SystemWords(int err) {
-    std::string why = std::generic_category().message(err);
-    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    return why;
 }
 
 // Finishes the write the folder's journal records, the folder being held:

@@ -118,6 +118,27 @@ void ShowOrdersToolbar(Game& g, bool shown) {
     for (Control c : kOrdersToolbar) g.frontend->SetShown(c, shown);
 }
 
+namespace {
+
+// The Orders Phase's panes and buttons go as the phase closes, and with
+// them what was selected and asked for in it; the map names stay offered.
+void CloseOrdersPanes(Game& g) {
+    GameVars& v = g.vars;
+    g.frontend->SetShown(Control::AHQPanel, false);
+    g.frontend->SetShown(Control::CHQPanel, false);
+    g.frontend->SetShown(Control::BrigadePanel, false);
+    g.frontend->SetShown(Control::DisplayPanel, false);
+    v.OrdersRequested = 0;
+    v.DivisionSelected = 0;
+    v.CorpsSelected = 0;
+    v.ArmySelected = 0;
+    ShowOrdersToolbar(g, false);
+    g.frontend->SetShown(Control::ShowMapNamesBtn, true);
+    g.frontend->SetShown(Control::EndOrdersBtn, false);
+}
+
+}  // namespace
+
 const char* RunningPhaseText(int phase) {
     static constexpr const char* kTexts[] = {"",
                                              "Movement Phase",
@@ -246,17 +267,7 @@ void EndOrdersBtnClick(Game& g) {
 
 void EndOrdersPhase(Game& g) {
     GameVars& v = g.vars;
-    g.frontend->SetShown(Control::AHQPanel, false);
-    g.frontend->SetShown(Control::CHQPanel, false);
-    g.frontend->SetShown(Control::BrigadePanel, false);
-    g.frontend->SetShown(Control::DisplayPanel, false);
-    v.OrdersRequested = 0;
-    v.DivisionSelected = 0;
-    v.CorpsSelected = 0;
-    v.ArmySelected = 0;
-    ShowOrdersToolbar(g, false);
-    g.frontend->SetShown(Control::ShowMapNamesBtn, true);
-    g.frontend->SetShown(Control::EndOrdersBtn, false);
+    CloseOrdersPanes(g);
     g.frontend->SetShown(Control::RequestOrdersBtn, true);
     RefreshMap(g);
     v.Phase = kPhaseNone;
@@ -476,17 +487,7 @@ void ShowLoadedGameOver(Game& g) {
     // As at the end of the scenario: the Orders Phase, had it opened, is
     // closed without a Movement Phase, and nothing is left to order.
     v.CanGiveOrders = 0;
-    v.OrdersRequested = 0;
-    v.ArmySelected = 0;
-    v.CorpsSelected = 0;
-    v.DivisionSelected = 0;
-    g.frontend->SetShown(Control::AHQPanel, false);
-    g.frontend->SetShown(Control::CHQPanel, false);
-    g.frontend->SetShown(Control::BrigadePanel, false);
-    g.frontend->SetShown(Control::DisplayPanel, false);
-    ShowOrdersToolbar(g, false);
-    g.frontend->SetShown(Control::ShowMapNamesBtn, true);
-    g.frontend->SetShown(Control::EndOrdersBtn, false);
+    CloseOrdersPanes(g);
     v.Phase = kPhaseNone;
     RebuildHexStacks(g);
     // The status bar says so before the verdict opens over the map, and

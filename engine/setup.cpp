@@ -420,18 +420,12 @@ void MainWindowFirstShown(Game& g) {
     // (on both machines of a network game, since the host's go to the
     // other machine unchanged).
     const bool over = h.GameOver != 0;
-    if (over) {
-        ShowDateTexts(g);
-    } else {
-        {
-            // The game's map and date are on the screen before the day's
-            // upkeep can speak: its messages open over the map, not over a
-            // black view.
-            g.frontend->SetLabel(Label::TimeCap, PeriodText(h.Period));
-            g.frontend->SetLabel(Label::DateCap, DateTextOf(h.Year, h.Month, h.Day));
-            g.frontend->Repaint();
-            g.frontend->ProcessPendingEvents();
-        }
+    ShowDateTexts(g);
+    if (!over) {
+        // The game's map and date are on the screen before the day's upkeep
+        // can speak: its messages open over the map, not over a black view.
+        g.frontend->Repaint();
+        g.frontend->ProcessPendingEvents();
         UpdateDateTexts(g);
         UpdateAggregates(g);
         if (g.hooks.UpdateTownControl)
