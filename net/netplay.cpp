@@ -46,8 +46,8 @@ void NetPlay::Install() {
     };
     e.sessionLost = [g, self](const std::string& why) {
         g->dispatcher.Post([self, why] {
-            const std::string who = self->g_.vars.IsHost ? "Prussian" : "French";
-            self->PeerLeft("The connection to the " + who + " player was lost" + (why.empty() ? "." : ": " + why));
+            self->PeerLeft("The connection to the " + self->PeerSideName() + " player was lost" +
+                           (why.empty() ? "." : ": " + why));
         });
     };
     e.newcomerRefused = [g, self](const std::string& text) {

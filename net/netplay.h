@@ -228,6 +228,8 @@ private:
     // stalledSeconds: this machine gave a hand-over up after that long,
     // and its goodbye tells the peer so.
     void PeerLeft(const std::string& text, int stalledSeconds = 0);
+    // The side of the other machine's player, as this one's player names it.
+    std::string PeerSideName() const { return g_.vars.IsHost ? "Prussian" : "French"; }
     // The peer's goodbye, in words for this machine's player.
     std::string FarewellText(const Farewell& why) const;
     void PlayerArrived(const std::string& player);
@@ -325,10 +327,6 @@ private:
     // side on): every tick status carries it.
     RunningPhase runningPhase_ = kRunningNone;
 };
-
-// A chat text (Latin-1) as one line of the log: every control character,
-// a line break among them, shown as \xNN.
-std::string ChatLineText(const std::string& latin1);
 
 // The identity a game offers its peer: the scenario name, a digest of the
 // map's ground (terrain, hexsides, roads) and of the town connections, and

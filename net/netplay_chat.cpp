@@ -14,14 +14,11 @@ void NetPlay::SendChat(std::string_view text) {
     if (session_.IsOpen()) session_.SendToSelf(m);
 }
 
-// A chat text as one line of the log: a control character (a line break
-// among them) is shown as \xNN, so that no text can start a line of its own.
-std::string ChatLineText(const std::string& latin1) { return ControlCharactersShown(latin1); }
-
 void NetPlay::OnChatLine(const std::string& player, const ChatLineMsg& m) {
     // Plain text only: the line is shown as it is, never as rich text, and
-    // stays one line.
-    Log(player + ">    " + Latin1ToUtf8(ChatLineText(m.text)));
+    // stays one line: a control character (a line break among them) is
+    // shown as \xNN, so that no text can start a line of its own.
+    Log(player + ">    " + Latin1ToUtf8(ControlCharactersShown(m.text)));
     ShowChat();
 }
 

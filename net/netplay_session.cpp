@@ -88,8 +88,8 @@ void NetPlay::PeerLeft(const std::string& text, int stalledSeconds) {
     if (!g_.vars.IsHost) panels_->BattleReported(true);
     g_.frontend->ShowGameMessage(text);
     if (stops) {
-        const std::string who = g_.vars.IsHost ? "Prussian" : "French";
-        const std::string words = "The game stops here: this machine does not play on without the " + who + " player.";
+        const std::string words =
+            "The game stops here: this machine does not play on without the " + PeerSideName() + " player.";
         Log(words);
         g_.frontend->ShowGameMessage(words);
         return;
@@ -178,19 +178,17 @@ void NetPlay::WatchTick() {
     }
     silentMs_ += g_.scheduler->Interval(Ticker::NetWatch);
     if (silentMs_ < stallMs_) return;
-    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
     const long long seconds = std::max(1LL, stallMs_ / 1000);
     // Messages may have come meanwhile, refused (one lost on the way puts
     // the rest out of turn): none of them was of use.
-    PeerLeft("Nothing usable has come from the " + who + " player for " + SecondsText(seconds) +
+    PeerLeft("Nothing usable has come from the " + PeerSideName() + " player for " + SecondsText(seconds) +
                  " in the hand-over: the connection is closed.",
              static_cast<int>(std::min(seconds, 65535LL)));
 }
 
 std::string NetPlay::FarewellText(const Farewell& why) const {
-    const std::string who = g_.vars.IsHost ? "Prussian" : "French";
-    if (!why.handOverStalled) return "The " + who + " player has quit.";
-    return "The " + who + " player heard nothing usable from this machine for " + SecondsText(why.seconds) +
+    if (!why.handOverStalled) return "The " + PeerSideName() + " player has quit.";
+    return "The " + PeerSideName() + " player heard nothing usable from this machine for " + SecondsText(why.seconds) +
            " in the hand-over: the connection is closed.";
 }
 

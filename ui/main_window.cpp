@@ -486,7 +486,7 @@ bool KorvanneWindow::eventFilter(QObject* watched, QEvent* e) {
     // Keys meant for a dialog stay the dialog's: the map acts only on keys
     // of the main window itself with no dialog open.
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this || modalDepth_ > 0 || QApplication::activeModalWidget())
+    if (!w || w->window() != this || !openPanels_.empty() || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     // A field the player types into keeps its keys: the map takes them only
@@ -558,7 +558,7 @@ void KorvanneWindow::mouseMoveEvent(QMouseEvent* e) {
     // on a pane) reaches the window too, and must not scroll the map from
     // under the bottom panel.
     if (childAt(at) != nullptr || e->buttons() != Qt::NoButton) return;
-    if (modalDepth_ > 0) return;
+    if (!openPanels_.empty()) return;
     // The pending move takes the pointer's latest place.
     formPointer_ = at;
     if (formMoveQueued_) return;   // one pending move is enough

@@ -166,7 +166,7 @@ public:
     // selected, nothing when none was.
     void BindFormationFinder(std::function<std::optional<Hex>(FindFormationKind)> find);
     // How many modal panels are open now.
-    int ModalDepth() const { return modalDepth_; }
+    int ModalDepth() const { return static_cast<int>(openPanels_.size()); }
     // How many times the map was composed.
     long Repaints() const { return repaints_; }
 
@@ -268,7 +268,6 @@ private:
     bool formMoveQueued_ = false;
     QPoint mapPointer_;    // the pointer's latest place over the map
     QPoint formPointer_;   // and over the window's own surface
-    int modalDepth_ = 0;
     std::vector<QPointer<FramePanel>> openPanels_;   // the dialogs open now, the last on top
     long repaints_ = 0;
     bool firstShown_ = false;

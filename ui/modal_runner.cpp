@@ -98,11 +98,9 @@ int KorvanneWindow::RunFramedDialog(DialogForm form, FramePanel* panel) {
         result = r;
         loop.quit();
     };
-    ++modalDepth_;
     openPanels_.emplace_back(panel);
     if (!finished) loop.exec();
     openPanels_.pop_back();
-    --modalDepth_;
     panel->done = nullptr;
     overlay->hide();
     overlay->deleteLater();

@@ -31,8 +31,10 @@ void EffectLabel::SetSmallestSize(int px) {
     update();
 }
 
+int EffectLabel::LargestSize() const { return designedPx_ > 0 ? designedPx_ : std::max(font().pixelSize(), 1); }
+
 int EffectLabel::SmallestSize() const {
-    const int largest = designedPx_ > 0 ? designedPx_ : std::max(font().pixelSize(), 1);
+    const int largest = LargestSize();
     if (smallestPx_ > 0) return std::min(smallestPx_, largest);
     return std::min(largest, std::max(9, largest * 2 / 3));
 }
@@ -43,7 +45,7 @@ int EffectLabel::Flags() const {
 
 EffectLabel::Layout EffectLabel::LaidOut() const {
     QFont f = font();
-    const int largest = designedPx_ > 0 ? designedPx_ : std::max(f.pixelSize(), 1);
+    const int largest = LargestSize();
     const int smallest = SmallestSize();
     // Room for the two copies, a pixel each side.
     const QRect room = rect().adjusted(1, 1, -1, -1);

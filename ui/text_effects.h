@@ -57,6 +57,8 @@ private:
     };
     Layout LaidOut() const;
     int Flags() const;
+    // The size the text takes when it fits: the designed size, or the font's.
+    int LargestSize() const;
     QColor face_ = Qt::white;
     int designedPx_ = 0;
     int smallestPx_ = 0;   // 0: two thirds of the designed size

@@ -98,7 +98,7 @@ int KorvanneFuzzOne(const std::uint8_t* data, std::size_t size) {
         if (mine.empty() || theirs.empty() || mine.back() != theirs.back())
             Fault("a typed line did not reach both logs alike");
         const std::string expected =
-            net::Latin1ToUtf8(net::ChatLineText(net::Utf8ToLatin1(bytes).substr(0, 40)));
+            net::Latin1ToUtf8(net::ControlCharactersShown(net::Utf8ToLatin1(bytes).substr(0, 40)));
         if (mine.back().size() < expected.size() ||
             mine.back().compare(mine.back().size() - expected.size(), expected.size(), expected) != 0)
             Fault("a typed line was not logged as typed: \"" + mine.back() + "\"");
